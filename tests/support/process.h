@@ -1,0 +1,43 @@
+// A child process for test peers (servers from Debian packages, scripts): started with its standard output on a
+// pipe, stopped with SIGTERM (then SIGKILL) when the object goes.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace test {
+
+class Process {
+ public:
+  // argv[0] is the program's path. Standard error goes to stderr_file when given, else is inherited.
+  explicit Process(std::vector<std::string> argv, const std::string& stderr_file = {});
+  ~Process();
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+
+  pid_t pid() const { return pid_; }
+  // The next line of the child's standard output without its line end; "" on end of file or after timeout_ms.
+  std::string ReadLine(int timeout_ms = 10000);
+  // Sends SIGTERM, waits up to timeout_ms, then SIGKILL. Returns the exit status as waitpid gives it.
+  int Stop(int timeout_ms = 5000);
+  bool Running();
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+  std::string pending_;
+  bool exited_ = false;
+  int status_ = 0;
+};
+
+// A free TCP port on 127.0.0.1 (bound, read, closed; the caller uses it at once).
+int FreePort();
+// True when a TCP connection to host:port succeeds within timeout_ms (retried).
+bool WaitForPort(const std::string& host, int port, int timeout_ms = 10000);
+// Path of the source tree (tests run from the build folder).
+std::string SourceDir();
+// Runs a shell command; returns its exit code.
+int Shell(const std::string& command);
+
+}  // namespace test

@@ -1,0 +1,45 @@
+// Loads the built library by file name, as the program does, and resolves every export by name.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr const char* kExports[] = {
+    "CreateMail",   "ImportBodyFromFile", "SetMailFile",     "SetMessageField", "AttachFile",
+    "SmtpCommand",  "SetSmtpRelay",       "ClearMail",       "SendQueryLog",    "SendQueryResult",
+    "base64encode", "base64decode",
+};
+
+struct Library {
+  void* handle = dlopen(VELNOR_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  ~Library() {
+    if (handle) dlclose(handle);
+  }
+};
+
+}  // namespace
+
+TEST(Exports, EveryExportResolvesByName) {
+  Library library;
+  ASSERT_NE(library.handle, nullptr) << dlerror();
+  for (const char* name : kExports) EXPECT_NE(dlsym(library.handle, name), nullptr) << name;
+}
+
+TEST(Exports, InternalsStayHidden) {
+  Library library;
+  ASSERT_NE(library.handle, nullptr) << dlerror();
+  for (const char* name : {"_ZN6velnor15FindMailRecordEi", "_ZN6velnor14ExtractAddressESt17basic_string_viewIcSt11char_traitsIcEE"})
+    EXPECT_EQ(dlsym(library.handle, name), nullptr) << name;
+}
+
+TEST(Exports, WorksThroughTheLoadedLibrary) {
+  Library library;
+  ASSERT_NE(library.handle, nullptr) << dlerror();
+  auto create = reinterpret_cast<int (*)(int, int)>(dlsym(library.handle, "CreateMail"));
+  auto clear = reinterpret_cast<int (*)(int)>(dlsym(library.handle, "ClearMail"));
+  ASSERT_TRUE(create && clear);
+  int h = create(0, 1);
+  EXPECT_GT(h, 0);
+  EXPECT_EQ(create(0, 1), h + 1);
+  EXPECT_EQ(clear(h), 1);
+}

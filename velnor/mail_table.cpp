@@ -1,0 +1,26 @@
+#include "velnor/mail_record.h"
+
+namespace velnor {
+
+MailTable& GetMailTable() {
+  static MailTable table;
+  return table;
+}
+
+int FindMailRecord(int handle) {
+  MailTable& table = GetMailTable();
+  int position = table.Position(handle);
+  if (position < 0) return -1;
+  const MailRecord& record = table.records[position];
+  if (record.cleared != 1 || record.state == kMailEncoding || record.state == kMailSending) return position;
+  table.Erase(position);
+  return -1;
+}
+
+MailRecord* MailRecordAt(int position) { return GetMailTable().At(position); }
+
+void EraseMailRecord(int position) { GetMailTable().Erase(position); }
+
+int* SmtpRunFlag() { return GetMailTable().RunFlag(); }
+
+}  // namespace velnor

@@ -1,0 +1,23 @@
+// Velnor: the mail-service library's exported functions.
+// Plain C functions over narrow strings (UTF-8 here). Text results are copied into the caller's buffer: at most
+// size - 1 bytes, always zero-terminated; a null buffer or a size of 0 or less receives nothing.
+#pragma once
+
+#define VELNOR_API extern "C" __attribute__((visibility("default")))
+
+// Mail records
+VELNOR_API int CreateMail(int handle, int type);
+VELNOR_API int ImportBodyFromFile(int handle, const char* path, int kind);
+VELNOR_API int SetMailFile(int handle, const char* path);
+VELNOR_API int SetMessageField(int handle, const char* name, const char* value);
+VELNOR_API int AttachFile(int handle, const char* path);
+VELNOR_API int SmtpCommand(int handle, const char* verb, const char* argument);
+VELNOR_API int SetSmtpRelay(int handle, const char* host, const char* mailbox, int port, int tls,
+                            int authentication, const char* user, const char* password);
+VELNOR_API int ClearMail(int handle);
+VELNOR_API int SendQueryLog(int handle, char* buffer, int size);
+VELNOR_API int SendQueryResult(int handle, const char* recipient, char* buffer, int size);
+
+// Base64
+VELNOR_API void base64encode(const unsigned char* data, int length, char* buffer, int size);
+VELNOR_API void base64decode(char* text);
