@@ -1,0 +1,92 @@
+#include "torvane/core/mail_session.h"
+
+#include "torvane/core/velnor_binding.h"
+#include "velnor/velnor.h"
+
+#include <vector>
+
+namespace torvane {
+namespace {
+
+// Calls an export of the mail binding; 0 when it is missing.
+template <class Function, class... Args>
+int CallMail(VelnorExport which, Args... args) {
+  auto* function = MailBinding().Bind<Function>(which);
+  return function ? function(args...) : 0;
+}
+
+// A zero-filled output buffer whose last byte stays zero whatever the export writes.
+struct OutputBuffer {
+  explicit OutputBuffer(size_t size) : bytes(size, '\0') {}
+  std::string Text() {
+    bytes.back() = '\0';
+    return std::string(bytes.data());
+  }
+  std::vector<char> bytes;
+};
+
+}  // namespace
+
+MailSessionWrapper::~MailSessionWrapper() { VelnorClearMail(*this); }
+
+int VelnorCreateMail(MailSessionWrapper& mail, int mail_type) {
+  auto* create = MailBinding().Bind<decltype(CreateMail)>(VelnorExport::kCreateMail);
+  if (!create) return 0;
+  mail.handle = create(mail.handle, mail_type);
+  return mail.handle != 0 ? 1 : 0;
+}
+
+int VelnorImportBodyFromFile(MailSessionWrapper& mail, const std::string& path, int kind) {
+  return CallMail<decltype(ImportBodyFromFile)>(VelnorExport::kImportBodyFromFile, mail.handle, path.c_str(), kind);
+}
+
+int VelnorSetMessageField(MailSessionWrapper& mail, const std::string& name, const std::string& value) {
+  return CallMail<decltype(SetMessageField)>(VelnorExport::kSetMessageField, mail.handle, name.c_str(),
+                                             value.c_str());
+}
+
+int VelnorAttachFile(MailSessionWrapper& mail, const std::string& path) {
+  return CallMail<decltype(AttachFile)>(VelnorExport::kAttachFile, mail.handle, path.c_str());
+}
+
+int VelnorSmtpCommand(MailSessionWrapper& mail, const std::string& verb, const std::string& argument) {
+  return CallMail<decltype(SmtpCommand)>(VelnorExport::kSmtpCommand, mail.handle, verb.c_str(), argument.c_str());
+}
+
+int VelnorSetSmtpRelay(MailSessionWrapper& mail, const std::string& server, const std::string& mailbox, int port,
+                       int ssl, int authentication, const std::string& user, const std::string& password) {
+  return CallMail<decltype(SetSmtpRelay)>(VelnorExport::kSetSmtpRelay, mail.handle, server.c_str(),
+                                          mailbox.c_str(), port, ssl, authentication, user.c_str(), password.c_str());
+}
+
+void VelnorClearMail(MailSessionWrapper& mail) {
+  mail.recipients.clear();
+  if (auto* clear = MailBinding().Bind<decltype(ClearMail)>(VelnorExport::kClearMail)) clear(mail.handle);
+}
+
+int VelnorSendQueryLog(MailSessionWrapper& mail, std::string& text) {
+  auto* query = MailBinding().Bind<decltype(SendQueryLog)>(VelnorExport::kSendQueryLog);
+  if (!query) return 0;
+  OutputBuffer buffer(65537);
+  query(mail.handle, buffer.bytes.data(), 65536);
+  text = buffer.Text();
+  return 1;
+}
+
+int VelnorSendQueryResult(MailSessionWrapper& mail, std::string& text, const std::string& recipient) {
+  auto* query = MailBinding().Bind<decltype(SendQueryResult)>(VelnorExport::kSendQueryResult);
+  if (!query) return 0;
+  OutputBuffer buffer(1024);
+  int result = query(mail.handle, recipient.c_str(), buffer.bytes.data(), 1024);
+  text = buffer.Text();
+  if (!recipient.empty() && text.empty()) {
+    // An unknown recipient: ask once more without one, which answers 0 and leaves the text empty.
+    OutputBuffer empty(1024);
+    query(mail.handle, "", empty.bytes.data(), 1024);
+    text.clear();
+    return 0;
+  }
+  return result;
+}
+
+}  // namespace torvane

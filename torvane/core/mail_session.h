@@ -1,0 +1,35 @@
+// Wrappers of the library's mail exports. Each converts at the boundary, passes fixed-size buffers, and returns 0
+// or "" when the library or the export is missing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace torvane {
+
+// One mail handle of the library and the recipients already named with "RCPT TO". Belongs to one thread.
+struct MailSessionWrapper {
+  explicit MailSessionWrapper(int mail_type) : type(mail_type) {}
+  ~MailSessionWrapper();
+  MailSessionWrapper(const MailSessionWrapper&) = delete;
+  MailSessionWrapper& operator=(const MailSessionWrapper&) = delete;
+
+  int type;
+  int handle = 0;
+  std::vector<std::string> recipients;
+};
+
+int VelnorCreateMail(MailSessionWrapper& mail, int mail_type);
+int VelnorImportBodyFromFile(MailSessionWrapper& mail, const std::string& path, int kind);
+int VelnorSetMessageField(MailSessionWrapper& mail, const std::string& name, const std::string& value);
+int VelnorAttachFile(MailSessionWrapper& mail, const std::string& path);
+int VelnorSmtpCommand(MailSessionWrapper& mail, const std::string& verb, const std::string& argument);
+int VelnorSetSmtpRelay(MailSessionWrapper& mail, const std::string& server, const std::string& mailbox, int port,
+                       int ssl, int authentication, const std::string& user, const std::string& password);
+void VelnorClearMail(MailSessionWrapper& mail);
+// 1 with the session log (at most 65536 bytes) in text; 0 with text untouched.
+int VelnorSendQueryLog(MailSessionWrapper& mail, std::string& text);
+// The export's result with the reply text; when the recipient's text comes back empty, 0 and "".
+int VelnorSendQueryResult(MailSessionWrapper& mail, std::string& text, const std::string& recipient);
+
+}  // namespace torvane

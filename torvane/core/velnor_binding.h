@@ -1,0 +1,68 @@
+// Run-time binding of the mail-service library. The program never links Velnor: each of three binding objects
+// loads it by file name from the program's folder on first use (a failed load is retried at the next call) and
+// binds each export by name once. A missing library or export makes the wrappers return 0 or "" silently.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <string>
+
+namespace torvane {
+
+enum class VelnorExport : int {
+  kCreateMail,
+  kImportBodyFromFile,
+  kSetMessageField,
+  kAttachFile,
+  kEncodeMail,
+  kSmtpCommand,
+  kSetSmtpRelay,
+  kSendMail,
+  kClearMail,
+  kSendQueryLog,
+  kSendQueryResult,
+  kSMTPTest,
+  kDecodeHeader,
+  kDecodeGetField,
+  kDecodeClear,
+  kPop3Start,
+  kPop3CONNECT,
+  kPop3STAT,
+  kPop3UIDL,
+  kPop3TOP,
+  kPop3DELE,
+  kPop3QUIT,
+  kPop3Clear,
+  kPop3Detect,
+  kCount
+};
+
+class VelnorBinding {
+ public:
+  explicit VelnorBinding(std::string file_name) : file_name_(std::move(file_name)) {}
+  VelnorBinding(const VelnorBinding&) = delete;
+  VelnorBinding& operator=(const VelnorBinding&) = delete;
+
+  // 1 when the library is loaded; tries to load it from the program's folder otherwise.
+  int Load();
+  // The export's address, bound on first use; null when the library or the export is missing.
+  void* Procedure(VelnorExport which);
+
+  template <class Function>
+  Function* Bind(VelnorExport which) {
+    return reinterpret_cast<Function*>(Procedure(which));
+  }
+
+ private:
+  std::string file_name_;
+  // Loading and binding take no lock: racing threads store the same values.
+  std::atomic<void*> module_{nullptr};
+  std::array<std::atomic<void*>, static_cast<size_t>(VelnorExport::kCount)> procedures_{};
+};
+
+// The three binding objects: header decoding, mail and SMTP, POP3.
+VelnorBinding& DecoderBinding();
+VelnorBinding& MailBinding();
+VelnorBinding& Pop3Binding();
+
+}  // namespace torvane
