@@ -1,0 +1,332 @@
+#include "velnor/text_file.h"
+
+#include "velnor/utf8.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace velnor {
+
+namespace detail {
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+  if (this != &other) {
+    Reset();
+    fd_ = other.Release();
+  }
+  return *this;
+}
+
+int FileHandle::Release() noexcept {
+  int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+void FileHandle::Reset() noexcept {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+}  // namespace detail
+
+namespace {
+
+constexpr long kCr = '\r';
+constexpr long kLf = '\n';
+
+// Opens a file that is not a folder: a folder opens for reading here, but is no text file.
+detail::FileHandle OpenFile(const std::string& path, int flags, off_t* size = nullptr) {
+  detail::FileHandle file(::open(path.c_str(), flags | O_CLOEXEC, 0666));
+  struct stat info {};
+  if (!file.valid() || ::fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode)) return {};
+  if (size) *size = info.st_size;
+  return file;
+}
+
+}  // namespace
+
+// ---- base
+
+CTextFileBase::~CTextFileBase() { CTextFileBase::Close(); }
+
+void CTextFileBase::Close() { file_.Reset(); }
+
+void CTextFileBase::ResetState() {
+  at_end_ = false;
+  data_lost_ = false;
+  failed_ = false;
+  buffer_pos_ = 0;
+  buffer_fill_ = 0;
+}
+
+// ---- reading
+
+bool CTextFileRead::Open(const std::string& path) {
+  Close();
+  file_ = OpenFile(path, O_RDONLY);
+  ResetState();
+  encoding_ = kTextCodePage;
+  first_line_ = true;
+  line_end_ = -1;
+  pending_unit_ = -1;
+  if (!file_.valid()) return false;
+  DetectEncoding();
+  return true;
+}
+
+void CTextFileRead::DetectEncoding() {
+  PeekByte();  // fills the buffer with the file's first bytes
+  const unsigned char* b = buffer_.data();
+  const int n = buffer_fill_;
+  if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
+    encoding_ = kTextUtf16Le, buffer_pos_ = 2;
+  } else if (n >= 2 && b[0] == 0xFE && b[1] == 0xFF) {
+    encoding_ = kTextUtf16Be, buffer_pos_ = 2;
+  } else if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+    encoding_ = kTextUtf8, buffer_pos_ = 3;
+  } else {
+    encoding_ = kTextCodePage, buffer_pos_ = 0;
+  }
+  at_end_ = false;  // an empty file still reads as one empty line
+}
+
+int CTextFileRead::PeekByte() {
+  if (buffer_pos_ < buffer_fill_) return buffer_[buffer_pos_];
+  buffer_pos_ = 0;
+  buffer_fill_ = 0;
+  // Fill the whole buffer so that the mark test sees the first bytes even from a pipe.
+  while (file_.valid() && buffer_fill_ < kBufferSize) {
+    ssize_t n = ::read(file_.get(), buffer_.data() + buffer_fill_, kBufferSize - buffer_fill_);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed_ = true;
+    if (n <= 0) break;
+    buffer_fill_ += static_cast<int>(n);
+  }
+  if (buffer_fill_ == 0) {
+    at_end_ = true;
+    return -1;
+  }
+  return buffer_[0];
+}
+
+int CTextFileRead::ReadByte() {
+  int b = PeekByte();
+  if (b >= 0) SkipByte();
+  return b;
+}
+
+int CTextFileRead::ReadUtf16Unit() {
+  const int first = ReadByte();
+  if (first < 0) return -1;
+  const int second = ReadByte();
+  if (second < 0) {  // odd byte at the end
+    data_lost_ = true;
+    return utf8::kReplacement;
+  }
+  return encoding_ == kTextUtf16Be ? (first << 8) | second : (second << 8) | first;
+}
+
+long CTextFileRead::ReadUnit() {
+  if (encoding_ == kTextCodePage) return ReadByte();
+  if (encoding_ == kTextUtf16Be || encoding_ == kTextUtf16Le) {
+    int unit = pending_unit_;
+    if (unit >= 0) {
+      pending_unit_ = -1;
+    } else {
+      unit = ReadUtf16Unit();
+    }
+    if (unit < 0) return -1;
+    const auto u = static_cast<char32_t>(unit);
+    if (utf8::IsHighSurrogate(u)) {
+      const int next = ReadUtf16Unit();
+      if (next >= 0 && utf8::IsLowSurrogate(static_cast<char32_t>(next)))
+        return static_cast<long>(utf8::JoinSurrogates(u, static_cast<char32_t>(next)));
+      pending_unit_ = next;
+      data_lost_ = true;
+      return utf8::kReplacement;
+    }
+    if (utf8::IsLowSurrogate(u)) {
+      data_lost_ = true;
+      return utf8::kReplacement;
+    }
+    return unit;
+  }
+  if (PeekByte() < 0) return -1;
+  bool bad = false;
+  ByteSource source{*this};
+  const char32_t cp = utf8::Decode(source, bad);
+  if (bad) data_lost_ = true;
+  return static_cast<long>(cp);
+}
+
+bool CTextFileRead::ReadLine(std::string& line) {
+  if (!IsOpen() || at_end_) return false;
+  line.clear();
+  long unit;
+  if (first_line_) {
+    first_line_ = false;
+    unit = ReadUnit();
+  } else {
+    // Step over what ended the previous line: CR, LF or CR LF.
+    unit = line_end_;
+    if (unit == kCr) unit = ReadUnit();
+    if (unit == kLf) unit = ReadUnit();
+  }
+  if (encoding_ == kTextCodePage) {
+    while (unit >= 0 && unit != kCr && unit != kLf) {
+      line.push_back(static_cast<char>(unit));
+      // Take the run of ordinary bytes straight from the buffer.
+      const unsigned char* begin = buffer_.data() + buffer_pos_;
+      const unsigned char* end = buffer_.data() + buffer_fill_;
+      const unsigned char* stop = std::find_if(begin, end, [](unsigned char c) { return c == kCr || c == kLf; });
+      line.append(reinterpret_cast<const char*>(begin), static_cast<size_t>(stop - begin));
+      buffer_pos_ += static_cast<int>(stop - begin);
+      unit = ReadByte();
+    }
+  } else {
+    while (unit >= 0 && unit != kCr && unit != kLf) {
+      utf8::Append(line, static_cast<char32_t>(unit));
+      unit = ReadUnit();
+    }
+  }
+  line_end_ = unit;
+  return true;
+}
+
+bool CTextFileRead::Read(std::string& text, std::string_view separator) {
+  if (!IsOpen()) return false;
+  text.clear();
+  struct stat info {};
+  if (::fstat(file_.get(), &info) == 0 && info.st_size > 0) {
+    auto size = static_cast<size_t>(info.st_size);
+    if (encoding_ == kTextUtf16Be || encoding_ == kTextUtf16Le) size /= 2;
+    text.reserve(size + 2);
+  }
+  std::string line;
+  bool first = true;
+  while (ReadLine(line)) {
+    if (!first) text += separator;
+    first = false;
+    text += line;
+  }
+  return true;
+}
+
+// ---- writing
+
+CTextFileWrite& CTextFileWrite::operator=(CTextFileWrite&& other) noexcept {
+  if (this != &other) {
+    Close();
+    CTextFileBase::operator=(std::move(other));
+  }
+  return *this;
+}
+
+bool CTextFileWrite::Open(const std::string& path, bool append, int encoding) {
+  Close();
+  off_t size = 0;
+  file_ = OpenFile(path, O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), &size);
+  ResetState();
+  encoding_ = encoding;
+  if (!file_.valid()) return false;
+  // An appended file keeps the mark it already has.
+  if (!append || size == 0) {
+    if (encoding_ == kTextUtf16Be || encoding_ == kTextUtf16Le) PutUnit(0xFEFF);
+    if (encoding_ == kTextUtf8) PutBytes("\xEF\xBB\xBF");
+  }
+  return true;
+}
+
+void CTextFileWrite::Write(std::string_view text) {
+  if (!IsOpen()) return;
+  if (encoding_ == kTextCodePage) {
+    PutBytes(text);
+    return;
+  }
+  const bool utf16 = encoding_ == kTextUtf16Be || encoding_ == kTextUtf16Le;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const size_t start = pos;
+    bool bad = false;
+    const char32_t cp = utf8::Next(text, pos, bad);
+    if (bad) data_lost_ = true;
+    if (utf16) {
+      if (cp >= 0x10000) {
+        PutUnit(0xD800 + ((cp - 0x10000) >> 10));
+        PutUnit(0xDC00 + ((cp - 0x10000) & 0x3FF));
+      } else {
+        PutUnit(cp);
+      }
+    } else {
+      PutBytes(bad ? std::string_view("\xEF\xBF\xBD") : text.substr(start, pos - start));
+    }
+  }
+}
+
+void CTextFileWrite::Close() {
+  Flush();
+  CTextFileBase::Close();
+}
+
+void CTextFileWrite::PutByte(unsigned char b) {
+  if (buffer_pos_ == kBufferSize) Flush();
+  buffer_[buffer_pos_++] = b;
+}
+
+void CTextFileWrite::PutBytes(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (buffer_pos_ == kBufferSize) Flush();
+    const size_t n = std::min(bytes.size(), static_cast<size_t>(kBufferSize - buffer_pos_));
+    std::memcpy(buffer_.data() + buffer_pos_, bytes.data(), n);
+    buffer_pos_ += static_cast<int>(n);
+    bytes.remove_prefix(n);
+  }
+}
+
+void CTextFileWrite::PutUnit(char32_t unit) {
+  const auto high = static_cast<unsigned char>(unit >> 8);
+  const auto low = static_cast<unsigned char>(unit & 0xFF);
+  PutByte(encoding_ == kTextUtf16Be ? high : low);
+  PutByte(encoding_ == kTextUtf16Be ? low : high);
+}
+
+void CTextFileWrite::Flush() {
+  size_t done = 0;
+  const auto size = static_cast<size_t>(buffer_pos_);
+  while (file_.valid() && done < size) {
+    ssize_t n = ::write(file_.get(), buffer_.data() + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failed_ = true;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  buffer_pos_ = 0;
+}
+
+// ---- whole files
+
+std::string ReadTextFile(const std::string& path) {
+  CTextFileRead file;
+  std::string text;
+  if (file.Open(path)) file.Read(text, "\r\n");
+  return text;
+}
+
+int WriteTextFile(int kind, bool append, const std::string& path, std::string_view text) {
+  const int encoding = kind == 1 ? kTextUtf16Le : kind == 2 ? kTextUtf8 : kTextCodePage;
+  CTextFileWrite file;
+  if (!file.Open(path, append, encoding)) return 0;
+  file.Write(text);
+  file.Close();
+  return file.Failed() ? 0 : 1;
+}
+
+}  // namespace velnor
