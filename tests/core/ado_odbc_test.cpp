@@ -1,0 +1,199 @@
+// Database access over ODBC: a SQLite database made here, reached through the SQLite ODBC driver by path.
+#include "tests/core/ado_test_util.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
+#include "torvane/core/ado_handles.h"
+
+#include <gtest/gtest.h>
+
+using namespace torvane;
+
+namespace {
+
+class AdoOdbc : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::WriteFile(dir_ / "make.sql", R"(
+CREATE TABLE people (id INTEGER, email TEXT, name VARCHAR(40), score REAL, born DATE, seen TIMESTAMP,
+                     active BOOLEAN, big BIGINT, small SMALLINT, tiny TINYINT, photo BLOB);
+INSERT INTO people VALUES (1, 'ann@example.test', 'Ann Öberg', 3.25, '2009-03-01', '2009-03-01 14:05:00', 1,
+                           7000000000, -5, 6, x'0102');
+INSERT INTO people VALUES (2, 'bob@example.test', '山田 太郎', 100, NULL, NULL, 0, NULL, NULL, NULL, NULL);
+INSERT INTO people (id, email) VALUES (3, 'cy@example.test');
+CREATE TABLE "odd name" (x TEXT);
+INSERT INTO "odd name" VALUES ('in odd');
+CREATE VIEW grown AS SELECT email FROM people WHERE id > 1;
+)");
+    ASSERT_EQ(test::Shell("sqlite3 " + db_ + " < " + (dir_ / "make.sql")), 0);
+  }
+
+  static std::string ConnectionFor(const std::string& path) {
+    return std::string("DRIVER=") + SQLITE_ODBC_DRIVER + ";Database=" + path + ";NoCreat=1";
+  }
+
+  test::TempDir dir_{"ado-odbc"};
+  std::string db_ = dir_ / "people.db";
+  std::string connection_ = ConnectionFor(db_);
+};
+
+TEST_F(AdoOdbc, ListsTablesButNotViews) {
+  std::vector<std::string> tables{"kept"};
+  EXPECT_EQ(AdoListTables(connection_, tables), 3);
+  EXPECT_EQ(tables, (std::vector<std::string>{"kept", "people", "odd name"}));
+}
+
+TEST_F(AdoOdbc, ReadsEveryRowWithTypesKindsAndText) {
+  std::unique_ptr<ADO::CADODatabase> database;
+  ASSERT_TRUE(AdoOpenDatabase(connection_, database)) << database->GetLastErrorString();
+  auto recordset = AdoOpenRecordset(database.get());
+  ASSERT_TRUE(recordset);
+  ASSERT_TRUE(recordset->Open("select * from [people] order by id")) << recordset->GetLastErrorString();
+  EXPECT_TRUE(recordset->IsOpen());
+  EXPECT_EQ(test::Columns(*recordset), (std::vector<test::ColumnShape>{
+                                           {"id", 3, 1},
+                                           {"email", 201, 0},
+                                           {"name", 200, 0},
+                                           {"score", 5, 2},
+                                           {"born", 133, 3},
+                                           {"seen", 135, 3},
+                                           {"active", 11, 1},
+                                           {"big", 20, 1},
+                                           {"small", 2, 1},
+                                           {"tiny", 16, 1},
+                                           {"photo", 128, 0},
+                                       }));
+  AdoFieldInfo info;
+  ASSERT_TRUE(recordset->GetFieldInfo(2, info));
+  EXPECT_EQ(info.defined_size, 40);
+  EXPECT_EQ(info.actual_size, static_cast<long>(std::string("Ann Öberg").size()));
+  // The blob has no text form: "" for it, and the read reports failure.
+  std::string text = "x";
+  EXPECT_FALSE(recordset->GetFieldValue("photo", text));
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(test::ReadRows(*recordset),
+            (test::Rows{
+                {"1", "ann@example.test", "Ann Öberg", "3.25", "2009-03-01 00:00:00", "2009-03-01 14:05:00", "T",
+                 "7000000000", "-5", "6", ""},
+                {"2", "bob@example.test", "山田 太郎", "100.", "", "", "F", "", "", "", ""},
+                {"3", "cy@example.test", "", "", "", "", "", "", "", "", ""},
+            }));
+  EXPECT_TRUE(recordset->IsEOF());
+  AdoFieldInfo at_end;
+  ASSERT_TRUE(recordset->GetFieldInfo(0, at_end));
+  EXPECT_EQ(at_end.actual_size, 0);
+  recordset->Close();
+  AdoCloseDatabase(database);
+  EXPECT_FALSE(database);
+}
+
+TEST_F(AdoOdbc, OpensTablesByNameQueriesAndCounts) {
+  ADO::CADODatabase database;
+  ASSERT_TRUE(database.Open(connection_));
+  ADO::CADORecordset recordset(&database);
+  struct Case {
+    const char* source;
+    test::Rows rows;
+  };
+  const Case cases[] = {
+      {"odd name", {{"in odd"}}},
+      {"[odd name]", {{"in odd"}}},
+      {"grown", {{"bob@example.test"}, {"cy@example.test"}}},
+      {"select name, email from [people] where id = 2", {{"山田 太郎", "bob@example.test"}}},
+      {"SELECT x FROM [odd name] WHERE x = '[not a name]' OR x = 'in odd'", {{"in odd"}}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(recordset.Open(c.source)) << c.source << ": " << recordset.GetLastErrorString();
+    EXPECT_EQ(test::ReadRows(recordset), c.rows) << c.source;
+  }
+  ASSERT_TRUE(recordset.Open("Select count(*)  from [people]"));
+  double count = 0;
+  ASSERT_TRUE(recordset.GetFieldNumber(count));
+  EXPECT_EQ(count, 3);
+  // An empty text runs the stored query again.
+  ASSERT_TRUE(recordset.Open(""));
+  EXPECT_EQ(recordset.GetQuery(), "Select count(*)  from [people]");
+}
+
+TEST_F(AdoOdbc, FailuresGiveFalseAndAReadableText) {
+  std::unique_ptr<ADO::CADODatabase> database;
+  EXPECT_FALSE(AdoOpenDatabase("", database));
+  EXPECT_FALSE(database) << "no object for an empty string";
+
+  struct Case {
+    std::string connection;
+    std::string expected_text;
+  };
+  test::WriteFile(dir_ / "corrupt.db", std::string(4096, 'x'));
+  const Case opens[] = {
+      {ConnectionFor(dir_ / "missing.db"), "connect failed"},
+      {"DRIVER=/nowhere/libnothing.so;Database=x", "Can't open lib"},
+      {"DSN=no-such-source-here", "Data source name not found"},
+      {"Provider=SQLOLEDB.1;Data Source=server", "Provider cannot be found"},
+  };
+  for (const auto& c : opens) {
+    ASSERT_FALSE(AdoOpenDatabase(c.connection, database)) << c.connection;
+    ASSERT_TRUE(database) << "the handle is set even when the open fails";
+    const std::string& text = database->GetLastErrorString();
+    EXPECT_EQ(text.rfind("Connection String = " + c.connection + "\nCADODataBase Error\n\tCode = 8", 0), 0u) << text;
+    EXPECT_NE(text.find(c.expected_text), std::string::npos) << text;
+    EXPECT_NE(database->GetErrorDescription().find(c.expected_text), std::string::npos);
+    EXPECT_FALSE(AdoOpenRecordset(database.get())) << "no result set on a closed database";
+    std::vector<std::string> tables;
+    EXPECT_EQ(AdoListTables(c.connection, tables), 0);
+    AdoCloseDatabase(database);
+  }
+  EXPECT_EQ(ADO::CADODatabase().GetLastError(), 0);
+
+  ASSERT_TRUE(AdoOpenDatabase(connection_, database));
+  auto recordset = AdoOpenRecordset(database.get());
+  EXPECT_FALSE(recordset->Open("select * from [nobody]"));
+  EXPECT_FALSE(recordset->IsOpen());
+  EXPECT_TRUE(recordset->IsEOF());
+  EXPECT_EQ(recordset->GetLastErrorString().rfind("Query = select * from [nobody]\nCADORecordset Error\n", 0), 0u);
+  EXPECT_NE(recordset->GetLastErrorString().find("no such table: nobody"), std::string::npos);
+  std::string text;
+  EXPECT_FALSE(recordset->GetFieldValue(0, text));
+  double number = 1;
+  EXPECT_FALSE(recordset->GetFieldNumber(number));
+  EXPECT_EQ(number, 0);
+  recordset->MoveNext();  // harmless on a closed result set
+
+  ASSERT_TRUE(recordset->Open("select email from people"));
+  EXPECT_FALSE(recordset->GetFieldValue("no_such_column", text));
+  EXPECT_NE(recordset->GetLastErrorString().find("no_such_column"), std::string::npos);
+  AdoFieldInfo info;
+  EXPECT_FALSE(recordset->GetFieldInfo(5, info));
+
+  // A corrupt file opens (the driver reads lazily) and fails on the first query.
+  ADO::CADODatabase corrupt;
+  ASSERT_TRUE(corrupt.Open(ConnectionFor(dir_ / "corrupt.db")));
+  ADO::CADORecordset on_corrupt(&corrupt);
+  EXPECT_FALSE(on_corrupt.Open("select * from people"));
+  EXPECT_NE(on_corrupt.GetLastErrorString().find("not a database"), std::string::npos)
+      << on_corrupt.GetLastErrorString();
+  std::vector<std::string> tables;
+  EXPECT_EQ(AdoListTables(ConnectionFor(dir_ / "corrupt.db"), tables), 0);
+}
+
+TEST_F(AdoOdbc, ResultSetOutlivesItsDatabaseButNotItsConnection) {
+  auto database = std::make_unique<ADO::CADODatabase>();
+  ASSERT_TRUE(database->Open(connection_));
+  ADO::CADORecordset recordset(database.get());
+  ASSERT_TRUE(recordset.Open("select email from people order by id"));
+  database->Close();
+  EXPECT_FALSE(recordset.IsOpen()) << "the connection is closed";
+  std::string text;
+  EXPECT_TRUE(recordset.GetFieldValue(0, text));  // the row already read stays readable
+  EXPECT_EQ(text, "ann@example.test");
+  database.reset();
+  recordset.MoveNext();
+  EXPECT_TRUE(recordset.GetFieldValue(0, text));
+  EXPECT_EQ(text, "bob@example.test");
+}
+
+TEST(AdoPrompt, WithoutADialogTheResultIsEmpty) {
+  EXPECT_EQ(AdoPromptConnectionString(), "");
+  EXPECT_EQ(AdoPromptConnectionString("DSN=x"), "");
+}
+
+}  // namespace
