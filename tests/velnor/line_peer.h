@@ -1,0 +1,36 @@
+// The server side of a TCP conversation played by the test itself: a listening socket on a loopback address and the
+// connection it accepts.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace test {
+
+class LinePeer {
+ public:
+  // Listens on host:port (port 0: any free port).
+  explicit LinePeer(const std::string& host = "127.0.0.1", int port = 0, int backlog = 16);
+  ~LinePeer();
+  LinePeer(const LinePeer&) = delete;
+  LinePeer& operator=(const LinePeer&) = delete;
+
+  int port() const { return port_; }
+  // Accepts the next connection (waits up to timeout_ms); false when none came.
+  bool Accept(int timeout_ms = 5000);
+  void Send(std::string_view bytes);
+  // Reads until the text holds `until` (or the peer closes, or timeout_ms passes); returns all read so far.
+  std::string ReceiveUntil(std::string_view until, int timeout_ms = 5000);
+  // Reads until the client closes (or timeout_ms passes).
+  std::string ReceiveAll(int timeout_ms = 5000);
+  // Closes the accepted connection.
+  void Close();
+
+ private:
+  int listener_ = -1;
+  int connection_ = -1;
+  int port_ = 0;
+  std::string received_;
+};
+
+}  // namespace test

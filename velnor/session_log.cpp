@@ -1,0 +1,72 @@
+#include "velnor/session_log.h"
+
+#include "velnor/text_util.h"
+
+#include <algorithm>
+
+namespace velnor {
+namespace {
+
+constexpr int kTrimAbove = 16384;  // characters in the control before it is cut
+constexpr int kKeepChars = 8192;   // characters kept from its end
+
+constexpr bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The last `count` characters of UTF-8 text, never starting inside a character.
+std::string_view LastChars(std::string_view text, int count) {
+  size_t start = text.size();
+  for (int seen = 0; start > 0 && seen < count;) {
+    --start;
+    if (!IsUtf8Continuation(text[start])) ++seen;
+  }
+  return text.substr(start);
+}
+
+void EchoToEdit(platform::WindowHandle edit, const std::string& line) {
+  if (platform::EditTextLength(edit) > kTrimAbove) {
+    std::string text = platform::EditText(edit);
+    std::string_view tail = LastChars(text, kKeepChars);
+    // Start the kept text at a whole line.
+    if (size_t crlf = tail.find("\r\n"); crlf != std::string_view::npos) tail.remove_prefix(crlf + 2);
+    platform::EditSetText(edit, tail);
+  }
+  int length = platform::EditTextLength(edit);
+  platform::EditSetSelection(edit, length, length);
+  platform::EditScrollCaret(edit);
+  platform::EditReplaceSelection(edit, line + "\r\n");
+  int caret = std::max(length - 2, 0);
+  platform::EditSetSelection(edit, caret, caret);
+  platform::EditScrollCaret(edit);
+}
+
+}  // namespace
+
+std::string FormatLogTime(std::time_t time) {
+  std::tm local{};
+  if (!localtime_r(&time, &local)) return {};
+  char text[64];
+  size_t n = std::strftime(text, sizeof text, "%y-%m-%d %H:%M:%S", &local);
+  return std::string(text, n);
+}
+
+std::string FormatSessionLogLine(std::time_t time, std::string_view tag, std::string_view text) {
+  std::string line = "[" + FormatLogTime(time) + "]";
+  if (!tag.empty()) {
+    line += ' ';
+    line += tag;
+    line += ": ";
+    line += TrimLineEnd(text);
+  }
+  return line;
+}
+
+void WriteSessionLog(std::string_view tag, std::string_view text, platform::WindowHandle window, std::string* log) {
+  std::string line = FormatSessionLogLine(std::time(nullptr), tag, text);
+  if (log) {
+    *log += line;
+    *log += "\r\n";
+  }
+  if (window && platform::IsWindow(window)) EchoToEdit(window, line);
+}
+
+}  // namespace velnor
