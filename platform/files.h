@@ -1,0 +1,36 @@
+// The file-system services the core asks of the system: the running program's file, the user's folders (XDG),
+// the current directory and a search for files by name or wildcard pattern.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The running program's full file name ("" when it cannot be found).
+std::string ProgramFile();
+std::string CurrentDirectory();
+
+enum class UserFolder {
+  kDataHome,         // $XDG_DATA_HOME, else ~/.local/share: where the program keeps its data
+  kDocuments,        // $XDG_DOCUMENTS_DIR, else ~/Documents
+  kSharedData,       // the first folder of $XDG_DATA_DIRS, else /usr/local/share: data for every user
+};
+// The folder's path without a trailing "/"; created when missing and create is true (a failure to create is not an
+// error: the path is still returned).
+std::string UserFolderPath(UserFolder folder, bool create);
+
+struct FoundFile {
+  std::string name;  // the entry's name, without its folder
+  bool is_folder = false;
+  std::uint64_t size = 0;
+  std::int64_t write_time = 0;  // seconds since the epoch
+};
+// The entries a search finds, sorted by name. The last part of the pattern may hold "*" and "?" (matched without
+// regard to case; "*.*" matches every name, as "*" does, "." and ".." included); a pattern without them finds the
+// entry it names. Both "/" and "\" separate folders in the pattern.
+std::vector<FoundFile> FindFiles(std::string_view pattern);
+
+}  // namespace platform

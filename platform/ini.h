@@ -1,0 +1,92 @@
+// Ini files ("private profiles"): sections in square brackets followed by key=value lines.
+//
+// Reading: section and key names match without regard to case and the first match wins; a value comes back without
+// surrounding blanks and without one enclosing pair of double quotes. Lines starting with ";" are comments; keys
+// before the first section belong to no section and are never found.
+//
+// Writing changes only the lines it touches: an existing key is replaced in place, a new key goes after the last line
+// of its section, a missing section is added at the end of the file, a missing file is created. A null value deletes
+// the key. New lines take the line end the file already uses (CR LF for new files). A file that starts with a UTF-16LE
+// byte-order mark is read and written as UTF-16LE, one with a UTF-8 mark keeps its mark; text is UTF-8 inside.
+//
+// A write goes to a temporary file in the same folder that then replaces the old file in one rename, so a reader or a
+// process that dies mid-write never leaves or sees a partly written file. Writers to one file are serialised within
+// the process and, through a lock on the folder, across processes; readers take no lock.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+struct IniEntry {
+  std::string key;
+  std::string value;  // trimmed; quotes are kept
+  bool operator==(const IniEntry&) const = default;
+};
+
+class IniFile {
+ public:
+  enum class Encoding { kAnsi, kUtf8Bom, kUtf16Le };
+
+  IniFile() = default;
+  static IniFile FromBytes(std::string_view bytes);
+  std::string ToBytes() const;
+
+  // The first matching key of the first matching section; nullopt when either is missing.
+  std::optional<std::string_view> Get(std::string_view section, std::string_view key) const;
+  bool HasSection(std::string_view section) const;
+  // The key=value lines of the first matching section, in file order (duplicate keys included).
+  std::vector<IniEntry> Section(std::string_view section) const;
+
+  // Sets a key, or deletes it when value is nullopt. Line breaks in the value become blanks, so a value can never add
+  // lines of its own. Returns false, changing nothing, for names that cannot be stored: an empty name, a line break,
+  // "]" in a section name, "=" in a key name, or a key that would read as a section or a comment.
+  bool Set(std::string_view section, std::string_view key, std::optional<std::string_view> value);
+  // Deletes every key line of the first matching section; the section's other lines stay.
+  void ClearSection(std::string_view section);
+
+  bool changed() const { return changed_; }
+  Encoding encoding() const { return encoding_; }
+
+ private:
+  enum class Kind : std::uint8_t { kOther, kSection, kKey };
+  struct Line {
+    std::string text;  // without its line end
+    std::uint8_t eol = 0;  // 0 none, 1 LF, 2 CR LF
+    Kind kind = Kind::kOther;
+    std::uint32_t name_pos = 0, name_len = 0;  // section name or key, trimmed
+    std::uint32_t value_pos = 0, value_len = 0;  // value, trimmed
+    std::string_view name() const { return std::string_view(text).substr(name_pos, name_len); }
+    std::string_view value() const { return std::string_view(text).substr(value_pos, value_len); }
+  };
+  static Line ParseLine(std::string text, std::uint8_t eol);
+  // Index of the first matching section header, or lines_.size().
+  size_t FindSection(std::string_view section) const;
+  // One past the last line of the section whose header is at index header.
+  size_t SectionEnd(size_t header) const;
+  void Insert(size_t at, std::string text);
+
+  std::vector<Line> lines_;
+  Encoding encoding_ = Encoding::kAnsi;
+  std::uint8_t new_eol_ = 2;
+  bool changed_ = false;
+};
+
+// Reads a whole file; false when it cannot be read (missing included).
+bool LoadIniFile(const std::string& path, IniFile* out);
+std::optional<std::string> ReadIniValue(const std::string& path, std::string_view section, std::string_view key);
+std::vector<IniEntry> ReadIniEntries(const std::string& path, std::string_view section);
+
+// Runs edit on the file's current content (empty when the file is missing) under the file's write lock and stores the
+// result when edit returns true and changed something. Returns false when edit returns false or the file cannot be
+// read or written. The folder must exist.
+bool UpdateIniFile(const std::string& path, const std::function<bool(IniFile&)>& edit);
+bool WriteIniValue(const std::string& path, std::string_view section, std::string_view key,
+                   std::optional<std::string_view> value);
+
+}  // namespace platform
