@@ -51,18 +51,6 @@ FoundFile Describe(std::string name, const struct stat& st) {
 
 }  // namespace
 
-std::string ProgramFile() {
-  // The program's file does not change while it runs.
-  static const std::string file = [] {
-    std::string path(4096, '\0');
-    ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
-    if (n <= 0 || static_cast<size_t>(n) >= path.size()) return std::string();
-    path.resize(static_cast<size_t>(n));
-    return path;
-  }();
-  return file;
-}
-
 std::string CurrentDirectory() {
   std::string path(4096, '\0');
   if (!::getcwd(path.data(), path.size())) return {};

@@ -1,5 +1,5 @@
-// The file-system services the core asks of the system: the running program's file, the user's folders (XDG),
-// the current directory and a search for files by name or wildcard pattern.
+// The file-system services the core asks of the system: the user's folders (XDG), the current directory and a search
+// for files by name or wildcard pattern.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +9,6 @@
 
 namespace platform {
 
-// The running program's full file name ("" when it cannot be found).
-std::string ProgramFile();
 std::string CurrentDirectory();
 
 enum class UserFolder {

@@ -1,6 +1,7 @@
 #include "torvane/core/paths.h"
 
 #include "platform/files.h"
+#include "platform/program.h"
 #include "torvane/core/text_format.h"
 
 #include <algorithm>
@@ -107,7 +108,8 @@ std::string ProgramPath(std::string_view name, std::string_view sub_folder) {
 
 std::string ModulePathPart(int kind) {
   if (kind < 0 || kind > 2) return {};
-  std::string file = platform::ProgramFile();
+  // The program's file does not change while it runs; the settings file's name is built from it on every access.
+  static const std::string file = platform::ProgramFilePath();
   size_t slash = LastSeparator(file);
   if (kind == 0) return slash == std::string::npos ? std::string() : file.substr(0, slash);
   std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
