@@ -7,9 +7,4 @@ std::unique_ptr<Source> OpenAccessSource(const std::string&, ErrorInfo& error) {
   return nullptr;
 }
 
-std::unique_ptr<Source> OpenExcelSource(const std::string&, bool, ErrorInfo& error) {
-  error = MakeError(kErrProviderNotFound, "ADODB.Connection", "Excel files are not supported yet.");
-  return nullptr;
-}
-
 }  // namespace platform::ado::detail
