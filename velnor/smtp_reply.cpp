@@ -22,11 +22,12 @@ bool IsContinuation(std::string_view line) { return line.size() > 3 && line[3] =
 
 }  // namespace
 
-bool ReadSmtpReply(Connection& connection, std::string* reply, int* run_flag, int timeout_seconds) {
+bool ReadSmtpReply(Connection& connection, std::string* reply, int* run_flag, int timeout_seconds, LineEnd* end) {
   char buffer[kSmtpReplyRoom + 1];
   for (;;) {
     LineRead read = ReadReplyLine(connection, buffer, run_flag, timeout_seconds);
     reply->assign(buffer, read.length);
+    if (end) *end = read.end;
     bool got = read.end == LineEnd::kLine || ((read.end == LineEnd::kTimeout || read.end == LineEnd::kStopped) &&
                                               read.length > 0);
     if (!got || read.end != LineEnd::kLine || !IsContinuation(*reply)) return got;

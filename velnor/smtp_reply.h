@@ -14,8 +14,9 @@ constexpr size_t kSmtpReplyRoom = 1021;  // text bytes kept of a reply line (a 1
 // line end. A line longer than the room is cut there and the rest of it is read and dropped, so the next reply
 // starts in step. True when a line, or some text before the time-out, was read; false when nothing came or the
 // connection closed (reply then holds what came before).
+// *end (when given) tells how the last read ended.
 bool ReadSmtpReply(Connection& connection, std::string* reply, int* run_flag,
-                   int timeout_seconds = kReadTimeoutSeconds);
+                   int timeout_seconds = kReadTimeoutSeconds, LineEnd* end = nullptr);
 
 // 1 when the reply starts with code (ignoring case; only as many characters as the code has are compared). Else 0,
 // and the reply is appended to error unless error already holds it.

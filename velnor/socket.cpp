@@ -1,5 +1,6 @@
 #include "velnor/socket.h"
 
+#include "platform/dns.h"
 #include "velnor/handle_table.h"
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -143,16 +143,7 @@ std::vector<Ipv4Address> ResolveIpv4(std::string_view host) {
   std::vector<Ipv4Address> out;
   if (Ipv4Address a; ParseIpv4(host, &a)) return {a};
   if (host.empty()) return out;
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* list = nullptr;
-  if (getaddrinfo(std::string(host).c_str(), nullptr, &hints, &list) != 0) return out;
-  for (addrinfo* i = list; i; i = i->ai_next) {
-    Ipv4Address a = reinterpret_cast<sockaddr_in*>(i->ai_addr)->sin_addr.s_addr;
-    if (std::find(out.begin(), out.end(), a) == out.end()) out.push_back(a);
-  }
-  freeaddrinfo(list);
+  platform::dns::ResolveHost(host, &out);
   return out;
 }
 

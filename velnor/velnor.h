@@ -3,6 +3,8 @@
 // size - 1 bytes, always zero-terminated; a null buffer or a size of 0 or less receives nothing.
 #pragma once
 
+#include <cstdint>
+
 #define VELNOR_API extern "C" __attribute__((visibility("default")))
 
 // Mail records
@@ -17,6 +19,12 @@ VELNOR_API int SetSmtpRelay(int handle, const char* host, const char* mailbox, i
 VELNOR_API int ClearMail(int handle);
 VELNOR_API int SendQueryLog(int handle, char* buffer, int size);
 VELNOR_API int SendQueryResult(int handle, const char* recipient, char* buffer, int size);
+
+// SMTP delivery. window: an edit control (HWND as an integer) that shows the conversation live, or 0.
+VELNOR_API int SendMail(int handle, int verbose, std::uintptr_t window);
+// SMTP account test: 1 passed, -1 .. -7 the step that failed, with its text in the buffer.
+VELNOR_API int SMTPTest(const char* sender, const char* server, int port, int tls, int authentication,
+                        const char* user, const char* password, const char* helo, char* buffer, int size);
 
 // Base64
 VELNOR_API void base64encode(const unsigned char* data, int length, char* buffer, int size);

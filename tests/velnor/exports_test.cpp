@@ -7,7 +7,7 @@ namespace {
 constexpr const char* kExports[] = {
     "CreateMail",   "ImportBodyFromFile", "SetMailFile",     "SetMessageField", "AttachFile",
     "SmtpCommand",  "SetSmtpRelay",       "ClearMail",       "SendQueryLog",    "SendQueryResult",
-    "base64encode", "base64decode",
+    "base64encode", "base64decode",       "SendMail",        "SMTPTest",
 };
 
 struct Library {

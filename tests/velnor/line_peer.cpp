@@ -47,9 +47,9 @@ void LinePeer::Send(std::string_view bytes) {
   }
 }
 
-std::string LinePeer::ReceiveUntil(std::string_view until, int timeout_ms) {
+std::string LinePeer::ReceiveUntil(std::string_view until, int timeout_ms, size_t from) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (until.empty() || received_.find(until) == std::string::npos) {
+  while (until.empty() || received_.find(until, from) == std::string::npos) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     pollfd p{connection_, POLLIN, 0};

@@ -19,8 +19,9 @@ class LinePeer {
   // Accepts the next connection (waits up to timeout_ms); false when none came.
   bool Accept(int timeout_ms = 5000);
   void Send(std::string_view bytes);
-  // Reads until the text holds `until` (or the peer closes, or timeout_ms passes); returns all read so far.
-  std::string ReceiveUntil(std::string_view until, int timeout_ms = 5000);
+  // Reads until the text from position `from` on holds `until` (or the peer closes, or timeout_ms passes); returns
+  // all read since Accept.
+  std::string ReceiveUntil(std::string_view until, int timeout_ms = 5000, size_t from = 0);
   // Reads until the client closes (or timeout_ms passes).
   std::string ReceiveAll(int timeout_ms = 5000);
   // Closes the accepted connection.

@@ -1,0 +1,238 @@
+// SendMail against servers that misbehave in scripted ways, and records that cannot be sent.
+#include "velnor/base64.h"
+#include "velnor/mail_record.h"
+#include "velnor/send_mail.h"
+#include "velnor/smtp_reply.h"
+#include "velnor/velnor.h"
+
+#include "tests/velnor/mail_fixture.h"
+#include "tests/velnor/smtp_peers.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+using namespace velnor;
+using test::LogLines;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+const std::string kMessage = "Subject: t\r\n\r\nhello\r\n";
+const Lines kRecipients = {"a@x.test", "b@x.test", "c@x.test"};
+const std::string kHelo = "HELO client.test\r\n";
+const std::string kMail = "MAIL FROM: <me@sender.test>\r\n";
+const std::string kRcpts = "RCPT TO: <a@x.test>\r\nRCPT TO: <b@x.test>\r\nRCPT TO: <c@x.test>\r\n";
+const std::string kData = "DATA\r\n" + kMessage + ".\r\n";
+const std::string kGreeting = ">220 peer ready\r\n";
+const std::string kOk = ">250 ok\r\n";
+
+struct ScriptCase {
+  const char* name;
+  Lines script;
+  std::string client_bytes;  // everything the client sent
+  int result;
+  std::vector<int> statuses;
+  Lines replies;
+  std::string overall;
+  Lines log;  // after the lines every send starts with
+  int authentication = 0;
+  int read_timeout = 5;
+  bool bytes_prefix = false;  // the client's bytes only start with client_bytes
+};
+
+// The server's side of a whole good conversation after the greeting, from HELO to QUIT.
+Lines GoodRest(const std::string& quit_reply = ">221 bye\r\n") {
+  return {"<", kOk, "<", kOk, "<", kOk, "<", kOk, "<", kOk, "<", ">354 go\r\n", "<DATA", ">250 queued\r\n", "<",
+          quit_reply};
+}
+
+Lines Concat(Lines a, const Lines& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+Lines FailedLines(const Lines& replies, const std::string& overall) {
+  Lines out;
+  for (size_t i = 0; i < kRecipients.size(); ++i)
+    out.push_back("RSLT: Sent FAILED => " + kRecipients[i] + (replies[i].empty() ? "" : " (" + replies[i] + ")"));
+  out.push_back("RSLT: " + overall);
+  return out;
+}
+
+std::vector<ScriptCase> Cases() {
+  const std::string user = Base64Encode("me@sender.test"), pass = Base64Encode("pw");
+  const std::string long_reply = "250 " + std::string(1500, 'a');
+  const Lines none = {"", "", ""};
+  const Lines oks = {"250 ok", "250 ok", "250 ok"};
+  const Lines sent = {"RSLT: Sent OK => a@x.test", "RSLT: Sent OK => b@x.test", "RSLT: Sent OK => c@x.test",
+                      "RSLT: Sent Successfully!"};
+  return {
+      {"greeting refused", {">554 no service here\r\n", "wait"}, "", 0, {0, 0, 0}, none, "554 no service here",
+       Concat({"RECV: 554 no service here"}, FailedLines(none, "554 no service here"))},
+      {"HELO refused", {kGreeting, "<", ">421 too busy\r\n", "wait"}, kHelo, 0, {0, 0, 0}, none, "421 too busy",
+       Concat({"SEND: HELO client.test", "RECV: 421 too busy"}, FailedLines(none, "421 too busy"))},
+      {"MAIL FROM refused", {kGreeting, "<", kOk, "<", ">451 try later\r\n", "wait"}, kHelo + kMail, 0, {0, 0, 0},
+       none, "451 try later",
+       Concat({"SEND: MAIL FROM: <me@sender.test>", "RECV: 451 try later"}, FailedLines(none, "451 try later"))},
+      {"one recipient of three refused",
+       {kGreeting, "<", kOk, "<", kOk, "<", ">250 a ok\r\n", "<", ">550 no b\r\n", "<", ">250 c ok\r\n", "<",
+        ">354 go\r\n", "<DATA", ">250 queued\r\n", "<", ">221 bye\r\n"},
+       kHelo + kMail + kRcpts + kData + "QUIT\r\n", 1, {1, 0, 1}, {"250 a ok", "550 no b", "250 c ok"},
+       "Sent Successfully!",
+       {"SEND: RCPT TO: <b@x.test>", "RECV: 550 no b", "RSLT: Sent OK => a@x.test", "RSLT: Sent OK => c@x.test",
+        "RSLT: Sent FAILED => b@x.test (550 no b)", "RSLT: Sent Successfully!"}},
+      {"every recipient refused",
+       {kGreeting, "<", kOk, "<", kOk, "<", ">550 no a\r\n", "<", ">550 no b\r\n", "<", ">551 no c\r\n", "wait"},
+       kHelo + kMail + kRcpts, 0, {0, 0, 0}, {"550 no a", "550 no b", "551 no c"}, "All RCPTTO failed. ",
+       Concat({"SEND: RCPT TO: <a@x.test>", "RECV: 550 no a", "SEND: RCPT TO: <b@x.test>", "RECV: 550 no b",
+               "SEND: RCPT TO: <c@x.test>", "RECV: 551 no c", "XXXX: All RCPTTO failed."},
+              FailedLines({"550 no a", "550 no b", "551 no c"}, "All RCPTTO failed. "))},
+      {"DATA refused", {kGreeting, "<", kOk, "<", kOk, "<", kOk, "<", kOk, "<", kOk, "<", ">554 no data\r\n", "wait"},
+       kHelo + kMail + kRcpts + "DATA\r\n", 0, {1, 1, 1}, oks, "554 no data",
+       Concat({"SEND: DATA", "RECV: 554 no data"}, FailedLines(oks, "554 no data"))},
+      {"end of data refused",
+       {kGreeting, "<", kOk, "<", kOk, "<", kOk, "<", kOk, "<", kOk, "<", ">354 go\r\n", "<DATA",
+        ">552 too big\r\n", "wait"},
+       kHelo + kMail + kRcpts + kData, 0, {1, 1, 1}, oks, "552 too big",
+       Concat({"SMTP: [.]", "RECV: 552 too big"}, FailedLines(oks, "552 too big"))},
+      {"connection dropped in the data",
+       {kGreeting, "<", kOk, "<", kOk, "<", kOk, "<", kOk, "<", kOk, "<", ">354 go\r\n", "close"},
+       kHelo + kMail + kRcpts + "DATA\r\n", 0, {1, 1, 1}, oks, "Connection closed by the server",
+       Concat({"SMTP: [.]", "RECV: Connection closed by the server"}, FailedLines(oks, "Connection closed by the server")),
+       0, 5, true},
+      {"connection closed after the greeting", {kGreeting, "<", "close"}, kHelo, 0, {0, 0, 0}, none,
+       "Connection closed by the server",
+       Concat({"SEND: HELO client.test", "RECV: Connection closed by the server"},
+              FailedLines(none, "Connection closed by the server"))},
+      {"silent server", {"wait"}, "", 0, {0, 0, 0}, none, "No reply within 1 s",
+       Concat({"RECV: No reply within 1 s"}, FailedLines(none, "No reply within 1 s")), 0, 1},
+      {"multi-line and over-long replies",
+       {">220-peer\r\n220-more about us\r\n220 ready\r\n", "<", ">250-peer\r\n250 ok\r\n", "<", kOk, "<",
+        ">" + long_reply + "\r\n", "<", ">250-b\r\n250 b ok\r\n", "<", kOk, "<", ">354 go\r\n", "<DATA",
+        ">250-queued\r\n250 as 1\r\n", "<", ">221 bye\r\n"},
+       kHelo + kMail + kRcpts + kData + "QUIT\r\n", 1, {1, 1, 1},
+       {long_reply.substr(0, kSmtpReplyRoom), "250 b ok", "250 ok"}, "Sent Successfully!", sent},
+      {"QUIT refused", Concat({kGreeting}, GoodRest(">500 what\r\n")),
+       kHelo + kMail + kRcpts + kData + "QUIT\r\n", 1, {1, 1, 1}, oks, "Sent Successfully!",
+       Concat({"SEND: QUIT", "RECV: 500 what"}, sent)},
+      {"AUTH LOGIN asking for the password first",
+       {kGreeting, "<", ">250-peer\r\n250 AUTH LOGIN\r\n", "<", ">334 UGFzc3dvcmQ6\r\n", "<", ">334 VXNlcm5hbWU6\r\n",
+        "<", ">235 ok\r\n", "<", kOk, "<", kOk, "<", kOk, "<", kOk, "<", ">354 go\r\n", "<DATA", ">250 queued\r\n",
+        "<", ">221 bye\r\n"},
+       "EHLO client.test\r\nAUTH LOGIN\r\n" + pass + "\r\n" + user + "\r\n" + kMail + kRcpts + kData + "QUIT\r\n", 1,
+       {1, 1, 1}, oks, "Sent Successfully!", sent, 1},
+      {"AUTH LOGIN refused",
+       {kGreeting, "<", ">250 peer\r\n", "<", ">504 5.5.4 unrecognized authentication type\r\n", "wait"},
+       "EHLO client.test\r\nAUTH LOGIN\r\n", 0, {0, 0, 0}, none, "504 5.5.4 unrecognized authentication type",
+       Concat({"SEND: AUTH LOGIN", "RECV: 504 5.5.4 unrecognized authentication type"},
+              FailedLines(none, "504 5.5.4 unrecognized authentication type")),
+       1},
+  };
+}
+
+class ScriptedServer : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    test::UseNoDnsServer();
+    dir = new test::TempDir("scripted");
+    test::WriteFile(*dir / "message.eml", kMessage);
+  }
+  static void TearDownTestSuite() {
+    delete dir;
+    dir = nullptr;
+  }
+  static test::TempDir* dir;
+};
+
+test::TempDir* ScriptedServer::dir = nullptr;
+
+}  // namespace
+
+TEST_F(ScriptedServer, Conversations) {
+  for (const ScriptCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    test::ScriptedPeer peer(c.script);
+    int h = test::MakeEncodedMail(*dir / "message.eml", kRecipients, "", "client.test");
+    SetSmtpRelay(h, "127.0.0.1", "me@sender.test", peer.port(), 0, c.authentication, "me@sender.test", "pw");
+    EXPECT_EQ(SendMailWith(h, 0, 0, SmtpTimeouts{5, c.read_timeout, 5}), c.result);
+
+    std::string bytes = peer.ClientBytes();
+    EXPECT_EQ(c.bytes_prefix ? bytes.substr(0, c.client_bytes.size()) : bytes, c.client_bytes);
+    {
+      MailTable& table = GetMailTable();
+      std::lock_guard guard(table.lock);
+      const MailRecord* r = MailRecordAt(FindMailRecord(h));
+      ASSERT_NE(r, nullptr);
+      EXPECT_EQ(r->state, kMailSent);
+      EXPECT_EQ(r->session.recipient_statuses, c.statuses);
+      EXPECT_EQ(r->session.recipient_replies, c.replies);
+      EXPECT_EQ(r->session.result, c.overall);
+    }
+    for (size_t i = 0; i < kRecipients.size(); ++i) {
+      test::RecipientResult expected{c.result && c.statuses[i], c.replies[i].empty() ? c.overall : c.replies[i]};
+      EXPECT_EQ(test::QueryResult(h, kRecipients[i]), expected) << kRecipients[i];
+    }
+    Lines log = {"BGIN: ======", "BGIN: SMTP => a@x.test via 127.0.0.1", "BGIN: SMTP => b@x.test via 127.0.0.1",
+                 "BGIN: SMTP => c@x.test via 127.0.0.1",
+                 "XXXX: CONNECT x.test:" + std::to_string(peer.port()) + " (127.0.0.1:127.0.0.1)"};
+    EXPECT_EQ(LogLines(h), Concat(log, c.log));
+    ClearMail(h);
+  }
+}
+
+TEST_F(ScriptedServer, RecordsThatAreNotEncodedAreRefusedAtOnce) {
+  for (int state : {kMailNew, kMailEncoding, kMailSending, kMailSent}) {
+    int h = test::MakeEncodedMail(*dir / "message.eml", {"a@x.test"});
+    {
+      MailTable& table = GetMailTable();
+      std::lock_guard guard(table.lock);
+      MailRecordAt(FindMailRecord(h))->state = state;
+    }
+    EXPECT_EQ(SendMail(h, 1, 0), 0);
+    EXPECT_EQ(test::MailState(h), state);
+    EXPECT_EQ(LogLines(h), Lines{});
+    {
+      MailTable& table = GetMailTable();
+      std::lock_guard guard(table.lock);
+      MailRecordAt(FindMailRecord(h))->state = kMailSent;
+    }
+    ClearMail(h);
+  }
+  EXPECT_EQ(SendMail(987654, 0, 0), 0);
+}
+
+TEST_F(ScriptedServer, RecordsThatCannotBeSentFailBeforeAnyConnection) {
+  struct Case {
+    Lines recipients;
+    bool relay;
+    int encode_result;
+    std::string file;
+    std::string reason;
+  } cases[] = {
+      {{}, true, 1, "message.eml", "No recipients\r\n"},
+      {{"a@x.test", "b@X.TEST", "c@y.test"}, false, 1, "message.eml",
+       "Recipients (a@x.test, c@y.test) should be the same domain\r\n"},
+      {{"a@x.test"}, true, -1, "message.eml", "Encode failed\r\n"},
+      {{"a@x.test"}, true, 1, "missing.eml", "Email (" + (*dir / "missing.eml") + ") is not existed\r\n"},
+  };
+  for (const Case& c : cases) {
+    int h = test::MakeEncodedMail(*dir / c.file, c.recipients, "me@sender.test");
+    if (c.relay) SetSmtpRelay(h, "127.0.0.1", "me@sender.test", 1, 0, 0, "", "");
+    {
+      MailTable& table = GetMailTable();
+      std::lock_guard guard(table.lock);
+      MailRecordAt(FindMailRecord(h))->encode_result = c.encode_result;
+    }
+    EXPECT_EQ(SendMail(h, 0, 0), 0) << c.reason;
+    EXPECT_EQ(test::MailState(h), kMailSent);
+    std::string summary = "Send =>";
+    for (size_t i = 0; i < c.recipients.size(); ++i) summary += (i ? ", " : " ") + c.recipients[i];
+    EXPECT_EQ(LogLines(h), (Lines{"BGIN: ======", "BGIN: " + summary, "RSLT: " + c.reason.substr(0, c.reason.size() - 2),
+                                  "RSLT: Sent Failed!"}));
+    if (!c.recipients.empty()) {
+      EXPECT_EQ(test::QueryResult(h, c.recipients[0]), (test::RecipientResult{0, c.reason}));
+    }
+    ClearMail(h);
+  }
+}

@@ -1,0 +1,60 @@
+#include "velnor/base64.h"
+#include "velnor/smtp_client.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace velnor;
+
+TEST(DotStuffer, DoublesADotThatStartsALine) {
+  struct Case {
+    std::vector<std::string> chunks;
+    std::string wire;
+    std::string terminator;
+  } cases[] = {
+      {{"a\r\n.\r\nb\r\n"}, "a\r\n..\r\nb\r\n", ".\r\n"},
+      {{".x\r\n..y\r\n"}, "..x\r\n...y\r\n", ".\r\n"},  // the very first line too
+      {{"a.b\r\nc. \r\n"}, "a.b\r\nc. \r\n", ".\r\n"},  // dots inside lines stay
+      {{"a\r\n", ".b\r\n"}, "a\r\n..b\r\n", ".\r\n"},     // line start at a chunk boundary
+      {{"a\r", "\n.b"}, "a\r\n..b", "\r\n.\r\n"},         // CR LF split between chunks
+      {{"a\n.b\r.c\r\n"}, "a\n.b\r.c\r\n", ".\r\n"},      // only CR LF ends a line
+      {{"no line end"}, "no line end", "\r\n.\r\n"},
+      {{}, "", ".\r\n"},
+  };
+  for (const Case& c : cases) {
+    DotStuffer stuffer;
+    std::string wire;
+    for (const std::string& chunk : c.chunks) wire += stuffer.Stuff(chunk);
+    EXPECT_EQ(wire, c.wire);
+    EXPECT_EQ(stuffer.Terminator(), c.terminator) << c.wire;
+  }
+}
+
+TEST(LoginCredentials, UserFirstUnlessThePromptAsksForThePassword) {
+  const std::string user = Base64Encode("me@example.test"), pass = Base64Encode("s3cret");
+  struct Case {
+    std::string prompt;  // decoded first prompt
+    bool password_first;
+  } cases[] = {
+      {"Username:", false}, {"USERNAME", false}, {"User Name", false}, {std::string("User Name\0", 10), false},
+      {"Login:", false},    {"", false},         {"Password:", true},  {"password", true},
+      {"PASSWORD please", true},
+  };
+  for (const Case& c : cases) {
+    auto [first, second] = LoginCredentials("334 " + Base64Encode(c.prompt), "me@example.test", "s3cret");
+    if (c.password_first) {
+      EXPECT_EQ(first.line, pass + "\r\n") << c.prompt;
+      EXPECT_EQ(second.line, user + "\r\n") << c.prompt;
+      EXPECT_EQ(first.log, "******** [me@example.test]");
+      EXPECT_EQ(second.log, user + " [*******]");
+    } else {
+      EXPECT_EQ(first.line, user + "\r\n") << c.prompt;
+      EXPECT_EQ(second.line, pass + "\r\n") << c.prompt;
+      EXPECT_EQ(first.log, user + " [me@example.test]");
+      EXPECT_EQ(second.log, "******** [*******]");
+    }
+    // The password never reaches the log, not even in base64.
+    EXPECT_EQ((first.log + second.log).find(pass), std::string::npos);
+  }
+}

@@ -1,0 +1,102 @@
+#include "tests/velnor/smtp_peers.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+namespace test {
+namespace {
+
+std::string Name(int n) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d", n);
+  return text;
+}
+
+}  // namespace
+
+SmtpPeer::SmtpPeer(const TempDir& dir, const std::string& name, const std::string& host, int port,
+                   std::vector<std::string> extra) {
+  out_ = dir / name;
+  std::vector<std::string> argv{"/usr/bin/python3", SourceDir() + "/tests/peers/smtp_peer.py", "--out", out_,
+                                "--host", host, "--port", std::to_string(port)};
+  argv.insert(argv.end(), extra.begin(), extra.end());
+  process_ = std::make_unique<Process>(argv);
+  std::istringstream ready(process_->ReadLine(15000));
+  std::string word, address;
+  if (ready >> word >> address >> port_ && word != "READY") port_ = 0;
+}
+
+std::string SmtpPeer::Message(int n) const {
+  std::string path = out_ + "/" + Name(n) + ".eml";
+  return std::filesystem::exists(path) ? ReadFile(path) : std::string();
+}
+
+std::string SmtpPeer::Envelope(int n) const {
+  std::string path = out_ + "/" + Name(n) + ".json";
+  return std::filesystem::exists(path) ? ReadFile(path) : std::string();
+}
+
+int SmtpPeer::MessageCount() const {
+  int n = 0;
+  while (std::filesystem::exists(out_ + "/" + Name(n + 1) + ".eml")) ++n;
+  return n;
+}
+
+DnsPeer::DnsPeer(std::vector<std::string> records) {
+  port_ = FreePort();
+  std::vector<std::string> argv{"/usr/sbin/dnsmasq",      "--no-daemon",  "--conf-file=/dev/null",
+                                "--no-resolv",            "--no-hosts",   "--listen-address=127.0.0.1",
+                                "--bind-interfaces",      "--port=" + std::to_string(port_),
+                                "--local=/#/",            "--log-facility=/dev/null"};
+  argv.insert(argv.end(), records.begin(), records.end());
+  process_ = std::make_unique<Process>(argv);
+  ready_ = WaitForPort("127.0.0.1", port_, 10000);
+  setenv("TORVANE_DNS_SERVER", ("127.0.0.1:" + std::to_string(port_)).c_str(), 1);
+}
+
+DnsPeer::~DnsPeer() { UseNoDnsServer(); }
+
+void UseNoDnsServer() { setenv("TORVANE_DNS_SERVER", "127.0.0.1:1", 1); }
+
+ScriptedPeer::ScriptedPeer(std::vector<std::string> script, const std::string& host, int port)
+    : peer_(host, port), script_(std::move(script)) {
+  thread_ = std::thread([this] { Run(); });
+}
+
+ScriptedPeer::~ScriptedPeer() {
+  if (thread_.joinable()) thread_.join();
+}
+
+void ScriptedPeer::Run() {
+  if (!peer_.Accept(10000)) return;
+  size_t cursor = 0;  // where the next unread client line starts
+  auto read_to = [&](std::string_view end) {
+    received_ = peer_.ReceiveUntil(end, 10000, cursor);
+    size_t at = received_.find(end, cursor);
+    cursor = at == std::string::npos ? received_.size() : at + end.size();
+  };
+  for (const std::string& step : script_) {
+    if (step[0] == '>') {
+      peer_.Send(step.substr(1));
+    } else if (step == "<") {
+      read_to("\r\n");
+    } else if (step == "<DATA") {
+      read_to("\r\n.\r\n");
+    } else if (step == "close") {
+      peer_.Close();
+      return;
+    } else if (step == "wait") {
+      break;
+    }
+  }
+  received_ = peer_.ReceiveAll(10000);
+  peer_.Close();
+}
+
+std::string ScriptedPeer::ClientBytes() {
+  if (thread_.joinable()) thread_.join();
+  return received_;
+}
+
+}  // namespace test

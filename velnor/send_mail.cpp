@@ -1,0 +1,262 @@
+#include "velnor/send_mail.h"
+
+#include "velnor/address.h"
+#include "velnor/mail_hosts.h"
+#include "velnor/mail_record.h"
+#include "velnor/session_log.h"
+#include "velnor/smtp_reply.h"
+#include "velnor/text_util.h"
+#include "velnor/velnor.h"
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+
+namespace velnor {
+namespace {
+
+constexpr int kDirectPort = 25;
+constexpr size_t kChunkSize = 4096;
+
+using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+// The private copy a send works on without the table's lock, with what it needs beside it.
+struct Delivery {
+  SmtpSession session;
+  bool relay = false;
+  int encode_result = 0;
+  std::string message_file;
+  int verbose = 0;
+  platform::WindowHandle window = 0;
+  SmtpTimeouts timeouts;
+  int* run_flag = nullptr;
+  std::string error;  // what went wrong, collected over the attempts
+  int delivered = 0;
+
+  void Log(std::string_view tag, std::string_view text) { WriteSessionLog(tag, text, window, &session.log); }
+  void Separator() { WriteSessionLog("", "", window, nullptr); }
+};
+
+std::string Summary(const std::vector<std::string>& recipients) {
+  std::string text = "Send => ";
+  for (const std::string& r : recipients) text += r + ", ";
+  while (!text.empty() && (text.back() == ',' || IsBlank(text.back()))) text.pop_back();
+  return text;
+}
+
+// The reason a record cannot be sent, or "" when it can (and then *file is the open message file).
+std::string CheckRecord(const Delivery& d, File* file) {
+  const std::vector<std::string>& recipients = d.session.recipients;
+  if (recipients.empty()) return "No recipients\r\n";
+  if (!d.relay) {
+    std::string domain = AddressDomain(recipients[0]);
+    for (const std::string& r : recipients)
+      if (!EqualsNoCase(AddressDomain(r), domain))
+        return "Recipients (" + recipients[0] + ", " + r + ") should be the same domain\r\n";
+  }
+  if (d.encode_result == -1) return "Encode failed\r\n";
+  // Opened now and kept open: a file that exists at the check is the file that is sent.
+  file->reset(std::fopen(d.message_file.c_str(), "rb"));
+  if (!*file) return "Email (" + d.message_file + ") is not existed\r\n";
+  return {};
+}
+
+std::string HeloName(const Delivery& d) {
+  if (!d.session.helo_name.empty()) return d.session.helo_name;
+  std::string name = d.relay ? AddressDomain(d.session.relay_mailbox) : std::string();
+  if (name.empty()) name = AddressDomain(d.session.sender);
+  if (name.empty()) name = ComputerName();
+  return name;
+}
+
+// Streams the message file as DATA; false when the file could not be read or the connection broke.
+bool SendMessageData(SmtpClient& client, std::FILE* file) {
+  std::rewind(file);
+  DotStuffer stuffer;
+  char chunk[kChunkSize];
+  for (;;) {
+    size_t n = std::fread(chunk, 1, sizeof chunk, file);
+    if (n == 0) break;
+    if (!client.Send(stuffer.Stuff(std::string_view(chunk, n)))) return false;
+  }
+  if (std::ferror(file)) return false;
+  return client.Send(stuffer.Terminator());
+}
+
+// One attempt at one address; true when the server accepted the message.
+bool Attempt(Delivery& d, const MailHostAddress& entry, const std::string& helo, std::FILE* file) {
+  SmtpSession& s = d.session;
+  int port = d.relay ? s.port : kDirectPort;
+  bool tls = d.relay && s.tls;
+  d.Log("XXXX", std::string(tls ? "SSL " : "") + "CONNECT " + AddressDomain(s.recipients[0]) + ":" +
+                    std::to_string(port) + " (" + entry.host + ":" + entry.address_text + ")\r\n");
+
+  SmtpClient client(d.run_flag, d.timeouts);
+  int error = 0;
+  bool connected = tls ? client.ConnectTls(s.relay_host, port) : client.ConnectPlain(entry.address, port, &error);
+  if (!connected) {
+    std::string text = tls ? "SSL init or connect failed\r\n" : SystemErrorText(error) + "\r\n";
+    d.Log("RECV", text);
+    if (d.error.find(text) == std::string::npos) d.error += text;
+    return false;
+  }
+
+  client.ReadReply();
+  bool greeted = CheckSmtpReply("220", client.reply(), &d.error) == 1;
+  if (!greeted || d.verbose) d.Log("RECV", client.reply());
+  if (!greeted) return false;
+
+  auto exchange = [&](std::string_view command, std::string_view code, std::string_view log_text = {}) {
+    bool ok = client.Exchange(command, code, &d.error);
+    if (!ok || d.verbose) {
+      d.Log("SEND", log_text.empty() ? command : log_text);
+      d.Log("RECV", client.reply());
+    }
+    return ok;
+  };
+
+  if (d.relay && s.authentication) {
+    if (!exchange("EHLO " + helo + "\r\n", "250")) return false;
+    if (!exchange("AUTH LOGIN\r\n", "334")) return false;
+    auto [first, second] = LoginCredentials(client.reply(), s.user, s.password);
+    if (!exchange(first.line, "334", first.log)) return false;
+    if (!exchange(second.line, "235", second.log)) return false;
+  } else {
+    if (!exchange("HELO " + helo + "\r\n", "250")) return false;
+  }
+  if (!exchange("MAIL FROM: <" + (d.relay ? s.relay_mailbox : s.sender) + ">\r\n", "250")) return false;
+
+  int accepted = 0;
+  for (size_t i = 0; i < s.recipients.size(); ++i) {
+    s.recipient_statuses[i] = exchange("RCPT TO: <" + s.recipients[i] + ">\r\n", "250") ? 1 : 0;
+    s.recipient_replies[i] = client.reply();
+    accepted += s.recipient_statuses[i];
+  }
+  if (accepted == 0) {
+    d.error = "All RCPTTO failed.\r\n";
+    d.Log("XXXX", d.error);
+    return false;
+  }
+
+  if (!exchange("DATA\r\n", "354")) return false;
+  SendMessageData(client, file);  // a broken stream shows in the reply to the end of data
+  client.ReadReply();
+  bool queued = CheckSmtpReply("250", client.reply(), &d.error) == 1;
+  if (!queued || d.verbose) {
+    d.Log("SMTP", "[.]");
+    d.Log("RECV", client.reply());
+  }
+  if (!queued) return false;
+  d.delivered = 1;
+
+  exchange("QUIT\r\n", "221");
+  client.Close();
+  d.Separator();
+  return true;
+}
+
+// Copies the results back into the record, if it is still held, and marks it Sent.
+void WriteBack(int handle, const Delivery& d) {
+  MailTable& table = GetMailTable();
+  std::lock_guard guard(table.lock);
+  MailRecord* record = MailRecordAt(FindMailRecord(handle));
+  if (!record) return;
+  record->state = kMailSent;
+  SmtpSession& s = record->session;
+  s.delivered = d.delivered;
+  s.log = d.session.log;
+  s.result = d.session.result;
+  s.recipients = d.session.recipients;
+  s.recipient_statuses = d.session.recipient_statuses;
+  s.recipient_replies = d.session.recipient_replies;
+}
+
+int FailSend(int handle, Delivery& d, std::string reason) {
+  d.session.result = std::move(reason);
+  d.Log("BGIN", Summary(d.session.recipients));
+  d.Log("RSLT", d.session.result);
+  d.Log("RSLT", "Sent Failed!");
+  d.delivered = 0;
+  WriteBack(handle, d);
+  return 0;
+}
+
+}  // namespace
+
+int SendMailWith(int handle, int verbose, platform::WindowHandle window, const SmtpTimeouts& timeouts) {
+  Delivery d;
+  {
+    MailTable& table = GetMailTable();
+    std::lock_guard guard(table.lock);
+    MailRecord* record = MailRecordAt(FindMailRecord(handle));
+    if (!record || record->state != kMailEncoded) return 0;
+    d.session = record->session;
+    d.relay = !record->session.relay_host.empty();
+    d.encode_result = record->encode_result;
+    d.message_file = record->message_file;
+    record->state = kMailSending;
+  }
+  d.verbose = verbose;
+  d.window = window;
+  d.timeouts = timeouts;
+  d.run_flag = SmtpRunFlag();
+  SmtpSession& s = d.session;
+  s.recipient_statuses.resize(s.recipients.size(), 0);
+  s.recipient_replies.resize(s.recipients.size());
+
+  d.Log("BGIN", "======");
+  File file(nullptr, &std::fclose);
+  if (std::string reason = CheckRecord(d, &file); !reason.empty()) return FailSend(handle, d, reason);
+
+  std::string helo = HeloName(d);
+  std::string domain = AddressDomain(s.recipients[0]);
+  std::vector<std::string> hosts;
+  if (d.relay) {
+    hosts.push_back(s.relay_host);
+  } else {
+    int found = LookupMailHosts(domain, &hosts);
+    if (found == -1) return FailSend(handle, d, "Domain MX (" + s.recipients[0] + ") not existed\r\n");
+    if (found == 0) return FailSend(handle, d, "Domain MX (" + s.recipients[0] + ") retrieved failed\r\n");
+  }
+  std::vector<MailHostAddress> addresses;
+  for (const std::string& host : hosts) AppendHostAddresses(host, &addresses);
+  if (addresses.empty()) return FailSend(handle, d, "MX (" + domain + ") resolved failed\r\n");
+
+  for (const std::string& r : s.recipients)
+    d.Log("BGIN", d.relay ? "SMTP => " + r + " via " + s.relay_host + "\r\n" : "Send => " + r + "\r\n");
+  d.Separator();
+
+  d.error = s.result;
+  for (const MailHostAddress& entry : addresses) {
+    if (!IsRunning(d.run_flag)) break;
+    if (Attempt(d, entry, helo, file.get())) break;
+    d.Separator();
+  }
+
+  for (size_t i = 0; i < s.recipients.size(); ++i)
+    if (d.delivered && s.recipient_statuses[i]) d.Log("RSLT", "Sent OK => " + s.recipients[i]);
+  for (size_t i = 0; i < s.recipients.size(); ++i) {
+    if (d.delivered && s.recipient_statuses[i]) continue;
+    const std::string& reply = s.recipient_replies[i];
+    d.Log("RSLT", "Sent FAILED => " + s.recipients[i] + (reply.empty() ? "" : " (" + reply + ")"));
+  }
+  std::string result;
+  for (size_t i = 0; i < d.error.size(); ++i) {
+    if (d.error.compare(i, 2, "\r\n") == 0) {
+      result += ' ';
+      ++i;
+    } else {
+      result += d.error[i];
+    }
+  }
+  s.result = d.delivered ? "Sent Successfully!" : result;
+  d.Log("RSLT", s.result);
+  WriteBack(handle, d);
+  return d.delivered;
+}
+
+}  // namespace velnor
+
+VELNOR_API int SendMail(int handle, int verbose, std::uintptr_t window) {
+  return velnor::SendMailWith(handle, verbose, window, velnor::SmtpTimeouts{});
+}
