@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 using namespace velnor;
 using test::LogLines;
@@ -193,4 +194,26 @@ TEST_F(Relay, OneRefusedRecipientOfThree) {
   ASSERT_GE(log.size(), tail.size());
   EXPECT_EQ(Lines(log.end() - tail.size(), log.end()), tail);
   ClearMail(h);
+}
+
+TEST_F(Relay, SeveralThreadsSendAtOnce) {
+  test::SmtpPeer peer(*dir, "threads");
+  ASSERT_TRUE(peer.ready());
+  constexpr int kThreads = 8, kEach = 3;
+  std::vector<int> handles;
+  for (int i = 0; i < kThreads * kEach; ++i)
+    handles.push_back(Mail({"r" + std::to_string(i) + "@x.test"}, "127.0.0.1", peer.port()));
+  std::vector<std::thread> threads;
+  std::vector<int> results(handles.size());
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = t * kEach; i < (t + 1) * kEach; ++i) results[i] = SendMail(handles[i], 0, 0);
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(results, std::vector<int>(handles.size(), 1));
+  EXPECT_EQ(peer.MessageCount(), kThreads * kEach);
+  for (size_t i = 0; i < handles.size(); ++i) {
+    EXPECT_EQ(QueryResult(handles[i], "r" + std::to_string(i) + "@x.test"), (test::RecipientResult{1, "250 OK"}));
+    ClearMail(handles[i]);
+  }
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 struct Outcome {
@@ -109,6 +111,15 @@ TEST_F(AccountTest, RealServer) {
   EXPECT_EQ(Check("localhost", secure.port(), 1, 1, "wrong"),
             (Outcome{-6, "PASS: 535 5.7.8 Authentication credentials invalid"}));
   EXPECT_EQ(secure.MessageCount(), 0);  // nothing is ever sent
+}
+
+TEST_F(AccountTest, WithoutHeloNameOrSenderDomainTheComputerNameIsAnnounced) {
+  char name[256] = {};
+  ASSERT_EQ(gethostname(name, sizeof name - 1), 0);
+  test::ScriptedPeer peer({">220 hi\r\n", "<", ">250 ok\r\n", "<", ">250 ok\r\n", "<", ">221 bye\r\n"});
+  char buffer[64];
+  EXPECT_EQ(SMTPTest("nodomain", "127.0.0.1", peer.port(), 0, 0, "", "", "", buffer, sizeof buffer), 1);
+  EXPECT_EQ(peer.ClientBytes(), std::string("HELO ") + name + "\r\nMAIL FROM: <nodomain>\r\nQUIT\r\n");
 }
 
 TEST_F(AccountTest, OneByteBufferGetsOnlyTheTerminator) {
