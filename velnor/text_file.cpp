@@ -1,6 +1,6 @@
 #include "velnor/text_file.h"
 
-#include "velnor/utf8.h"
+#include "platform/utf8.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -127,7 +127,7 @@ int CTextFileRead::ReadUtf16Unit() {
   const int second = ReadByte();
   if (second < 0) {  // odd byte at the end
     data_lost_ = true;
-    return utf8::kReplacement;
+    return platform::utf8::kReplacement;
   }
   return encoding_ == kTextUtf16Be ? (first << 8) | second : (second << 8) | first;
 }
@@ -143,24 +143,24 @@ long CTextFileRead::ReadUnit() {
     }
     if (unit < 0) return -1;
     const auto u = static_cast<char32_t>(unit);
-    if (utf8::IsHighSurrogate(u)) {
+    if (platform::utf8::IsHighSurrogate(u)) {
       const int next = ReadUtf16Unit();
-      if (next >= 0 && utf8::IsLowSurrogate(static_cast<char32_t>(next)))
-        return static_cast<long>(utf8::JoinSurrogates(u, static_cast<char32_t>(next)));
+      if (next >= 0 && platform::utf8::IsLowSurrogate(static_cast<char32_t>(next)))
+        return static_cast<long>(platform::utf8::JoinSurrogates(u, static_cast<char32_t>(next)));
       pending_unit_ = next;
       data_lost_ = true;
-      return utf8::kReplacement;
+      return platform::utf8::kReplacement;
     }
-    if (utf8::IsLowSurrogate(u)) {
+    if (platform::utf8::IsLowSurrogate(u)) {
       data_lost_ = true;
-      return utf8::kReplacement;
+      return platform::utf8::kReplacement;
     }
     return unit;
   }
   if (PeekByte() < 0) return -1;
   bool bad = false;
   ByteSource source{*this};
-  const char32_t cp = utf8::Decode(source, bad);
+  const char32_t cp = platform::utf8::Decode(source, bad);
   if (bad) data_lost_ = true;
   return static_cast<long>(cp);
 }
@@ -191,7 +191,7 @@ bool CTextFileRead::ReadLine(std::string& line) {
     }
   } else {
     while (unit >= 0 && unit != kCr && unit != kLf) {
-      utf8::Append(line, static_cast<char32_t>(unit));
+      platform::utf8::Append(line, static_cast<char32_t>(unit));
       unit = ReadUnit();
     }
   }
@@ -254,7 +254,7 @@ void CTextFileWrite::Write(std::string_view text) {
   while (pos < text.size()) {
     const size_t start = pos;
     bool bad = false;
-    const char32_t cp = utf8::Next(text, pos, bad);
+    const char32_t cp = platform::utf8::Next(text, pos, bad);
     if (bad) data_lost_ = true;
     if (utf16) {
       if (cp >= 0x10000) {

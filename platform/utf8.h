@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace velnor::utf8 {
+namespace platform::utf8 {
 
 inline constexpr char32_t kReplacement = 0xFFFD;
 
@@ -89,4 +89,4 @@ inline char32_t Next(std::string_view text, size_t& pos, bool& bad) {
   return cp;
 }
 
-}  // namespace velnor::utf8
+}  // namespace platform::utf8
