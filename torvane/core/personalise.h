@@ -1,0 +1,28 @@
+// One job's message made ready for one recipient: the sender and recipient header texts, the merge fields in the
+// headers, extra header fields and both bodies, and the personalised bodies written to files of their own.
+//
+// Two kinds of merge field: "[%Name%]", a global field of the store index file, the same for every recipient; and
+// "(%Name%)", a column of the recipients list, read from the recipient's "<address>*Fields" section of the job's
+// report, or from the job file's Preview section when no address is given.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace torvane {
+
+struct AccountRecord;
+struct JobMessageRecord;
+
+// Personalises the message for the address; an empty address prepares the job's preview instead (files in `misc`,
+// named by the job number alone). A message whose JobNo is 0 is loaded from the job first. Afterwards MessageFile is
+// the ".eml" path, the bodies lie beside it (".txt", ".htm") and TextFromFile and HtmlFromFile are 1. 0 when the
+// message cannot be loaded (nothing else is done), else 1.
+int PrepareRecipientMessage(int job_no, JobMessageRecord& message, const AccountRecord& account,
+                            std::string_view address);
+
+// Replaces every merge field in the text: the global fields first, then the recipient's fields (of the address, or of
+// the job's preview when the address is empty). Placeholders of fields that do not exist stay as they are.
+void MergeFields(int job_no, std::string& text, std::string_view address);
+
+}  // namespace torvane
