@@ -191,20 +191,26 @@ bool Recordset::Field(long index, FieldDescription& description) const {
 }
 
 bool Recordset::Value(long index, Variant& value) {
+  const Variant* current = ValueRef(index);
+  if (!current) return false;
+  value = *current;
+  return true;
+}
+
+const Variant* Recordset::ValueRef(long index) {
   if (!cursor_) {
     Fail(detail::MakeError(kErrObjectClosed, kRecordsetSource, ErrorCodeMeaning(kErrObjectClosed)));
-    return false;
+    return nullptr;
   }
   if (index < 0 || index >= FieldCount()) {
     Fail(detail::MakeError(kErrItemNotFound, kRecordsetSource, ErrorCodeMeaning(kErrItemNotFound)));
-    return false;
+    return nullptr;
   }
   if (eof_ || static_cast<size_t>(index) >= row_.size()) {
     Fail(detail::MakeError(kErrNoCurrentRecord, kRecordsetSource, ErrorCodeMeaning(kErrNoCurrentRecord)));
-    return false;
+    return nullptr;
   }
-  value = row_[static_cast<size_t>(index)];
-  return true;
+  return &row_[static_cast<size_t>(index)];
 }
 
 long Recordset::ActualSize(long index) const {

@@ -90,6 +90,8 @@ class Recordset {
   bool Field(long index, FieldDescription& description) const;
   // The current row's value; false (and an error) at the end, while closed or for a bad index.
   bool Value(long index, Variant& value);
+  // The same without a copy: valid until the next move, open or close; null on failure.
+  const Variant* ValueRef(long index);
   // Bytes of the current value (text as UTF-8); -1 when there is no current row.
   long ActualSize(long index) const;
 

@@ -188,7 +188,8 @@ class ExcelSource : public Source {
     unsigned first = 0;
     for (unsigned short c = 0; c < column_count; ++c) {
       Column column;
-      column.name = "F" + std::to_string(c + 1);
+      column.name = "F";
+      column.name += std::to_string(c + 1);
       FreeXL_CellValue cell;
       if (first_row_names_ && row_count > 0 && freexl_get_cell_value(book_->handle, 0, c, &cell) == FREEXL_OK) {
         std::string name = TextOf(CellValue(cell));

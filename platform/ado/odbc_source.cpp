@@ -166,7 +166,14 @@ class OdbcCursor : public Cursor {
     SQLLEN indicator = 0;
     SQLRETURN rc = SQL_SUCCESS;
     switch (reader.fetch) {
-      case Fetch::Text:
+      case Fetch::Text: {
+        std::string& data = value.text;  // reuses the previous row's buffer
+        data.clear();
+        if (!ReadLong(column, SQL_C_CHAR, data, indicator)) return false;
+        if (indicator == SQL_NULL_DATA) break;
+        value.type = VarType::String;
+        return true;
+      }
       case Fetch::Numeric:
       case Fetch::Binary: {
         std::string data;
@@ -174,12 +181,10 @@ class OdbcCursor : public Cursor {
         if (indicator == SQL_NULL_DATA) break;
         if (reader.fetch == Fetch::Binary) {
           value = Variant::Bytes(std::vector<std::uint8_t>(data.begin(), data.end()));
-        } else if (reader.fetch == Fetch::Numeric) {
+        } else {
           Decimal d;
           if (ParseDecimal(TrimBlanks(data), d)) value = Variant::FromDecimal(d);
           else value = Variant::Real(VarType::R8, std::strtod(data.c_str(), nullptr));  // past DECIMAL's range
-        } else {
-          value = Variant::String(std::move(data));
         }
         return true;
       }

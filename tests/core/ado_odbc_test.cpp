@@ -23,6 +23,8 @@ INSERT INTO people (id, email) VALUES (3, 'cy@example.test');
 CREATE TABLE "odd name" (x TEXT);
 INSERT INTO "odd name" VALUES ('in odd');
 CREATE VIEW grown AS SELECT email FROM people WHERE id > 1;
+CREATE TABLE wide ("a column name of well over twenty-nine characters" TEXT, "Straße" INTEGER);
+INSERT INTO wide VALUES ('long', 1);
 )");
     ASSERT_EQ(test::Shell("sqlite3 " + db_ + " < " + (dir_ / "make.sql")), 0);
   }
@@ -38,8 +40,30 @@ CREATE VIEW grown AS SELECT email FROM people WHERE id > 1;
 
 TEST_F(AdoOdbc, ListsTablesButNotViews) {
   std::vector<std::string> tables{"kept"};
-  EXPECT_EQ(AdoListTables(connection_, tables), 3);
-  EXPECT_EQ(tables, (std::vector<std::string>{"kept", "people", "odd name"}));
+  EXPECT_EQ(AdoListTables(connection_, tables), 4);
+  EXPECT_EQ(tables, (std::vector<std::string>{"kept", "people", "odd name", "wide"}));
+  // The OLE DB provider for ODBC names the same source with its ODBC string in Extended Properties.
+  std::vector<std::string> through_msdasql;
+  EXPECT_EQ(AdoListTables("Provider=MSDASQL.1;Persist Security Info=False;Extended Properties=\"" + connection_ + "\"",
+                          through_msdasql),
+            3);
+  EXPECT_EQ(through_msdasql, (std::vector<std::string>{"people", "odd name", "wide"}));
+}
+
+TEST_F(AdoOdbc, LongAndNonAsciiColumnNamesAreKeptWhole) {
+  ADO::CADODatabase database;
+  ASSERT_TRUE(database.Open(connection_));
+  ADO::CADORecordset recordset(&database);
+  ASSERT_TRUE(recordset.Open("wide"));
+  EXPECT_EQ(test::Columns(recordset), (std::vector<test::ColumnShape>{
+                                          {"a column name of well over twenty-nine characters", 201, 0},
+                                          {"Straße", 3, 1},
+                                      }));
+  std::string text;
+  ASSERT_TRUE(recordset.GetFieldValue("A COLUMN NAME OF WELL OVER TWENTY-NINE CHARACTERS", text));
+  EXPECT_EQ(text, "long");
+  ASSERT_TRUE(recordset.GetFieldValue("Straße", text));
+  EXPECT_EQ(text, "1");
 }
 
 TEST_F(AdoOdbc, ReadsEveryRowWithTypesKindsAndText) {

@@ -104,22 +104,22 @@ bool CADORecordset::GetFieldValue(std::string_view column, std::string& text, st
 
 bool CADORecordset::GetFieldValue(int index, std::string& text, std::string_view date_format) {
   text.clear();
-  pa::Variant value;
-  if (!recordset_->Value(index, value)) {
+  const pa::Variant* value = recordset_->ValueRef(index);
+  if (!value) {
     RecordLastError();
     return false;
   }
-  return AdoValueToText(value, date_format, text);
+  return AdoValueToText(*value, date_format, text);
 }
 
 bool CADORecordset::GetFieldNumber(double& number) {
   number = 0;
-  pa::Variant value;
-  if (!recordset_->Value(0, value)) {
+  const pa::Variant* value = recordset_->ValueRef(0);
+  if (!value) {
     RecordLastError();
     return false;
   }
-  number = AdoValueToNumber(value);
+  number = AdoValueToNumber(*value);
   return true;
 }
 

@@ -101,7 +101,7 @@ bool AdoValueToText(const Variant& value, std::string_view date_format, std::str
     case VarType::Currency: text = CurrencyText(value.integer); return true;
     case VarType::Decimal: text = DblToStr(platform::ado::DecimalToDouble(value.decimal)); return true;
     case VarType::String: text = value.text; return true;
-    case VarType::Bool: text = value.integer ? "T" : "F"; return true;
+    case VarType::Bool: text.assign(1, value.integer ? 'T' : 'F'); return true;
     case VarType::Date: {
       platform::ado::DateParts parts;
       if (!platform::ado::OleDateToParts(value.real, parts)) return false;

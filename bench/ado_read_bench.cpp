@@ -1,0 +1,143 @@
+// Reading 100,000 rows from each kind of database source through the core's wrappers, every value as text, against
+// the source library's own command-line export of the same table in the same run. Run by hand:
+//   build/bin/ado_read_bench [odbc|excel|access]   (all three without an argument)
+#include "torvane/core/ado_database.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+using namespace torvane;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr long kRows = 100000;
+
+double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// Reads every row of the query; returns the rows read.
+long ReadAll(ADO::CADODatabase& database, const std::string& query) {
+  ADO::CADORecordset recordset(&database);
+  if (!recordset.Open(query)) {
+    std::fprintf(stderr, "%s\n", recordset.GetLastErrorString().c_str());
+    return 0;
+  }
+  long rows = 0;
+  int columns = recordset.GetFieldCount();
+  std::string text;
+  while (!recordset.IsEOF()) {
+    for (int i = 0; i < columns; ++i) recordset.GetFieldValue(i, text);
+    ++rows;
+    recordset.MoveNext();
+  }
+  return rows;
+}
+
+double TimeCommand(const std::string& command) {
+  auto start = Clock::now();
+  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
+  return Seconds(start);
+}
+
+void Report(const char* source, long rows, double seconds, const char* tool, long tool_rows, double tool_seconds) {
+  double rate = rows / seconds;
+  std::printf("%-8s %8ld rows in %7.3f s: %10.0f rows/s", source, rows, seconds, rate);
+  if (tool) {
+    double tool_rate = tool_rows / tool_seconds;
+    std::printf("   %s: %10.0f rows/s   ratio %.2f (above 1 is faster)", tool, tool_rate, rate / tool_rate);
+  }
+  std::printf("\n");
+}
+
+void Odbc(const std::filesystem::path& dir) {
+  std::string db = (dir / "people.db").string();
+  std::string make = "sqlite3 " + db +
+                     " \"CREATE TABLE people (id INTEGER, email TEXT, name TEXT, score REAL, joined TIMESTAMP);"
+                     " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                     std::to_string(kRows) +
+                     ") INSERT INTO people SELECT i, 'user' || i || '@example.test', 'Name ' || i, i * 0.25,"
+                     " '2020-01-01 10:00:00' FROM n;\"";
+  if (std::system(make.c_str()) != 0) return;
+  ADO::CADODatabase database;
+  if (!database.Open(std::string("DRIVER=") + SQLITE_ODBC_DRIVER + ";Database=" + db)) {
+    std::fprintf(stderr, "%s\n", database.GetLastErrorString().c_str());
+    return;
+  }
+  auto start = Clock::now();
+  long rows = ReadAll(database, "select * from [people]");
+  double seconds = Seconds(start);
+  double tool = TimeCommand("sqlite3 -csv " + db + " 'select * from people' > /dev/null");
+  Report("ODBC", rows, seconds, "sqlite3 -csv", kRows, tool);
+}
+
+void Excel(const std::filesystem::path& dir) {
+  // A worksheet holds at most 65,536 rows: two sheets of half the rows each.
+  std::string book = (dir / "people.xls").string();
+  std::string script = (dir / "make.py").string();
+  std::ofstream(script) << "import sys, xlwt\n"
+                           "book = xlwt.Workbook(encoding='utf-8')\n"
+                           "for s in (1, 2):\n"
+                           "    sheet = book.add_sheet('Sheet%d' % s)\n"
+                           "    for c, h in enumerate(['id', 'email', 'name', 'score']):\n"
+                           "        sheet.write(0, c, h)\n"
+                           "    for r in range(1, " << kRows / 2 + 1 << "):\n"
+                           "        i = (s - 1) * " << kRows / 2 << " + r\n"
+                           "        sheet.write(r, 0, i)\n"
+                           "        sheet.write(r, 1, 'user%d@example.test' % i)\n"
+                           "        sheet.write(r, 2, 'Name %d' % i)\n"
+                           "        sheet.write(r, 3, i * 0.25)\n"
+                           "book.save(sys.argv[1])\n";
+  if (std::system(("/usr/bin/python3 " + script + " " + book).c_str()) != 0) return;
+  ADO::CADODatabase database;
+  if (!database.Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"" + book +
+                     "\";Extended Properties=\"Excel 8.0;HDR=YES\"")) {
+    std::fprintf(stderr, "%s\n", database.GetLastErrorString().c_str());
+    return;
+  }
+  auto start = Clock::now();
+  long rows = ReadAll(database, "select * from [Sheet1$]") + ReadAll(database, "select * from [Sheet2$]");
+  Report("Excel", rows, Seconds(start), nullptr, 0, 0);
+  std::printf("         (freexl has no command-line export to compare with)\n");
+}
+
+void Access() {
+  // No Access file of 100,000 rows can be had: the 37-row Fruit table is read over and over, each pass opening
+  // the table anew as mdb-export does on each run.
+  std::string path = std::string(TORVANE_SOURCE_DIR) + "/tests/data/access/fruit.mdb";
+  ADO::CADODatabase database;
+  if (!database.Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"" + path + "\"")) {
+    std::fprintf(stderr, "%s\n", database.GetLastErrorString().c_str());
+    return;
+  }
+  auto start = Clock::now();
+  long rows = 0;
+  long passes = 0;
+  while (rows < kRows) {
+    rows += ReadAll(database, "select * from [Fruit]");
+    ++passes;
+  }
+  double seconds = Seconds(start);
+  const long tool_passes = 100;
+  double tool = TimeCommand("for i in $(seq " + std::to_string(tool_passes) + "); do mdb-export '" + path +
+                            "' Fruit > /dev/null; done");
+  Report("Access", rows, seconds, "mdb-export", tool_passes * 37, tool);
+  std::printf("         (%ld passes over the 37-row table; mdb-export timed over %ld runs)\n", passes, tool_passes);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string only = argc > 1 ? argv[1] : "";
+  char pattern[] = "/tmp/ado-bench-XXXXXX";
+  if (!mkdtemp(pattern)) return 1;
+  std::filesystem::path dir(pattern);
+  if (only.empty() || only == "odbc") Odbc(dir);
+  if (only.empty() || only == "excel") Excel(dir);
+  if (only.empty() || only == "access") Access();
+  std::filesystem::remove_all(dir);
+  return 0;
+}
