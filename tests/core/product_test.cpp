@@ -1,0 +1,185 @@
+// The test program has a folder of its own, so the product and program index files it writes beside itself are its
+// own.
+#include "torvane/core/product.h"
+
+#include "tests/core/launch_test_util.h"
+#include "tests/support/temp_dir.h"
+#include "torvane/core/paths.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+
+namespace torvane {
+namespace {
+
+class Product : public testing::Test {
+ protected:
+  void SetUp() override { ForgetProductPlaceholders(); }
+  void TearDown() override {
+    std::filesystem::remove(ProductFilePath());
+    std::filesystem::remove(ProgramIndexFilePath());
+    ForgetProductPlaceholders();
+  }
+  static void WriteProduct(std::string_view content) { test::WriteFile(ProductFilePath(), content); }
+  static void WriteIndex(std::string_view content) { test::WriteFile(ProgramIndexFilePath(), content); }
+};
+
+TEST_F(Product, FilesAreNamedAfterTheProgram) {
+  EXPECT_EQ(ProductFilePath(), ModulePathPart(0) + "/core_product_test.ver");
+  EXPECT_EQ(ProgramIndexFilePath(), ModulePathPart(0) + "/core_product_test.dbi");
+}
+
+TEST_F(Product, ProductStringsAndTheirDefaults) {
+  const std::pair<int, const char*> defaults[] = {
+      {kProductName, "Torvane"}, {kProductVersion, "1.1"}, {kProductRelease, "2009/03/01"}, {2, "Torvane 1.1"},
+  };
+  for (const auto& [mode, text] : defaults) EXPECT_EQ(GetProductString(mode), text) << mode;
+  EXPECT_EQ(ProductDataFolder(), "Drennickcom/Torvane");
+
+  WriteProduct("[Software]\r\nSoftware=Mailer Pro\r\nDataFolder=Acme/Mailer\r\n");
+  WriteIndex("[System]\r\nVersion=3.0\r\nRelease=2024/05/06\r\n");
+  const std::pair<int, const char*> shipped[] = {
+      {kProductName, "Mailer Pro"}, {kProductVersion, "3.0"}, {kProductRelease, "2024/05/06"},
+      {2, "Mailer Pro 3.0"},        {7, "Mailer Pro 3.0"},
+  };
+  for (const auto& [mode, text] : shipped) EXPECT_EQ(GetProductString(mode), text) << mode;
+  EXPECT_EQ(ProductDataFolder(), "Acme/Mailer");
+}
+
+TEST_F(Product, ExpandsEveryPlaceholder) {
+  WriteProduct("[Software]\r\nSoftware=Mailer\r\nWebsite=www.acme.test\r\nVersion=9.9\r\nTeam=(%Software%) team\r\n"
+               "Empty=\r\n");
+  WriteIndex("[System]\r\nVersion=2.0\r\n");
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::string year = std::to_string(local.tm_year + 1900);
+  const std::pair<std::string, std::string> cases[] = {
+      {"(%Year%)", year},
+      {"(%Path%)/help.htm", ModulePathPart(0) + "/help.htm"},
+      {"(%Version%)", "2.0"},  // the index file's, never the [Software] key's
+      {"(%Software%) (%Software%)", "Mailer Mailer"},
+      {"http://(%Website%)/", "http://www.acme.test/"},
+      {"(%Team%)", "(%Software%) team"},  // a value is not expanded again by an earlier key
+      {"[(%Empty%)]", "[]"},
+      {"(%software%)", "(%software%)"},  // case matters
+      {"(%Unknown%) (%Software", "(%Unknown%) (%Software"},
+      {"no placeholder", "no placeholder"},
+  };
+  for (const auto& [text, expanded] : cases) EXPECT_EQ(ExpandPlaceholders(text), expanded) << text;
+}
+
+TEST_F(Product, ProductKeysAreReadOncePerProcess) {
+  WriteProduct("[Software]\r\nSoftware=First\r\n");
+  EXPECT_EQ(ExpandPlaceholders("(%Software%)"), "First");
+  WriteProduct("[Software]\r\nSoftware=Second\r\n");
+  EXPECT_EQ(ExpandPlaceholders("(%Software%)"), "First");
+  EXPECT_EQ(GetProductString(kProductName), "Second");
+  ForgetProductPlaceholders();
+  EXPECT_EQ(ExpandPlaceholders("(%Software%)"), "Second");
+}
+
+TEST_F(Product, WithoutProductFileOnlyTheBuiltInPlaceholdersExpand) {
+  EXPECT_EQ(ExpandPlaceholders("(%Software%) (%Version%)"), "(%Software%) 1.1");
+}
+
+TEST_F(Product, FirstRunPresets) {
+  FirstRunPresets defaults = ReadFirstRunPresets();
+  EXPECT_EQ(defaults.account_name, "Preset-Test");
+  EXPECT_EQ(defaults.sender_name, "Hello");
+  EXPECT_EQ(defaults.sender_address, "");
+  EXPECT_TRUE(defaults.recipients.empty());
+  EXPECT_EQ(defaults.list_name, "Preset-Test");
+
+  WriteProduct("[Initialize]\r\nAccountName=Trial\r\nSenderAddr=me@acme.test\r\nRcptlistCnt=2\r\n"
+               "RcptName001=Ann\r\nRcptAddr001=ann@acme.test\r\nrcptaddr002=bob@acme.test\r\nRcptlistName=Friends\r\n");
+  FirstRunPresets presets = ReadFirstRunPresets();
+  EXPECT_EQ(presets.account_name, "Trial");
+  EXPECT_EQ(presets.sender_name, "Hello");
+  EXPECT_EQ(presets.sender_address, "me@acme.test");
+  ASSERT_EQ(presets.recipients.size(), 2u);
+  EXPECT_EQ(presets.recipients[0].name, "Ann");
+  EXPECT_EQ(presets.recipients[0].address, "ann@acme.test");
+  EXPECT_EQ(presets.recipients[1].name, "");
+  EXPECT_EQ(presets.recipients[1].address, "bob@acme.test");
+  EXPECT_EQ(presets.list_name, "Friends");
+}
+
+TEST_F(Product, PageAddresses) {
+  EXPECT_EQ(ProductPageAddress("Help"), "") << "no web site, no address";
+  WriteProduct("[Software]\r\nWebsite=www.acme.test/mailer\r\nhelp=manual.htm\r\nQuickStart=start.htm\r\n");
+  const std::pair<const char*, const char*> cases[] = {
+      {"Help", "http://www.acme.test/mailer/manual.htm"},
+      {"HELP", "http://www.acme.test/mailer/manual.htm"},
+      {"QuickStart", "http://www.acme.test/mailer/start.htm"},
+      {"support", "http://www.acme.test/mailer/index.htm"},
+  };
+  for (const auto& [key, address] : cases) EXPECT_EQ(ProductPageAddress(key), address) << key;
+}
+
+TEST_F(Product, OpenProductPageOpensTheAddress) {
+  test::TempDir dir;
+  test::ScopedEnv path("PATH", dir.path().string());
+  std::string record = dir / "record";
+  test::WriteRecorder(dir.path().string(), "xdg-open", record);
+
+  OpenProductPage("Help");
+  EXPECT_FALSE(std::filesystem::exists(record)) << "no web site: nothing opened";
+
+  WriteProduct("[Software]\r\nWebsite=www.acme.test\r\nHelp=help.htm\r\n");
+  OpenProductPage("help");
+  EXPECT_EQ(test::ReadFile(record), "http://www.acme.test/help.htm\n");
+}
+
+class AutoRun : public testing::Test {
+ protected:
+  std::string Entry() const { return dir_ / "config/autostart/Velnor.desktop"; }
+  test::TempDir dir_;
+  test::ScopedEnv config_{"XDG_CONFIG_HOME", dir_ / "config"};
+};
+
+TEST_F(AutoRun, EntryIsWrittenReadBackAndRemoved) {
+  EXPECT_EQ(AutoRunCommand(), std::nullopt);
+  const std::string commands[] = {
+      "/opt/torvane/torvane -minimized",
+      "\"/opt/my programs/torvane\" --progress=50% \"C:\\\\Program Files\\\\torvane.exe\"",
+      "wine torvane.exe\tfirst\nsecond",
+  };
+  for (const std::string& command : commands) {
+    EXPECT_EQ(SetAutoRun(command), 1) << command;
+    EXPECT_EQ(AutoRunCommand(), command);
+  }
+  std::string entry = test::ReadFile(Entry());
+  EXPECT_NE(entry.find("[Desktop Entry]\nType=Application\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("\nExec=wine torvane.exe\\tfirst\\nsecond\n"), std::string::npos) << entry;
+
+  EXPECT_EQ(SetAutoRun(std::nullopt), 1);
+  EXPECT_FALSE(std::filesystem::exists(Entry()));
+  EXPECT_EQ(SetAutoRun(std::nullopt), 0) << "nothing to delete";
+  EXPECT_EQ(AutoRunCommand(), std::nullopt);
+}
+
+TEST_F(AutoRun, PercentSignsAndBackslashesAreEscapedForTheSession) {
+  ASSERT_EQ(SetAutoRun("run 100% \\x"), 1);
+  EXPECT_NE(test::ReadFile(Entry()).find("\nExec=run 100%% \\\\x\n"), std::string::npos);
+}
+
+TEST_F(AutoRun, WithoutConfigHomeTheEntryGoesBelowHome) {
+  test::ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
+  test::ScopedEnv home("HOME", dir_ / "home");
+  ASSERT_EQ(SetAutoRun("torvane"), 1);
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "home/.config/autostart/Velnor.desktop"));
+  EXPECT_EQ(SetAutoRun(std::nullopt), 1);
+}
+
+TEST_F(AutoRun, FailsWhenTheFolderCannotBeMade) {
+  test::WriteFile(dir_ / "file", "x");
+  test::ScopedEnv config("XDG_CONFIG_HOME", dir_ / "file");
+  EXPECT_EQ(SetAutoRun("torvane"), 0);
+  EXPECT_EQ(SetAutoRun(std::nullopt), 0);
+}
+
+}  // namespace
+}  // namespace torvane
