@@ -1,0 +1,222 @@
+#include "velnor/mime/mime_body.h"
+
+#include "velnor/mime/coder_registry.h"
+#include "velnor/mime/crt_random.h"
+#include "velnor/text_util.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <new>
+
+namespace velnor::CMime {
+
+namespace {
+
+// Deeper nesting than this is kept as the content of the innermost part loaded, unsplit.
+constexpr int kMaxDepth = 48;
+
+std::atomic<int> boundary_counter{0};  // runs 1 to 9
+
+// Takes the next counter value: 1 to 9, then 1 again.
+int NextBoundaryCounter() {
+  int current = boundary_counter.load();
+  int next;
+  do {
+    next = current + 1;
+  } while (!boundary_counter.compare_exchange_weak(current, next == 9 ? 0 : next));
+  return next;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Position of "\r\n\r\nbegin NNN " at or after from.
+size_t FindUuencodeStart(std::string_view text, size_t from) {
+  constexpr std::string_view kMark = "\r\n\r\nbegin ";
+  for (size_t at = text.find(kMark, from); at != std::string_view::npos; at = text.find(kMark, at + 1)) {
+    size_t digits = at + kMark.size();
+    if (digits + 4 <= text.size() && IsDigit(text[digits]) && IsDigit(text[digits + 1]) &&
+        IsDigit(text[digits + 2]) && text[digits + 3] == ' ')
+      return at;
+  }
+  return std::string_view::npos;
+}
+
+std::unique_ptr<CMimeCodeBase> TransferCoder(const CMimeHeader& header) {
+  return CMimeCoderRegistry::Instance().CreateContentCoder(Trim(header.GetFieldValue("Content-Transfer-Encoding")));
+}
+
+}  // namespace
+
+CMimeBody::~CMimeBody() = default;
+
+void CMimeBody::Clear() {
+  DeleteAllParts();
+  content_.clear();
+  content_.shrink_to_fit();
+  CMimeHeader::Clear();
+}
+
+ptrdiff_t CMimeBody::SetContent(std::string_view bytes) {
+  try {
+    content_.assign(bytes);
+  } catch (const std::bad_alloc&) {
+    content_.clear();
+    content_.shrink_to_fit();
+    return -1;
+  }
+  return static_cast<ptrdiff_t>(content_.size());
+}
+
+ptrdiff_t CMimeBody::SetContent(const char* bytes, size_t length) {
+  if (!bytes) return SetContent(std::string_view());
+  return SetContent(std::string_view(bytes, length ? length : std::strlen(bytes)));
+}
+
+CMimeBody* CMimeBody::CreatePart(std::string_view media_type) {
+  parts_.push_back(CMimeCoderRegistry::Instance().CreatePart(media_type));
+  return parts_.back().get();
+}
+
+void CMimeBody::DeleteAllParts() {
+  for (auto& part : parts_) part.reset();  // first to last
+  parts_.clear();
+}
+
+void CMimeBody::SetMultipartBoundary() {
+  SeedRandom(static_cast<unsigned>(std::time(nullptr)) ^ static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)));
+  int counter = NextBoundaryCounter();
+  int r1 = DrawRandom();
+  int r2 = DrawRandom();
+  char boundary[48];
+  std::snprintf(boundary, sizeof boundary, "__=_Part__%03d_%06d.%06d", counter, r2, r1);
+  if (CMimeFieldEntry* type = FindField("Content-Type")) {
+    if (!StartsWithNoCase(type->value, "multipart")) type->value = "multipart/mixed";
+    type->SetParameter("boundary", boundary);
+    return;
+  }
+  CMimeFieldEntry type("Content-Type", "multipart/mixed");
+  type.SetParameter("boundary", boundary);
+  fields_.push_back(std::move(type));
+}
+
+size_t CMimeBody::GetLength() const {
+  std::unique_ptr<CMimeCodeBase> coder = TransferCoder(*this);
+  coder->SetInput(content_, true);
+  size_t n = CMimeHeader::GetLength() + coder->GetEncodeLength();
+  if (!parts_.empty()) {
+    size_t b = GetBoundary().size();
+    for (const auto& part : parts_) n += b + part->GetLength() + 6;
+    n += b + 8;
+  }
+  return n;
+}
+
+ptrdiff_t CMimeBody::Store(char* out, size_t size) const {
+  ptrdiff_t header = CMimeHeader::Store(out, size);
+  if (header <= 0) return header;
+  size_t pos = static_cast<size_t>(header);
+  std::unique_ptr<CMimeCodeBase> coder = TransferCoder(*this);
+  coder->SetInput(content_, true);
+  pos += coder->Encode(out + pos, size - pos);
+  if (coder->WasCut()) return 0;
+  if (parts_.empty()) return static_cast<ptrdiff_t>(pos);
+  std::string boundary = GetBoundary();
+  if (boundary.empty()) return -1;
+  auto put = [&](std::string_view text) {
+    std::memcpy(out + pos, text.data(), text.size());
+    pos += text.size();
+  };
+  for (size_t i = 0; i < parts_.size(); ++i) {
+    if (size - pos < boundary.size() + 6) return 0;
+    // The delimiter's CR LF is the one that ended the text before it.
+    if (i == 0 && pos >= 2 && out[pos - 2] == '\r' && out[pos - 1] == '\n') pos -= 2;
+    put("\r\n--");
+    put(boundary);
+    put("\r\n");
+    ptrdiff_t n = parts_[i]->Store(out + pos, size - pos);
+    if (n <= 0) return n;
+    pos += static_cast<size_t>(n);
+  }
+  if (size - pos < boundary.size() + 8) return 0;
+  put("\r\n--");
+  put(boundary);
+  put("--\r\n");
+  return static_cast<ptrdiff_t>(pos);
+}
+
+ptrdiff_t CMimeBody::Load(const char* text, size_t length) {
+  if (!text) return 0;
+  return LoadBody(std::string_view(text, length), 0);
+}
+
+ptrdiff_t CMimeBody::LoadBody(std::string_view text, int depth) {
+  ptrdiff_t header = CMimeHeader::Load(text.data(), text.size());
+  if (header < 1) return header;
+  content_.clear();
+  size_t body = static_cast<size_t>(header);
+
+  std::string boundary = GetBoundary();
+  bool multipart = GetMediaType() == kMediaMultipart && !boundary.empty() && depth < kMaxDepth;
+  std::string delimiter = "\r\n--" + boundary;
+  size_t first = std::string_view::npos;
+  size_t content_end = text.size();
+  if (multipart) {
+    // With no preamble the header's last CR LF starts the first delimiter.
+    first = text.find(delimiter, body >= 2 ? body - 2 : 0);
+    if (first != std::string_view::npos) content_end = first + 2;
+  } else if (depth < kMaxDepth) {
+    first = FindUuencodeStart(text, body);
+    if (first != std::string_view::npos) {
+      fields_.emplace_back("Content-Type", "uuencode");
+      content_end = first;
+    }
+  }
+
+  std::unique_ptr<CMimeCodeBase> coder = TransferCoder(*this);
+  coder->SetInput(text.substr(body, content_end > body ? content_end - body : 0), false);
+  std::string decoded(coder->GetDecodeLength() + 4, '\0');
+  decoded.resize(coder->Decode(decoded.data(), decoded.size()));
+  content_ = std::move(decoded);
+  if (first == std::string_view::npos) return static_cast<ptrdiff_t>(text.size());
+
+  auto load_part = [&](std::string_view part_text) -> ptrdiff_t {
+    CMimeHeader probe;
+    probe.Load(part_text.data(), part_text.size());
+    parts_.push_back(CMimeCoderRegistry::Instance().CreatePart(probe.GetMainType()));
+    if (part_text.empty()) return 1;  // an empty part stays empty
+    ptrdiff_t n = parts_.back()->LoadBody(part_text, depth + 1);
+    if (n < 1) parts_.pop_back();
+    return n;
+  };
+
+  if (!multipart) {
+    for (size_t at = first; at != std::string_view::npos;) {
+      size_t start = at + 4;  // the part starts with its "begin" line
+      size_t next = FindUuencodeStart(text, start);
+      ptrdiff_t n = load_part(text.substr(start, (next == std::string_view::npos ? text.size() : next) - start));
+      if (n < 1) return n;
+      at = next;
+    }
+    return static_cast<ptrdiff_t>(text.size());
+  }
+
+  for (size_t at = first;;) {
+    size_t after = at + delimiter.size();
+    size_t line_end = text.find("\r\n", after);
+    if (text.substr(after).starts_with("--"))  // the closing delimiter: the body ends with its line
+      return static_cast<ptrdiff_t>(line_end == std::string_view::npos ? text.size() : line_end + 2);
+    if (line_end == std::string_view::npos) return static_cast<ptrdiff_t>(text.size());
+    size_t start = line_end + 2;
+    size_t next = text.find(delimiter, start - 2);
+    size_t end = next == std::string_view::npos ? text.size() : next;
+    ptrdiff_t n = load_part(text.substr(start, end > start ? end - start : 0));
+    if (n < 1) return n;
+    if (next == std::string_view::npos) return static_cast<ptrdiff_t>(text.size());
+    at = next;
+  }
+}
+
+}  // namespace velnor::CMime

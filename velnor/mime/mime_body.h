@@ -1,0 +1,52 @@
+// A header with content and, for multipart bodies, an ordered list of parts.
+#pragma once
+
+#include "velnor/mime/mime_header.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velnor::CMime {
+
+class CMimeBody : public CMimeHeader {
+ public:
+  CMimeBody() = default;
+  ~CMimeBody() override;
+  CMimeBody(const CMimeBody&) = delete;
+  CMimeBody& operator=(const CMimeBody&) = delete;
+
+  // Empties fields, content and parts.
+  void Clear() override;
+  size_t GetLength() const override;
+  // Header, content through its transfer coder, then each part between delimiter lines and the closing delimiter.
+  // Bytes written; 0 when something does not fit, -1 for parts without a boundary.
+  ptrdiff_t Store(char* out, size_t size) const override;
+  // Parses a whole body with its parts; bytes used, 0 or less on failure.
+  ptrdiff_t Load(const char* text, size_t length) override;
+
+  // Replaces the content by a copy. Returns the length, or -1 when it cannot be held (the body is then empty).
+  ptrdiff_t SetContent(std::string_view bytes);
+  // Same, with a length of 0 meaning: up to the first NUL byte.
+  ptrdiff_t SetContent(const char* bytes, size_t length);
+  // The decoded content; a NUL byte always follows it.
+  std::string_view Content() const { return content_; }
+  const char* ContentData() const { return content_.c_str(); }
+
+  // A new empty part appended after the others; the body owns it.
+  CMimeBody* CreatePart(std::string_view media_type = {});
+  void DeleteAllParts();
+  const std::vector<std::unique_ptr<CMimeBody>>& Parts() const { return parts_; }
+
+  // A fresh boundary parameter on Content-Type (made multipart/mixed unless already multipart).
+  void SetMultipartBoundary();
+
+ private:
+  ptrdiff_t LoadBody(std::string_view text, int depth);
+
+  std::string content_;
+  std::vector<std::unique_ptr<CMimeBody>> parts_;
+};
+
+}  // namespace velnor::CMime

@@ -1,0 +1,153 @@
+#include "velnor/mime/mime_encoded_word.h"
+
+#include "velnor/base64.h"
+#include "velnor/mime/char_class.h"
+#include "velnor/mime/charset_characters.h"
+#include "velnor/mime/mime_code_base64.h"
+#include "velnor/mime/mime_code_qp.h"
+#include "velnor/mime/out_buffer.h"
+#include "velnor/text_util.h"
+
+#include <algorithm>
+
+namespace velnor {
+
+namespace {
+
+constexpr char kHex[] = "0123456789ABCDEF";
+
+// Characters an encoded word may carry besides its "=?", charset, "?X?" and "?=": 75 in all.
+size_t PayloadRoom(size_t charset_length) { return charset_length < 65 ? 68 - charset_length : 3; }
+
+bool QNeedsEscape(unsigned char c) { return c < '!' || c > '~' || c == '=' || c == '?' || c == '_'; }
+
+void OpenWord(std::string& out, const std::string& charset, char letter) {
+  out += "=?";
+  out += charset;
+  out += '?';
+  out += letter;
+  out += '?';
+}
+
+void EncodeB(std::string_view word, const std::string& charset, std::string& out) {
+  std::vector<size_t> ends = CharacterEnds(charset, word);
+  size_t chunk = std::max<size_t>(PayloadRoom(charset.size()) / 4 * 3, 3);
+  size_t start = 0;
+  auto next = ends.begin();
+  while (start < word.size()) {
+    // The last character end within the chunk; a single character longer than the chunk goes whole.
+    auto last = std::upper_bound(next, ends.end(), start + chunk);
+    size_t cut = last == next ? *next : *(last - 1);
+    next = std::upper_bound(next, ends.end(), cut);
+    if (start) out += ' ';
+    OpenWord(out, charset, 'B');
+    size_t at = out.size();
+    out.resize(at + Base64EncodedSize(cut - start));
+    Base64EncodeTo(reinterpret_cast<const unsigned char*>(word.data() + start), cut - start, out.data() + at);
+    out += "?=";
+    start = cut;
+  }
+}
+
+void EncodeQ(std::string_view word, const std::string& charset, std::string& out) {
+  std::vector<size_t> ends = CharacterEnds(charset, word);
+  size_t room = PayloadRoom(charset.size());
+  OpenWord(out, charset, 'Q');
+  size_t used = 0;
+  size_t start = 0;
+  for (size_t end : ends) {
+    size_t width = 0;
+    for (size_t i = start; i < end; ++i) width += QNeedsEscape(static_cast<unsigned char>(word[i])) ? 3 : 1;
+    if (used > 0 && used + width > room) {
+      out += "?= ";
+      OpenWord(out, charset, 'Q');
+      used = 0;
+    }
+    for (size_t i = start; i < end; ++i) {
+      auto c = static_cast<unsigned char>(word[i]);
+      if (QNeedsEscape(c)) {
+        out += '=';
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+      } else {
+        out += static_cast<char>(c);
+      }
+    }
+    used += width;
+    start = end;
+  }
+  out += "?=";
+}
+
+}  // namespace
+
+std::string CMimeEncodedWord::EncodeString() const {
+  std::string_view word = Input();
+  if (charset_.empty()) return std::string(word);
+  std::string out;
+  if (word.empty()) return out;
+  if (encoding_letter_ == 'Q' || encoding_letter_ == 'q') EncodeQ(word, charset_, out);
+  else EncodeB(word, charset_, out);
+  return out;
+}
+
+size_t CMimeEncodedWord::GetEncodeLength() const { return EncodeString().size(); }
+
+size_t CMimeEncodedWord::Encode(char* out, size_t size) {
+  detail::OutBuffer buffer(out, size);
+  buffer.Put(EncodeString());
+  cut_ = buffer.cut();
+  return buffer.written();
+}
+
+std::string CMimeEncodedWord::DecodeString() {
+  std::string_view in = Input();
+  std::string out;
+  out.reserve(in.size());
+  bool first = true;
+  bool after_word = false;  // the text since i follows an encoded word
+  size_t i = 0;
+  while (i < in.size()) {
+    size_t open = in.find("=?", i);
+    if (open == std::string_view::npos) break;
+    // "=?" charset "?" letter "?" text "?="; the text runs to the end when "?=" is missing.
+    size_t mark = in.find('?', open + 2);
+    bool word = mark != std::string_view::npos && mark + 2 < in.size() && in[mark + 2] == '?' &&
+                std::string_view("BbQq").find(in[mark + 1]) != std::string_view::npos;
+    if (!word) {
+      out.append(in.substr(i, open + 2 - i));
+      i = open + 2;
+      after_word = false;
+      continue;
+    }
+    std::string_view gap = in.substr(i, open - i);
+    if (!(after_word && std::all_of(gap.begin(), gap.end(), IsMimeSpace))) out.append(gap);
+    char letter = AsciiLower(in[mark + 1]) == 'b' ? 'B' : 'Q';
+    size_t text_start = mark + 3;
+    size_t close = in.find("?=", text_start);
+    std::string_view text = in.substr(text_start, (close == std::string_view::npos ? in.size() : close) - text_start);
+    if (first) {
+      charset_ = std::string(in.substr(open + 2, mark - open - 2));
+      encoding_letter_ = letter;
+      first = false;
+    }
+    size_t at = out.size();
+    out.resize(at + text.size());
+    size_t n = letter == 'B' ? detail::DecodeBase64(text, out.data() + at, text.size())
+                             : detail::DecodeQuotedPrintable(text, true, out.data() + at, text.size());
+    out.resize(at + n);
+    i = close == std::string_view::npos ? in.size() : close + 2;
+    after_word = true;
+  }
+  if (i < in.size()) out.append(in.substr(i));
+  return out;
+}
+
+size_t CMimeEncodedWord::Decode(char* out, size_t size) {
+  detail::OutBuffer buffer(out, size);
+  buffer.Put(DecodeString());
+  cut_ = buffer.cut();
+  return buffer.written();
+}
+
+}  // namespace velnor

@@ -1,0 +1,38 @@
+// Encoded words (RFC 2047) for header text: "=?charset?B?...?=" and "=?charset?Q?...?=". Every word holds whole
+// characters of its charset and is at most 75 characters long.
+#pragma once
+
+#include "velnor/mime/mime_code_base.h"
+
+#include <string>
+
+namespace velnor {
+
+class CMimeEncodedWord : public CMimeCodeBase {
+ public:
+  CMimeEncodedWord() = default;
+  CMimeEncodedWord(char encoding, std::string charset) : encoding_letter_(encoding), charset_(std::move(charset)) {}
+
+  // "B" or "Q". After decoding: the letter of the first encoded word.
+  char Encoding() const { return encoding_letter_; }
+  void SetEncoding(char letter) { encoding_letter_ = letter; }
+  // After decoding: the charset of the first encoded word.
+  const std::string& Charset() const { return charset_; }
+  void SetCharset(std::string charset) { charset_ = std::move(charset); }
+
+  size_t GetEncodeLength() const override;
+  size_t Encode(char* out, size_t size) override;
+  size_t Decode(char* out, size_t size) override;
+
+  // The input as encoded words separated by single blanks; unchanged without a charset.
+  std::string EncodeString() const;
+  // Decodes every encoded word of the input and copies the text around them; white space between two encoded
+  // words is dropped. Sets the charset and letter from the first encoded word.
+  std::string DecodeString();
+
+ private:
+  char encoding_letter_ = 'B';
+  std::string charset_;
+};
+
+}  // namespace velnor

@@ -1,0 +1,44 @@
+// One header field: its name as written, its value as decoded 8-bit text (parameters included), and the charset its
+// non-ASCII words are encoded in when stored.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velnor::CMime {
+
+class CMimeFieldEntry {
+ public:
+  CMimeFieldEntry() = default;
+  CMimeFieldEntry(std::string field_name, std::string field_value, std::string field_charset = {})
+      : name(std::move(field_name)), value(std::move(field_value)), charset(std::move(field_charset)) {}
+
+  struct Span {
+    size_t offset;
+    size_t length;
+  };
+  // Where a parameter's value sits in the value, quotes included.
+  std::optional<Span> FindParameter(std::string_view parameter) const;
+  // The parameter's value without its quotes; empty when missing.
+  std::string GetParameter(std::string_view parameter) const;
+  // Sets or appends a parameter; values are always stored between double quotes.
+  void SetParameter(std::string_view parameter, std::string_view parameter_value);
+
+  // Room Store needs.
+  size_t GetLength() const;
+  // "name: coded value" CR LF. 0 when it does not fit in size.
+  ptrdiff_t Store(char* out, size_t size) const;
+  // Parses one field (with its folded lines); bytes used, or 0 when the text holds no whole field line.
+  ptrdiff_t Load(const char* text, size_t length);
+
+  std::string name;
+  std::string value;
+  std::string charset;
+
+ private:
+  std::string CodedValue() const;
+};
+
+}  // namespace velnor::CMime
