@@ -47,6 +47,15 @@ class FoldingWriter {
   size_t blank_ = kNone;  // position of the last blank after the first character of the line
 };
 
+std::string Unescape(std::string_view quoted) {
+  std::string text;
+  for (size_t i = 0; i < quoted.size(); ++i) {
+    if (quoted[i] == '\\' && i + 1 < quoted.size()) ++i;
+    text += quoted[i];
+  }
+  return text;
+}
+
 int ClosingDelimiter(char c) { return c == '(' ? ')' : c == '<' ? '>' : c == '"' ? '"' : 0; }
 
 // B when base64 is shorter than escaping every 8-bit byte and the word is not mostly ASCII, else Q.
@@ -68,8 +77,10 @@ std::string CFieldCodeBase::EncodeString() const {
   while (i < value.size()) {
     size_t start = i;
     bool closing = pending != 0;
+    bool quoted = pending == '"';
     if (closing) {
-      while (i < value.size() && (IsHighByte(value[i]) || value[i] != static_cast<char>(pending))) ++i;
+      while (i < value.size() && (IsHighByte(value[i]) || value[i] != static_cast<char>(pending)))
+        i += quoted && value[i] == '\\' && i + 1 < value.size() ? 2 : 1;  // a quoted pair
       pending = 0;
     } else {
       while (i < value.size() && (IsHighByte(value[i]) || !(IsMimeSpace(value[i]) || IsMimeSpecial(value[i])))) ++i;
@@ -78,8 +89,11 @@ std::string CFieldCodeBase::EncodeString() const {
     size_t high = 0;
     for (char c : word) high += IsHighByte(c);
     if (high > 0 && !charset_.empty()) {
-      CMimeEncodedWord coder(WordEncoding(word.size(), high), charset_);
-      coder.SetInput(word, true);
+      // Inside a quoted string the words carry the characters themselves, not their quoted pairs.
+      std::string text = quoted ? Unescape(word) : std::string(word);
+      CMimeEncodedWord coder(WordEncoding(text.size(), high), charset_);
+      coder.SetQuotedStrings(quoted);
+      coder.SetInput(text, true);
       writer.Put(coder.EncodeString());
     } else {
       writer.Put(word);
@@ -107,6 +121,8 @@ size_t CFieldCodeBase::Encode(char* out, size_t size) {
 
 std::string CFieldCodeBase::DecodeString() {
   CMimeEncodedWord words;
+  // Coders that scan words know quoted strings; free text is one word, its quotes are plain characters.
+  words.SetQuotedStrings(InitialDelimiter() == 0);
   words.SetInput(Input(), false);
   std::string text = words.DecodeString();
   charset_ = words.Charset();

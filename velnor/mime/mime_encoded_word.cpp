@@ -19,7 +19,9 @@ constexpr char kHex[] = "0123456789ABCDEF";
 // Characters an encoded word may carry besides its "=?", charset, "?X?" and "?=": 75 in all.
 size_t PayloadRoom(size_t charset_length) { return charset_length < 65 ? 68 - charset_length : 3; }
 
-bool QNeedsEscape(unsigned char c) { return c < '!' || c > '~' || c == '=' || c == '?' || c == '_'; }
+bool QNeedsEscape(unsigned char c, bool quoted) {
+  return c < '!' || c > '~' || c == '=' || c == '?' || c == '_' || (quoted && (c == '"' || c == '\\'));
+}
 
 void OpenWord(std::string& out, const std::string& charset, char letter) {
   out += "=?";
@@ -49,7 +51,7 @@ void EncodeB(std::string_view word, const std::string& charset, std::string& out
   }
 }
 
-void EncodeQ(std::string_view word, const std::string& charset, std::string& out) {
+void EncodeQ(std::string_view word, const std::string& charset, bool quoted, std::string& out) {
   std::vector<size_t> ends = CharacterEnds(charset, word);
   size_t room = PayloadRoom(charset.size());
   OpenWord(out, charset, 'Q');
@@ -57,7 +59,7 @@ void EncodeQ(std::string_view word, const std::string& charset, std::string& out
   size_t start = 0;
   for (size_t end : ends) {
     size_t width = 0;
-    for (size_t i = start; i < end; ++i) width += QNeedsEscape(static_cast<unsigned char>(word[i])) ? 3 : 1;
+    for (size_t i = start; i < end; ++i) width += QNeedsEscape(static_cast<unsigned char>(word[i]), quoted) ? 3 : 1;
     if (used > 0 && used + width > room) {
       out += "?= ";
       OpenWord(out, charset, 'Q');
@@ -65,7 +67,7 @@ void EncodeQ(std::string_view word, const std::string& charset, std::string& out
     }
     for (size_t i = start; i < end; ++i) {
       auto c = static_cast<unsigned char>(word[i]);
-      if (QNeedsEscape(c)) {
+      if (QNeedsEscape(c, quoted)) {
         out += '=';
         out += kHex[c >> 4];
         out += kHex[c & 15];
@@ -79,6 +81,21 @@ void EncodeQ(std::string_view word, const std::string& charset, std::string& out
   out += "?=";
 }
 
+// Whether a quoted string is open after the text, given whether one was open before it.
+bool TrackQuotes(std::string_view text, bool in_quotes) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && in_quotes) ++i;
+    else if (text[i] == '"') in_quotes = !in_quotes;
+  }
+  return in_quotes;
+}
+
+// Escapes quotes and backslashes decoded from a word that stood inside a quoted string.
+void EscapeQuoted(std::string& text, size_t from) {
+  for (size_t i = from; i < text.size(); ++i)
+    if (text[i] == '"' || text[i] == '\\') text.insert(i++, 1, '\\');
+}
+
 }  // namespace
 
 std::string CMimeEncodedWord::EncodeString() const {
@@ -86,7 +103,7 @@ std::string CMimeEncodedWord::EncodeString() const {
   if (charset_.empty()) return std::string(word);
   std::string out;
   if (word.empty()) return out;
-  if (encoding_letter_ == 'Q' || encoding_letter_ == 'q') EncodeQ(word, charset_, out);
+  if (encoding_letter_ == 'Q' || encoding_letter_ == 'q') EncodeQ(word, charset_, quoted_strings_, out);
   else EncodeB(word, charset_, out);
   return out;
 }
@@ -106,6 +123,7 @@ std::string CMimeEncodedWord::DecodeString() {
   out.reserve(in.size());
   bool first = true;
   bool after_word = false;  // the text since i follows an encoded word
+  bool in_quotes = false;
   size_t i = 0;
   while (i < in.size()) {
     size_t open = in.find("=?", i);
@@ -116,12 +134,14 @@ std::string CMimeEncodedWord::DecodeString() {
                 std::string_view("BbQq").find(in[mark + 1]) != std::string_view::npos;
     if (!word) {
       out.append(in.substr(i, open + 2 - i));
+      if (quoted_strings_) in_quotes = TrackQuotes(in.substr(i, open + 2 - i), in_quotes);
       i = open + 2;
       after_word = false;
       continue;
     }
     std::string_view gap = in.substr(i, open - i);
     if (!(after_word && std::all_of(gap.begin(), gap.end(), IsMimeSpace))) out.append(gap);
+    if (quoted_strings_) in_quotes = TrackQuotes(gap, in_quotes);
     char letter = AsciiLower(in[mark + 1]) == 'b' ? 'B' : 'Q';
     size_t text_start = mark + 3;
     size_t close = in.find("?=", text_start);
@@ -136,6 +156,7 @@ std::string CMimeEncodedWord::DecodeString() {
     size_t n = letter == 'B' ? detail::DecodeBase64(text, out.data() + at, text.size())
                              : detail::DecodeQuotedPrintable(text, true, out.data() + at, text.size());
     out.resize(at + n);
+    if (in_quotes) EscapeQuoted(out, at);
     i = close == std::string_view::npos ? in.size() : close + 2;
     after_word = true;
   }

@@ -24,6 +24,10 @@ class CMimeEncodedWord : public CMimeCodeBase {
   size_t Encode(char* out, size_t size) override;
   size_t Decode(char* out, size_t size) override;
 
+  // Words that stand between double quotes: "Q" also escapes the quote and the backslash, so no word ends the
+  // quoted string early, and decoding escapes them again inside quoted strings.
+  void SetQuotedStrings(bool on) { quoted_strings_ = on; }
+
   // The input as encoded words separated by single blanks; unchanged without a charset.
   std::string EncodeString() const;
   // Decodes every encoded word of the input and copies the text around them; white space between two encoded
@@ -33,6 +37,7 @@ class CMimeEncodedWord : public CMimeCodeBase {
  private:
   char encoding_letter_ = 'B';
   std::string charset_;
+  bool quoted_strings_ = false;
 };
 
 }  // namespace velnor
