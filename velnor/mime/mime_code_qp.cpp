@@ -3,6 +3,7 @@
 #include "velnor/mime/char_class.h"
 #include "velnor/mime/out_buffer.h"
 
+#include <algorithm>
 #include <array>
 
 namespace velnor {
@@ -20,6 +21,14 @@ constexpr std::array<bool, 256> MakeLiteral() {
   return literal;
 }
 constexpr auto kLiteral = MakeLiteral();
+
+// Literal bytes that need no look at their neighbours: runs of them are copied whole.
+constexpr std::array<bool, 256> MakePlain() {
+  std::array<bool, 256> plain = MakeLiteral();
+  plain['.'] = false;
+  return plain;
+}
+constexpr auto kPlain = MakePlain();
 
 class QpWriter {
  public:
@@ -46,22 +55,41 @@ class QpWriter {
     if (is_blank && !escape) blank_ = buffer_.written();
   }
 
+  // Copies a run of plain bytes and inner blanks that fits on the line; returns how many it took (0 when the
+  // line is full).
+  size_t Run(const unsigned char* in, size_t n) {
+    size_t take = std::min(n, kMaxLine - std::min(line_, kMaxLine));
+    if (buffer_.room() < take) return 0;  // the careful path handles a buffer about to be cut
+    char* out = buffer_.data() + buffer_.written();
+    size_t k = 0;
+    for (; k < take; ++k) {
+      unsigned char c = in[k];
+      if (kPlain[c]) {
+        out[k] = static_cast<char>(c);
+      } else if ((c == ' ' || c == '\t') && k + 1 < n && in[k + 1] != '\r' && in[k + 1] != '\n') {
+        out[k] = static_cast<char>(c);
+        blank_ = buffer_.written() + k + 1;
+      } else {
+        break;
+      }
+    }
+    buffer_.Advance(k);
+    line_ += k;
+    return k;
+  }
+
   size_t written() const { return buffer_.written(); }
   bool cut() const { return buffer_.cut(); }
 
  private:
   void SoftBreak(size_t width) {
-    if (blank_ != kNone) {
-      // Break after the last blank; the text after it moves to the next line.
+    // Break after the last blank, so the text after it moves to the next line; not when that text starts with a
+    // ".", which would then open a line.
+    bool movable = blank_ != kNone && (blank_ >= buffer_.written() || buffer_.data()[blank_] != '.');
+    if (movable) {
       buffer_.Insert(blank_, "=\r\n");
-      size_t start = blank_ + 3;
+      line_ = buffer_.written() - (blank_ + 3);
       blank_ = kNone;
-      line_ = buffer_.written() - start;
-      if (line_ > 0 && start < buffer_.written() && buffer_.data()[start] == '.') {
-        buffer_.Insert(start + 1, "2E");
-        buffer_.data()[start] = '=';
-        line_ += 2;
-      }
       if (line_ + width <= kMaxLine) return;
     }
     buffer_.Put("=\r\n");
@@ -88,6 +116,12 @@ size_t CMimeCodeQP::Encode(char* out, size_t size) {
   const auto* in = reinterpret_cast<const unsigned char*>(input_);
   for (size_t i = 0; i < length_; ++i) {
     unsigned char c = in[i];
+    if (kPlain[c] || c == ' ' || c == '\t') {
+      if (size_t k = writer.Run(in + i, length_ - i)) {
+        i += k - 1;
+        continue;
+      }
+    }
     if (c == '\r' || c == '\n') {
       writer.LineEnd(static_cast<char>(c));
     } else if (c == ' ' || c == '\t') {

@@ -41,6 +41,9 @@ class OutBuffer {
     pos_ = end;
   }
 
+  // Counts n bytes the caller wrote at data() + written() itself, within room().
+  void Advance(size_t n) { pos_ += n; }
+
   // Takes back the last n bytes written.
   void Unwrite(size_t n) { pos_ -= std::min(n, pos_); }
 

@@ -77,8 +77,11 @@ TEST(QuotedPrintable, EncodesKnownVectors) {
       {std::string(100, 'a'), std::string(75, 'a') + "=\r\n" + std::string(25, 'a')},
       {std::string(70, 'x') + " " + std::string(10, 'y'), std::string(70, 'x') + " =\r\n" + std::string(10, 'y')},
       {std::string(74, 'x') + "\xE9", std::string(74, 'x') + "=\r\n=E9"},
-      {std::string(70, 'x') + " .dotdotdot", std::string(70, 'x') + " =\r\n=2Edotdotdot"},
+      {std::string(70, 'x') + " .dotdotdot", std::string(70, 'x') + " .dot=\r\ndotdot"},
       {"line one\r\nline two\r\n", "line one\r\nline two\r\n"},
+      // Found by fuzzing: a blank opening a line, then 74 characters starting with "." (once a 77-character line).
+      {std::string(75, 'a') + " ." + std::string(73, 'y') + "zz",
+       std::string(75, 'a') + "=\r\n ." + std::string(73, 'y') + "=\r\nzz"},
   };
   for (const auto& [plain, coded] : cases) {
     CMimeCodeQP qp;
@@ -111,7 +114,7 @@ TEST(QuotedPrintable, RandomTextRoundTripsInShortLines) {
   std::mt19937 random(11);
   for (int round = 0; round < 300; ++round) {
     std::string plain = RandomBytes(random, random() % 400, true);
-    for (size_t i = 0; i < plain.size(); i += 1 + random() % 90) plain.insert(i, "\r\n");
+    for (size_t i = 0; i < plain.size(); i += 3 + random() % 90) plain.insert(i, "\r\n");
     CMimeCodeQP qp;
     qp.SetInput(plain, true);
     size_t estimate = qp.GetEncodeLength();

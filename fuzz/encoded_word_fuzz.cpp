@@ -1,0 +1,39 @@
+// Encoded words and field values: decoding any text through every field coder, and encoding any bytes as encoded
+// words that decode back to them.
+#include "velnor/mime/field_code.h"
+#include "velnor/mime/mime_encoded_word.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
+  bool folding = data[0] & 1;
+
+  std::unique_ptr<velnor::CFieldCodeBase> coders[] = {
+      std::make_unique<velnor::CFieldCodeBase>(), std::make_unique<velnor::CFieldCodeText>(),
+      std::make_unique<velnor::CFieldCodeAddress>(), std::make_unique<velnor::CFieldCodeParameter>()};
+  for (auto& coder : coders) {
+    coder->SetFolding(folding);
+    coder->SetInput(input, false);
+    coder->CodeToString();
+    coder->SetCharset(data[0] & 2 ? "utf-8" : "shift_jis");
+    coder->SetInput(input, true);
+    coder->CodeToString();
+  }
+
+  const char* charsets[] = {"utf-8", "shift_jis", "iso-8859-1", "gbk"};
+  velnor::CMimeEncodedWord word(data[0] & 4 ? 'Q' : 'B', charsets[(data[0] >> 3) & 3]);
+  word.SetQuotedStrings(data[0] & 32);
+  word.SetInput(input, true);
+  std::string coded = word.CodeToString();
+  velnor::CMimeEncodedWord back;
+  back.SetQuotedStrings(false);
+  back.SetInput(coded, false);
+  if (back.CodeToString() != input) std::abort();
+  return 0;
+}

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (build-fuzz/) and runs each for the given number of seconds (default 30).
+#   scripts/fuzz.sh [seconds]
+# Each target <name>_fuzz starts from the seeds in fuzz/corpus/<name>/ (when there are any); new inputs it finds go
+# to build-fuzz/corpus/<name>/; an input that fails is kept in build-fuzz/artifacts/<name>/ and the script ends
+# with an error.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-30}
+targets=(mime_parser quoted_printable base64 encoded_word text_file)
+
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DTORVANE_FUZZ=ON -DTORVANE_TESTS=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]/%/_fuzz}" >/dev/null
+
+failed=0
+for t in "${targets[@]}"; do
+  corpus="build-fuzz/corpus/$t"
+  artifacts="build-fuzz/artifacts/$t"
+  mkdir -p "$corpus"
+  rm -rf "$artifacts" && mkdir -p "$artifacts"
+  echo "== $t ($seconds s)"
+  seeds=()
+  [ -d "fuzz/corpus/$t" ] && seeds=("fuzz/corpus/$t")
+  "build-fuzz/bin/${t}_fuzz" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$artifacts/" \
+    "$corpus" "${seeds[@]}" >"build-fuzz/$t.log" 2>&1 || true
+  grep -E '^stat::number_of_executed_units|^SUMMARY' "build-fuzz/$t.log" || true
+  if [ -n "$(ls -A "$artifacts")" ]; then
+    echo "${t}_fuzz found failing input: $(ls "$artifacts") (log: build-fuzz/$t.log)"
+    failed=1
+  fi
+done
+exit $failed
