@@ -3,6 +3,9 @@
 //   build/bin/ado_read_bench [odbc|excel|access]   (all three without an argument)
 #include "torvane/core/ado_database.h"
 
+#include <sql.h>
+#include <sqlext.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +56,36 @@ void Report(const char* source, long rows, double seconds, const char* tool, lon
   std::printf("\n");
 }
 
+// The same rows through bare ODBC calls, every value fetched as text: the floor the driver sets for any ODBC reader.
+double BareOdbcSeconds(const std::string& connection) {
+  SQLHENV env = SQL_NULL_HENV;
+  SQLHDBC dbc = SQL_NULL_HDBC;
+  SQLHSTMT stmt = SQL_NULL_HSTMT;
+  SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
+  SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+  SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
+  std::string text = connection;
+  SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS, nullptr, 0, nullptr,
+                   SQL_DRIVER_NOPROMPT);
+  SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
+  auto start = Clock::now();
+  char query[] = "select * from people";
+  SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(query), SQL_NTS);
+  SQLSMALLINT columns = 0;
+  SQLNumResultCols(stmt, &columns);
+  char buffer[256];
+  SQLLEN length = 0;
+  while (SQL_SUCCEEDED(SQLFetch(stmt)))
+    for (SQLUSMALLINT i = 1; i <= static_cast<SQLUSMALLINT>(columns); ++i)
+      SQLGetData(stmt, i, SQL_C_CHAR, buffer, sizeof buffer, &length);
+  double seconds = Seconds(start);
+  SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+  SQLDisconnect(dbc);
+  SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+  SQLFreeHandle(SQL_HANDLE_ENV, env);
+  return seconds;
+}
+
 void Odbc(const std::filesystem::path& dir) {
   std::string db = (dir / "people.db").string();
   std::string make = "sqlite3 " + db +
@@ -62,8 +95,9 @@ void Odbc(const std::filesystem::path& dir) {
                      ") INSERT INTO people SELECT i, 'user' || i || '@example.test', 'Name ' || i, i * 0.25,"
                      " '2020-01-01 10:00:00' FROM n;\"";
   if (std::system(make.c_str()) != 0) return;
+  const std::string connection = std::string("DRIVER=") + SQLITE_ODBC_DRIVER + ";Database=" + db;
   ADO::CADODatabase database;
-  if (!database.Open(std::string("DRIVER=") + SQLITE_ODBC_DRIVER + ";Database=" + db)) {
+  if (!database.Open(connection)) {
     std::fprintf(stderr, "%s\n", database.GetLastErrorString().c_str());
     return;
   }
@@ -72,6 +106,9 @@ void Odbc(const std::filesystem::path& dir) {
   double seconds = Seconds(start);
   double tool = TimeCommand("sqlite3 -csv " + db + " 'select * from people' > /dev/null");
   Report("ODBC", rows, seconds, "sqlite3 -csv", kRows, tool);
+  double bare = BareOdbcSeconds(connection);
+  std::printf("         (bare ODBC calls on the same driver: %.0f rows/s, ratio %.2f against sqlite3 -csv)\n",
+              kRows / bare, tool / bare);
 }
 
 void Excel(const std::filesystem::path& dir) {

@@ -41,6 +41,24 @@ void ReadFormats(MdbHandle* mdb) {
   mdb_set_bind_size(mdb, kBindSize);
 }
 
+// mdbtools follows a table's page usage map without looking: a damaged table whose map cannot be read would crash
+// the first row fetch. Such a table is refused before any row is read.
+bool TableReadable(MdbCatalogEntry* entry) {
+  MdbTableDef* table = mdb_read_table(entry);
+  bool readable = table && table->usage_map && table->map_sz > 0;
+  if (table) mdb_free_tabledef(table);
+  return readable;
+}
+
+bool CatalogReadable(MdbHandle* mdb) {
+  MdbCatalogEntry entry{};
+  entry.mdb = mdb;
+  entry.object_type = MDB_TABLE;
+  entry.table_pg = 2;  // the system catalog's first page in every Jet and ACE file
+  std::snprintf(entry.object_name, sizeof entry.object_name, "%s", "MSysObjects");
+  return TableReadable(&entry);
+}
+
 DataType TypeOf(int mdb_type) {
   switch (mdb_type) {
     case MDB_BOOL: return adBoolean;
@@ -179,6 +197,11 @@ class AccessSource : public Source {
   std::unique_ptr<Cursor> Query(std::string_view text, ErrorInfo& error) override {
     std::string table = TableNamed(text);
     std::string statement = table.empty() ? std::string(text) : "SELECT * FROM [" + table + "]";
+    std::string from = table.empty() ? TableAfterFrom(statement) : table;
+    if (MdbCatalogEntry* entry = FindTable(from); entry && !TableReadable(entry)) {
+      error = MakeError(kErrFail, kAccessSource, "The table '" + from + "' in '" + path_ + "' is damaged.");
+      return nullptr;
+    }
     auto sql = std::make_unique<Sql>();
     if (!sql->sql || !mdb_sql_open(sql->sql, path_.data())) {
       error = MakeError(kErrFail, kAccessSource, "The database '" + path_ + "' cannot be opened again.");
@@ -187,8 +210,7 @@ class AccessSource : public Source {
     ReadFormats(sql->sql->mdb);
     if (!mdb_sql_run_query(sql->sql, statement.c_str()) || mdb_sql_has_error(sql->sql)) {
       std::string message = mdb_sql_last_error(sql->sql);
-      std::string from = table.empty() ? TableAfterFrom(statement) : table;
-      if (!from.empty() && !HasTable(from)) {
+      if (!from.empty() && !FindTable(from)) {
         error = MakeError(kErrNoTable, kAccessSource,
                           "The database engine cannot find the input table or query '" + from +
                               "'. Make sure it exists and that its name is spelled correctly.");
@@ -220,13 +242,13 @@ class AccessSource : public Source {
   }
 
  private:
-  bool HasTable(const std::string& name) {
-    if (!mdb_read_catalog(handle_->mdb, MDB_TABLE)) return false;
+  MdbCatalogEntry* FindTable(const std::string& name) {
+    if (name.empty() || !mdb_read_catalog(handle_->mdb, MDB_TABLE)) return nullptr;
     for (unsigned i = 0; i < handle_->mdb->num_catalog; ++i) {
       auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(handle_->mdb->catalog, i));
-      if (EqualsNoCase(entry->object_name, name)) return true;
+      if (EqualsNoCase(entry->object_name, name)) return entry;
     }
-    return false;
+    return nullptr;
   }
 
   std::string path_;
@@ -263,7 +285,7 @@ std::unique_ptr<Source> OpenAccessSource(const std::string& path, ErrorInfo& err
     return nullptr;
   }
   ReadFormats(handle->mdb);
-  if (!mdb_read_catalog(handle->mdb, MDB_TABLE)) {
+  if (!CatalogReadable(handle->mdb) || !mdb_read_catalog(handle->mdb, MDB_TABLE)) {
     error = MakeError(kErrFail, kAccessSource, "The database '" + path + "' has no readable catalog.");
     return nullptr;
   }

@@ -37,6 +37,9 @@ TEST(AdoAccess, ListsTablesButNotQueriesOrSystemTables) {
     EXPECT_EQ(AdoListTables(AccessConnection(DataFile(c.file)), tables), static_cast<int>(c.tables.size()));
     EXPECT_EQ(tables, c.tables) << c.file;
   }
+  // The newer engine's provider name opens the same files.
+  std::vector<std::string> tables;
+  EXPECT_EQ(AdoListTables("Provider=Microsoft.ACE.OLEDB.12.0;Data Source=" + DataFile("node-adodb.mdb"), tables), 1);
 }
 
 TEST(AdoAccess, ReadsATableWithTypesKindsAndText) {
@@ -163,6 +166,34 @@ TEST(AdoAccess, FailuresGiveFalseAndAReadableText) {
         << recordset.GetLastErrorString();
     EXPECT_FALSE(recordset.IsOpen());
   }
+}
+
+// A table definition's usage map row (byte 55 of its page in Jet 4 files) pointing nowhere: mdbtools would follow
+// the missing map on the first row fetch. The system catalog is page 2; the Fruit table's definition is page 24.
+TEST(AdoAccess, DamagedTableDefinitionsAreRefused) {
+  test::TempDir dir("ado-access-map");
+  const std::string whole = test::ReadFile(DataFile("fruit.mdb"));
+  auto damaged = [&](int page, const char* name) {
+    std::string bytes = whole;
+    bytes[static_cast<size_t>(page) * 4096 + 55] = 61;
+    test::WriteFile(dir.path() / name, bytes);
+    return AccessConnection(dir / name);
+  };
+  ADO::CADODatabase catalog;
+  EXPECT_FALSE(catalog.Open(damaged(2, "catalog.mdb")));
+  EXPECT_NE(catalog.GetLastErrorString().find("has no readable catalog"), std::string::npos)
+      << catalog.GetLastErrorString();
+
+  ADO::CADODatabase database;
+  ASSERT_TRUE(database.Open(damaged(24, "fruit.mdb")));
+  ADO::CADORecordset recordset(&database);
+  for (const char* query : {"Fruit", "select Fruit from [Fruit] where Fiber > 2", "Select count(*)  from [Fruit]"}) {
+    EXPECT_FALSE(recordset.Open(query)) << query;
+    EXPECT_NE(recordset.GetLastErrorString().find("The table 'Fruit' in"), std::string::npos)
+        << recordset.GetLastErrorString();
+  }
+  ASSERT_TRUE(recordset.Open("select * from [Dried]")) << "the other tables stay readable";
+  EXPECT_EQ(test::ReadRows(recordset).size(), 12u);
 }
 
 // A file cut at a page boundary still looks whole; reading it must fail or succeed, never crash.

@@ -54,6 +54,11 @@ TEST(GcvtText, SignificantDigitsPointAndExponent) {
       {0.00001234, 10, "1.234e-05"},
       {9.9999999999, 10, "10."},
       {-2.5e-7, 10, "-2.5e-07"},
+      {123.5, 4, "123.5"},
+      {0.5, 1, "0.5"},
+      {12345, 3, "1.23e+04"},
+      {-1234.5, 20, "-1234.5"},
+      {1e-300, 20, "1.0000000000000000251e-300"},
   };
   for (const auto& c : cases) EXPECT_EQ(GcvtText(c.value, c.digits), c.text) << c.value << " / " << c.digits;
   EXPECT_EQ(DblToStr(100), "100.");

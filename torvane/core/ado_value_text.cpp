@@ -1,5 +1,6 @@
 #include "torvane/core/ado_value_text.h"
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -31,41 +32,52 @@ std::string LongToStr(long value) { return std::to_string(value); }
 std::string DblToStr(double value) { return GcvtText(value, 20); }
 std::string FloatToStr(float value) { return GcvtText(value, 10); }
 
-namespace {
-
-// Drops trailing zeros after the point, keeping the point itself.
-void TrimFraction(std::string& digits) {
-  size_t point = digits.find('.');
-  if (point == std::string::npos) {
-    digits += '.';
-    return;
-  }
-  size_t end = digits.find_last_not_of('0');
-  digits.erase(end + 1);
-}
-
-}  // namespace
-
 std::string GcvtText(double value, int digits) {
   if (std::isnan(value)) return "nan";
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
   if (digits < 1) digits = 1;
-  char buffer[512];
-  std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, value);
-  std::string text(buffer);
+  if (digits > 40) digits = 40;
+  // The correctly rounded digits and exponent, then laid out by hand.
+  char buffer[64];
+  auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, digits - 1).ptr;
+  std::string_view text(buffer, static_cast<size_t>(end - buffer));
+  std::string result;
+  if (text.front() == '-') {
+    result = "-";
+    text.remove_prefix(1);
+  }
   size_t e = text.find('e');
-  int exponent = std::atoi(text.c_str() + e + 1);
+  std::string_view exponent_text = text.substr(e + 1);
+  if (exponent_text.front() == '+') exponent_text.remove_prefix(1);
+  int exponent = 0;
+  std::from_chars(exponent_text.data(), exponent_text.data() + exponent_text.size(), exponent);
+  std::string significant(1, text.front());
+  if (e > 2) significant.append(text.substr(2, e - 2));
+  size_t last = significant.find_last_not_of('0');
+  significant.erase(last == std::string::npos ? 1 : last + 1);
   if (exponent < -4 || exponent >= digits) {
-    std::string mantissa = text.substr(0, e);
-    TrimFraction(mantissa);
+    result += significant.front();
+    result += '.';
+    result.append(significant, 1);
     char tail[16];
     std::snprintf(tail, sizeof tail, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-    return mantissa + tail;
+    return result + tail;
   }
-  std::snprintf(buffer, sizeof buffer, "%.*f", digits - 1 - exponent, value);
-  text = buffer;
-  TrimFraction(text);
-  return text;
+  if (exponent < 0) {
+    result += "0.";
+    result.append(static_cast<size_t>(-exponent - 1), '0');
+    return result + significant;
+  }
+  size_t whole = static_cast<size_t>(exponent) + 1;
+  if (significant.size() <= whole) {
+    result += significant;
+    result.append(whole - significant.size(), '0');
+    return result + '.';
+  }
+  result.append(significant, 0, whole);
+  result += '.';
+  result.append(significant, whole);
+  return result;
 }
 
 std::string CurrencyText(std::int64_t ten_thousandths) {
