@@ -29,3 +29,20 @@ VELNOR_API int SMTPTest(const char* sender, const char* server, int port, int tl
 // Base64
 VELNOR_API void base64encode(const unsigned char* data, int length, char* buffer, int size);
 VELNOR_API void base64decode(char* text);
+
+// POP3 sessions, one per mailbox name. A log window is the handle of an edit control that shows the session log
+// live, or 0.
+VELNOR_API int Pop3Start(const char* name, std::uintptr_t log_window);
+VELNOR_API int Pop3Clear(int handle);
+VELNOR_API int* Pop3INIT(int* run_flag);
+VELNOR_API int Pop3CONNECT(int handle, const char* server, int port, int ssl, const char* user, const char* password);
+VELNOR_API int Pop3STAT(int handle);
+VELNOR_API int Pop3UIDL(int handle, int number, char* buffer, int size);
+VELNOR_API int Pop3TOP(int handle, int number, char* buffer, int size);
+VELNOR_API int Pop3RETR(int handle, int number, const char* path);
+VELNOR_API int Pop3DELE(int handle, int number);
+VELNOR_API int Pop3QUIT(int handle);
+VELNOR_API int Pop3STOP();
+VELNOR_API int Pop3QueryLog(int handle, int which, char* buffer, int size);
+VELNOR_API int Pop3Detect(const char* server, int port, int ssl, const char* user, const char* password,
+                          char* buffer, int size);

@@ -8,6 +8,9 @@ constexpr const char* kExports[] = {
     "CreateMail",   "ImportBodyFromFile", "SetMailFile",     "SetMessageField", "AttachFile",
     "SmtpCommand",  "SetSmtpRelay",       "ClearMail",       "SendQueryLog",    "SendQueryResult",
     "base64encode", "base64decode",       "SendMail",        "SMTPTest",
+    "Pop3Start",    "Pop3Clear",          "Pop3INIT",        "Pop3CONNECT",     "Pop3STAT",
+    "Pop3UIDL",     "Pop3TOP",            "Pop3RETR",        "Pop3DELE",        "Pop3QUIT",
+    "Pop3STOP",     "Pop3QueryLog",       "Pop3Detect",
 };
 
 struct Library {

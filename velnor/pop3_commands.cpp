@@ -1,0 +1,195 @@
+// The POP3 command exports of a connected session: Pop3STAT, Pop3UIDL, Pop3TOP, Pop3RETR, Pop3DELE, Pop3QUIT.
+#include "velnor/pop3_protocol.h"
+#include "velnor/pop3_session.h"
+#include "velnor/session_log.h"
+#include "velnor/text_util.h"
+#include "velnor/velnor.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+using namespace velnor;
+
+namespace {
+
+constexpr int kTopBodyLines = 64;
+
+const char* const kLineTimeoutText = "POP3 remote network readline timeout\r\n";
+const char* const kHeaderTooLargeText = "header is larger than buffer\r\n";
+
+// One command on a connected session. The session's connection and log window are copied under the lock; the
+// conversation runs without it and is logged into a local text (and live into the window), which goes to the
+// session's log at the end.
+class Exchange {
+ public:
+  explicit Exchange(int handle) : handle_(handle), use_(UseConnectedSession(handle)) {}
+
+  bool usable() const { return use_.has_value(); }
+  Connection& connection() { return *use_->connection; }
+  const std::string& reply() const { return reply_; }
+
+  void Log(std::string_view tag, std::string_view text) { WriteSessionLog(tag, text, use_->log_window, &log_); }
+
+  // Sends command and reads its reply; true when the reply is positive.
+  bool Command(const std::string& command) {
+    bool reply_read = false;
+    Pop3Log log = [this](std::string_view tag, std::string_view text) { Log(tag, text); };
+    bool positive = Pop3Command(connection(), Pop3RunFlag(), log, command, &reply_, &reply_read);
+    if (!reply_read) OutOfStep();
+    return positive;
+  }
+
+  // After a read that failed part-way, whatever arrives later would be taken for the next command's reply: close the
+  // connection, so that later commands fail instead of reading another command's answer. The session stays
+  // connected until the caller ends it.
+  void OutOfStep() { connection().Close(); }
+
+  // Appends the local log to the session and applies update, when the session is still in the table.
+  template <class Update>
+  void Finish(Update&& update) {
+    UpdateSession(handle_, [&](Pop3Session& session) {
+      session.log += log_;
+      update(session);
+    });
+  }
+  void Finish() {
+    Finish([](Pop3Session&) {});
+  }
+
+  // A failure: logged (unless it is the reply, which was logged when it came) and kept as the last reply.
+  int Fail(std::string_view text, bool log = true) {
+    if (log) Log("RECV", text);
+    Finish([text](Pop3Session& session) { session.last_reply = text; });
+    return 0;
+  }
+  int FailWithReply() { return Fail(reply_, false); }
+
+ private:
+  int handle_;
+  std::optional<Pop3Use> use_;
+  std::string log_;
+  std::string reply_;
+};
+
+// The failure text of a multi-line answer that did not complete; closes the connection when it is out of step.
+const char* AnswerFailure(Exchange& exchange, AnswerEnd end, const char* refused_text) {
+  if (end == AnswerEnd::kBroken || end == AnswerEnd::kRefusedBroken) exchange.OutOfStep();
+  return end == AnswerEnd::kBroken ? kLineTimeoutText : refused_text;
+}
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
+VELNOR_API int Pop3STAT(int handle) {
+  Exchange exchange(handle);
+  if (!exchange.usable()) return 0;
+  if (!exchange.Command("STAT\r\n")) return exchange.FailWithReply();
+  StatNumbers numbers = ParseStat(exchange.reply());
+  exchange.Finish([&](Pop3Session& session) {
+    session.message_count = numbers.count;
+    session.mailbox_size = numbers.size;
+  });
+  return numbers.count;
+}
+
+VELNOR_API int Pop3UIDL(int handle, int number, char* buffer, int size) {
+  Exchange exchange(handle);
+  if (!exchange.usable()) return 0;
+  if (!exchange.Command("UIDL " + std::to_string(number) + "\r\n")) return exchange.FailWithReply();
+  std::string_view id;
+  if (!ParseUidl(exchange.reply(), &id)) return exchange.FailWithReply();
+  CopyToBuffer(id, buffer, size);
+  exchange.Finish();
+  return 1;
+}
+
+VELNOR_API int Pop3TOP(int handle, int number, char* buffer, int size) {
+  if (!buffer || size <= 0) return 0;
+  Exchange exchange(handle);
+  if (!exchange.usable()) return 0;
+  if (!exchange.Command("TOP " + std::to_string(number) + " " + std::to_string(kTopBodyLines) + "\r\n"))
+    return exchange.FailWithReply();
+
+  // Lines go after the text already in the buffer, each whole with CR LF, while the buffer keeps room for its NUL.
+  const size_t limit = static_cast<size_t>(size);
+  const size_t start = strnlen(buffer, limit) < limit ? strnlen(buffer, limit) : 0;
+  buffer[start] = '\0';
+  size_t total = start;
+  std::string line;
+  AnswerEnd end = ReadAnswer(exchange.connection(), Pop3RunFlag(), [&](std::string_view piece, bool line_end) {
+    line += piece;
+    if (total + line.size() + (line_end ? 2 : 0) >= limit) return false;
+    if (line_end) {
+      line += "\r\n";
+      std::memcpy(buffer + total, line.data(), line.size());
+      total += line.size();
+      buffer[total] = '\0';
+      line.clear();
+    }
+    return true;
+  });
+  if (end != AnswerEnd::kComplete) return exchange.Fail(AnswerFailure(exchange, end, kHeaderTooLargeText));
+  exchange.Log("RECV", "[.]\r\n");
+  int placed = static_cast<int>(total - start);
+  if (placed == 0) return 0;
+  exchange.Finish([number](Pop3Session& session) { AddOnce(session.retrieved, number); });
+  return placed;
+}
+
+VELNOR_API int Pop3RETR(int handle, int number, const char* path) {
+  Exchange exchange(handle);
+  if (!exchange.usable()) return 0;
+  if (!exchange.Command("RETR " + std::to_string(number) + "\r\n")) return exchange.FailWithReply();
+
+  std::unique_ptr<std::FILE, FileCloser> file(path ? std::fopen(path, "wb") : nullptr);
+  if (!file) {
+    // Read the message off all the same, so that the next command gets its own reply.
+    AnswerEnd end = ReadAnswer(exchange.connection(), Pop3RunFlag(), [](std::string_view, bool) { return false; });
+    if (end == AnswerEnd::kRefusedBroken || end == AnswerEnd::kBroken) exchange.OutOfStep();
+    return exchange.Fail("open (" + std::string(View(path)) + ") failed\r\n");
+  }
+  long long written = 0;
+  AnswerEnd end = ReadAnswer(exchange.connection(), Pop3RunFlag(), [&](std::string_view piece, bool line_end) {
+    if (std::fwrite(piece.data(), 1, piece.size(), file.get()) != piece.size()) return false;
+    if (line_end && std::fwrite("\r\n", 1, 2, file.get()) != 2) return false;
+    written += static_cast<long long>(piece.size()) + (line_end ? 2 : 0);
+    return true;
+  });
+  bool saved = std::fclose(file.release()) == 0;
+  if (end == AnswerEnd::kComplete && !saved) end = AnswerEnd::kRefused;
+  if (end != AnswerEnd::kComplete) {
+    std::string write_failed = "write (" + std::string(path) + ") failed\r\n";
+    return exchange.Fail(AnswerFailure(exchange, end, write_failed.c_str()));
+  }
+  exchange.Log("RECV", "[.]\r\n");
+  exchange.Finish([number](Pop3Session& session) { AddOnce(session.retrieved, number); });
+  return written > INT_MAX ? INT_MAX : static_cast<int>(written);
+}
+
+VELNOR_API int Pop3DELE(int handle, int number) {
+  Exchange exchange(handle);
+  if (!exchange.usable()) return 0;
+  if (!exchange.Command("DELE " + std::to_string(number) + "\r\n")) return exchange.FailWithReply();
+  exchange.Finish([number](Pop3Session& session) { AddOnce(session.deleted, number); });
+  return 1;
+}
+
+VELNOR_API int Pop3QUIT(int handle) {
+  Exchange exchange(handle);
+  if (!exchange.usable()) return 0;
+  exchange.Command("QUIT\r\n");  // whatever the server answers, the conversation ends here
+  exchange.connection().Close();
+  exchange.Finish([](Pop3Session& session) {
+    session.connected = 0;
+    session.connection.reset();
+    session.last_reply = "total=" + std::to_string(session.message_count) +
+                         ", retrieved=" + std::to_string(session.retrieved.size()) +
+                         ", deleted=" + std::to_string(session.deleted.size());
+  });
+  return 1;
+}

@@ -1,0 +1,145 @@
+// The POP3 exports that manage sessions and logins: Pop3Start, Pop3Clear, Pop3INIT, Pop3STOP, Pop3QueryLog,
+// Pop3CONNECT and the mailbox test Pop3Detect.
+#include "velnor/pop3_login.h"
+#include "velnor/pop3_session.h"
+#include "velnor/session_log.h"
+#include "velnor/text_util.h"
+#include "velnor/velnor.h"
+
+#include <chrono>
+#include <thread>
+
+using namespace velnor;
+
+namespace {
+
+// The text a failed login leaves, as the session keeps it (connect) or the mailbox test reports it (detect).
+std::string LoginFailureText(const LoginResult& result, std::string_view server, bool detect) {
+  switch (result.failure) {
+    case LoginFailure::kNone:
+      return {};
+    case LoginFailure::kResolve:
+      return std::string(detect ? "POP3" : "pop3") + " server is wrong [" + std::string(server) + "]\r\n";
+    case LoginFailure::kTlsInit:
+      return "SSL init failed\r\n";
+    case LoginFailure::kConnect:
+      return "connect failed\r\n";
+    case LoginFailure::kGreeting:
+      return "connect timeout\r\n";
+    case LoginFailure::kUser:
+      return detect ? "USER: " + result.reply : result.reply;
+    case LoginFailure::kPass:
+      return detect ? "PASS: " + result.reply : result.reply;
+  }
+  return {};
+}
+
+}  // namespace
+
+VELNOR_API int Pop3Start(const char* name, std::uintptr_t log_window) {
+  if (View(name).empty()) return 0;
+  Pop3Table& table = GetPop3Table();
+  std::lock_guard guard(table.lock);
+  for (Pop3Session& session : table.records) {
+    if (!EqualsNoCase(session.account, name)) continue;
+    session.log_window = log_window;
+    return session.connected ? 0 : session.id;
+  }
+  Pop3Session session;
+  session.account = name;
+  session.log_window = log_window;
+  return table.Append(std::move(session));
+}
+
+VELNOR_API int Pop3Clear(int handle) {
+  Pop3Table& table = GetPop3Table();
+  std::lock_guard guard(table.lock);
+  // Erasing the session lets its connection go: closed without QUIT, at once or when a running command ends.
+  table.Erase(table.Position(handle));
+  return 1;
+}
+
+VELNOR_API int* Pop3INIT(int* run_flag) {
+  if (run_flag) GetPop3Table().registered_run_flag = run_flag;
+  return run_flag;
+}
+
+VELNOR_API int Pop3STOP() {
+  Pop3Table& table = GetPop3Table();
+  std::lock_guard guard(table.lock);
+  StopRunning(table.RunFlag());
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // running reads see the flag and give up
+  std::erase_if(table.records, [](const Pop3Session& session) { return session.connected != 0; });
+  return 1;
+}
+
+VELNOR_API int Pop3QueryLog(int handle, int which, char* buffer, int size) {
+  if (!buffer || size <= 0) return 1;
+  UpdateSession(handle, [&](Pop3Session& session) {
+    std::string text = which == 0 ? session.connect_text + session.last_reply : which == 1 ? session.log : "";
+    CopyToBuffer(text, buffer, size);
+  });
+  return 1;
+}
+
+VELNOR_API int Pop3CONNECT(int handle, const char* server, int port, int ssl, const char* user,
+                           const char* password) {
+  Pop3Account account{View(server), port, ssl != 0, View(user), View(password)};
+  platform::WindowHandle window = 0;
+  bool usable = false;
+  UpdateSession(handle, [&](Pop3Session& session) {
+    if (session.connected) return;
+    session.server = account.server;
+    session.port = port;
+    session.ssl = ssl;
+    session.user = account.user;
+    session.password = account.password;
+    window = session.log_window;
+    usable = true;
+  });
+  if (!usable) return 0;
+
+  std::string log;
+  Pop3Log write = [&](std::string_view tag, std::string_view text) { WriteSessionLog(tag, text, window, &log); };
+  std::string connect_text = std::string("CONNECT POP3 ") + (account.ssl ? "SSL " : "") + "[" +
+                             std::string(account.server) + ":" + std::to_string(port) + "]\r\n";
+  write("POP3", connect_text);
+
+  LoginResult result = Pop3LogIn(account, Pop3RunFlag(), write);
+  if (result.failure == LoginFailure::kGreeting) {
+    write("RECV", "connect timeout\r\n");  // shown live only: the session keeps its earlier log and last reply
+    return 0;
+  }
+  if (result.failure != LoginFailure::kNone) {
+    std::string text = LoginFailureText(result, account.server, false);
+    if (result.failure != LoginFailure::kUser && result.failure != LoginFailure::kPass) write("RECV", text);
+    UpdateSession(handle, [&](Pop3Session& session) {
+      session.log += log;
+      session.last_reply = text;
+    });
+    return 0;
+  }
+  int answer = 0;
+  UpdateSession(handle, [&](Pop3Session& session) {
+    if (session.connected) return;  // another thread logged the same session in meanwhile: keep that one
+    session.connected = 1;
+    session.connection = result.connection;
+    session.log += log;
+    session.connect_text = connect_text;
+    answer = 1;
+  });
+  return answer;
+}
+
+VELNOR_API int Pop3Detect(const char* server, int port, int ssl, const char* user, const char* password,
+                          char* buffer, int size) {
+  Pop3Account account{View(server), port, ssl != 0, View(user), View(password)};
+  LoginResult result = Pop3LogIn(account, Pop3RunFlag(), nullptr);
+  if (result.failure == LoginFailure::kNone) {
+    result.connection->WriteString("QUIT\r\n", Pop3RunFlag());  // the reply does not matter
+    result.connection->Close();
+    return 1;
+  }
+  CopyToBuffer(LoginFailureText(result, account.server, true), buffer, size);
+  return 0;
+}
