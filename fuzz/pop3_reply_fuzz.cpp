@@ -1,0 +1,136 @@
+// Any bytes as what a POP3 server sends, read through a socket: status replies, and multi-line answers checked
+// against a plain model of the line rules (CR, LF or CR LF end a line; the "." line ends the answer; ".." loses a
+// dot) — including that the reply after an answer, refused or not, is the line after its "." line.
+#include "velnor/pop3_protocol.h"
+#include "velnor/session_log.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace velnor;
+
+namespace {
+
+struct ModelLine {
+  std::string text;
+  bool ended = false;  // false for text at the end of the stream without a line end
+};
+
+std::vector<ModelLine> SplitLines(std::string_view bytes) {
+  std::vector<ModelLine> lines;
+  size_t i = 0;
+  while (i < bytes.size()) {
+    size_t end = bytes.find_first_of("\r\n", i);
+    if (end == std::string_view::npos) {
+      lines.push_back({std::string(bytes.substr(i)), false});
+      break;
+    }
+    lines.push_back({std::string(bytes.substr(i, end - i)), true});
+    i = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? end + 2 : end + 1;
+  }
+  return lines;
+}
+
+struct ModelAnswer {
+  bool complete = false;
+  std::string text;                  // each line, un-stuffed, followed by "\n"
+  std::string reach;                 // text, and the start of a last line that never ended
+  std::optional<std::string> after;  // the line after the "." line, as a reply keeps it, when there is one
+};
+
+ModelAnswer Model(const std::vector<ModelLine>& lines) {
+  ModelAnswer answer;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string_view line = lines[i].text;
+    if (lines[i].ended && line == ".") {
+      answer.complete = true;
+      if (i + 1 < lines.size() && lines[i + 1].ended) answer.after = lines[i + 1].text.substr(0, kPop3ReplyLimit);
+      break;
+    }
+    if (line.starts_with("..")) line.remove_prefix(1);
+    if (!lines[i].ended) {
+      answer.reach = answer.text + std::string(line);
+      return answer;
+    }
+    answer.text.append(line).append("\n");
+  }
+  answer.reach = answer.text;
+  return answer;
+}
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0 || size > 65536) return 0;
+  const int mode = data[0] & 3;
+  const size_t limit = 16 + (data[0] >> 2) * 16;  // of the refusing receiver
+  std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+
+  int fds[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) return 0;
+  int buffer_size = 1 << 20;
+  setsockopt(fds[1], SOL_SOCKET, SO_SNDBUF, &buffer_size, sizeof buffer_size);
+  size_t sent = 0;
+  while (sent < bytes.size()) {
+    ssize_t n = send(fds[1], bytes.data() + sent, bytes.size() - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (n <= 0) break;
+    sent += static_cast<size_t>(n);
+  }
+  shutdown(fds[1], SHUT_WR);  // the server has said everything: no read waits
+  Connection connection{Socket(fds[0])};
+  int run = 1;
+
+  if (sent == bytes.size() && mode == 0) {
+    // Status replies, one after the other, with the numbers the client reads from them.
+    std::string reply;
+    while (ReadReply(connection, &run, &reply, 1)) {
+      Check(reply.size() <= kPop3ReplyLimit && reply.find_first_of("\r\n") == std::string::npos);
+      StatNumbers numbers = ParseStat(reply);
+      Check(numbers.count >= 0 && numbers.size >= 0);
+      std::string_view id;
+      if (ParseUidl(reply, &id)) Check(std::string_view(reply).ends_with(id) && id.size() < reply.size());
+      IsPositive(reply);
+    }
+  } else if (sent == bytes.size() && mode == 3) {
+    std::string log;
+    std::string reply;
+    Pop3Command(connection, &run, [&](std::string_view tag, std::string_view text) {
+      WriteSessionLog(tag, text, 0, &log);
+    }, "STAT\r\n", &reply);
+    Check(log.find("SEND: STAT\r\n") != std::string::npos);
+  } else if (sent == bytes.size()) {
+    // A multi-line answer, taken whole (mode 1) or refused once the receiver has had `limit` bytes (mode 2).
+    ModelAnswer model = Model(SplitLines(bytes));
+    std::string text;
+    bool refusing = mode == 2;
+    AnswerEnd end = ReadAnswer(connection, &run, [&](std::string_view piece, bool line_end) {
+      Check(piece.find_first_of("\r\n") == std::string_view::npos);
+      text.append(piece);
+      if (line_end) text += '\n';
+      return !refusing || text.size() < limit;
+    }, 1);
+    bool refused = end == AnswerEnd::kRefused || end == AnswerEnd::kRefusedBroken;
+    Check(model.reach.starts_with(text));
+    Check((end == AnswerEnd::kComplete || end == AnswerEnd::kRefused) == model.complete);
+    if (refused) Check(refusing && text.size() >= limit);
+    if (end == AnswerEnd::kComplete) Check(text == model.text && (!refusing || text.size() < limit));
+    if (model.complete) {
+      std::string next;
+      bool read = ReadReply(connection, &run, &next, 1);
+      Check(read == model.after.has_value());
+      if (read) Check(next == *model.after);
+    }
+  }
+  close(fds[1]);
+  return 0;
+}
