@@ -92,6 +92,9 @@ const Case kCases[] = {
      "-ERR [AUTH] Authentication failed."},
     {"server gone after USER", {"+OK\r\n"}, {{"+OK\r\n", Then::kClose}},
      [](int h, int p) { return std::to_string(Connect(h, p)); }, "0", "USER u\r\n", ""},
+    {"line ends in the user name or password are not sent", {"+OK\r\n"}, LoggedIn(),
+     [](int h, int p) { return std::to_string(Pop3CONNECT(h, "127.0.0.1", p, 0, "u\r\nDELE 1", "p\nRSET")); },
+     "1", kLoginBytes, kConnected},
     // STAT
     {"STAT", {"+OK\r\n"}, LoggedIn({{"+OK 7 1234\r\n"}}), [](int h, int p) { return Connect(h, p) ? std::to_string(Pop3STAT(h)) : "x"; },
      "7", kLoginBytes + "STAT\r\n", kConnected},
@@ -121,6 +124,9 @@ const Case kCases[] = {
     {"TOP refused", {"+OK\r\n"}, LoggedIn({{"-ERR no such message\r\n"}}),
      [](int h, int p) { return Connect(h, p) ? Top(h, 5, 100) : "x"; }, "0 ", kLoginBytes + "TOP 5 64\r\n",
      kConnected + "-ERR no such message"},
+    {"TOP without a buffer sends nothing", {"+OK\r\n"}, LoggedIn(),
+     [](int h, int p) { return Connect(h, p) ? std::to_string(Pop3TOP(h, 1, nullptr, 100)) : "x"; }, "0",
+     kLoginBytes, kConnected},
     {"TOP of an empty message", {"+OK\r\n"}, LoggedIn({{"+OK\r\n.\r\n"}}),
      [](int h, int p) { return Connect(h, p) ? Top(h, 1, 100) : "x"; }, "0 ", kLoginBytes + "TOP 1 64\r\n",
      kConnected},
@@ -146,6 +152,14 @@ const Case kCases[] = {
     {"RETR refused", {"+OK\r\n"}, LoggedIn({{"-ERR no such message\r\n"}}),
      [](int h, int p) { return Connect(h, p) ? Retr(h, 4) : "x"; }, "0 ", kLoginBytes + "RETR 4\r\n",
      kConnected + "-ERR no such message"},
+    {"RETR to a file that cannot be made keeps the conversation in step", {"+OK\r\n"},
+     LoggedIn({{"+OK\r\nA: b\r\n\r\nbody\r\n.\r\n"}, {"+OK 1 uid-one\r\n"}}),
+     [](int h, int p) {
+       if (!Connect(h, p)) return std::string("x");
+       std::string r = std::to_string(Pop3RETR(h, 1, "/nonexistent/folder/m.eml"));
+       return r + "|" + Uidl(h, 1);
+     },
+     "0|1 uid-one", kLoginBytes + "RETR 1\r\nUIDL 1\r\n", kConnected + "open (/nonexistent/folder/m.eml) failed\r\n"},
     {"server gone in the middle of RETR", {"+OK\r\n"}, LoggedIn({{"+OK\r\nA: b\r\n\r\nbody", Then::kClose}}),
      [](int h, int p) { return Connect(h, p) ? Retr(h, 1) : "x"; }, "0 A: b\r\n\r\n", kLoginBytes + "RETR 1\r\n",
      kConnected + "POP3 remote network readline timeout\r\n"},
