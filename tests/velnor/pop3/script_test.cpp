@@ -160,6 +160,14 @@ const Case kCases[] = {
        return r + "|" + Uidl(h, 1);
      },
      "0|1 uid-one", kLoginBytes + "RETR 1\r\nUIDL 1\r\n", kConnected + "open (/nonexistent/folder/m.eml) failed\r\n"},
+    {"RETR to a full disk fails and keeps the conversation in step", {"+OK\r\n"},
+     LoggedIn({{"+OK\r\nA: b\r\n\r\nbody\r\n.\r\n"}, {"+OK 1 uid-one\r\n"}}),
+     [](int h, int p) {
+       if (!Connect(h, p)) return std::string("x");
+       std::string r = std::to_string(Pop3RETR(h, 1, "/dev/full"));
+       return r + "|" + Uidl(h, 1);
+     },
+     "0|1 uid-one", kLoginBytes + "RETR 1\r\nUIDL 1\r\n", kConnected + "write (/dev/full) failed\r\n"},
     {"server gone in the middle of RETR", {"+OK\r\n"}, LoggedIn({{"+OK\r\nA: b\r\n\r\nbody", Then::kClose}}),
      [](int h, int p) { return Connect(h, p) ? Retr(h, 1) : "x"; }, "0 A: b\r\n\r\n", kLoginBytes + "RETR 1\r\n",
      kConnected + "POP3 remote network readline timeout\r\n"},
