@@ -1,0 +1,125 @@
+// Reports held in memory: what reaches the file, when, and what is read back after others changed the file.
+#include "torvane/core/report_store.h"
+
+#include "platform/ini.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace torvane::detail {
+namespace {
+
+class ReportStoreTest : public testing::Test {
+ protected:
+  void TearDown() override { FlushAllReports(true); }
+
+  void Write(std::string_view section, std::string_view key, std::string_view value) {
+    ReportAccess report(path_);
+    report.Edit().Set(section, key, value);
+  }
+  std::optional<std::string> Read(std::string_view section, std::string_view key) {
+    ReportAccess report(path_);
+    auto value = report.ini().Get(section, key);
+    return value ? std::optional<std::string>(*value) : std::nullopt;
+  }
+
+  test::TempDir dir_{"report_store"};
+  std::string path_ = dir_ / "0000000001.rpt";
+};
+
+TEST_F(ReportStoreTest, FlushWritesTheWholeReport) {
+  Write("ResultSummary", "JobNo", "1");
+  Write("ResultList", "a@x.org", "1");
+  Write("a@x.org", "RcptTo", "a@x.org");
+  EXPECT_EQ(Read("resultlist", "A@X.ORG"), "1") << "the writer's own process reads its writes at once";
+  ASSERT_EQ(FlushReport(path_, false), 1);
+  EXPECT_EQ(test::ReadFile(path_), "[ResultSummary]\r\nJobNo=1\r\n[ResultList]\r\na@x.org=1\r\n[a@x.org]\r\nRcptTo=a@x.org\r\n");
+  // Nothing pending: a second flush leaves the file alone.
+  test::WriteFile(path_, "[Other]\r\nk=v\r\n");
+  ASSERT_EQ(FlushReport(path_, true), 1);
+  EXPECT_EQ(test::ReadFile(path_), "[Other]\r\nk=v\r\n");
+}
+
+TEST_F(ReportStoreTest, PendingChangesReachTheFileWithoutAFlush) {
+  Write("ResultList", "a@x.org", "1");
+  // The flusher writes within its interval; wait for it (generously: this checks that it happens, not how fast).
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  std::optional<std::string> on_disk;
+  while (!(on_disk = platform::ReadIniValue(path_, "ResultList", "a@x.org")) &&
+         std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(on_disk, "1");
+}
+
+TEST_F(ReportStoreTest, AFileReplacedByOthersIsReadAgain) {
+  test::WriteFile(path_, "[ResultSummary]\r\nTotalAll=3\r\n");
+  EXPECT_EQ(Read("ResultSummary", "TotalAll"), "3");
+  // Another writer replaces the file while the copy in memory has nothing pending.
+  platform::WriteIniValue(path_, "ResultSummary", "TotalAll", "4");
+  EXPECT_EQ(Read("ResultSummary", "TotalAll"), "4");
+  std::filesystem::remove(path_);
+  EXPECT_FALSE(Read("ResultSummary", "TotalAll"));
+  ReportAccess report(path_);
+  EXPECT_FALSE(report.exists());
+}
+
+TEST_F(ReportStoreTest, DiscardDropsPendingChanges) {
+  test::WriteFile(path_, "[ResultSummary]\r\nTotalAll=3\r\n");
+  Write("ResultSummary", "TotalAll", "9");
+  DiscardReport(path_);
+  std::filesystem::remove(path_);  // what a job reset does next
+  EXPECT_FALSE(Read("ResultSummary", "TotalAll"));
+  ASSERT_EQ(FlushReport(path_, true), 1);
+  EXPECT_FALSE(std::filesystem::exists(path_)) << "the dropped changes must not bring the file back";
+}
+
+TEST_F(ReportStoreTest, WritesAfterAReleaseStartFromTheFile) {
+  Write("ResultList", "a@x.org", "1");
+  ASSERT_EQ(FlushReport(path_, true), 1);
+  Write("ResultList", "b@x.org", "1");  // a worker finishing its message after the job stopped
+  ASSERT_EQ(FlushReport(path_, true), 1);
+  EXPECT_EQ(test::ReadFile(path_), "[ResultList]\r\na@x.org=1\r\nb@x.org=1\r\n");
+}
+
+TEST_F(ReportStoreTest, ConcurrentWritersLoseNothing) {
+  constexpr int kThreads = 8, kKeys = 500;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([this, t] {
+      for (int k = 0; k < kKeys; ++k) {
+        Write("T" + std::to_string(t), "k" + std::to_string(k), std::to_string(k));
+        if (k % 100 == 0) FlushReport(path_, k % 200 == 0);  // flushes and releases in between
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  ASSERT_EQ(FlushReport(path_, true), 1);
+  platform::IniFile file;
+  ASSERT_TRUE(platform::LoadIniFile(path_, &file));
+  for (int t = 0; t < kThreads; ++t) {
+    auto entries = file.Section("T" + std::to_string(t));
+    ASSERT_EQ(entries.size(), static_cast<size_t>(kKeys)) << t;
+    for (int k = 0; k < kKeys; ++k) EXPECT_EQ(entries[k].value, std::to_string(k));
+  }
+}
+
+TEST_F(ReportStoreTest, AFailedWriteKeepsTheChanges) {
+  std::string path = dir_ / "missing-folder/0000000002.rpt";
+  {
+    ReportAccess report(path);
+    report.Edit().Set("ResultList", "a@x.org", "1");
+  }
+  EXPECT_EQ(FlushReport(path, true), 0);
+  std::filesystem::create_directories(dir_ / "missing-folder");
+  EXPECT_EQ(FlushReport(path, true), 1);
+  EXPECT_EQ(test::ReadFile(path), "[ResultList]\r\na@x.org=1\r\n");
+}
+
+}  // namespace
+}  // namespace torvane::detail

@@ -1,0 +1,342 @@
+#include "torvane/core/report_store.h"
+
+#include "platform/thread.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace torvane::detail {
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr Clock::duration kMinWriteInterval = std::chrono::milliseconds(200);
+constexpr int kIntervalPerWriteTime = 8;
+constexpr Clock::duration kRetryAfterFailure = std::chrono::seconds(2);
+constexpr Clock::duration kIdleDrop = std::chrono::seconds(30);
+constexpr Clock::duration kIdleCheck = std::chrono::seconds(5);
+
+// What tells one file content from another without reading it.
+struct FileId {
+  bool present = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  std::int64_t mtime_ns = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+FileId IdOf(const struct stat& st) {
+  return {true, st.st_dev, st.st_ino, st.st_size,
+          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+FileId StatId(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return IdOf(st);
+}
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+// The file's bytes and identity; false when it cannot be read (a missing file included).
+bool ReadFileBytes(const std::string& path, std::string* bytes, FileId* id) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return false;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  bytes->assign(static_cast<size_t>(st.st_size), '\0');
+  size_t have = 0;
+  for (;;) {
+    if (have == bytes->size()) bytes->resize(bytes->size() * 2 + 4096);
+    ssize_t n = ::read(fd.get(), bytes->data() + have, bytes->size() - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    have += static_cast<size_t>(n);
+  }
+  bytes->resize(have);
+  *id = IdOf(st);
+  id->size = static_cast<off_t>(have);
+  return true;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// Writes the bytes to a new file beside path and renames it over path, so the file always holds either its old or
+// its new content whenever the process stops. id receives the new file's identity.
+bool ReplaceFileBytes(const std::string& path, std::string_view bytes, FileId* id) {
+  static std::atomic<unsigned> counter{0};
+  size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string temp = folder + "." + name + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
+  Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (fd.get() < 0) return false;
+  struct stat old {};
+  if (::stat(path.c_str(), &old) == 0) ::fchmod(fd.get(), old.st_mode & 07777);
+  struct stat st {};
+  bool ok = WriteAll(fd.get(), bytes) && ::fstat(fd.get(), &st) == 0;
+  ok = ::close(fd.release()) == 0 && ok;
+  if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  *id = IdOf(st);
+  return true;
+}
+
+}  // namespace
+
+struct ReportEntry {
+  explicit ReportEntry(std::string file) : path(std::move(file)) {}
+
+  const std::string path;
+  std::mutex file_mutex;  // held while the file is written; taken before mutex
+  std::mutex mutex;       // guards everything below
+  bool loaded = false;
+  bool exists = false;
+  bool dirty = false;    // changes not yet handed to a write
+  bool writing = false;  // a write is under way with the state lock released
+  bool dead = false;     // dropped from the store: users take a fresh entry
+  ReportIni ini;
+  FileId disk;  // the file as last read or written here
+  Clock::time_point last_use{};
+  Clock::time_point next_write{};
+  Clock::duration interval = kMinWriteInterval;
+
+  void Load() {
+    std::string bytes;
+    FileId id;
+    exists = ReadFileBytes(path, &bytes, &id);
+    ini = exists ? ReportIni::FromBytes(bytes) : ReportIni();
+    disk = exists ? id : FileId{};
+    loaded = true;
+  }
+};
+
+namespace {
+
+class ReportStore {
+ public:
+  static ReportStore& Get() {
+    // Never destroyed: detached threads may still use it while the process exits; pending changes are written by
+    // the exit handler instead.
+    static ReportStore* store = [] {
+      auto* created = new ReportStore;
+      std::atexit([] { FlushAllReports(false); });
+      return created;
+    }();
+    return *store;
+  }
+
+  std::shared_ptr<ReportEntry> Acquire(const std::string& path) {
+    std::lock_guard guard(mutex_);
+    auto& slot = entries_[path];
+    if (!slot) slot = std::make_shared<ReportEntry>(path);
+    return slot;
+  }
+
+  std::shared_ptr<ReportEntry> Find(const std::string& path) {
+    std::lock_guard guard(mutex_);
+    auto found = entries_.find(path);
+    return found == entries_.end() ? nullptr : found->second;
+  }
+
+  std::vector<std::shared_ptr<ReportEntry>> All() {
+    std::lock_guard guard(mutex_);
+    std::vector<std::shared_ptr<ReportEntry>> all;
+    all.reserve(entries_.size());
+    for (auto& [path, entry] : entries_) all.push_back(entry);
+    return all;
+  }
+
+  // Takes the entry out of the store; the caller holds its state lock and has marked it dead.
+  void Remove(const ReportEntry& entry) {
+    std::lock_guard guard(mutex_);
+    auto found = entries_.find(entry.path);
+    if (found != entries_.end() && found->second.get() == &entry) entries_.erase(found);
+  }
+
+  // Called when a report gets changes to write; starts the flusher on first use.
+  void Wake() {
+    std::lock_guard guard(mutex_);
+    work_ = true;
+    if (!flusher_started_) flusher_started_ = platform::StartThread([this] { FlusherLoop(); });
+    wake_.notify_one();
+  }
+
+ private:
+  void FlusherLoop();
+
+  std::mutex mutex_;  // guards the fields below; never held while taking an entry's locks
+  std::condition_variable wake_;
+  std::unordered_map<std::string, std::shared_ptr<ReportEntry>> entries_;
+  bool work_ = false;
+  bool flusher_started_ = false;
+};
+
+// Hands the entry's pending changes to a write and stores them. With keep_locked the state lock stays held during
+// the write (nobody can change the report meanwhile); otherwise it is released while the bytes go to disk. The caller
+// holds the entry's file lock and its state lock. False when the write failed.
+bool WriteEntry(ReportEntry& entry, std::unique_lock<std::mutex>& state, bool keep_locked) {
+  if (entry.dead || !entry.dirty) return true;
+  std::string bytes = entry.ini.ToBytes();
+  entry.dirty = false;
+  entry.writing = true;
+  if (!keep_locked) state.unlock();
+  const Clock::time_point start = Clock::now();
+  FileId id;
+  const bool ok = ReplaceFileBytes(entry.path, bytes, &id);
+  const Clock::time_point end = Clock::now();
+  if (!keep_locked) state.lock();
+  entry.writing = false;
+  if (ok) {
+    entry.disk = id;
+    entry.interval = std::max<Clock::duration>(kMinWriteInterval, (end - start) * kIntervalPerWriteTime);
+    entry.next_write = end + entry.interval;
+  } else {
+    entry.dirty = true;
+    entry.next_write = end + kRetryAfterFailure;
+  }
+  return ok;
+}
+
+void ReportStore::FlusherLoop() {
+  for (;;) {
+    Clock::time_point wake_at = Clock::time_point::max();
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return work_ || !entries_.empty(); });
+      work_ = false;
+    }
+    const Clock::time_point now = Clock::now();
+    for (const std::shared_ptr<ReportEntry>& entry : All()) {
+      std::unique_lock file_lock(entry->file_mutex, std::defer_lock);
+      std::unique_lock state(entry->mutex);
+      if (entry->dead) continue;
+      if (entry->dirty) {
+        if (entry->next_write > now) {
+          wake_at = std::min(wake_at, entry->next_write);
+          continue;
+        }
+        state.unlock();
+        file_lock.lock();
+        state.lock();
+        WriteEntry(*entry, state, false);
+        if (entry->dirty) wake_at = std::min(wake_at, entry->next_write);
+      } else if (!entry->writing && now - entry->last_use > kIdleDrop) {
+        entry->dead = true;
+        Remove(*entry);
+        continue;
+      }
+      wake_at = std::min(wake_at, now + kIdleCheck);
+    }
+    std::unique_lock lock(mutex_);
+    if (wake_at != Clock::time_point::max()) {
+      wake_.wait_until(lock, wake_at, [this] { return work_; });
+    }
+  }
+}
+
+}  // namespace
+
+ReportAccess::ReportAccess(const std::string& path) {
+  for (;;) {
+    entry_ = ReportStore::Get().Acquire(path);
+    lock_ = std::unique_lock(entry_->mutex);
+    if (!entry_->dead) break;
+    lock_.unlock();
+  }
+  ReportEntry& entry = *entry_;
+  if (!entry.loaded) {
+    entry.Load();
+  } else if (!entry.dirty && !entry.writing && StatId(entry.path) != entry.disk) {
+    entry.Load();  // replaced or deleted by someone else since
+  }
+  entry.last_use = Clock::now();
+  generation_ = entry.ini.generation();
+}
+
+ReportAccess::~ReportAccess() {
+  ReportEntry& entry = *entry_;
+  const bool became_dirty = entry.ini.generation() != generation_ && !entry.dirty;
+  if (entry.ini.generation() != generation_) entry.dirty = true;
+  lock_.unlock();
+  if (became_dirty) ReportStore::Get().Wake();
+}
+
+bool ReportAccess::exists() const { return entry_->exists; }
+
+const ReportIni& ReportAccess::ini() const { return entry_->ini; }
+
+ReportIni& ReportAccess::Edit() {
+  entry_->exists = true;
+  return entry_->ini;
+}
+
+int FlushReport(const std::string& path, bool release) {
+  std::shared_ptr<ReportEntry> entry = ReportStore::Get().Find(path);
+  if (!entry) return 1;
+  std::lock_guard file_lock(entry->file_mutex);
+  std::unique_lock state(entry->mutex);
+  if (entry->dead) return 1;
+  if (!WriteEntry(*entry, state, release)) return 0;
+  if (release) {
+    entry->dead = true;
+    ReportStore::Get().Remove(*entry);
+  }
+  return 1;
+}
+
+void DiscardReport(const std::string& path) {
+  std::shared_ptr<ReportEntry> entry = ReportStore::Get().Find(path);
+  if (!entry) return;
+  std::lock_guard file_lock(entry->file_mutex);
+  std::lock_guard state(entry->mutex);
+  entry->dead = true;
+  ReportStore::Get().Remove(*entry);
+}
+
+int FlushAllReports(bool release) {
+  int result = 1;
+  for (const std::shared_ptr<ReportEntry>& entry : ReportStore::Get().All()) {
+    if (!FlushReport(entry->path, release)) result = 0;
+  }
+  return result;
+}
+
+}  // namespace torvane::detail

@@ -1,0 +1,55 @@
+// Job reports held in memory while they are in use, one copy per report file, shared by every thread.
+//
+// A running job writes one entry per message into a report that grows with its list; rewriting the whole file for each
+// entry would make a job cost the square of its size. So each report is read once into memory and edited there, and
+// a flusher thread writes it back as a whole-file replace (a temporary file renamed over the old one) once changes are
+// pending and the report's write interval has passed since its last write. The interval is 200 ms, or eight times the
+// time the last write took when that is longer, so writing never takes more than about a ninth of the time even for
+// very large reports. FlushReport writes at once. A kill therefore loses at most the changes of the last interval
+// plus one write.
+//
+// A copy without pending changes is checked against the file (identity, size, time) on each use and read again when
+// something else replaced the file; one with pending changes is what the file will hold. Copies idle for a while
+// without pending changes are dropped; pending changes are also written when the process exits normally.
+#pragma once
+
+#include "torvane/core/report_ini.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace torvane::detail {
+
+struct ReportEntry;
+
+// Exclusive use of one report for as long as the object lives: reads see every earlier write of this process.
+class ReportAccess {
+ public:
+  explicit ReportAccess(const std::string& path);
+  ~ReportAccess();
+  ReportAccess(const ReportAccess&) = delete;
+  ReportAccess& operator=(const ReportAccess&) = delete;
+
+  // Whether the report file exists (or was written here and will exist once written out).
+  bool exists() const;
+  const ReportIni& ini() const;
+  // The report for writing; it exists from now on, and its changes are written out soon.
+  ReportIni& Edit();
+
+ private:
+  std::shared_ptr<ReportEntry> entry_;
+  std::unique_lock<std::mutex> lock_;
+  std::uint64_t generation_ = 0;
+};
+
+// Writes the report now when it has pending changes; with release the in-memory copy is dropped afterwards (kept when
+// the write failed). 1 on success (also when nothing was held), 0 when the write failed.
+int FlushReport(const std::string& path, bool release);
+// Drops the in-memory copy and its pending changes: for a report file that is about to be deleted.
+void DiscardReport(const std::string& path);
+// FlushReport for every report held; 0 when any write failed.
+int FlushAllReports(bool release);
+
+}  // namespace torvane::detail
