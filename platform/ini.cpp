@@ -4,6 +4,7 @@
 #include "platform/utf16.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace platform {
 namespace {
@@ -16,6 +17,15 @@ constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && IsIniBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsIniBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string Concat(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  size_t size = 0;
+  for (std::string_view part : parts) size += part.size();
+  text.reserve(size);
+  for (std::string_view part : parts) text.append(part);
   return text;
 }
 
@@ -177,8 +187,8 @@ bool IniFile::Set(std::string_view section, std::string_view key, std::optional<
   size_t header = FindSection(section);
   if (header == lines_.size()) {
     if (!value) return true;
-    Insert(lines_.size(), "[" + std::string(section) + "]");
-    Insert(lines_.size(), std::string(key) + "=" + new_value);
+    Insert(lines_.size(), Concat({"[", section, "]"}));
+    Insert(lines_.size(), Concat({key, "=", new_value}));
     return true;
   }
   size_t end = SectionEnd(header);
@@ -195,11 +205,11 @@ bool IniFile::Set(std::string_view section, std::string_view key, std::optional<
     std::string_view old_value = std::string_view(line.text).substr(line.text.find('=') + 1);
     if (old_value == new_value) return true;
     std::uint8_t eol = line.eol;
-    line = ParseLine(std::string(line.name()) + "=" + new_value, eol);
+    line = ParseLine(Concat({line.name(), "=", new_value}), eol);
     changed_ = true;
     return true;
   }
-  if (value) Insert(last + 1, std::string(key) + "=" + new_value);
+  if (value) Insert(last + 1, Concat({key, "=", new_value}));
   return true;
 }
 

@@ -124,3 +124,59 @@ TEST_F(IniAccess, EverySettingWithItsReadersDefault) {
 
 }  // namespace
 }  // namespace torvane
+
+namespace torvane {
+namespace {
+
+TEST_F(IniAccess, WriterStoresWhatSingleWritesStore) {
+  const std::string before = "[Account]\r\nKeep=1\r\nAccountNo=3\r\n[Other]\r\nx=1\r\n";
+  std::string one_by_one = File("a.acc"), batched = File("b.acc");
+  test::WriteFile(one_by_one, before);
+  test::WriteFile(batched, before);
+
+  WriteIniInt("Account", "AccountNo", 12, one_by_one);
+  WriteIniString("account", "AccountName", "Jörg", one_by_one);
+  WriteIniString("Account", "Keep", nullptr, one_by_one);
+  ClearIniSection("Other", one_by_one);
+  WriteIniString("New", "k", "v", one_by_one);
+  EXPECT_EQ(WriteIniString("New", "bad=key", "v", one_by_one), 0);
+
+  IniWriter writer(batched);
+  writer.Int("Account", "AccountNo", 12);
+  writer.String("account", "AccountName", "Jörg");
+  writer.String("Account", "Keep", std::nullopt);
+  writer.ClearSection("Other");
+  writer.String("New", "k", "v");
+  writer.String("New", "bad=key", "v");
+  EXPECT_EQ(writer.Commit(), 0) << "one write could not be made";
+  EXPECT_EQ(test::ReadFile(batched), test::ReadFile(one_by_one));
+
+  IniWriter settings("");
+  settings.Int("SYSTEM", "Setup", 1);
+  EXPECT_EQ(settings.Commit(), 1);
+  EXPECT_EQ(ReadIniInt("System", "Setup", 0), 1);
+}
+
+TEST_F(IniAccess, ReaderAnswersAsSingleReads) {
+  std::string file = File("r.rpt");
+  test::WriteFile(file, "[Report]\r\nSent=12\r\nFailed=abc\r\nEmpty=\r\nName=\"Ann B\"\r\nLong=" + std::string(1500, 'z') +
+                            "\r\n[Log]\r\na=1\r\nb=2\r\n");
+  IniReader reader(file);
+  EXPECT_TRUE(reader.exists());
+  for (const char* key : {"Sent", "failed", "EMPTY", "Name", "Long", "Missing"}) {
+    EXPECT_EQ(reader.Int("report", key, -99), ReadIniInt("report", key, -99, file)) << key;
+    EXPECT_EQ(reader.String("REPORT", key, "dflt"), ReadIniString("dflt", "REPORT", key, file)) << key;
+  }
+  std::vector<std::string> keys, values, single_keys, single_values;
+  EXPECT_EQ(reader.Section(&keys, "log", &values), ReadIniSection(&single_keys, file, "log", &single_values));
+  EXPECT_EQ(keys, single_keys);
+  EXPECT_EQ(values, single_values);
+
+  IniReader missing(File("none.rpt"));
+  EXPECT_FALSE(missing.exists());
+  EXPECT_EQ(missing.Int("Report", "Sent", -99), -99);
+  EXPECT_EQ(missing.String("Report", "Name", "x"), "x");
+}
+
+}  // namespace
+}  // namespace torvane

@@ -23,15 +23,10 @@ std::string_view FirstChars(std::string_view text, size_t max_chars) {
   return text;
 }
 
-}  // namespace
-
-std::string SettingsFilePath() { return DataPath(".ini"); }
-
-int ReadIniInt(std::string_view section, std::string_view key, int default_value, std::string_view file) {
-  auto value = platform::ReadIniValue(FileOrSettings(file), section, key);
+int ParseInt(std::optional<std::string_view> value, int default_value) {
   if (!value || value->empty()) return default_value;
   std::string_view text = *value;
-  bool negative = !text.empty() && text.front() == '-';
+  bool negative = text.front() == '-';
   if (negative) text.remove_prefix(1);
   long long number = 0;
   for (char c : text) {
@@ -42,11 +37,32 @@ int ReadIniInt(std::string_view section, std::string_view key, int default_value
   return static_cast<int>(std::clamp<long long>(number, INT_MIN, INT_MAX));
 }
 
+std::string ParseString(std::optional<std::string_view> value, std::string_view default_value) {
+  return std::string(FirstChars(value ? *value : default_value, kMaxStringChars));
+}
+
+int FillSection(std::vector<platform::IniEntry> entries, std::vector<std::string>* keys,
+                std::vector<std::string>* values) {
+  if (keys) keys->clear();
+  if (values) values->clear();
+  for (auto& entry : entries) {
+    if (keys) keys->push_back(std::move(entry.key));
+    if (values) values->push_back(std::move(entry.value));
+  }
+  return static_cast<int>(entries.size());
+}
+
+}  // namespace
+
+std::string SettingsFilePath() { return DataPath(".ini"); }
+
+int ReadIniInt(std::string_view section, std::string_view key, int default_value, std::string_view file) {
+  return ParseInt(platform::ReadIniValue(FileOrSettings(file), section, key), default_value);
+}
+
 std::string ReadIniString(std::string_view default_value, std::string_view section, std::string_view key,
                           std::string_view file) {
-  auto value = platform::ReadIniValue(FileOrSettings(file), section, key);
-  if (!value) return std::string(FirstChars(default_value, kMaxStringChars));
-  return std::string(FirstChars(*value, kMaxStringChars));
+  return ParseString(platform::ReadIniValue(FileOrSettings(file), section, key), default_value);
 }
 
 int WriteIniInt(std::string_view section, std::string_view key, long value, std::string_view file) {
@@ -67,14 +83,52 @@ void ClearIniSection(std::string_view section, std::string_view file) {
 
 int ReadIniSection(std::vector<std::string>* keys, std::string_view file, std::string_view section,
                    std::vector<std::string>* values) {
-  if (keys) keys->clear();
-  if (values) values->clear();
-  auto entries = platform::ReadIniEntries(FileOrSettings(file), section);
-  for (auto& entry : entries) {
-    if (keys) keys->push_back(std::move(entry.key));
-    if (values) values->push_back(std::move(entry.value));
-  }
-  return static_cast<int>(entries.size());
+  return FillSection(platform::ReadIniEntries(FileOrSettings(file), section), keys, values);
+}
+
+IniReader::IniReader(std::string_view file) : exists_(platform::LoadIniFile(FileOrSettings(file), &ini_)) {}
+
+int IniReader::Int(std::string_view section, std::string_view key, int default_value) const {
+  return ParseInt(ini_.Get(section, key), default_value);
+}
+
+std::string IniReader::String(std::string_view section, std::string_view key, std::string_view default_value) const {
+  return ParseString(ini_.Get(section, key), default_value);
+}
+
+int IniReader::Section(std::vector<std::string>* keys, std::string_view section,
+                       std::vector<std::string>* values) const {
+  return FillSection(ini_.Section(section), keys, values);
+}
+
+IniWriter::IniWriter(std::string_view file) : path_(FileOrSettings(file)) {}
+
+void IniWriter::Int(std::string_view section, std::string_view key, long value) {
+  String(section, key, std::to_string(value));
+}
+
+void IniWriter::String(std::string_view section, std::string_view key, std::optional<std::string_view> value) {
+  edits_.push_back({std::string(section), std::string(key),
+                    value ? std::optional<std::string>(*value) : std::nullopt, false});
+}
+
+void IniWriter::ClearSection(std::string_view section) { edits_.push_back({std::string(section), {}, std::nullopt, true});
+}
+
+int IniWriter::Commit() {
+  bool all = true;
+  bool stored = platform::UpdateIniFile(path_, [&](platform::IniFile& ini) {
+    for (const Edit& edit : edits_) {
+      if (edit.clear_section) {
+        ini.ClearSection(edit.section);
+      } else if (!ini.Set(edit.section, edit.key, edit.value)) {
+        all = false;
+      }
+    }
+    return true;
+  });
+  edits_.clear();
+  return stored && all ? 1 : 0;
 }
 
 }  // namespace torvane

@@ -2,6 +2,8 @@
 // files. An empty file name means the settings file. Section and key names match without regard to case.
 #pragma once
 
+#include "platform/ini.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -39,5 +41,41 @@ void ClearIniSection(std::string_view section, std::string_view file = {});
 // Each given list is cleared first. Returns the number of keys.
 int ReadIniSection(std::vector<std::string>* keys, std::string_view file, std::string_view section,
                    std::vector<std::string>* values);
+
+// One file read once, answering as the functions above do: for loaders that read many keys of one file.
+class IniReader {
+ public:
+  explicit IniReader(std::string_view file);
+  bool exists() const { return exists_; }
+  int Int(std::string_view section, std::string_view key, int default_value) const;
+  std::string String(std::string_view section, std::string_view key, std::string_view default_value) const;
+  int Section(std::vector<std::string>* keys, std::string_view section, std::vector<std::string>* values) const;
+
+ private:
+  platform::IniFile ini_;
+  bool exists_ = false;
+};
+
+// Writes collected and then stored in one replace of the file, with the same result as the single writes in the
+// same order: for savers that write many keys of one file.
+class IniWriter {
+ public:
+  explicit IniWriter(std::string_view file);
+  void Int(std::string_view section, std::string_view key, long value);
+  void String(std::string_view section, std::string_view key, std::optional<std::string_view> value);
+  void ClearSection(std::string_view section);
+  // Nonzero when every write succeeded; the writes that can be made are stored either way.
+  int Commit();
+
+ private:
+  struct Edit {
+    std::string section;
+    std::string key;
+    std::optional<std::string> value;
+    bool clear_section = false;
+  };
+  std::string path_;
+  std::vector<Edit> edits_;
+};
 
 }  // namespace torvane
