@@ -22,6 +22,7 @@ struct Registry {
   std::mutex lock;
   std::map<WindowHandle, Window> windows;
   WindowHandle next = 0x1000;
+  std::string clipboard;
 };
 
 Registry& registry() {
@@ -110,6 +111,13 @@ int ShowMessageBox(WindowHandle owner, std::string_view text, std::string_view c
   });
 }
 
+bool SetClipboardText(std::string_view text) {
+  Registry& r = registry();
+  std::lock_guard guard(r.lock);
+  r.clipboard = text;
+  return true;
+}
+
 namespace memory_window {
 
 WindowHandle Create(std::string text) {
@@ -148,6 +156,12 @@ void SetBoxAnswer(WindowHandle window, int answer) {
   WithWindow(window, [answer](Window* w) {
     if (w) w->box_answer = answer;
   });
+}
+
+std::string ClipboardText() {
+  Registry& r = registry();
+  std::lock_guard guard(r.lock);
+  return r.clipboard;
 }
 
 }  // namespace memory_window

@@ -34,5 +34,7 @@ std::pair<int, int> Selection(WindowHandle window);
 int ScrollCount(WindowHandle window);
 // The answer the next message boxes of this window give (default kIdOk).
 void SetBoxAnswer(WindowHandle window, int answer);
+// What SetClipboardText put on the clipboard last.
+std::string ClipboardText();
 
 }  // namespace platform::memory_window

@@ -40,4 +40,7 @@ enum MessageBoxAnswer : int { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
 
 int ShowMessageBox(WindowHandle owner, std::string_view text, std::string_view caption, unsigned style);
 
+// Puts the text on the clipboard; false when the clipboard cannot be opened.
+bool SetClipboardText(std::string_view text);
+
 }  // namespace platform
