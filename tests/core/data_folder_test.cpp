@@ -1,0 +1,197 @@
+#include "torvane/core/data_folder.h"
+
+#include "torvane/core/global_lists.h"
+#include "torvane/core/ini_access.h"
+#include "torvane/core/paths.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace torvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DataFolder : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetDataFolder(dir_.path().string());
+    ASSERT_EQ(PrepareDataSubFolders(), 1);
+  }
+  void TearDown() override { SetDataFolder(""); }
+  test::TempDir dir_;
+};
+
+TEST(PrepareDataFolder, CreatesTheFolderBelowTheDataHome) {
+  test::TempDir home;
+  setenv("XDG_DATA_HOME", (home / "share").c_str(), 1);
+  EXPECT_EQ(PrepareDataFolder(kDefaultDataFolder), 1);
+  EXPECT_EQ(torvane::DataFolder(), home / "share/Drennickcom/Torvane");
+  EXPECT_TRUE(fs::is_directory(home / "share/Drennickcom/Torvane"));
+  EXPECT_EQ(PrepareDataFolder("Windows\\Style\\"), 1);
+  EXPECT_EQ(torvane::DataFolder(), home / "share/Windows/Style");
+  EXPECT_EQ(PrepareDataSubFolders(), 1);
+  for (const char* sub : {"jobs", "logs", "mail", "misc"}) EXPECT_TRUE(fs::is_directory(home / "share/Windows/Style/" + sub));
+
+  test::WriteFile(home / "share/file", "");
+  EXPECT_EQ(PrepareDataFolder("file/sub"), 0) << "a file stands in the way";
+  EXPECT_EQ(torvane::DataFolder(), home / "share/Windows/Style") << "the data folder is kept";
+  unsetenv("XDG_DATA_HOME");
+  SetDataFolder("");
+}
+
+TEST_F(DataFolder, DataFileNames) {
+  const std::string data = dir_.path().string();
+  const std::tuple<const char*, const char*, int, const char*, std::string> cases[] = {
+      {"", ".job", 17, "jobs", data + "/jobs/0000000017.job"},
+      {"\"Ann Smith\" <ann@example.org>", ".eml", 12, "mail", data + "/mail/0000000012_ann@example.org.eml"},
+      {"not an address", ".log", 7, "logs", data + "/logs/0000000007_.log"},
+      {"a+b=c/d\\e|f~g&h*i'j@x.org", ".txt", 3, "mail", data + "/mail/0000000003_a-b-c-d-e-f-g-h-i-j@x.org.txt"},
+      {"<what?:ever@x.org>", ".htm", 1, "mail", data + "/mail/0000000001_what?:ever@x.org.htm"},
+      {"jörg@bücher.example", ".eml", 2147483647, "mail", data + "/mail/2147483647_jörg@bücher.example.eml"},
+      {"", ".ini", 5, "", data + "/0000000005.ini"},
+  };
+  for (const auto& [name, extension, number, sub, expected] : cases) {
+    EXPECT_EQ(DataFilePath(name, extension, number, sub), expected) << name;
+  }
+  EXPECT_EQ(StoreIndexPath(), data + "/jobs/0000000000.dbi");
+}
+
+TEST_F(DataFolder, NumbersStartAtOneAndOnlyGrow) {
+  EXPECT_EQ(NextSystemNo(), 1);
+  EXPECT_EQ(NextSystemNo(), 2);
+  EXPECT_EQ(ReadIniInt("System", "SystemNo", 0, StoreIndexPath()), 2);
+  // A garbled counter is not restarted (that would hand out numbers twice).
+  WriteIniString("SYSTEM", "SystemNo", "12abc", StoreIndexPath());
+  EXPECT_EQ(NextSystemNo(), 0);
+  WriteIniString("SYSTEM", "SystemNo", "2147483647", StoreIndexPath());
+  EXPECT_EQ(NextSystemNo(), 0) << "used up";
+  WriteIniString("SYSTEM", "SystemNo", "41", StoreIndexPath());
+  EXPECT_EQ(NextSystemNo(), 42);
+}
+
+TEST_F(DataFolder, NextSystemNoFrom32ThreadsGivesDistinctNumbers) {
+  constexpr int kThreads = 32, kDraws = 10;
+  std::vector<std::vector<int>> drawn(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&drawn, t] {
+      for (int i = 0; i < kDraws; ++i) drawn[t].push_back(NextSystemNo());
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  std::set<int> all;
+  for (const auto& numbers : drawn) all.insert(numbers.begin(), numbers.end());
+  EXPECT_EQ(all.size(), static_cast<size_t>(kThreads * kDraws));
+  EXPECT_EQ(*all.begin(), 1);
+  EXPECT_EQ(*all.rbegin(), kThreads * kDraws);
+  EXPECT_EQ(ReadIniInt("SYSTEM", "SystemNo", 0, StoreIndexPath()), kThreads * kDraws);
+}
+
+TEST_F(DataFolder, NextSystemNoFromSeveralProcessesGivesDistinctNumbers) {
+  constexpr int kChildren = 4, kDraws = 30;
+  int pipes[kChildren][2];
+  for (int c = 0; c < kChildren; ++c) {
+    ASSERT_EQ(pipe(pipes[c]), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int i = 0; i < kDraws; ++i) {
+        int number = NextSystemNo();
+        if (write(pipes[c][1], &number, sizeof number) != sizeof number) _exit(1);
+      }
+      _exit(0);
+    }
+    close(pipes[c][1]);
+  }
+  std::set<int> all;
+  for (int c = 0; c < kChildren; ++c) {
+    int number = 0;
+    while (read(pipes[c][0], &number, sizeof number) == sizeof number) all.insert(number);
+    close(pipes[c][0]);
+  }
+  for (int c = 0; c < kChildren; ++c) {
+    int status = 0;
+    wait(&status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(all.size(), static_cast<size_t>(kChildren * kDraws));
+  EXPECT_EQ(all.count(0), 0u);
+  EXPECT_EQ(ReadIniInt("SYSTEM", "SystemNo", 0, StoreIndexPath()), kChildren * kDraws);
+}
+
+TEST(DataFolderText, DelimiterText) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Semicolon (;)", ";"}, {";", "Semicolon (;)"}, {"Comma (,)", ","}, {",", "Comma (,)"}, {"Colon (:)", ":"},
+      {":", "Colon (:)"},     {"TAB", "\t"},          {"\t", "TAB"},      {"|", ""},          {"", ""},
+      {"comma", ""},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(DelimiterText(text), expected) << text;
+}
+
+TEST(DataFolderText, ChangeExtension) {
+  const std::tuple<const char*, const char*, const char*> cases[] = {
+      {"txt", "/data/jobs/0000000001.job", "/data/jobs/0000000001.txt"},
+      {".htm", "/data/jobs/0000000001.job", "/data/jobs/0000000001.htm"},
+      {"", "/data/jobs/0000000001.job", "/data/jobs/0000000001.job"},
+      {"log", "/data/jobs/file", "/data/jobs/file.log"},
+      {"log", "/data/my.jobs/file", "/data/my.jobs/file.log"},
+      {"log", "C:\\my.data\\file", "C:\\my.data\\file.log"},
+      {"rpt", "a.b.job", "a.b.rpt"},
+  };
+  for (const auto& [extension, path, expected] : cases) EXPECT_EQ(ChangeExtension(extension, path), expected) << path;
+}
+
+TEST_F(DataFolder, GlobalExclusions) {
+  EXPECT_EQ(AddGlobalExclude("", "memo"), 0);
+  EXPECT_EQ(AddGlobalExclude("spam@example.org", "asked to be left out"), 1);
+  EXPECT_EQ(AddGlobalExclude("example.net", "whole domain"), 1);
+  EXPECT_EQ(AddGlobalExclude("a=b@example.org", "x"), 0) << "a key that cannot be stored is refused";
+  EXPECT_EQ(ImportGlobalExclude("one@example.org:bounced;two@example.org\r\n@example.com ; ;three@example.org:x:y"), 4);
+  EXPECT_EQ(ImportGlobalExclude("SPAM@example.org:again"), 1);
+
+  std::vector<std::string> keys{"old"}, memos{"old"};
+  EXPECT_EQ(ReadGlobalExclude(keys, memos, kExcludeAll), 6);
+  EXPECT_EQ(keys, (std::vector<std::string>{"spam@example.org", "example.net", "one@example.org", "two@example.org",
+                                            "@example.com", "three@example.org"}));
+  EXPECT_EQ(memos, (std::vector<std::string>{"again", "whole domain", "bounced", "-", "-", "x"}));
+  EXPECT_EQ(ReadGlobalExclude(keys, memos, kExcludeDomains), 2);
+  EXPECT_EQ(keys, (std::vector<std::string>{"example.net", "@example.com"}));
+  EXPECT_EQ(memos, (std::vector<std::string>{"whole domain", "-"}));
+  EXPECT_EQ(ReadGlobalExclude(keys, memos, kExcludeAddresses), 4);
+  EXPECT_EQ(ReadGlobalExclude(keys, memos, 7), 6);
+
+  RemoveGlobalExclude("ONE@example.org");
+  RemoveGlobalExclude("");
+  EXPECT_EQ(ReadGlobalExclude(keys, memos, kExcludeAll), 5);
+  EXPECT_EQ(std::count(keys.begin(), keys.end(), "one@example.org"), 0);
+}
+
+TEST_F(DataFolder, GlobalFields) {
+  std::vector<std::string> values{"old"}, names{"old"};
+  EXPECT_EQ(ReadGlobalFields(values, names), 0);
+  EXPECT_TRUE(values.empty() && names.empty());
+  EXPECT_EQ(SetGlobalField("", "x"), 0);
+  EXPECT_EQ(SetGlobalField("Company", "Drennick & Söhne"), 1);
+  EXPECT_EQ(SetGlobalField("Signature", "Best regards"), 1);
+  EXPECT_EQ(SetGlobalField("company", "Drennick GmbH"), 1);
+  EXPECT_EQ(ReadGlobalFields(values, names), 2);
+  EXPECT_EQ(names, (std::vector<std::string>{"Company", "Signature"}));
+  EXPECT_EQ(values, (std::vector<std::string>{"Drennick GmbH", "Best regards"}));
+  RemoveGlobalField("SIGNATURE");
+  EXPECT_EQ(ReadGlobalFields(values, names), 1);
+  // The counter and both lists share the store index file.
+  EXPECT_EQ(NextSystemNo(), 1);
+  EXPECT_EQ(ReadGlobalFields(values, names), 1);
+}
+
+}  // namespace
+}  // namespace torvane

@@ -1,0 +1,127 @@
+#include "torvane/core/data_folder.h"
+
+#include "platform/files.h"
+#include "platform/ini.h"
+#include "torvane/core/address.h"
+#include "torvane/core/paths.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <mutex>
+#include <sys/stat.h>
+#include <vector>
+
+namespace torvane {
+namespace {
+
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void MakeFolder(const std::string& path) { ::mkdir(path.c_str(), 0777); }
+
+// Characters that cannot stand in a data file's name part.
+bool IsReplaced(char c) {
+  constexpr std::string_view kReplaced = " \"'\\/|~><&+*=";
+  return kReplaced.find(c) != std::string_view::npos;
+}
+
+std::string NumberText(int number) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%.10d", number);
+  return text;
+}
+
+// Held around each draw of a number; the file's own write lock makes the draw safe across processes too.
+std::mutex& StoreLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+}  // namespace
+
+int PrepareDataFolder(std::string_view relative_path) {
+  std::string relative(relative_path);
+  std::replace(relative.begin(), relative.end(), '\\', '/');
+  std::string base = platform::UserFolderPath(platform::UserFolder::kDataHome, true);
+  std::string folder = JoinPath(relative, base);
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  MakeFolder(folder);
+  if (!IsFolder(folder)) {
+    std::vector<std::string> pieces;
+    SplitText(relative, "/", pieces);
+    std::string step = base;
+    for (const std::string& piece : pieces) {
+      step = JoinPath(piece, step);
+      MakeFolder(step);
+    }
+  }
+  if (!IsFolder(folder)) return 0;
+  SetDataFolder(folder);
+  return 1;
+}
+
+int PrepareDataSubFolders() {
+  int all = 1;
+  for (std::string_view sub : {kJobsFolder, kLogsFolder, kMailFolder, kMiscFolder}) {
+    std::string folder = DataPath(sub);
+    MakeFolder(folder);
+    if (!IsFolder(folder)) all = 0;
+  }
+  return all;
+}
+
+std::string DataFilePath(std::string_view name_part, std::string_view extension, int number,
+                         std::string_view sub_folder) {
+  std::string name = NumberText(number);
+  if (!name_part.empty()) {
+    std::string address = NormalizeAddress(name_part);
+    std::replace_if(address.begin(), address.end(), IsReplaced, '-');
+    name += '_';
+    name += address;
+  }
+  name += extension;
+  return DataPath(name, sub_folder);
+}
+
+std::string StoreIndexPath() { return DataFilePath("", ".dbi", 0, kJobsFolder); }
+
+int NextSystemNo() {
+  std::lock_guard guard(StoreLock());
+  int drawn = 0;
+  bool stored = platform::UpdateIniFile(StoreIndexPath(), [&drawn](platform::IniFile& ini) {
+    std::string_view last = ini.Get("SYSTEM", "SystemNo").value_or("");
+    // A counter that is not a plain number would hand out numbers again: refuse rather than guess.
+    if (last.find_first_not_of("0123456789") != std::string_view::npos || last.size() > 10) return false;
+    long long value = last.empty() ? 0 : std::stoll(std::string(last));
+    if (value >= INT_MAX) return false;
+    drawn = static_cast<int>(value + 1);
+    return ini.Set("SYSTEM", "SystemNo", std::to_string(drawn));
+  });
+  return stored ? drawn : 0;
+}
+
+std::string DelimiterText(std::string_view text) {
+  if (text.find("(,)") != std::string_view::npos) return ",";
+  if (text.find("(;)") != std::string_view::npos) return ";";
+  if (text.find("(:)") != std::string_view::npos) return ":";
+  if (text.find("TAB") != std::string_view::npos) return "\t";
+  if (text == ",") return "Comma (,)";
+  if (text == ";") return "Semicolon (;)";
+  if (text == ":") return "Colon (:)";
+  if (text == "\t") return "TAB";
+  return {};
+}
+
+std::string ChangeExtension(std::string_view extension, std::string_view path) {
+  if (extension.empty()) return std::string(path);
+  std::string ending = extension.front() == '.' ? std::string(extension) : "." + std::string(extension);
+  size_t dot = path.rfind('.');
+  size_t separator = path.find_last_of("/\\");
+  bool has_extension = dot != std::string_view::npos && (separator == std::string_view::npos || dot > separator);
+  return std::string(has_extension ? path.substr(0, dot) : path) + ending;
+}
+
+}  // namespace torvane
