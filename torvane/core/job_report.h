@@ -10,9 +10,19 @@
 #include <atomic>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace torvane {
+
+// Values of SentResult.
+enum SentResultValue : int {
+  kResultPending = 0,
+  kResultSent = 1,
+  kResultRetry = -1,    // failed, attempts left
+  kResultFailed = -2,   // failed for good
+  kResultSkippedInMemory = -9,  // not in the report but among the skipped addresses (LoadResult only)
+};
 
 // Result of one recipient: SentResult 0 pending, 1 sent, -1 failed with attempts left, -2 failed for good;
 // in memory also -9: the address was skipped, SentError holds the reason.
@@ -61,5 +71,9 @@ std::vector<std::pair<std::string, std::string>> ReadReportSection(int job_no, s
 // Writes the report to disk now when it has unwritten changes, and lets go of the in-memory copy when
 // release is true (the job stopped or finished). Returns 0 when the write failed.
 int FlushJobReport(int job_no, bool release);
+// Lets go of the in-memory copy without writing it: for a report file that is about to be deleted.
+void DiscardJobReport(int job_no);
+// FlushJobReport for every report held in memory (program end); 0 when any write failed.
+int FlushAllJobReports(bool release);
 
 }  // namespace torvane

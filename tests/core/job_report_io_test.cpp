@@ -1,0 +1,163 @@
+// Single entries, address lists and totals of a job's report, read and written through the copy in memory and
+// checked in the file itself after a flush.
+#include "torvane/core/job_report.h"
+
+#include "torvane/core/data_folder.h"
+#include "torvane/core/paths.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace torvane {
+namespace {
+
+constexpr int kJob = 7;
+
+class JobReportIo : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetDataFolder(dir_.path().string());
+    ASSERT_EQ(PrepareDataSubFolders(), 1);
+  }
+  void TearDown() override {
+    FlushAllJobReports(true);
+    SetDataFolder("");
+  }
+  std::string ReportFile() const { return dir_ / "jobs/0000000007.rpt"; }
+  void WriteReport(std::string_view text) { test::WriteFile(ReportFile(), text); }
+  std::string FlushedReport() {
+    EXPECT_EQ(FlushJobReport(kJob, true), 1);
+    return test::ReadFile(ReportFile());
+  }
+
+  test::TempDir dir_{"job_report_io"};
+};
+
+const char* const kReport =
+    "[ResultSummary]\r\nJobNo=7\r\nTotalAll=4\r\nTotalValid=2\r\nTotalSkipped=1\r\nFailed=1\r\n"
+    "[ResultList]\r\nann@x.org=1\r\nbob@x.org=1\r\nzero@x.org=0\r\n"
+    "[ann@x.org]\r\nRcptTo=ann@x.org\r\nSentResult=-1\r\nRetryLeft=2\r\nSentTime=2026-01-02 03:04:05\r\n"
+    "SentError=550 no such user\r\nRcptToAddr=\"Ann\" <ann@x.org>\r\nRcptToName=Ann\r\n"
+    "[bob@x.org]\r\nRcptTo=bob@x.org\r\n"
+    "[ResultSkipped]\r\nnot an address=Invalid email address\r\n";
+
+TEST_F(JobReportIo, LoadResultFindsEntriesAndSkips) {
+  struct Case {
+    const char* address;
+    int found;
+    ReportRecord expected;
+  };
+  const Case cases[] = {
+      {"ann@x.org", 1, {kJob, "ann@x.org", -1, 2, "2026-01-02 03:04:05", "550 no such user"}},
+      {"\"Ann Smith\" <ANN@X.ORG>", 1, {kJob, "\"Ann Smith\" <ANN@X.ORG>", -1, 2, "2026-01-02 03:04:05", "550 no such user"}},
+      {"bob@x.org", 1, {kJob, "bob@x.org", 0, 0, "", ""}},  // missing keys read as their defaults
+      {"not an address", 1, {kJob, "not an address", -9, 0, "", "Invalid email address"}},
+      {"zero@x.org", 0, {kJob, "zero@x.org", 0, 0, "", ""}},  // a count of 0 is no entry
+      {"new@x.org", 0, {kJob, "new@x.org", 0, 0, "", ""}},
+  };
+  WriteReport(kReport);
+  for (const Case& c : cases) {
+    ReportRecord record;
+    EXPECT_EQ(LoadResult(kJob, &record, c.address), c.found) << c.address;
+    EXPECT_EQ(record.JobNo, c.expected.JobNo);
+    EXPECT_EQ(record.RcptTo, c.expected.RcptTo);
+    EXPECT_EQ(record.SentResult, c.expected.SentResult) << c.address;
+    EXPECT_EQ(record.RetryLeft, c.expected.RetryLeft) << c.address;
+    EXPECT_EQ(record.SentTime, c.expected.SentTime) << c.address;
+    EXPECT_EQ(record.SentError, c.expected.SentError) << c.address;
+    EXPECT_EQ(LoadResult(kJob, nullptr, c.address), c.found) << c.address;
+  }
+  ReportRecord record;
+  EXPECT_EQ(LoadResult(8, &record, "ann@x.org"), 0) << "no report file";
+}
+
+TEST_F(JobReportIo, SaveResultWritesListedAddressesOnly) {
+  WriteReport("[ResultList]\r\nann@x.org=1\r\n[ann@x.org]\r\nRcptToAddr=Ann <ann@x.org>\r\n");
+  EXPECT_EQ(SaveResult({kJob, "Ann <ANN@x.org>", 1, 0, "2026-01-02 03:04:05", "250 OK"}), 1);
+  EXPECT_EQ(SaveResult({kJob, "other@x.org", 1, 0, "", ""}), 0);
+  EXPECT_EQ(SaveResult({kJob, "no address", 1, 0, "", ""}), 0);
+  EXPECT_EQ(SaveResult({8, "ann@x.org", 1, 0, "", ""}), 0) << "no report file";
+  // The keys that were there stay first; a save writes the bare address as RcptTo.
+  EXPECT_EQ(FlushedReport(),
+            "[ResultList]\r\nann@x.org=1\r\n[ann@x.org]\r\nRcptToAddr=Ann <ann@x.org>\r\nRcptTo=ANN@x.org\r\n"
+            "SentResult=1\r\nRetryLeft=0\r\nSentTime=2026-01-02 03:04:05\r\nSentError=250 OK\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "jobs/0000000008.rpt"));
+}
+
+TEST_F(JobReportIo, ListResultAddressesByKind) {
+  WriteReport(kReport);
+  struct Case {
+    int kind;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {0, {"ann@x.org", "bob@x.org", "zero@x.org"}},
+      {-1, {"not an address"}},
+      {1, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> list = {"left over"};
+    EXPECT_EQ(ListResultAddresses(&list, kJob, c.kind), static_cast<int>(c.expected.size())) << c.kind;
+    EXPECT_EQ(list, c.expected) << c.kind;
+  }
+  std::vector<std::string> list = {"left over"};
+  EXPECT_EQ(ListResultAddresses(&list, 8, 0), 0);
+  EXPECT_TRUE(list.empty());
+}
+
+TEST_F(JobReportIo, SummaryRoundTrip) {
+  ResultSummaryRecord summary{99, 1, 2, 3, 4, 5, 6};
+  EXPECT_EQ(LoadResultSummary(kJob, &summary), 0) << "no report file";
+  EXPECT_EQ(summary.JobNo, kJob);
+  EXPECT_EQ(summary.TotalAll, 0);
+  WriteReport(kReport);
+  ASSERT_EQ(LoadResultSummary(kJob, &summary), 1);
+  EXPECT_EQ(summary.TotalAll, 4);
+  EXPECT_EQ(summary.TotalValid, 2);
+  EXPECT_EQ(summary.TotalDuplicate, 0);
+  EXPECT_EQ(summary.TotalSkipped, 1);
+  EXPECT_EQ(summary.Succeeded, 0);
+  EXPECT_EQ(summary.Failed, 1);
+  EXPECT_EQ(SaveResultSummary({0, 1, 1, 1, 1, 1, 1}), 0);
+  ASSERT_EQ(SaveResultSummary({kJob, 10, 8, 1, 1, 5, -3}), 1);
+  ASSERT_EQ(LoadResultSummary(kJob, &summary), 1);
+  EXPECT_EQ(summary.Failed, -3);
+  std::string file = FlushedReport();
+  EXPECT_EQ(file.substr(0, file.find("[ResultList]")),
+            "[ResultSummary]\r\nJobNo=7\r\nTotalAll=10\r\nTotalValid=8\r\nTotalSkipped=1\r\nFailed=-3\r\n"
+            "TotalDuplicate=1\r\nSucceeded=5\r\n");
+}
+
+TEST_F(JobReportIo, ValuesAndSectionsForPersonalisation) {
+  WriteReport(kReport + std::string("[ann@x.org*Fields]\r\nFirstName=Ann\r\nCity = \"Oslo\"\r\n"));
+  EXPECT_EQ(ReadReportValue(kJob, "ANN@x.org", "rcpttoname"), "Ann");
+  EXPECT_EQ(ReadReportValue(kJob, "ann@x.org", "Missing"), "");
+  EXPECT_EQ(ReadReportSection(kJob, "ann@x.org*fields"),
+            (std::vector<std::pair<std::string, std::string>>{{"FirstName", "Ann"}, {"City", "\"Oslo\""}}));
+  EXPECT_TRUE(ReadReportSection(kJob, "bob@x.org*Fields").empty());
+  EXPECT_TRUE(ReadReportSection(8, "ann@x.org*Fields").empty());
+}
+
+TEST_F(JobReportIo, AFlushPutsEveryWriteInTheFile) {
+  WriteReport("[ResultList]\r\na@x.org=1\r\nb@x.org=1\r\n");
+  EXPECT_EQ(SaveResult({kJob, "a@x.org", 1, 0, "t", ""}), 1);
+  EXPECT_EQ(FlushJobReport(kJob, false), 1);
+  // Read by another program, as the report window of a second process would.
+  EXPECT_EQ(test::Shell("grep -q '^SentResult=1' " + ReportFile()), 0);
+  EXPECT_EQ(SaveResult({kJob, "b@x.org", -2, 0, "t", "gone"}), 1);
+  EXPECT_EQ(FlushedReport(),
+            "[ResultList]\r\na@x.org=1\r\nb@x.org=1\r\n"
+            "[a@x.org]\r\nRcptTo=a@x.org\r\nSentResult=1\r\nRetryLeft=0\r\nSentTime=t\r\nSentError=\r\n"
+            "[b@x.org]\r\nRcptTo=b@x.org\r\nSentResult=-2\r\nRetryLeft=0\r\nSentTime=t\r\nSentError=gone\r\n");
+  // After the release the file is read afresh: a change made by others shows.
+  WriteReport("[ResultList]\r\nc@x.org=1\r\n");
+  EXPECT_EQ(LoadResult(kJob, nullptr, "c@x.org"), 1);
+  EXPECT_EQ(LoadResult(kJob, nullptr, "a@x.org"), 0);
+}
+
+}  // namespace
+}  // namespace torvane

@@ -1,0 +1,93 @@
+// A process killed while it stores results leaves a whole report: every result in the file was stored, and the
+// results in the file are the first ones stored (the file is a snapshot of the report at one moment).
+#include "torvane/core/job_report.h"
+
+#include "platform/ini.h"
+#include "torvane/core/data_folder.h"
+#include "torvane/core/paths.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <iostream>
+#include <random>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace torvane {
+namespace {
+
+constexpr int kJob = 3;
+constexpr int kAddresses = 2000;
+
+std::string Address(int i) { return "r" + std::to_string(i) + "@example.org"; }
+
+std::string FreshReport() {
+  std::string text = "[ResultSummary]\r\n[ResultList]\r\n";
+  for (int i = 0; i < kAddresses; ++i) text += Address(i) + "=1\r\n";
+  for (int i = 0; i < kAddresses; ++i) {
+    text += "[" + Address(i) + "]\r\nRcptTo=" + Address(i) + "\r\nSentResult=0\r\nRetryLeft=1\r\nSentTime=\r\nSentError=\r\n";
+  }
+  return text;
+}
+
+// Stores one result after another, as workers do after each message, and tells the parent after each.
+[[noreturn]] void StoreResults(int progress) {
+  for (int i = 0; i < kAddresses; ++i) {
+    SaveResult({kJob, Address(i), 1, 0, "2026-01-01 00:00:00", "250 OK"});
+    if (write(progress, &i, sizeof i) != sizeof i) _exit(1);
+    std::this_thread::sleep_for(std::chrono::microseconds(300));  // the message's own time
+  }
+  _exit(0);
+}
+
+TEST(JobReportKill, AKilledWriterLeavesAWholeReportOfTheFirstResults) {
+  test::TempDir dir("job_report_kill");
+  SetDataFolder(dir.path().string());
+  ASSERT_EQ(PrepareDataSubFolders(), 1);
+  const std::string path = dir / "jobs/0000000003.rpt";
+  std::mt19937 random(77);
+  for (int round = 0; round < 4; ++round) {
+    test::WriteFile(path, FreshReport());
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(pipe_ends[0]);
+      StoreResults(pipe_ends[1]);
+    }
+    close(pipe_ends[1]);
+    const int stop_after = 100 + static_cast<int>(random() % (kAddresses - 300));
+    int stored = -1;
+    while (stored < stop_after && read(pipe_ends[0], &stored, sizeof stored) == sizeof stored) {
+    }
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself";
+    // Results the parent did not hear of may be in the file too.
+    while (read(pipe_ends[0], &stored, sizeof stored) == sizeof stored) {
+    }
+    close(pipe_ends[0]);
+
+    platform::IniFile file;
+    ASSERT_TRUE(platform::LoadIniFile(path, &file));
+    ASSERT_EQ(file.Section("ResultList").size(), static_cast<size_t>(kAddresses)) << "round " << round;
+    int on_disk = 0;
+    while (on_disk < kAddresses && file.Get(Address(on_disk), "SentResult") == "1") ++on_disk;
+    for (int i = on_disk; i < kAddresses; ++i) {
+      ASSERT_EQ(file.Get(Address(i), "SentResult"), "0") << "round " << round << ": not a snapshot at " << i;
+    }
+    ASSERT_LE(on_disk, stored + 1);
+    std::cout << "round " << round << ": " << stored + 1 << " results stored, " << on_disk << " on disk, "
+              << stored + 1 - on_disk << " lost to the kill\n";
+  }
+  SetDataFolder("");
+}
+
+}  // namespace
+}  // namespace torvane

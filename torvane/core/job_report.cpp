@@ -1,0 +1,150 @@
+// Reading and writing single entries and the totals of a job's report, through its copy in memory.
+#include "torvane/core/job_report.h"
+
+#include "torvane/core/address.h"
+#include "torvane/core/data_folder.h"
+#include "torvane/core/report_names.h"
+#include "torvane/core/report_store.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace torvane {
+
+using detail::ReportAccess;
+
+namespace detail {
+
+int ReportInt(std::optional<std::string_view> value, int default_value) {
+  if (!value || value->empty()) return default_value;
+  std::string_view text = *value;
+  const bool negative = text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  long long number = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') break;
+    number = std::min<long long>(number * 10 + (c - '0'), static_cast<long long>(INT_MAX) + 1);
+  }
+  if (negative) number = -number;
+  return static_cast<int>(std::clamp<long long>(number, INT_MIN, INT_MAX));
+}
+
+std::string ReportText(std::optional<std::string_view> value, std::string_view default_value) {
+  std::string_view text = value ? *value : default_value;
+  // The first 1,023 characters, as every ini text read gives them.
+  size_t chars = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    if (chars++ == 1023) return std::string(text.substr(0, i));
+  }
+  return std::string(text);
+}
+
+std::string ReportFilePath(int job_no) { return DataFilePath("", ".rpt", job_no, kJobsFolder); }
+
+std::string FieldsSection(std::string_view normalized_address) {
+  return std::string(normalized_address) + "*Fields";
+}
+
+}  // namespace detail
+
+using detail::ReportInt;
+using detail::ReportText;
+
+int LoadResult(int job_no, ReportRecord* record, std::string_view address) {
+  const std::string key = NormalizeAddress(address);
+  if (record) {
+    record->JobNo = job_no;
+    record->RcptTo = std::string(address);
+  }
+  ReportAccess report(detail::ReportFilePath(job_no));
+  if (!report.exists()) return 0;
+  const detail::ReportIni& ini = report.ini();
+  if (!key.empty() && ReportInt(ini.Get(kResultList, key), -99) > 0) {
+    if (record) {
+      record->SentResult = ReportInt(ini.Get(key, kSentResult), 0);
+      record->RetryLeft = ReportInt(ini.Get(key, kRetryLeft), 0);
+      record->SentError = ReportText(ini.Get(key, kSentError), "");
+      record->SentTime = ReportText(ini.Get(key, kSentTime), "");
+    }
+    return 1;
+  }
+  std::string reason = ReportText(ini.Get(kResultSkipped, address), "");
+  if (reason.empty()) return 0;
+  if (record) {
+    record->SentResult = kResultSkippedInMemory;
+    record->RetryLeft = 0;
+    record->SentError = std::move(reason);
+  }
+  return 1;
+}
+
+int SaveResult(const ReportRecord& record) {
+  const std::string key = NormalizeAddress(record.RcptTo);
+  if (key.empty()) return 0;
+  ReportAccess report(detail::ReportFilePath(record.JobNo));
+  if (!report.exists() || ReportInt(report.ini().Get(kResultList, key), -1) < 0) return 0;
+  detail::ReportIni& ini = report.Edit();
+  ini.Set(key, kRcptTo, key);
+  ini.Set(key, kSentResult, std::to_string(record.SentResult));
+  ini.Set(key, kRetryLeft, std::to_string(record.RetryLeft));
+  ini.Set(key, kSentTime, record.SentTime);
+  ini.Set(key, kSentError, record.SentError);
+  return 1;
+}
+
+int ListResultAddresses(std::vector<std::string>* out, int job_no, int kind) {
+  if (out) out->clear();
+  ReportAccess report(detail::ReportFilePath(job_no));
+  if (!report.exists()) return 0;
+  std::string_view section = kind == 0 ? kResultList : kind == -1 ? kResultSkipped : std::string_view();
+  if (section.empty()) return 0;
+  std::vector<std::string> keys = report.ini().SectionKeys(section);
+  const int count = static_cast<int>(keys.size());
+  if (out) *out = std::move(keys);
+  return count;
+}
+
+int LoadResultSummary(int job_no, ResultSummaryRecord* summary) {
+  ResultSummaryRecord loaded;
+  loaded.JobNo = job_no;
+  ReportAccess report(detail::ReportFilePath(job_no));
+  const bool exists = report.exists();
+  if (exists) {
+    const detail::ReportIni& ini = report.ini();
+    for (const auto& [key, field] : kSummaryTotals) loaded.*field = ReportInt(ini.Get(kResultSummary, key), 0);
+  }
+  if (summary) *summary = loaded;
+  return exists ? 1 : 0;
+}
+
+int SaveResultSummary(const ResultSummaryRecord& summary) {
+  if (summary.JobNo == 0) return 0;
+  ReportAccess report(detail::ReportFilePath(summary.JobNo));
+  detail::ReportIni& ini = report.Edit();
+  ini.Set(kResultSummary, kJobNoKey, std::to_string(summary.JobNo));
+  for (const auto& [key, field] : kSummaryTotals) ini.Set(kResultSummary, key, std::to_string(summary.*field));
+  return 1;
+}
+
+std::string ReadReportValue(int job_no, std::string_view section, std::string_view key) {
+  ReportAccess report(detail::ReportFilePath(job_no));
+  return ReportText(report.ini().Get(section, key), "");
+}
+
+std::vector<std::pair<std::string, std::string>> ReadReportSection(int job_no, std::string_view section) {
+  std::vector<std::pair<std::string, std::string>> entries;
+  ReportAccess report(detail::ReportFilePath(job_no));
+  for (platform::IniEntry& entry : report.ini().Section(section)) {
+    entries.emplace_back(std::move(entry.key), std::move(entry.value));
+  }
+  return entries;
+}
+
+int FlushJobReport(int job_no, bool release) { return detail::FlushReport(detail::ReportFilePath(job_no), release); }
+
+void DiscardJobReport(int job_no) { detail::DiscardReport(detail::ReportFilePath(job_no)); }
+
+int FlushAllJobReports(bool release) { return detail::FlushAllReports(release); }
+
+}  // namespace torvane

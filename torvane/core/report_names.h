@@ -1,0 +1,52 @@
+// Section and key names of a job's report file, and the small readers shared by the report's functions.
+#pragma once
+
+#include "torvane/core/job_report.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace torvane {
+
+inline constexpr std::string_view kResultSummary = "ResultSummary";
+inline constexpr std::string_view kResultList = "ResultList";
+inline constexpr std::string_view kResultSkipped = "ResultSkipped";
+
+// Keys of an address's section, in the order a new entry gets them.
+inline constexpr std::string_view kRcptTo = "RcptTo";
+inline constexpr std::string_view kSentResult = "SentResult";
+inline constexpr std::string_view kRetryLeft = "RetryLeft";
+inline constexpr std::string_view kSentTime = "SentTime";
+inline constexpr std::string_view kSentError = "SentError";
+inline constexpr std::string_view kRcptToAddr = "RcptToAddr";
+inline constexpr std::string_view kRcptToName = "RcptToName";
+
+inline constexpr std::string_view kJobNoKey = "JobNo";
+// The six totals after JobNo, in the order they are written.
+inline constexpr std::array<std::pair<std::string_view, int ResultSummaryRecord::*>, 6> kSummaryTotals = {{
+    {"TotalAll", &ResultSummaryRecord::TotalAll},
+    {"TotalValid", &ResultSummaryRecord::TotalValid},
+    {"TotalDuplicate", &ResultSummaryRecord::TotalDuplicate},
+    {"TotalSkipped", &ResultSummaryRecord::TotalSkipped},
+    {"Succeeded", &ResultSummaryRecord::Succeeded},
+    {"Failed", &ResultSummaryRecord::Failed},
+}};
+
+namespace detail {
+
+// An ini value as a number, as ReadIniInt reads it: default_value when missing or empty.
+int ReportInt(std::optional<std::string_view> value, int default_value);
+// An ini value as text, as ReadIniString reads it.
+std::string ReportText(std::optional<std::string_view> value, std::string_view default_value);
+
+std::string ReportFilePath(int job_no);
+// The section of an entered address that holds its recipient's columns.
+std::string FieldsSection(std::string_view normalized_address);
+
+inline bool Stopping(SlotState slot) { return slot && slot->load() == 0; }
+
+}  // namespace detail
+}  // namespace torvane
