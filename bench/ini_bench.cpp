@@ -65,7 +65,7 @@ void SaveRecordsKeyByKey(benchmark::State& state) {
   }
   PerRecord(state);
 }
-BENCHMARK(SaveRecordsKeyByKey)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveRecordsKeyByKey)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void SaveRecordsOneUpdate(benchmark::State& state) {
   for (auto _ : state) {
@@ -78,7 +78,7 @@ void SaveRecordsOneUpdate(benchmark::State& state) {
   }
   PerRecord(state);
 }
-BENCHMARK(SaveRecordsOneUpdate)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveRecordsOneUpdate)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Saving records whose files exist: each save replaces a file.
 void ResaveRecordsOneUpdate(benchmark::State& state) {
@@ -93,7 +93,7 @@ void ResaveRecordsOneUpdate(benchmark::State& state) {
   }
   PerRecord(state);
 }
-BENCHMARK(ResaveRecordsOneUpdate)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ResaveRecordsOneUpdate)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void LoadRecordsKeyByKey(benchmark::State& state) {
   Folder folder;
@@ -106,7 +106,7 @@ void LoadRecordsKeyByKey(benchmark::State& state) {
   }
   PerRecord(state);
 }
-BENCHMARK(LoadRecordsKeyByKey)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadRecordsKeyByKey)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void LoadRecordsOneParse(benchmark::State& state) {
   Folder folder;
@@ -119,7 +119,7 @@ void LoadRecordsOneParse(benchmark::State& state) {
   }
   PerRecord(state);
 }
-BENCHMARK(LoadRecordsOneParse)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadRecordsOneParse)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

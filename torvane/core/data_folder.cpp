@@ -117,11 +117,13 @@ std::string DelimiterText(std::string_view text) {
 
 std::string ChangeExtension(std::string_view extension, std::string_view path) {
   if (extension.empty()) return std::string(path);
-  std::string ending = extension.front() == '.' ? std::string(extension) : "." + std::string(extension);
   size_t dot = path.rfind('.');
   size_t separator = path.find_last_of("/\\");
   bool has_extension = dot != std::string_view::npos && (separator == std::string_view::npos || dot > separator);
-  return std::string(has_extension ? path.substr(0, dot) : path) + ending;
+  std::string result(has_extension ? path.substr(0, dot) : path);
+  if (extension.front() != '.') result += '.';
+  result += extension;
+  return result;
 }
 
 }  // namespace torvane
