@@ -49,5 +49,22 @@ TEST(TextFormat, SizeK) {
   for (const auto& [bytes, expected] : cases) EXPECT_EQ(FormatSizeK(bytes), expected) << bytes;
 }
 
+TEST(ReplaceAll, ReplacesEveryOccurrenceOnce) {
+  struct Case {
+    const char* text;
+    const char* from;
+    const char* to;
+    const char* expected;
+  } cases[] = {
+      {"a(%X%)b(%X%)", "(%X%)", "1", "a1b1"},
+      {"aaa", "a", "aa", "aaaaaa"},  // inserted text is not scanned again
+      {"abc", "", "x", "abc"},       // nothing to look for
+      {"", "a", "b", ""},
+      {"\\t", "\\t", "\t", "\t"},
+      {"xyz", "q", "r", "xyz"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReplaceAll(c.text, c.from, c.to), c.expected) << c.text;
+}
+
 }  // namespace
 }  // namespace torvane

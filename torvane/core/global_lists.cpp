@@ -1,5 +1,7 @@
 #include "torvane/core/global_lists.h"
 
+#include "torvane/core/text_format.h"
+
 #include "platform/ini.h"
 #include "torvane/core/address.h"
 #include "torvane/core/data_folder.h"
@@ -12,17 +14,6 @@ namespace {
 
 constexpr std::string_view kExcludeSection = "GlobalExclude";
 constexpr std::string_view kFieldsSection = "GlobalFields";
-
-std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
-  std::string out;
-  for (size_t pos = 0;;) {
-    size_t found = text.find(from, pos);
-    out.append(text.substr(pos, found == std::string_view::npos ? std::string_view::npos : found - pos));
-    if (found == std::string_view::npos) return out;
-    out.append(to);
-    pos = found + from.size();
-  }
-}
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "torvane/core/localisation.h"
 
+#include "torvane/core/text_format.h"
+
 #include "platform/ini.h"
 #include "platform/system_language.h"
 #include "platform/text_case.h"
@@ -46,13 +48,6 @@ std::string LanguageFile(std::string_view name) { return ProgramPath(std::string
 
 bool HasLanguageFile(std::string_view name) { return PlainName(name) && FileExists(LanguageFile(name)); }
 
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-  return text;
-}
-
 }  // namespace
 
 std::string LanguageNameForId(unsigned language_id) {
@@ -93,9 +88,9 @@ std::string LanguageFilePath(std::string_view language) {
 }
 
 std::string UnescapeLangText(std::string_view text) {
-  std::string out = ReplaceAll(std::string(text), "\\t", "\t");
-  out = ReplaceAll(std::move(out), "\\r", "\r");
-  return ReplaceAll(std::move(out), "\\n", "\n");
+  std::string out = ReplaceAll(text, "\\t", "\t");
+  out = ReplaceAll(out, "\\r", "\r");
+  return ReplaceAll(out, "\\n", "\n");
 }
 
 std::string EscapeLangText(std::string_view text) {

@@ -1,5 +1,7 @@
 #include "torvane/core/product.h"
 
+#include "torvane/core/text_format.h"
+
 #include "platform/autostart.h"
 #include "platform/shell_open.h"
 #include "torvane/core/ini_access.h"
@@ -48,12 +50,6 @@ std::vector<Placeholder> ProductPlaceholders() {
     cache.loaded = true;
   }
   return cache.entries;
-}
-
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
 }
 
 std::string CurrentYear() {
@@ -113,10 +109,11 @@ FirstRunPresets ReadFirstRunPresets() {
 std::string ExpandPlaceholders(std::string_view text) {
   std::string out(text);
   if (out.find("(%") == std::string::npos) return out;
-  ReplaceAll(out, "(%Path%)", ProgramPath(""));
-  ReplaceAll(out, "(%Year%)", CurrentYear());
-  if (out.find("(%Version%)") != std::string::npos) ReplaceAll(out, "(%Version%)", GetProductString(kProductVersion));
-  for (const Placeholder& entry : ProductPlaceholders()) ReplaceAll(out, entry.name, entry.value);
+  out = ReplaceAll(out, "(%Path%)", ProgramPath(""));
+  out = ReplaceAll(out, "(%Year%)", CurrentYear());
+  if (out.find("(%Version%)") != std::string::npos)
+    out = ReplaceAll(out, "(%Version%)", GetProductString(kProductVersion));
+  for (const Placeholder& entry : ProductPlaceholders()) out = ReplaceAll(out, entry.name, entry.value);
   return out;
 }
 
