@@ -20,6 +20,9 @@ VELNOR_API int ClearMail(int handle);
 VELNOR_API int SendQueryLog(int handle, char* buffer, int size);
 VELNOR_API int SendQueryResult(int handle, const char* recipient, char* buffer, int size);
 
+// Message encoding: the record's message as a MIME file at path; 1 when a message was written, else 0.
+VELNOR_API int EncodeMail(int handle, const char* path);
+
 // SMTP delivery. window: an edit control (HWND as an integer) that shows the conversation live, or 0.
 VELNOR_API int SendMail(int handle, int verbose, std::uintptr_t window);
 // SMTP account test: 1 passed, -1 .. -7 the step that failed, with its text in the buffer.

@@ -10,7 +10,7 @@ constexpr const char* kExports[] = {
     "base64encode", "base64decode",       "SendMail",        "SMTPTest",
     "Pop3Start",    "Pop3Clear",          "Pop3INIT",        "Pop3CONNECT",     "Pop3STAT",
     "Pop3UIDL",     "Pop3TOP",            "Pop3RETR",        "Pop3DELE",        "Pop3QUIT",
-    "Pop3STOP",     "Pop3QueryLog",       "Pop3Detect",
+    "Pop3STOP",     "Pop3QueryLog",       "Pop3Detect",       "EncodeMail",
 };
 
 struct Library {

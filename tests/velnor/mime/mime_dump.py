@@ -4,6 +4,7 @@
 #   OUT/structure.txt  one line per part, tab-separated: index, depth, content type, file name, charset,
 #                      Content-ID, defects
 #   OUT/part-N.bin     the decoded payload of each non-multipart part
+#   OUT/part-N.txt     the text of each text part, decoded from its charset (UTF-8)
 import email
 import os
 import sys
@@ -32,6 +33,14 @@ def walk(part, depth):
     else:
         with open(os.path.join(out, "part-%d.bin" % index), "wb") as f:
             f.write(part.get_payload(decode=True) or b"")
+        if part.get_content_maintype() == "text":
+            try:
+                text = part.get_content()
+            except (LookupError, UnicodeError):
+                text = None
+            if text is not None:
+                with open(os.path.join(out, "part-%d.txt" % index), "w", encoding="utf-8", newline="") as f:
+                    f.write(text)
 
 
 walk(message, 0)

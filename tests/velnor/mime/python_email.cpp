@@ -62,6 +62,7 @@ PythonMessage ReadWithPython(const std::string& message_path) {
     part.content_id = f[5];
     part.defects = f[6];
     part.payload = ReadFile(out.path() / ("part-" + f[0] + ".bin"));
+    part.text = ReadFile(out.path() / ("part-" + f[0] + ".txt"));
     message.parts.push_back(std::move(part));
   }
   message.ok = true;

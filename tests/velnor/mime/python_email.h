@@ -15,6 +15,7 @@ struct PythonPart {
   std::string content_id;
   std::string defects;  // the names of the defects Python found, comma-separated
   std::string payload;  // decoded bytes (non-multipart parts)
+  std::string text;     // text parts: the text decoded from its charset, as UTF-8 with LF line ends
 };
 
 struct PythonMessage {

@@ -1,0 +1,105 @@
+#include "velnor/mime/html_images.h"
+
+#include "velnor/text_util.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+#include <string_view>
+
+namespace velnor {
+
+namespace {
+
+// Every inline image ever given a Content-ID in this process.
+std::mutex content_id_lock;
+int content_id_counter = 0;
+
+std::string NextContentId() {
+  std::lock_guard guard(content_id_lock);
+  return "<attach" + std::to_string(++content_id_counter) + "@velnor>";
+}
+
+bool IsFile(const std::string& path) {
+  std::error_code error;
+  return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
+
+std::string_view TrimReference(std::string_view value) {
+  auto strip = [](char c) { return c == '"' || c == '\'' || IsBlank(c); };
+  while (!value.empty() && strip(value.front())) value.remove_prefix(1);
+  while (!value.empty() && strip(value.back())) value.remove_suffix(1);
+  return value;
+}
+
+// The file a reference names: as written, else under the current folder.
+std::string ImagePath(std::string_view reference) {
+  std::string path(reference);
+  if (IsFile(path)) return path;
+  std::error_code error;
+  std::string beside = std::filesystem::current_path(error).string() + "/" + path;
+  return !error && IsFile(beside) ? beside : std::string();
+}
+
+// Embeds the next tag of a kind at or after from; the position to go on from, or npos when the kind ends.
+size_t EmbedOne(std::string& html, std::string_view tag, std::string_view attribute, size_t from,
+                std::vector<std::string>& paths, std::vector<std::string>& content_ids) {
+  constexpr size_t npos = std::string::npos;
+  std::string lower = ToLower(html);
+  size_t open = lower.find(tag, from);
+  if (open == npos) return npos;
+  size_t close = lower.find('>', open);
+  if (close == npos) return npos;
+  // The tag's content in lower case with line breaks as blanks; lower-casing keeps every offset, so the
+  // reference itself is read from the original text (file names are case-sensitive here).
+  std::string content = lower.substr(open + 1, close - open - 1);
+  std::replace_if(content.begin(), content.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  std::string_view original = std::string_view(html).substr(open + 1, close - open - 1);
+  size_t name = content.find(attribute);
+  if (name == npos) return npos;
+  size_t equals = content.find('=', name);
+  if (equals == npos) return npos;
+  size_t start = equals + 1;
+  while (start < content.size() && content[start] == ' ') ++start;
+  if (content.size() - start < 2) return npos;
+  size_t after;  // where the tag continues after the value
+  if (content[start] == '"' || content[start] == '\'') {
+    size_t end = content.find(content[start], start + 1);
+    after = end == npos ? content.size() : end + 1;
+  } else {
+    size_t end = content.find(' ', start);
+    after = end == npos ? content.size() : end;
+  }
+  std::string path = ImagePath(TrimReference(original.substr(start, after - start)));
+  if (path.empty()) return npos;
+
+  // Names that differ in case are different files here.
+  auto known = std::find(paths.begin(), paths.end(), path);
+  std::string content_id;
+  if (known != paths.end()) {
+    content_id = content_ids[known - paths.begin()];
+  } else {
+    content_id = NextContentId();
+    paths.push_back(path);
+    content_ids.push_back(content_id);
+  }
+  std::string rewritten = content.substr(0, start) + "cid:" + content_id.substr(1, content_id.size() - 2) +
+                          content.substr(after);
+  html = html.substr(0, open) + "<" + rewritten + ">" + html.substr(close + 1);
+  return open + rewritten.size() + 2;
+}
+
+}  // namespace
+
+int EmbedHtmlImages(std::string& html, std::vector<std::string>& paths, std::vector<std::string>& content_ids) {
+  static constexpr std::pair<std::string_view, std::string_view> kKinds[] = {
+      {"<img ", " src"},          {"<bgsound ", " src"}, {"<body ", " background"},
+      {"<table ", " background"}, {"<th ", " background"}, {"<td ", " background"},
+  };
+  for (const auto& [tag, attribute] : kKinds) {
+    for (size_t from = 0; from != std::string::npos;) from = EmbedOne(html, tag, attribute, from, paths, content_ids);
+  }
+  return static_cast<int>(paths.size());
+}
+
+}  // namespace velnor

@@ -1,0 +1,187 @@
+#include "velnor/mime/mail_composer.h"
+
+#include "velnor/mime/charset_convert.h"
+#include "velnor/mime/crt_random.h"
+#include "velnor/mime/html_images.h"
+#include "velnor/mime/media_types.h"
+#include "velnor/mime/rfc822_date.h"
+#include "velnor/text_file.h"
+#include "velnor/text_util.h"
+
+#include <atomic>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+namespace velnor {
+
+using CMime::CMimeBody;
+using CMime::CMimeFieldEntry;
+using CMime::CMimeMessage;
+
+namespace {
+
+constexpr const char* kEmptyHtml = "<html><body><div></div></body></html>";
+
+std::atomic<int> message_id_counter{0};  // runs 1 to 9
+std::atomic<unsigned> message_id_sequence{0};
+
+// The whole text of a file, lines joined with CR LF; false when the file does not open.
+bool ReadWholeText(const std::string& path, std::string& text) {
+  CTextFileRead file;
+  if (path.empty() || !file.Open(path)) return false;
+  return file.Read(text, "\r\n");
+}
+
+// Every text of the message, in the charset the message declares.
+struct Texts {
+  std::vector<std::string> custom_values;
+  std::string subject, from, to, cc, reply_to, text, html;
+  std::vector<std::string> image_names, attachment_names;
+};
+
+std::optional<Texts> InCharset(const Texts& utf8, const std::string& charset) {
+  Texts out;
+  bool ok = true;
+  auto convert = [&](const std::string& in) {
+    std::optional<std::string> converted = TextInCharset(in, charset);
+    if (!converted) ok = false;
+    return converted ? *converted : std::string();
+  };
+  for (const std::string& v : utf8.custom_values) out.custom_values.push_back(convert(v));
+  out.subject = convert(utf8.subject);
+  out.from = convert(utf8.from);
+  out.to = convert(utf8.to);
+  out.cc = convert(utf8.cc);
+  out.reply_to = convert(utf8.reply_to);
+  out.text = convert(utf8.text);
+  out.html = convert(utf8.html);
+  for (const std::string& n : utf8.image_names) out.image_names.push_back(convert(n));
+  for (const std::string& n : utf8.attachment_names) out.attachment_names.push_back(convert(n));
+  if (!ok) return std::nullopt;
+  return out;
+}
+
+void AddTextPart(CMimeBody& body, const char* type, const std::string& charset, const std::string& content) {
+  CMimeFieldEntry content_type("Content-Type", type);
+  if (!charset.empty()) content_type.SetParameter("charset", charset);
+  body.SetField(content_type);
+  body.SetFieldValue("Content-Transfer-Encoding", "quoted-printable");
+  body.SetContent(content);
+}
+
+}  // namespace
+
+std::string FileNameOf(const std::string& path) {
+  size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void SetDateField(CMimeMessage& message) { message.SetFieldValue("Date", CurrentRfc822Date()); }
+
+void SetMessageIdField(CMimeMessage& message) {
+  int counter = message_id_counter.load();
+  while (!message_id_counter.compare_exchange_weak(counter, counter >= 9 ? 1 : counter + 1)) {
+  }
+  counter = counter >= 9 ? 1 : counter + 1;
+  // Seeding with the time alone would give every message of the same second the same two draws, and many
+  // messages a second on worker threads would share identifiers; a running sequence makes each seed its own.
+  unsigned sequence = message_id_sequence.fetch_add(1) + 1;
+  SeedRandom(static_cast<unsigned>(std::time(nullptr)) ^ 123456789u ^ (sequence * 2654435761u));
+  int r1 = DrawRandom();
+  int r2 = DrawRandom();
+  char id[64];
+  std::snprintf(id, sizeof id, "<%03d_%06d.%06d@Velnor>", counter, r2, r1);
+  message.SetFieldValue("Message-ID", id);
+}
+
+bool AddAttachmentPart(CMimeMessage& message, const std::string& path, const std::string& name,
+                       const std::string& charset, const std::string& content_id) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
+  auto size = std::filesystem::file_size(path, error);
+  if (error) return false;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  std::string bytes(size, '\0');
+  file.read(bytes.data(), static_cast<std::streamsize>(size));
+  if (file.bad()) return false;
+  bytes.resize(static_cast<size_t>(file.gcount()));
+
+  CMimeBody* part = message.CreatePart();
+  part->SetFieldValue("Content-Transfer-Encoding", "base64");
+  CMimeFieldEntry type("Content-Type", MimeTypeFromExtension(path), charset);
+  type.SetParameter("name", name);
+  if (!charset.empty()) type.SetParameter("charset", charset);
+  part->SetField(type);
+  CMimeFieldEntry disposition("Content-Disposition", "attachment", charset);
+  disposition.SetParameter("filename", name);
+  part->SetField(disposition);
+  if (!content_id.empty()) part->SetFieldValue("Content-ID", content_id);
+  part->SetContent(std::move(bytes));
+  return true;
+}
+
+void ComposeMail(const MailFields& fields, CMimeMessage& message) {
+  message.SetFieldValue("Received", "from localuser([127.0.0.1]) by localhost\r\n\twith Velnor;\r\n\t" +
+                                        CurrentRfc822Date());
+  std::string charset = EqualsNoCase(fields.charset, "iso-8859-1") ? std::string() : fields.charset;
+
+  Texts texts;
+  texts.custom_values = fields.custom_values;
+  texts.subject = fields.subject;
+  texts.from = fields.from;
+  texts.to = fields.to;
+  texts.cc = fields.cc;
+  texts.reply_to = fields.reply_to;
+  texts.html = fields.html_body.empty() ? kEmptyHtml : fields.html_body;
+  texts.text = fields.text_body;
+  ReadWholeText(fields.text_body_file, texts.text);
+  ReadWholeText(fields.html_body_file, texts.html);
+  std::vector<std::string> image_paths, content_ids;
+  if (!texts.html.empty()) EmbedHtmlImages(texts.html, image_paths, content_ids);
+  for (const std::string& path : image_paths) texts.image_names.push_back(FileNameOf(path));
+  for (const std::string& path : fields.attachments) texts.attachment_names.push_back(FileNameOf(path));
+
+  // The texts are UTF-8; a message in another charset carries them converted, and one whose charset lacks a
+  // character of them is sent in UTF-8 instead, so no character is lost.
+  std::optional<Texts> converted = InCharset(texts, charset);
+  if (!converted) {
+    charset = "utf-8";
+    converted = texts;
+  }
+  const Texts& t = *converted;
+
+  for (size_t i = 0; i < fields.custom_names.size() && i < t.custom_values.size(); ++i)
+    message.SetFieldValue(fields.custom_names[i], t.custom_values[i], charset);
+  message.SetFieldValue("Subject", t.subject, charset);
+  message.SetFieldValue("From", t.from, charset);
+  message.SetFieldValue("To", t.to, charset);
+  if (!t.cc.empty()) message.SetFieldValue("CC", t.cc, charset);
+  if (!t.reply_to.empty()) message.SetFieldValue("Reply-To", t.reply_to, charset);
+  SetMessageIdField(message);
+  SetDateField(message);
+  message.SetFieldValue("MIME-Version", "1.0");
+
+  int type = fields.type;
+  bool multipart = !fields.attachments.empty() || !image_paths.empty() || (type != kMailHtml && type != kMailText);
+  if (!multipart) {
+    AddTextPart(message, type == kMailText ? "text/plain" : "text/html", charset,
+                type == kMailText ? t.text : t.html);
+    return;
+  }
+  CMimeFieldEntry mixed("Content-Type", "multipart/mixed", charset);
+  if (!charset.empty()) mixed.SetParameter("charset", charset);
+  message.SetField(mixed);
+  message.SetMultipartBoundary();
+  if (type == kMailText || type == kMailBoth) AddTextPart(*message.CreatePart(), "text/plain", charset, t.text);
+  if (type == kMailHtml || type == kMailBoth) AddTextPart(*message.CreatePart(), "text/html", charset, t.html);
+  for (size_t i = 0; i < image_paths.size(); ++i)
+    AddAttachmentPart(message, image_paths[i], t.image_names[i], charset, content_ids[i]);
+  for (size_t i = 0; i < fields.attachments.size(); ++i)
+    AddAttachmentPart(message, fields.attachments[i], t.attachment_names[i], charset, "");
+}
+
+}  // namespace velnor

@@ -1,0 +1,45 @@
+#include "velnor/mime/rfc822_date.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace velnor {
+
+void FormatRfc822Date(int month, int day, int year, int hour, int minute, int second, char* out) {
+  static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  if (!out) return;
+  std::tm wanted{};
+  wanted.tm_year = year - 1900;
+  wanted.tm_mon = month - 1;
+  wanted.tm_mday = day;
+  wanted.tm_hour = hour;
+  wanted.tm_min = minute;
+  wanted.tm_sec = second;
+  wanted.tm_isdst = -1;  // daylight saving as the zone has it on that day
+  std::time_t t = std::mktime(&wanted);
+  if (t < 0) return;
+  std::tm local{}, utc{};
+  if (!localtime_r(&t, &local) || !gmtime_r(&t, &utc)) return;
+  int days = local.tm_mday - utc.tm_mday;
+  if (days > 1) days = -1;  // across a month end
+  if (days < -1) days = 1;
+  int offset = (days * 24 + local.tm_hour - utc.tm_hour) * 60 + local.tm_min - utc.tm_min;
+  std::snprintf(out, 40, "%s, %d %s %d %02d:%02d:%02d %c%02d%02d", kDays[local.tm_wday], local.tm_mday,
+                kMonths[local.tm_mon], local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec,
+                offset < 0 ? '-' : '+', std::abs(offset / 60), std::abs(offset % 60));
+}
+
+std::string CurrentRfc822Date() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (!localtime_r(&now, &local)) return {};
+  char text[40] = {};
+  FormatRfc822Date(local.tm_mon + 1, local.tm_mday, local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec,
+                   text);
+  return text;
+}
+
+}  // namespace velnor
