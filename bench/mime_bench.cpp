@@ -1,19 +1,72 @@
-// Content encoding throughput: our base64 and quoted-printable coders against OpenSSL's EVP_EncodeBlock on the same
-// data in the same run; the ratios are printed after the table (above 1 = faster than OpenSSL).
+// Message encoding: EncodeMail of a message with a 10 MB attachment (throughput and peak memory against the message
+// size), and content encoding throughput: our base64 and quoted-printable coders against OpenSSL's EVP_EncodeBlock
+// on the same data in the same run; the ratios are printed after the table (above 1 = faster than OpenSSL).
 #include "velnor/base64.h"
 #include "velnor/mime/mime_code_base64.h"
 #include "velnor/mime/mime_code_qp.h"
+#include "velnor/velnor.h"
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
+#include <sys/resource.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace {
+
+long PeakRssBytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss * 1024L;
+}
+
+// Runs first, so the peak memory it reports is its own.
+void EncodeMail10MB(benchmark::State& state) {
+  char pattern[] = "/tmp/mimebench-XXXXXX";
+  if (!mkdtemp(pattern)) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::filesystem::path dir = pattern;
+  const size_t size = 10u << 20;
+  {
+    std::mt19937 random(3);
+    std::ofstream file(dir / "attachment.zip", std::ios::binary);
+    std::string chunk(1 << 16, '\0');
+    for (size_t done = 0; done < size; done += chunk.size()) {
+      for (auto& b : chunk) b = static_cast<char>(random());
+      file.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    }
+  }
+  const std::string attachment = (dir / "attachment.zip").string(), output = (dir / "message.eml").string();
+  static const long rss_before = PeakRssBytes();  // before the first run of all: the library runs this repeatedly
+  for (auto _ : state) {
+    int h = CreateMail(0, 2);
+    SetMessageField(h, "Charset", "utf-8");
+    SetMessageField(h, "Subject", "Monthly report \xE2\x80\x93 attached");
+    SetMessageField(h, "From", "Sender <sender@example.com>");
+    SetMessageField(h, "To", "rcpt@example.com");
+    SetMessageField(h, "MailBodyText", "Please find the report attached.");
+    AttachFile(h, attachment.c_str());
+    if (EncodeMail(h, output.c_str()) != 1) state.SkipWithError("EncodeMail failed");
+    ClearMail(h);
+  }
+  double message = static_cast<double>(std::filesystem::file_size(output));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * message));
+  state.counters["message_MB"] = message / 1e6;
+  state.counters["peak_rss_MB"] = static_cast<double>(PeakRssBytes()) / 1e6;
+  // Memory the encoding took at its peak, as a multiple of the message it wrote.
+  state.counters["peak_growth_per_message"] = static_cast<double>(PeakRssBytes() - rss_before) / message;
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(EncodeMail10MB)->Unit(benchmark::kMillisecond);
 
 std::string Binary(size_t n) {
   std::mt19937 random(1);

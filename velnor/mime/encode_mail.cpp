@@ -3,42 +3,60 @@
 #include "velnor/mime/coder_registry.h"
 #include "velnor/mime/folding.h"
 #include "velnor/mime/mail_composer.h"
-#include "velnor/text_file.h"
 #include "velnor/text_util.h"
 #include "velnor/velnor.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <cerrno>
 #include <exception>
+#include <fcntl.h>
+#include <memory>
 #include <mutex>
+#include <unistd.h>
 
 using namespace velnor;
 
 namespace {
 
-// Builds and stores the message; its text, or "" when it stores to nothing.
-std::string EncodeFields(const MailFields& fields) {
+// A message's text as stored, with room for a final CR LF.
+struct StoredText {
+  std::unique_ptr<char[]> bytes;
+  size_t size = 0;
+};
+
+// Builds and stores the message; an empty text when it stores to nothing.
+StoredText EncodeFields(const MailFields& fields) {
   CMime::CMimeMessage message;
   ComposeMail(fields, message);
   RegisterSevenBitCoders();
   EnableFolding();
   size_t estimate = message.GetLength();
-  std::string text(estimate + 3, '\0');
-  ptrdiff_t n = message.Store(text.data(), estimate);
+  StoredText text{std::make_unique_for_overwrite<char[]>(estimate + 3), 0};  // filled by Store, not cleared first
+  ptrdiff_t n = message.Store(text.bytes.get(), estimate);
   if (n <= 0) return {};
-  text.resize(static_cast<size_t>(n));
-  if (!text.ends_with("\r\n")) text += "\r\n";
+  text.size = static_cast<size_t>(n);
+  if (text.size < 2 || text.bytes[text.size - 2] != '\r' || text.bytes[text.size - 1] != '\n') {
+    text.bytes[text.size++] = '\r';
+    text.bytes[text.size++] = '\n';
+  }
   return text;
 }
 
-// Writes the whole file; a file that cannot be written completely is removed, so nothing half-written is sent.
-bool WriteMessageFile(const std::string& path, std::string_view text) {
-  CTextFileWrite file;
-  if (!file.Open(path, false, kTextCodePage)) return false;
-  file.Write(text);
-  file.Close();
-  if (!file.Failed()) return true;
-  std::remove(path.c_str());
-  return false;
+// Creates or truncates the file and writes the bytes as they are, in large writes. A file that cannot be written
+// completely is removed, so nothing half-written is sent.
+bool WriteMessageFile(const std::string& path, const char* bytes, size_t size) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = true;
+  for (size_t done = 0; done < size && ok;) {
+    ssize_t n = ::write(fd, bytes + done, std::min<size_t>(size - done, size_t{1} << 24));
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0) ok = false;
+  if (!ok) ::unlink(path.c_str());
+  return ok;
 }
 
 }  // namespace
@@ -58,9 +76,9 @@ VELNOR_API int EncodeMail(int handle, const char* path) {
   }
   bool encoded = false;
   try {
-    std::string text = EncodeFields(fields);
+    StoredText text = EncodeFields(fields);
     // A file that cannot be written is a failed encoding, not a message ready to send.
-    encoded = !text.empty() && WriteMessageFile(output, text);
+    encoded = text.size > 0 && WriteMessageFile(output, text.bytes.get(), text.size);
   } catch (const std::exception&) {  // out of memory for a huge attachment
     encoded = false;
   }

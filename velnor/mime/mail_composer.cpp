@@ -105,12 +105,14 @@ bool AddAttachmentPart(CMimeMessage& message, const std::string& path, const std
   if (error) return false;
   std::ifstream file(path, std::ios::binary);
   if (!file) return false;
-  std::string bytes(size, '\0');
-  file.read(bytes.data(), static_cast<std::streamsize>(size));
+  // Read straight into the part: a large attachment is held once.
+  auto part = std::make_unique<CMimeBody>();
+  char* room = part->PrepareContent(size);
+  if (!room) return false;
+  file.read(room, static_cast<std::streamsize>(size));
   if (file.bad()) return false;
-  bytes.resize(static_cast<size_t>(file.gcount()));
+  part->TrimContent(static_cast<size_t>(file.gcount()));
 
-  CMimeBody* part = message.CreatePart();
   part->SetFieldValue("Content-Transfer-Encoding", "base64");
   CMimeFieldEntry type("Content-Type", MimeTypeFromExtension(path), charset);
   type.SetParameter("name", name);
@@ -120,7 +122,7 @@ bool AddAttachmentPart(CMimeMessage& message, const std::string& path, const std
   disposition.SetParameter("filename", name);
   part->SetField(disposition);
   if (!content_id.empty()) part->SetFieldValue("Content-ID", content_id);
-  part->SetContent(std::move(bytes));
+  message.AppendPart(std::move(part));
   return true;
 }
 

@@ -54,20 +54,40 @@ CMimeBody::~CMimeBody() = default;
 
 void CMimeBody::Clear() {
   DeleteAllParts();
-  content_.clear();
-  content_.shrink_to_fit();
+  content_.reset();
+  content_size_ = 0;
   CMimeHeader::Clear();
 }
 
-ptrdiff_t CMimeBody::SetContent(std::string_view bytes) {
+char* CMimeBody::PrepareContent(size_t n) {
+  content_.reset();
+  content_size_ = 0;
   try {
-    content_.assign(bytes);
+    content_ = std::make_unique_for_overwrite<char[]>(n + 4);
   } catch (const std::bad_alloc&) {
-    content_.clear();
-    content_.shrink_to_fit();
-    return -1;
+    return nullptr;
   }
-  return static_cast<ptrdiff_t>(content_.size());
+  content_size_ = n;
+  content_[n] = '\0';
+  return content_.get();
+}
+
+void CMimeBody::TrimContent(size_t n) {
+  if (!content_ || n > content_size_) return;
+  content_size_ = n;
+  content_[n] = '\0';
+}
+
+ptrdiff_t CMimeBody::SetContent(std::string_view bytes) {
+  if (bytes.empty()) {
+    content_.reset();
+    content_size_ = 0;
+    return 0;
+  }
+  char* room = PrepareContent(bytes.size());
+  if (!room) return -1;
+  std::memcpy(room, bytes.data(), bytes.size());
+  return static_cast<ptrdiff_t>(bytes.size());
 }
 
 ptrdiff_t CMimeBody::SetContent(const char* bytes, size_t length) {
@@ -77,6 +97,11 @@ ptrdiff_t CMimeBody::SetContent(const char* bytes, size_t length) {
 
 CMimeBody* CMimeBody::CreatePart(std::string_view media_type) {
   parts_.push_back(CMimeCoderRegistry::Instance().CreatePart(media_type));
+  return parts_.back().get();
+}
+
+CMimeBody* CMimeBody::AppendPart(std::unique_ptr<CMimeBody> part) {
+  parts_.push_back(std::move(part));
   return parts_.back().get();
 }
 
@@ -104,7 +129,7 @@ void CMimeBody::SetMultipartBoundary() {
 
 size_t CMimeBody::GetLength() const {
   std::unique_ptr<CMimeCodeBase> coder = TransferCoder(*this);
-  coder->SetInput(content_, true);
+  coder->SetInput(Content(), true);
   size_t n = CMimeHeader::GetLength() + coder->GetEncodeLength();
   if (!parts_.empty()) {
     size_t b = GetBoundary().size();
@@ -119,7 +144,7 @@ ptrdiff_t CMimeBody::Store(char* out, size_t size) const {
   if (header <= 0) return header;
   size_t pos = static_cast<size_t>(header);
   std::unique_ptr<CMimeCodeBase> coder = TransferCoder(*this);
-  coder->SetInput(content_, true);
+  coder->SetInput(Content(), true);
   pos += coder->Encode(out + pos, size - pos);
   if (coder->WasCut()) return 0;
   if (parts_.empty()) return static_cast<ptrdiff_t>(pos);
@@ -155,7 +180,8 @@ ptrdiff_t CMimeBody::Load(const char* text, size_t length) {
 ptrdiff_t CMimeBody::LoadBody(std::string_view text, int depth) {
   ptrdiff_t header = CMimeHeader::Load(text.data(), text.size());
   if (header < 1) return header;
-  content_.clear();
+  content_.reset();
+  content_size_ = 0;
   size_t body = static_cast<size_t>(header);
 
   std::string boundary = GetBoundary();
@@ -177,9 +203,8 @@ ptrdiff_t CMimeBody::LoadBody(std::string_view text, int depth) {
 
   std::unique_ptr<CMimeCodeBase> coder = TransferCoder(*this);
   coder->SetInput(text.substr(body, content_end > body ? content_end - body : 0), false);
-  std::string decoded(coder->GetDecodeLength() + 4, '\0');
-  decoded.resize(coder->Decode(decoded.data(), decoded.size()));
-  content_ = std::move(decoded);
+  size_t room = coder->GetDecodeLength();
+  if (char* out = PrepareContent(room)) TrimContent(coder->Decode(out, room));
   if (first == std::string_view::npos) return static_cast<ptrdiff_t>(text.size());
 
   auto load_part = [&](std::string_view part_text) -> ptrdiff_t {

@@ -30,12 +30,18 @@ class CMimeBody : public CMimeHeader {
   ptrdiff_t SetContent(std::string_view bytes);
   // Same, with a length of 0 meaning: up to the first NUL byte.
   ptrdiff_t SetContent(const char* bytes, size_t length);
+  // Replaces the content by room for n bytes that the caller fills (not cleared first: large contents are read
+  // straight into it); null when it cannot be held. TrimContent then gives the bytes actually filled.
+  char* PrepareContent(size_t n);
+  void TrimContent(size_t n);
   // The decoded content; a NUL byte always follows it.
-  std::string_view Content() const { return content_; }
-  const char* ContentData() const { return content_.c_str(); }
+  std::string_view Content() const { return {ContentData(), content_size_}; }
+  const char* ContentData() const { return content_ ? content_.get() : ""; }
 
   // A new empty part appended after the others; the body owns it.
   CMimeBody* CreatePart(std::string_view media_type = {});
+  // Appends a part made elsewhere; the body owns it.
+  CMimeBody* AppendPart(std::unique_ptr<CMimeBody> part);
   void DeleteAllParts();
   const std::vector<std::unique_ptr<CMimeBody>>& Parts() const { return parts_; }
 
@@ -45,7 +51,8 @@ class CMimeBody : public CMimeHeader {
  private:
   ptrdiff_t LoadBody(std::string_view text, int depth);
 
-  std::string content_;
+  std::unique_ptr<char[]> content_;  // content_size_ bytes, a NUL and spare room; none when empty
+  size_t content_size_ = 0;
   std::vector<std::unique_ptr<CMimeBody>> parts_;
 };
 

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -83,9 +85,17 @@ class EncodeMailTest : public ::testing::Test {
   std::vector<int> handles_;
 };
 
+// A file read in one piece (large files too).
+std::string ReadWhole(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::string bytes(std::filesystem::file_size(path), '\0');
+  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
+}
+
 // Our own parser: the stored file parses whole into the same parts.
 void ParseOwn(const std::string& path, CMime::CMimeMessage& message) {
-  std::string text = test::ReadFile(path);
+  std::string text = ReadWhole(path);
   ASSERT_EQ(message.Load(text.data(), text.size()), static_cast<ptrdiff_t>(text.size()));
 }
 
@@ -243,4 +253,206 @@ TEST_F(EncodeMailTest, StoresTheLayoutOfAMessageWithTextHtmlAndAnAttachment) {
       base64.substr(0, 76), base64.substr(76), "", "--" + boundary + "--"};
   ASSERT_EQ(lines.size(), 16 + rest.size());
   for (size_t i = 0; i < rest.size(); ++i) EXPECT_EQ(lines[16 + i], rest[i]) << i;
+}
+
+// The charset of a message: UTF-8 text is carried in the charset it names, read back to the same characters; a
+// charset that lacks a character gives way to UTF-8; iso-8859-1 means no charset at all.
+TEST_F(EncodeMailTest, CharsetsCarryTheTextReadBackAsTheSameCharacters) {
+  const std::string russian = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80";
+  const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9"
+                               "\xE3\x83\x88 abc";
+  const std::string polish = "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85 ja\xC5\xBA\xC5\x84";
+  const struct {
+    std::string charset, text, declared;
+  } cases[] = {
+      {"utf-8", japanese, "utf-8"},
+      {"koi8-r", russian, "koi8-r"},
+      {"shift_jis", japanese, "shift_jis"},
+      {"euc-jp", japanese, "euc-jp"},
+      {"iso-8859-2", polish, "iso-8859-2"},
+      {"koi8-r", japanese, "utf-8"},       // koi8-r has no Japanese: the message goes out in UTF-8
+      {"x-unknown", russian, "utf-8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.charset);
+    std::string subject = c.text + " " + std::string(50, 's') + " " + c.text;
+    int h = CreateMail(0, kMailText);
+    handles_.push_back(h);
+    SetMessageField(h, "Charset", c.charset.c_str());
+    SetMessageField(h, "Subject", subject.c_str());
+    const std::string from = "\"" + c.text + ", Jr.\" <a@example.com>";  // quotes Python keeps
+    SetMessageField(h, "From", from.c_str());
+    SetMessageField(h, "To", "b@example.com");
+    SetMessageField(h, "MailBodyText", (c.text + "\r\n" + c.text).c_str());
+    std::string path = Encode(h);
+    test::PythonMessage read = test::ReadWithPython(path);
+    ASSERT_TRUE(read.ok);
+    EXPECT_EQ(read.Defects(), "");
+    EXPECT_EQ(read.Header("Subject"), subject);
+    EXPECT_EQ(read.Header("From"), from);
+    ASSERT_EQ(read.parts.size(), 1u);
+    EXPECT_EQ(read.parts[0].charset, c.declared);
+    EXPECT_EQ(read.parts[0].text, c.text + "\n" + c.text + "\n");
+  }
+
+  for (const char* latin1 : {"iso-8859-1", "ISO-8859-1", "Iso-8859-1"}) {
+    int h = CreateMail(0, kMailBoth);
+    handles_.push_back(h);
+    SetMessageField(h, "Charset", latin1);
+    SetMessageField(h, "Subject", "Plain subject");
+    SetMessageField(h, "From", "a@example.com");
+    SetMessageField(h, "To", "b@example.com");
+    SetMessageField(h, "MailBodyText", "caf\xC3\xA9");
+    std::string text = test::ReadFile(Encode(h));
+    EXPECT_EQ(text.find("charset"), std::string::npos) << latin1;
+    EXPECT_EQ(text.find("=?"), std::string::npos) << latin1;
+    EXPECT_NE(text.find("caf=C3=A9"), std::string::npos);
+  }
+}
+
+// Body files: the text-file reader's encodings, line breaks joined with CR LF; a file that does not open leaves the
+// record's text.
+TEST_F(EncodeMailTest, BodyFilesReplaceTheRecordTextsWhenTheyOpen) {
+  const std::string utf16le = std::string("\xFF\xFE", 2) + std::string("c\0a\0f\0\xE9\0\n\0x\0", 12);
+  test::WriteFile(dir_ / "body16.txt", utf16le);
+  test::WriteFile(dir_ / "body.htm", "\xEF\xBB\xBF<p>ok</p>\nline\r\nend");
+  std::filesystem::create_directory(dir_ / "folder.txt");
+  const struct {
+    std::string text_file, html_file, text, html;
+  } cases[] = {
+      {dir_ / "body16.txt", dir_ / "body.htm", "caf\xC3\xA9\r\nx", "<p>ok</p>\r\nline\r\nend"},
+      {dir_ / "missing.txt", dir_ / "missing.htm", "record text", "<p>record</p>"},
+      {dir_ / "folder.txt", "", "record text", "<p>record</p>"},
+  };
+  for (const auto& c : cases) {
+    int h = NewMail(kMailBoth);
+    SetMessageField(h, "MailBodyText", "record text");
+    SetMessageField(h, "MailBodyHtml", "<p>record</p>");
+    ImportBodyFromFile(h, c.text_file.c_str(), 1);
+    if (!c.html_file.empty()) ImportBodyFromFile(h, c.html_file.c_str(), 0);
+    CMime::CMimeMessage own;
+    ParseOwn(Encode(h), own);
+    ASSERT_EQ(own.Parts().size(), 2u);
+    EXPECT_EQ(own.Parts()[0]->Content(), c.text) << c.text_file;
+    EXPECT_EQ(own.Parts()[1]->Content(), c.html) << c.html_file;
+  }
+  int h = NewMail(kMailHtml);
+  CMime::CMimeMessage own;
+  ParseOwn(Encode(h), own);
+  EXPECT_EQ(own.Content(), "<html><body><div></div></body></html>\r\n");
+  EXPECT_EQ(own.GetFieldValue("Content-Type"), "text/html; charset=\"utf-8\"");
+}
+
+// Attachments that cannot be read are left out; the rest go in, whatever their names.
+TEST_F(EncodeMailTest, BadAttachmentsAreLeftOutWithoutHarm) {
+  std::filesystem::create_directory(dir_ / "a folder");
+  test::WriteFile(dir_ / "empty file", "");
+  test::WriteFile(dir_ / "\xE6\x97\xA5\xE6\x9C\xAC \"quoted\" name.txt", "text file");
+  test::WriteFile(dir_ / "report.PDF", "%PDF");
+  test::WriteFile(dir_ / "noextension", "raw");
+  int h = NewMail(kMailText);
+  SetMessageField(h, "MailBodyText", "see attachments");
+  for (const char* name : {"missing.bin", "a folder", "empty file", "\xE6\x97\xA5\xE6\x9C\xAC \"quoted\" name.txt",
+                           "report.PDF", "noextension"})
+    AttachFile(h, (dir_ / name).c_str());
+  std::string path = Encode(h);
+  test::PythonMessage read = test::ReadWithPython(path);
+  ASSERT_TRUE(read.ok);
+  EXPECT_EQ(read.Defects(), "");
+  const std::vector<std::array<std::string, 3>> expected = {
+      {"multipart/mixed", "", ""},
+      {"text/plain", "", "see attachments"},
+      {"application/octet-stream", "empty file", ""},
+      {"text/plain", "\xE6\x97\xA5\xE6\x9C\xAC \"quoted\" name.txt", "text file"},
+      {"application/pdf", "report.PDF", "%PDF"},
+      {"application/octet-stream", "noextension", "raw"},
+  };
+  ASSERT_EQ(read.parts.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(read.parts[i].type, expected[i][0]) << i;
+    EXPECT_EQ(read.parts[i].filename, expected[i][1]) << i;
+    if (i > 0) {
+      EXPECT_EQ(read.parts[i].payload, expected[i][2]) << i;
+    }
+  }
+}
+
+// A 50 MB attachment (a sparse file with marks at both ends): the message holds all of it, in order.
+TEST_F(EncodeMailTest, FiftyMegabyteAttachment) {
+  const size_t size = 50u << 20;
+  {
+    std::ofstream big(dir_ / "big.zip", std::ios::binary);
+    big << "BEGIN";
+    big.seekp(static_cast<std::streamoff>(size - 3));
+    big << "END";
+  }
+  int h = NewMail(kMailText);
+  SetMessageField(h, "MailBodyText", "big one");
+  AttachFile(h, (dir_ / "big.zip").c_str());
+  std::string path = Encode(h);
+
+  std::ifstream file(path, std::ios::binary);
+  std::string head(4096, '\0');
+  file.read(head.data(), static_cast<std::streamsize>(head.size()));
+  const std::string marker = "Content-Disposition: attachment;\r\n\tfilename=\"big.zip\"\r\n\r\n";
+  size_t start = head.find(marker);
+  ASSERT_NE(start, std::string::npos);
+  start += marker.size();
+  EXPECT_EQ(head.substr(start, 78), Base64Encode(std::string("BEGIN") + std::string(52, '\0')) + "\r\n");
+  size_t boundary_at = head.find("boundary=\"") + 10;
+  std::string boundary = head.substr(boundary_at, head.find('"', boundary_at) - boundary_at);
+  // Whole lines of 57 bytes, the last line, then the closing delimiter.
+  size_t lines = size / 57, rest = size % 57;
+  std::string closing = "\r\n--" + boundary + "--\r\n";
+  size_t expected = start + lines * 78 + (rest ? Base64EncodedSize(rest) + 2 : 0) + closing.size();
+  EXPECT_EQ(std::filesystem::file_size(path), expected);
+  std::string tail(80 + closing.size(), '\0');
+  file.seekg(static_cast<std::streamoff>(expected - tail.size()));
+  file.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+  EXPECT_TRUE(tail.ends_with(closing));
+  std::string last_line = tail.substr(0, tail.size() - closing.size() - 2);
+  last_line = last_line.substr(last_line.rfind('\n') + 1);
+  EXPECT_EQ(Base64Decode(last_line), std::string(rest - 3, '\0') + "END");
+}
+
+TEST_F(EncodeMailTest, CallsThatCannotEncodeLeaveTheRecordOrReportFailure) {
+  int h = NewMail(kMailText);
+  EXPECT_EQ(EncodeMail(h, ""), 0);
+  EXPECT_EQ(EncodeMail(h, nullptr), 0);
+  EXPECT_EQ(RecordOf(h).state, kMailNew);
+  EXPECT_EQ(EncodeMail(987654, (dir_ / "x.eml").c_str()), 0);
+  // An output file that cannot be created is a failed encoding: SendMail must not take it for a message.
+  EXPECT_EQ(EncodeMail(h, (dir_ / "no such folder/x.eml").c_str()), 0);
+  EXPECT_EQ(RecordOf(h).state, kMailEncoded);
+  EXPECT_EQ(RecordOf(h).encode_result, -1);
+  EXPECT_EQ(SendMail(h, 0, 0), 0);
+  // Encoding again to a good path succeeds.
+  EXPECT_EQ(EncodeMail(h, (dir_ / "x.eml").c_str()), 1);
+  EXPECT_EQ(RecordOf(h).encode_result, 1);
+}
+
+// Image references: one part per file however often it is referenced; tags come out in lower case with the cid:
+// reference; a kind of tag stops at its first reference that is no file.
+TEST_F(EncodeMailTest, HtmlImagesBecomeInlineParts) {
+  test::WriteFile(dir_ / "Logo.GIF", "GIF89a");
+  test::WriteFile(dir_ / "back.png", "PNG");
+  const std::string logo = dir_ / "Logo.GIF";
+  const std::string html = "<html><BODY BACKGROUND=\"" + (dir_ / "back.png") + "\"><IMG SRC=\"" + logo +
+                           "\"><img alt=1\r\nsrc='" + logo + "'><table><td background=" + logo +
+                           " width=3>x</td></table><img src=\"nothing.png\"><img src=\"" + logo + "\"></html>";
+  int h = NewMail(kMailHtml);
+  SetMessageField(h, "MailBodyHtml", html.c_str());
+  test::PythonMessage read = test::ReadWithPython(Encode(h));
+  ASSERT_TRUE(read.ok);
+  ASSERT_EQ(read.parts.size(), 4u);
+  EXPECT_EQ(read.parts[2].payload, "GIF89a");
+  EXPECT_EQ(read.parts[2].type, "image/gif");
+  EXPECT_EQ(read.parts[3].payload, "PNG");
+  std::string logo_cid = read.parts[2].content_id.substr(1, read.parts[2].content_id.size() - 2);
+  std::string back_cid = read.parts[3].content_id.substr(1, read.parts[3].content_id.size() - 2);
+  EXPECT_TRUE(logo_cid.starts_with("attach") && logo_cid.ends_with("@velnor")) << logo_cid;
+  std::string expected = "<html><body background=cid:" + back_cid + "><img src=cid:" + logo_cid +
+                         "><img alt=1  src=cid:" + logo_cid + "><table><td background=cid:" + logo_cid +
+                         " width=3>x</td></table><img src=\"nothing.png\"><img src=\"" + logo + "\"></html>";
+  EXPECT_EQ(read.parts[1].text, expected);
 }
