@@ -49,3 +49,11 @@ VELNOR_API int Pop3STOP();
 VELNOR_API int Pop3QueryLog(int handle, int which, char* buffer, int size);
 VELNOR_API int Pop3Detect(const char* server, int port, int ssl, const char* user, const char* password,
                           char* buffer, int size);
+
+// Header decoding. DecodeHeader parses a header block (length 0 or less: up to the first NUL) and returns the handle
+// it is held under: the given handle when the table holds it, else a new one; 0 when the text does not parse.
+VELNOR_API int DecodeHeader(int handle, const char* text, int length);
+// Copies the named field's decoded value ("Date" as local time) into the buffer. The handle, or 0 when unknown.
+VELNOR_API int DecodeGetField(int handle, const char* name, char* buffer, int size);
+// Frees the entry; returns the handle given.
+VELNOR_API int DecodeClear(int handle);
