@@ -2,7 +2,7 @@
 # Builds the fuzz targets with clang (build-fuzz/) and runs each for the given number of seconds (default 30).
 #   scripts/fuzz.sh [seconds]
 # Each target <name>_fuzz starts from the seeds in fuzz/corpus/<name>/ (when there are any); new inputs it finds go
-# to build-fuzz/corpus/<name>/; an input that fails is kept in build-fuzz/artifacts/<name>/ and the script ends
+# to build-fuzz/corpus/<name>/; an input that fails (crash, leak, sanitizer report, or 10 s on one input) is kept in build-fuzz/artifacts/<name>/ and the script ends
 # with an error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,7 +23,7 @@ for t in "${targets[@]}"; do
   echo "== $t ($seconds s)"
   seeds=()
   [ -d "fuzz/corpus/$t" ] && seeds=("fuzz/corpus/$t")
-  "build-fuzz/bin/${t}_fuzz" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$artifacts/" \
+  "build-fuzz/bin/${t}_fuzz" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 -artifact_prefix="$artifacts/" \
     "$corpus" "${seeds[@]}" >"build-fuzz/$t.log" 2>&1 || true
   grep -E '^stat::number_of_executed_units|^SUMMARY' "build-fuzz/$t.log" || true
   if [ -n "$(ls -A "$artifacts")" ]; then
