@@ -1,0 +1,78 @@
+// A fresh data folder holding an account, a recipients list and a job, for the tests of the report, the recipient
+// reader and personalisation.
+#pragma once
+
+#include "tests/support/temp_dir.h"
+#include "torvane/core/account_file.h"
+#include "torvane/core/data_folder.h"
+#include "torvane/core/job_file.h"
+#include "torvane/core/job_report.h"
+#include "torvane/core/paths.h"
+#include "torvane/core/recipients_list_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+namespace test {
+
+class JobFixture : public testing::Test {
+ protected:
+  void SetUp() override {
+    torvane::SetDataFolder(dir_.path().string());
+    ASSERT_EQ(torvane::PrepareDataSubFolders(), 1);
+  }
+  void TearDown() override {
+    torvane::FlushAllJobReports(true);
+    torvane::SetDataFolder("");
+  }
+
+  // A text list over the given file content ("Email,Name,..." header and one recipient a line).
+  int MakeTextList(std::string_view content, std::string_view field_email = "Email",
+                   std::string_view field_name = "Name") {
+    const std::string path = dir_ / ("list" + std::to_string(++files_) + ".csv");
+    WriteFile(path, content);
+    torvane::RecipientsListSettings list;
+    list.RcptlistName = "list";
+    list.RcptlistType = torvane::kListTextFile;
+    list.TargetFile = path;
+    list.FieldEmail = field_email;
+    list.FieldName = field_name;
+    torvane::SaveRecipientsList(list);
+    return list.RcptlistNo;
+  }
+
+  int MakeAccount(int retry_times = 0) {
+    torvane::AccountRecord account;
+    account.AccountName = "sender";
+    account.SenderName = "Sender Name";
+    account.EmailAddress = "sender@example.org";
+    account.ReplyTo = "reply@example.org";
+    account.BouncedTo = "bounce@example.org";
+    account.RetryTimes = retry_times;
+    torvane::SaveAccount(account);
+    return account.AccountNo;
+  }
+
+  // A job over the list with a fresh account; returns its number.
+  int MakeJob(int list_no, int retry_times = 0, int job_type = torvane::kJobSendAll) {
+    torvane::JobRecord job;
+    job.JobName = "job";
+    job.AccountNo = MakeAccount(retry_times);
+    job.RcptlistNo = list_no;
+    job.JobType = job_type;
+    EXPECT_EQ(torvane::SaveJob(job), 1);
+    return job.JobNo;
+  }
+
+  std::string ReportText(int job_no) {
+    EXPECT_EQ(torvane::FlushJobReport(job_no, false), 1);
+    return ReadFile(torvane::JobFilePath(job_no, ".rpt"));
+  }
+
+  TempDir dir_{"job"};
+  int files_ = 0;
+};
+
+}  // namespace test

@@ -1,0 +1,248 @@
+// Preparing a job's report: the full build from a list and a subscribe mailbox, new addresses only, the resend of
+// failed entries, the tally, and the exclusion rules in their order.
+#include "torvane/core/job_report.h"
+
+#include "tests/core/job_fixture.h"
+#include "torvane/core/global_lists.h"
+#include "torvane/core/pop3_mailbox_file.h"
+#include "velnor/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace torvane {
+namespace {
+
+class JobReportBuild : public test::JobFixture {
+ protected:
+  void SetJob(int job_no, int status, int job_type, int build_flag) {
+    JobRecord job;
+    ASSERT_EQ(LoadJob(job_no, &job), 1);
+    job.Status = status;
+    job.JobType = job_type;
+    job.BuildFlag = build_flag;
+    ASSERT_EQ(SaveJob(job), 1);
+  }
+  JobRecord Job(int job_no) {
+    JobRecord job;
+    EXPECT_EQ(LoadJob(job_no, &job), 1);
+    return job;
+  }
+  ResultSummaryRecord Totals(int job_no) {
+    ResultSummaryRecord totals;
+    EXPECT_EQ(LoadResultSummary(job_no, &totals), 1);
+    return totals;
+  }
+  int MakeMailbox(std::string_view name) {
+    Pop3MailboxRecord mailbox;
+    mailbox.Pop3Mailbox = name;
+    mailbox.Subscribe = "SUBSCRIBE";
+    mailbox.Unsubscribe = "UNSUBSCRIBE";
+    SavePop3Mailbox(mailbox);
+    return mailbox.Pop3No;
+  }
+};
+
+constexpr const char* kList =
+    "Email,Name,City\r\n"
+    "ann@x.org,Ann,Oslo\r\n"
+    "\"\"\"Bob B\"\" <bob@x.org>\",Bob,Rome\r\n"
+    "noatsign,Nobody,Paris\r\n"
+    "ANN@x.org,Ann again,Oslo\r\n"
+    "cy@blocked.org,Cy,Bern\r\n";
+
+TEST_F(JobReportBuild, AFullBuildWritesTheReportKeyByKey) {
+  ASSERT_EQ(AddGlobalExclude("blocked.org", "memo"), 1);
+  const int job_no = MakeJob(MakeTextList(kList), 1);
+  SaveResultSummary({job_no, 9, 9, 9, 9, 9, 9});  // a report of an earlier run goes
+  SetJob(job_no, kJobSending, kJobSendAll, 0);
+
+  ASSERT_NE(PrepareJobRun(job_no, nullptr), 0);
+  const std::string n = std::to_string(job_no);
+  EXPECT_EQ(ReportText(job_no),
+            "[ResultSummary]\r\nJobNo=" + n +
+                "\r\nTotalAll=4\r\nTotalValid=2\r\nTotalDuplicate=0\r\nTotalSkipped=2\r\nSucceeded=0\r\nFailed=0\r\n"
+                "[ResultList]\r\nann@x.org=1\r\nbob@x.org=1\r\n"
+                "[ann@x.org]\r\nRcptTo=ann@x.org\r\nSentResult=0\r\nRetryLeft=2\r\nSentTime=\r\nSentError=\r\n"
+                "RcptToAddr=ann@x.org\r\nRcptToName=Ann\r\n"
+                "[ann@x.org*Fields]\r\nEmail=ann@x.org\r\nName=Ann\r\nCity=Oslo\r\n"
+                "[bob@x.org]\r\nRcptTo=bob@x.org\r\nSentResult=0\r\nRetryLeft=2\r\nSentTime=\r\nSentError=\r\n"
+                "RcptToAddr=\"Bob B\" <bob@x.org>\r\nRcptToName=Bob\r\n"
+                "[bob@x.org*Fields]\r\nEmail=\"Bob B\" <bob@x.org>\r\nName=Bob\r\nCity=Rome\r\n"
+                "[ResultSkipped]\r\nnoatsign=Invalid email address\r\n"
+                "cy@blocked.org=Global Exclude List: blocked.org\r\n");
+  JobRecord job = Job(job_no);
+  EXPECT_EQ(job.BuildFlag, 1);
+  EXPECT_EQ(job.Status, kJobSending) << "the run's status stays";
+
+  // A second run of the paused job keeps the report as it is.
+  SaveResult({job_no, "ann@x.org", kResultSent, 1, "2026-01-01 00:00:00", "250 OK"});
+  const std::string before = ReportText(job_no);
+  ASSERT_NE(PrepareJobRun(job_no, nullptr), 0);
+  EXPECT_EQ(ReportText(job_no), before);
+}
+
+TEST_F(JobReportBuild, NewAddressesOnlyAddToTheReport) {
+  const std::string list_path = dir_ / "list1.csv";
+  const int job_no = MakeJob(MakeTextList("Email,Name\na@x.org,A\nb@x.org,B\n"));
+  ASSERT_NE(PrepareJobRun(job_no, nullptr), 0);
+  SaveResult({job_no, "a@x.org", kResultSent, 0, "t", "250 OK"});
+  test::WriteFile(list_path, "Email,Name\na@x.org,A\nb@x.org,B\nc@x.org,C\n");
+  SetJob(job_no, kJobSending, kJobSendNewOnly, 0);
+  ASSERT_EQ(PrepareJobRun(job_no, nullptr), 1);
+  ResultSummaryRecord totals = Totals(job_no);
+  EXPECT_EQ(totals.TotalAll, 3);
+  EXPECT_EQ(totals.TotalValid, 3);
+  ReportRecord record;
+  ASSERT_EQ(LoadResult(job_no, &record, "a@x.org"), 1);
+  EXPECT_EQ(record.SentResult, kResultSent) << "entries of the earlier run stay";
+  ASSERT_EQ(LoadResult(job_no, &record, "c@x.org"), 1);
+  EXPECT_EQ(record.SentResult, kResultPending);
+  EXPECT_EQ(record.RetryLeft, 1) << "RetryTimes 0: one attempt";
+  std::vector<std::string> addresses;
+  ListResultAddresses(&addresses, job_no, 0);
+  EXPECT_EQ(addresses, (std::vector<std::string>{"a@x.org", "b@x.org", "c@x.org"}));
+}
+
+TEST_F(JobReportBuild, SubscribedAddressesFollowTheList) {
+  const int mailbox = MakeMailbox("lists@x.org");
+  ASSERT_EQ(ClassifyRetrievedMessage(mailbox, "subscribe me", "\"Dee D\" <dee@x.org>", "2026-01-01 10:00:00"),
+            kFiledSubscribe);
+  ASSERT_EQ(ClassifyRetrievedMessage(mailbox, "Subscribe", "a@x.org", "2026-01-01 10:00:00"), kFiledSubscribe);
+  ASSERT_EQ(ClassifyRetrievedMessage(mailbox, "Subscribe", "short@x.org", std::nullopt), kFiledSubscribe);
+  const int job_no = MakeJob(MakeTextList("Email,Name\na@x.org,A\n"));
+  JobRecord job = Job(job_no);
+  job.SubscribeMailbox = "LISTS@X.ORG";
+  SaveJob(job);
+  const ResultSummaryRecord before = Totals(job_no);  // the new job's report holds the list's count
+  ASSERT_EQ(BuildJobReport(job_no, nullptr), 1);
+  EXPECT_EQ(ReadReportValue(job_no, "dee@x.org", "RcptToAddr"), "dee@x.org");
+  EXPECT_EQ(ReadReportValue(job_no, "dee@x.org", "RcptToName"), "Dee D");
+  EXPECT_EQ(ReadReportValue(job_no, "short@x.org", "RcptToName"), "") << "a value without date and name";
+  EXPECT_EQ(ReadReportValue(job_no, "a@x.org", "RcptToName"), "A") << "the list's entry came first";
+  ResultSummaryRecord totals = Totals(job_no);
+  EXPECT_EQ(totals.TotalAll, before.TotalAll + 3);
+  EXPECT_EQ(totals.TotalValid, before.TotalValid + 3);
+}
+
+TEST_F(JobReportBuild, AStoppedBuildSavesWhatItHas) {
+  const int job_no = MakeJob(MakeTextList("Email,Name\na@x.org,A\nb@x.org,B\n"));
+  SetJob(job_no, kJobSending, kJobSendAll, 0);
+  std::atomic<int> slot{0};
+  EXPECT_EQ(PrepareJobRun(job_no, &slot), 0);
+  EXPECT_EQ(Job(job_no).BuildFlag, 0);
+  EXPECT_EQ(Totals(job_no).TotalAll, 0) << "totals saved";
+  slot = 2;
+  EXPECT_NE(PrepareJobRun(job_no, &slot), 0);
+  EXPECT_EQ(Totals(job_no).TotalAll, 2);
+}
+
+TEST_F(JobReportBuild, ResendTurnsFailedEntriesPending) {
+  const int job_no = MakeJob(MakeTextList("Email\na@x.org\nb@x.org\nc@x.org\n", "Email", ""), 2);
+  ASSERT_NE(PrepareJobRun(job_no, nullptr), 0);
+  SaveResult({job_no, "a@x.org", kResultSent, 2, "t", "250 OK"});
+  SaveResult({job_no, "b@x.org", kResultFailed, 0, "t", "550 no"});
+  SaveResult({job_no, "c@x.org", kResultFailed, 0, "t", "550 no"});
+  EXPECT_TRUE(TallyJobResults(job_no, nullptr, nullptr));
+  ASSERT_EQ(Totals(job_no).Failed, 2);
+  SetJob(job_no, kJobSending, kJobSendFailedOnly, 0);
+  ASSERT_EQ(PrepareJobRun(job_no, nullptr), 1);
+  EXPECT_EQ(Totals(job_no).Failed, 0);
+  struct Case {
+    const char* address;
+    ReportRecord expected;
+  };
+  const Case cases[] = {
+      {"a@x.org", {job_no, "a@x.org", kResultSent, 2, "t", "250 OK"}},
+      {"b@x.org", {job_no, "b@x.org", kResultPending, 1, "", ""}},
+      {"c@x.org", {job_no, "c@x.org", kResultPending, 1, "", ""}},
+  };
+  for (const Case& c : cases) {
+    ReportRecord record;
+    ASSERT_EQ(LoadResult(job_no, &record, c.address), 1);
+    EXPECT_EQ(record.SentResult, c.expected.SentResult) << c.address;
+    EXPECT_EQ(record.RetryLeft, c.expected.RetryLeft) << c.address;
+    EXPECT_EQ(record.SentTime, c.expected.SentTime) << c.address;
+    EXPECT_EQ(record.SentError, c.expected.SentError) << c.address;
+  }
+  EXPECT_EQ(ResetFailedResults(job_no + 100, nullptr), 0) << "no report";
+}
+
+TEST_F(JobReportBuild, TallyCountsFinalResults) {
+  const int job_no = MakeJob(MakeTextList("Email\na@x.org\n", "Email", ""));
+  test::WriteFile(JobFilePath(job_no, ".rpt"),
+                  "[ResultSummary]\r\nSucceeded=7\r\n[ResultList]\r\ns@x.org=1\r\nf@x.org=1\r\np@x.org=1\r\n"
+                  "r@x.org=1\r\nz@x.org=1\r\nnone@x.org=1\r\n"
+                  "[s@x.org]\r\nSentResult=1\r\n[f@x.org]\r\nSentResult=-2\r\n"
+                  "[p@x.org]\r\nSentResult=0\r\nRetryLeft=1\r\n[r@x.org]\r\nSentResult=-1\r\nRetryLeft=2\r\n"
+                  "[z@x.org]\r\nSentResult=0\r\nRetryLeft=0\r\n");
+  FlushJobReport(job_no, true);  // drop what the job's save held
+  std::vector<std::string> pending = {"old"};
+  std::atomic<int> stopping{0};
+  EXPECT_FALSE(TallyJobResults(job_no, &pending, &stopping));
+  EXPECT_EQ(Totals(job_no).Succeeded, 7) << "a stopped tally writes nothing";
+  pending.clear();
+  EXPECT_FALSE(TallyJobResults(job_no, &pending, nullptr));
+  // A section without keys reads as pending with no attempts left: final.
+  EXPECT_EQ(pending, (std::vector<std::string>{"p@x.org", "r@x.org"}));
+  ResultSummaryRecord totals = Totals(job_no);
+  EXPECT_EQ(totals.Succeeded, 1);
+  EXPECT_EQ(totals.Failed, 3);
+  SaveResult({job_no, "p@x.org", kResultSent, 0, "t", ""});
+  SaveResult({job_no, "r@x.org", kResultFailed, 0, "t", ""});
+  EXPECT_TRUE(TallyJobResults(job_no, nullptr, nullptr));
+}
+
+TEST_F(JobReportBuild, ExclusionRulesApplyInOrder) {
+  AddGlobalExclude("blocked.org", "memo");
+  AddGlobalExclude("@other.org", "memo");
+  AddGlobalExclude("Person@Listed.org", "memo");
+  const int mailbox = MakeMailbox("lists@x.org");
+  ClassifyRetrievedMessage(mailbox, "unsubscribe", "unsub@x.org", "2026-01-01 10:00:00");
+  ClassifyRetrievedMessage(mailbox, "unsubscribe", "both@blocked.org", "2026-01-01 10:00:00");
+  const std::string exclude_file = dir_ / "exclude.txt";
+  velnor::WriteTextFile(1, false, exclude_file, "filed@x.org\r\nperson@listed.org\r\n");  // UTF-16
+  const int job_no = MakeJob(MakeTextList("Email\na@x.org\n", "Email", ""));
+  JobRecord job = Job(job_no);
+  job.UnsubscribeMailbox = "Lists@x.org";
+  job.ExcludeList = {dir_ / "missing.txt", exclude_file};
+  SaveJob(job);
+
+  struct Case {
+    const char* address;
+    int job;
+    int excluded;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"", job_no, 1, "Invalid email address"},
+      {"no-at-sign", job_no, 1, "Invalid email address"},
+      {"a=b@x.org", job_no, 1, "Invalid email address"},  // no report key can hold it
+      {"no-at-sign", 999, 1, "Invalid email address"},
+      {"ok@x.org", 999, 1, "Job is not existed"},
+      {"x@BLOCKED.org", job_no, 1, "Global Exclude List: BLOCKED.org"},
+      {"both@blocked.org", job_no, 1, "Global Exclude List: blocked.org"},
+      {"y@other.org", job_no, 1, "Global Exclude List: other.org"},
+      {"\"P\" <person@listed.ORG>", job_no, 1, "Global Exclude List: person@listed.ORG"},
+      {"unsub@x.org", job_no, 1, "Unsubscribed email address"},
+      {"\"U\" <UNSUB@x.org>", job_no, 1, "Unsubscribed email address"},
+      {"filed@x.org", job_no, 1, "Job excluded file: " + exclude_file},
+      {"led@x.org", job_no, 1, "Job excluded file: " + exclude_file},  // a substring of the file's text
+      {"Filed@x.org", job_no, 0, ""},                                   // case counts in the files
+      {"ok@x.org", job_no, 0, ""},
+  };
+  for (const Case& c : cases) {
+    std::string reason = "left over";
+    EXPECT_EQ(CheckExcluded(c.address, c.job, &reason), c.excluded) << c.address;
+    EXPECT_EQ(reason, c.reason) << c.address;
+  }
+  EXPECT_EQ(FindPop3MailboxNo("LISTS@X.ORG"), mailbox);
+  EXPECT_EQ(FindPop3MailboxNo(""), 0);
+  EXPECT_EQ(FindPop3MailboxNo("other@x.org"), 0);
+}
+
+}  // namespace
+}  // namespace torvane

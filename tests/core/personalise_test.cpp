@@ -1,0 +1,182 @@
+// A job's message personalised for one recipient of its report, or for the job's previewed recipient.
+#include "torvane/core/personalise.h"
+
+#include "tests/core/job_fixture.h"
+#include "torvane/core/global_lists.h"
+#include "torvane/core/ini_access.h"
+#include "torvane/core/recipient_reader.h"
+#include "velnor/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace torvane {
+namespace {
+
+class Personalise : public test::JobFixture {
+ protected:
+  // A job whose report holds the list's recipients with their columns.
+  int BuiltJob(std::string_view list) {
+    const int job_no = MakeJob(MakeTextList(list));
+    EXPECT_NE(PrepareJobRun(job_no, nullptr), 0);
+    return job_no;
+  }
+  AccountRecord Account(int job_no) {
+    JobRecord job;
+    EXPECT_EQ(LoadJob(job_no, &job), 1);
+    AccountRecord account;
+    EXPECT_EQ(LoadAccount(job.AccountNo, &account), 1);
+    return account;
+  }
+  void WriteBodies(int job_no, std::string_view text, std::string_view html) {
+    velnor::WriteTextFile(2, false, JobFilePath(job_no, ".txt"), text);
+    velnor::WriteTextFile(0, false, JobFilePath(job_no, ".htm"), html);
+  }
+};
+
+constexpr const char* kList =
+    "Email,Name,FirstName,City\n"
+    "ann@x.org,Ann Smith,Ann,Oslo\n"
+    "nameless@x.org,,,Rome\n";
+
+TEST_F(Personalise, HeadersAndBodiesForARecipient) {
+  const int job_no = BuiltJob(kList);
+  SetGlobalField("Company", "ACME");
+  SetGlobalField("Where", "(%City%)");  // a global field may hold recipient fields
+  WriteBodies(job_no, "Dear (%FirstName%) of [%Company%],\r\n(%firstname%) (%Missing%) [%Where%]",
+              "<p>(%FirstName%) in [%Where%]</p>");
+  JobMessageRecord message;
+  message.JobNo = job_no;
+  message.Subject = "Hi (%FirstName%), hi (%firstname%)";
+  message.Cc = "[%Company%] <cc@x.org>";
+  message.XFieldNames = {"X-(%City%)"};
+  message.XFieldValues = {"(%City%)"};
+  message.MailText = JobFilePath(job_no, ".txt");
+  message.MailHtml = JobFilePath(job_no, ".htm");
+  message.ReplyTo = "kept?";
+  ASSERT_EQ(PrepareRecipientMessage(job_no, message, Account(job_no), "\"Ann\" <ANN@x.org>"), 1);
+
+  EXPECT_EQ(message.From, "\"Sender Name\" <sender@example.org>");
+  EXPECT_EQ(message.To, "\"Ann Smith\" <ann@x.org>");
+  EXPECT_EQ(message.Subject, "Hi Ann, hi (%firstname%)") << "placeholders match with case";
+  EXPECT_EQ(message.Cc, "ACME <cc@x.org>");
+  EXPECT_EQ(message.XFieldNames, (std::vector<std::string>{"X-(%City%)"}));
+  EXPECT_EQ(message.XFieldValues, (std::vector<std::string>{"Oslo"}));
+  EXPECT_EQ(message.ReplyTo, "reply@example.org");
+  EXPECT_EQ(message.ReturnPath, "bounce@example.org");
+
+  const std::string stem = dir_ / ("mail/" + std::string(10 - std::to_string(job_no).size(), '0') +
+                                   std::to_string(job_no) + "_ANN@x.org");
+  EXPECT_EQ(message.MessageFile, stem + ".eml");
+  EXPECT_EQ(message.TextFromFile, 1);
+  EXPECT_EQ(message.HtmlFromFile, 1);
+  EXPECT_EQ(message.MailText, stem + ".txt");
+  EXPECT_EQ(message.MailHtml, stem + ".htm");
+  EXPECT_EQ(test::ReadFile(stem + ".txt"), "\xEF\xBB\xBF" "Dear Ann of ACME,\r\n(%firstname%) (%Missing%) Oslo");
+  EXPECT_EQ(test::ReadFile(stem + ".htm"), "<p>Ann in Oslo</p>");
+}
+
+TEST_F(Personalise, AutoToWithAndWithoutAName) {
+  const int job_no = BuiltJob(kList);
+  struct Case {
+    const char* address;
+    int auto_to;
+    const char* to;
+  };
+  const Case cases[] = {
+      {"ann@x.org", 1, "\"Ann Smith\" <ann@x.org>"},
+      {"nameless@x.org", 1, "nameless@x.org"},
+      {"ann@x.org", 0, "To (%City%)"},
+  };
+  for (const Case& c : cases) {
+    JobMessageRecord message;
+    message.JobNo = job_no;
+    message.AutoTo = c.auto_to;
+    message.AutoFrom = 0;
+    message.From = "From (%City%)";
+    message.To = "To (%City%)";
+    ASSERT_EQ(PrepareRecipientMessage(job_no, message, Account(job_no), c.address), 1);
+    EXPECT_EQ(message.To, c.auto_to ? c.to : "To Oslo") << c.address;
+    EXPECT_EQ(message.From, c.address == std::string("ann@x.org") ? "From Oslo" : "From Rome") << c.address;
+  }
+}
+
+TEST_F(Personalise, ThePreviewWithoutAnAddress) {
+  const int job_no = MakeJob(MakeTextList(kList));
+  RecipientsListRecord list;
+  ASSERT_EQ(LoadJob(job_no, nullptr), 1);
+  JobRecord job;
+  LoadJob(job_no, &job);
+  ASSERT_EQ(LoadRecipientsList(job.RcptlistNo, &list), 1);
+  ASSERT_EQ(OpenRecipientSource(list), 1);
+  ASSERT_EQ(ReadRecipientRecord(list), 1);
+  ASSERT_EQ(StoreRecipientFields("", list, job_no), 1);
+  CloseRecipientSource(list);
+
+  JobMessageRecord message;
+  message.JobNo = job_no;
+  message.Subject = "For (%FirstName%) in (%City%)";
+  message.TextFromFile = 0;
+  message.MailText = "Text (%FirstName%)";  // the text itself, not a file
+  message.HtmlFromFile = 0;
+  message.MailHtml = "";
+  ASSERT_EQ(PrepareRecipientMessage(job_no, message, Account(job_no), ""), 1);
+  const std::string stem = dir_ / ("misc/" + std::string(10 - std::to_string(job_no).size(), '0') +
+                                   std::to_string(job_no));
+  EXPECT_EQ(message.To, "\"Ann Smith\" <ann@x.org>");
+  EXPECT_EQ(message.Subject, "For Ann in Oslo");
+  EXPECT_EQ(message.MessageFile, stem + ".eml");
+  EXPECT_EQ(message.MailText, stem + ".txt");
+  EXPECT_EQ(message.TextFromFile, 1);
+  EXPECT_EQ(test::ReadFile(stem + ".txt"), "\xEF\xBB\xBF" "Text Ann");
+  // An empty body given as text stays empty rather than becoming the body file's path.
+  EXPECT_EQ(test::ReadFile(stem + ".htm"), "");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "mail") && !std::filesystem::is_empty(dir_ / "mail"));
+}
+
+TEST_F(Personalise, AMessageIsLoadedFromItsJob) {
+  const int job_no = BuiltJob(kList);
+  JobMessageRecord stored;
+  stored.JobNo = job_no;
+  stored.Subject = "Stored (%FirstName%)";
+  ASSERT_EQ(SaveJobMessage(stored), 1);
+  WriteBodies(job_no, "text (%City%)", "html (%City%)");
+  JobMessageRecord message;  // JobNo 0: load it
+  ASSERT_EQ(PrepareRecipientMessage(job_no, message, Account(job_no), "ann@x.org"), 1);
+  EXPECT_EQ(message.JobNo, job_no);
+  EXPECT_EQ(message.Subject, "Stored Ann");
+  EXPECT_EQ(velnor::ReadTextFile(message.MailText), "text Oslo");
+  EXPECT_EQ(velnor::ReadTextFile(message.MailHtml), "html Oslo");
+
+  JobMessageRecord missing;
+  EXPECT_EQ(PrepareRecipientMessage(job_no + 100, missing, Account(job_no), "ann@x.org"), 0);
+}
+
+TEST_F(Personalise, MergeFieldsReplacesEveryOccurrenceOnce) {
+  const int job_no = BuiltJob(kList);
+  SetGlobalField("Loop", "[%Loop%]!");
+  SetGlobalField("Empty", "");
+  struct Case {
+    const char* text;
+    const char* address;
+    const char* merged;
+  };
+  const Case cases[] = {
+      {"(%City%)(%City%) (%CITY%)", "ann@x.org", "OsloOslo (%CITY%)"},
+      {"[%Loop%] [%Loop%]", "ann@x.org", "[%Loop%]! [%Loop%]!"},  // inserted text is not searched again
+      {"a[%Empty%]b", "ann@x.org", "ab"},
+      {"(%City%)", "nobody@x.org", "(%City%)"},  // no section: left as it is
+      {"(%City%)", "", "(%City%)"},              // no preview chosen
+      {"", "ann@x.org", ""},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    MergeFields(job_no, text, c.address);
+    EXPECT_EQ(text, c.merged) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace torvane

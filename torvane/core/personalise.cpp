@@ -1,0 +1,107 @@
+#include "torvane/core/personalise.h"
+
+#include "torvane/core/account_file.h"
+#include "torvane/core/address.h"
+#include "torvane/core/data_folder.h"
+#include "torvane/core/global_lists.h"
+#include "torvane/core/ini_access.h"
+#include "torvane/core/job_file.h"
+#include "torvane/core/job_report.h"
+#include "torvane/core/report_names.h"
+#include "velnor/text_file.h"
+
+#include <utility>
+#include <vector>
+
+namespace torvane {
+namespace {
+
+constexpr std::string_view kPreview = "Preview";
+// Kinds of WriteTextFile.
+constexpr int kWriteUtf8 = 2;
+constexpr int kWriteCodePage = 0;
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+// Every occurrence of the placeholder, left to right; the inserted value is not searched again.
+void ReplaceAll(std::string& text, const std::string& placeholder, std::string_view value) {
+  if (placeholder.empty()) return;
+  for (size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value.size())) {
+    text.replace(at, placeholder.size(), value);
+  }
+}
+
+// The merge fields of one recipient: the global ones, then the recipient's columns.
+struct MergeSet {
+  Fields global;
+  Fields recipient;
+
+  MergeSet(int job_no, std::string_view address) {
+    std::vector<std::string> names, values;
+    ReadGlobalFields(values, names);
+    for (size_t i = 0; i < names.size(); ++i) global.emplace_back(names[i], i < values.size() ? values[i] : "");
+    if (!address.empty()) {
+      recipient = ReadReportSection(job_no, detail::FieldsSection(NormalizeAddress(address)));
+    } else {
+      ReadIniSection(&names, JobFilePath(job_no, ".job"), kPreview, &values);
+      for (size_t i = 0; i < names.size(); ++i) recipient.emplace_back(names[i], values[i]);
+    }
+  }
+
+  void Apply(std::string& text) const {
+    for (const auto& [name, value] : global) ReplaceAll(text, "[%" + name + "%]", value);
+    for (const auto& [name, value] : recipient) ReplaceAll(text, "(%" + name + "%)", value);
+  }
+};
+
+// The recipient's address and name as the list gave them.
+std::pair<std::string, std::string> RecipientOf(int job_no, std::string_view address) {
+  if (!address.empty()) {
+    const std::string key = NormalizeAddress(address);
+    return {ReadReportValue(job_no, key, kRcptToAddr), ReadReportValue(job_no, key, kRcptToName)};
+  }
+  const std::string job_file = JobFilePath(job_no, ".job");
+  return {ReadIniString("", kPreview, kRcptToAddr, job_file), ReadIniString("", kPreview, kRcptToName, job_file)};
+}
+
+// Merges one body and writes it beside the message file; the body then names that file.
+void PersonaliseBody(int job_no, const MergeSet& merge, const std::string& message_file, std::string_view extension,
+                     int kind, std::string& body, int& from_file) {
+  // An empty body read from a file is the job's own body file; an empty body given as text stays empty.
+  if (body.empty() && from_file) body = JobFilePath(job_no, extension);
+  if (from_file) body = velnor::ReadTextFile(body);
+  merge.Apply(body);
+  const std::string path = ChangeExtension(extension, message_file);
+  velnor::WriteTextFile(kind, false, path, body);
+  from_file = 1;
+  body = path;
+}
+
+}  // namespace
+
+void MergeFields(int job_no, std::string& text, std::string_view address) { MergeSet(job_no, address).Apply(text); }
+
+int PrepareRecipientMessage(int job_no, JobMessageRecord& message, const AccountRecord& account,
+                            std::string_view address) {
+  if (message.JobNo == 0 && !LoadJobMessage(job_no, &message)) return 0;
+  const MergeSet merge(job_no, address);
+  if (message.AutoFrom) message.From = FormatNamedAddress(account.SenderName, account.EmailAddress);
+  merge.Apply(message.From);
+
+  auto [recipient_address, recipient_name] = RecipientOf(job_no, address);
+  if (message.AutoTo) message.To = FormatNamedAddress(recipient_name, recipient_address);
+  for (std::string* field : {&message.To, &message.Cc, &message.Bcc, &message.Subject}) merge.Apply(*field);
+  message.ReplyTo = account.ReplyTo;
+  message.ReturnPath = account.BouncedTo;
+  for (std::string& value : message.XFieldValues) merge.Apply(value);
+
+  message.MessageFile = address.empty() ? DataFilePath("", ".eml", job_no, kMiscFolder)
+                                        : DataFilePath(address, ".eml", job_no, kMailFolder);
+  PersonaliseBody(job_no, merge, message.MessageFile, ".txt", kWriteUtf8, message.MailText,
+                  message.TextFromFile);
+  PersonaliseBody(job_no, merge, message.MessageFile, ".htm", kWriteCodePage, message.MailHtml,
+                  message.HtmlFromFile);
+  return 1;
+}
+
+}  // namespace torvane

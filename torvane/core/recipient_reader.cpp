@@ -1,0 +1,175 @@
+#include "torvane/core/recipient_reader.h"
+
+#include "platform/text_case.h"
+#include "torvane/core/address.h"
+#include "torvane/core/ado_handles.h"
+#include "torvane/core/ado_value_text.h"
+#include "torvane/core/ini_access.h"
+#include "torvane/core/job_file.h"
+#include "torvane/core/report_names.h"
+#include "torvane/core/report_store.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace torvane {
+namespace {
+
+bool IsDatabase(const RecipientsListRecord& list) {
+  return list.RcptlistType >= kListAccess && list.RcptlistType <= kListDatabase;
+}
+
+bool RecordsetReadable(const RecipientsListRecord& list) { return list.recordset && list.recordset->IsOpen(); }
+
+void ReleaseDatabase(RecipientsListRecord& list) {
+  if (list.recordset) list.recordset->Close();
+  list.recordset.reset();  // before the connection it reads through
+  AdoCloseDatabase(list.database);
+}
+
+// "Select count(*) " and the query from its " from " on; the total keeps its value when there is none or it fails.
+void CountRecords(RecipientsListRecord& list) {
+  const size_t from = list.SQL.find(" from ");
+  if (from == std::string::npos) return;
+  std::unique_ptr<ADO::CADORecordset> count = AdoOpenRecordset(list.database.get());
+  if (!count) return;
+  double total = 0;
+  if (count->Open("Select count(*) " + list.SQL.substr(from)) && count->GetFieldNumber(total) && std::isfinite(total)) {
+    list.total = static_cast<int>(std::clamp(std::trunc(total), 0.0, static_cast<double>(INT_MAX)));
+  }
+  count->Close();
+}
+
+int OpenTextSource(RecipientsListRecord& list) {
+  if (!IsTextFile(list.TargetFile)) return 0;
+  list.text_source.separator = list.Delimiter;
+  list.total = CountTextLines(list.TargetFile, list.HasHeader);
+  if (OpenDelimitedFile(list.text_source, list.TargetFile, list.HasHeader) == -1) return 0;
+  GetColumnNames(&list.column_names, list.text_source);
+  list.column_kinds.assign(list.column_names.size(), 0);
+  return 1;
+}
+
+int OpenDatabaseSource(RecipientsListRecord& list) {
+  ReleaseDatabase(list);
+  if (list.ConnectString.empty()) return 0;
+  if (!AdoOpenDatabase(list.ConnectString, list.database)) {
+    AdoCloseDatabase(list.database);
+    return 0;
+  }
+  list.recordset = AdoOpenRecordset(list.database.get());
+  if (!list.recordset || !list.recordset->Open(list.SQL)) {
+    ReleaseDatabase(list);
+    return 0;
+  }
+  CountRecords(list);
+  const int columns = list.recordset->GetFieldCount();
+  for (int i = 0; i < columns; ++i) {
+    AdoFieldInfo info;
+    if (!list.recordset->GetFieldInfo(i, info)) continue;
+    list.column_names.push_back(info.name);
+    list.column_kinds.push_back(AdoColumnKind(info.type));
+  }
+  return 1;
+}
+
+// Takes the value as the current address or name when its column is the one the list names.
+void MatchColumn(RecipientsListRecord& list, std::string_view column, const std::string& value) {
+  if (platform::EqualsIgnoreCase(column, list.FieldEmail)) list.current_address = value;
+  if (platform::EqualsIgnoreCase(column, list.FieldName)) list.current_name = value;
+}
+
+int ReadTextRecord(RecipientsListRecord& list) {
+  if (list.text_source.reader.AtEnd()) return 0;
+  const int count = ReadRecord(list.text_source, &list.values);
+  if (count == -1) return 0;
+  // A named column the record gives no value for leaves the address or name empty.
+  list.current_address.clear();
+  list.current_name.clear();
+  const size_t matched = std::min(static_cast<size_t>(count), list.column_names.size());
+  for (size_t i = 0; i < matched; ++i) MatchColumn(list, list.column_names[i], list.values[i]);
+  return 1;
+}
+
+int ReadDatabaseRecord(RecipientsListRecord& list) {
+  if (!RecordsetReadable(list) || list.recordset->IsEOF()) return 0;
+  list.current_address.clear();
+  list.current_name.clear();
+  const int columns = list.recordset->GetFieldCount();
+  for (int i = 0; i < columns; ++i) {
+    std::string text;
+    if (!list.recordset->GetFieldValue(i, text)) text.clear();
+    list.values.push_back(std::move(text));
+    if (static_cast<size_t>(i) < list.column_names.size()) MatchColumn(list, list.column_names[i], list.values.back());
+  }
+  return 1;
+}
+
+}  // namespace
+
+int OpenRecipientSource(RecipientsListRecord& list) {
+  list.column_names.clear();
+  list.column_kinds.clear();
+  if (list.RcptlistType == kListTextFile) return OpenTextSource(list);
+  if (IsDatabase(list)) return OpenDatabaseSource(list);
+  return 1;
+}
+
+bool RecipientSourceAtEnd(const RecipientsListRecord& list) {
+  if (list.RcptlistType == kListTextFile) {
+    return !list.text_source.reader.IsOpen() || list.text_source.reader.AtEnd();
+  }
+  if (IsDatabase(list)) return !RecordsetReadable(list) || list.recordset->IsEOF();
+  return true;
+}
+
+int ReadRecipientRecord(RecipientsListRecord& list) {
+  list.values.clear();
+  if (list.RcptlistType == kListTextFile) return ReadTextRecord(list);
+  if (IsDatabase(list)) return ReadDatabaseRecord(list);
+  return 1;
+}
+
+int NextRecipientRecord(RecipientsListRecord& list) {
+  if (list.RcptlistType == kListTextFile) {
+    return list.text_source.reader.IsOpen() && !list.text_source.reader.AtEnd() ? 1 : 0;
+  }
+  if (IsDatabase(list)) {
+    if (!RecordsetReadable(list) || list.recordset->IsEOF()) return 0;
+    list.recordset->MoveNext();
+    return 1;
+  }
+  return 1;
+}
+
+void CloseRecipientSource(RecipientsListRecord& list) {
+  if (list.RcptlistType == kListTextFile) {
+    list.text_source.reader.Close();
+  } else if (IsDatabase(list)) {
+    ReleaseDatabase(list);
+  }
+}
+
+int StoreRecipientFields(std::string_view address, const RecipientsListRecord& list, int job_no) {
+  if (job_no == 0) return 0;
+  const size_t columns = std::min(list.column_names.size(), list.values.size());
+  if (!address.empty()) {
+    const std::string key = NormalizeAddress(address);
+    detail::ReportAccess report(detail::ReportFilePath(job_no));
+    detail::ReportIni& ini = report.Edit();
+    ini.Set(key, kRcptToAddr, list.current_address);
+    ini.Set(key, kRcptToName, list.current_name);
+    const std::string fields = detail::FieldsSection(key);
+    for (size_t i = 0; i < columns; ++i) ini.Set(fields, list.column_names[i], list.values[i]);
+  } else {
+    IniWriter ini(JobFilePath(job_no, ".job"));
+    ini.String("Preview", kRcptToAddr, list.current_address);
+    ini.String("Preview", kRcptToName, list.current_name);
+    for (size_t i = 0; i < columns; ++i) ini.String("Preview", list.column_names[i], list.values[i]);
+    ini.Commit();
+  }
+  return list.column_names.empty() ? 0 : 1;
+}
+
+}  // namespace torvane
