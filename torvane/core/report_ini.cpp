@@ -170,15 +170,25 @@ ReportIni ReportIni::FromBytes(std::string_view bytes) {
 }
 
 std::string ReportIni::ToBytes() const {
-  size_t size = 0;
+  std::string bytes;
+  ToBytes(bytes);
+  return bytes;
+}
+
+void ReportIni::ToBytes(std::string& out) const {
+  const bool utf16 = encoding_ == platform::IniFile::Encoding::kUtf16Le;
+  std::string text_buffer;
+  std::string& text = utf16 ? text_buffer : out;
+  size_t size = encoding_ == platform::IniFile::Encoding::kUtf8Bom ? kUtf8Bom.size() : 0;
   auto measure = [&size](const Line& line) { size += line.text.size() + line.eol; };
   for (const Line& line : prelude_) measure(line);
   for (const Block& block : blocks_) {
     measure(block.header);
     for (const Line& line : block.lines) measure(line);
   }
-  std::string text;
+  text.clear();
   text.reserve(size);
+  if (encoding_ == platform::IniFile::Encoding::kUtf8Bom) text += kUtf8Bom;
   auto put = [&text](const Line& line) {
     text += line.text;
     text += std::string_view("\r\n", 2).substr(2 - line.eol);
@@ -188,15 +198,7 @@ std::string ReportIni::ToBytes() const {
     put(block.header);
     for (const Line& line : block.lines) put(line);
   }
-  switch (encoding_) {
-    case platform::IniFile::Encoding::kUtf16Le:
-      return std::string(kUtf16LeBom) + platform::Utf8ToUtf16Le(text);
-    case platform::IniFile::Encoding::kUtf8Bom:
-      return std::string(kUtf8Bom) + text;
-    case platform::IniFile::Encoding::kAnsi:
-      break;
-  }
-  return text;
+  if (utf16) out = std::string(kUtf16LeBom) + platform::Utf8ToUtf16Le(text);
 }
 
 const ReportIni::Block* ReportIni::FindBlock(std::string_view section) const {

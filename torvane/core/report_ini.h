@@ -22,6 +22,8 @@ class ReportIni {
   ReportIni() = default;
   static ReportIni FromBytes(std::string_view bytes);
   std::string ToBytes() const;
+  // The same bytes into out, reusing its memory: a large report is written often.
+  void ToBytes(std::string& out) const;
 
   // As platform::IniFile: the first matching key of the first matching section, without enclosing quotes.
   std::optional<std::string_view> Get(std::string_view section, std::string_view key) const;

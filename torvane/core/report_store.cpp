@@ -22,7 +22,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr Clock::duration kMinWriteInterval = std::chrono::milliseconds(200);
-constexpr int kIntervalPerWriteTime = 8;
+constexpr int kIntervalPerWriteTime = 2;
 constexpr Clock::duration kRetryAfterFailure = std::chrono::seconds(2);
 constexpr Clock::duration kIdleDrop = std::chrono::seconds(30);
 constexpr Clock::duration kIdleCheck = std::chrono::seconds(5);
@@ -134,6 +134,7 @@ struct ReportEntry {
   bool dead = false;     // dropped from the store: users take a fresh entry
   ReportIni ini;
   FileId disk;  // the file as last read or written here
+  std::string bytes;  // the last content written, kept for its memory; guarded by file_mutex
   Clock::time_point last_use{};
   Clock::time_point next_write{};
   Clock::duration interval = kMinWriteInterval;
@@ -214,13 +215,13 @@ class ReportStore {
 // holds the entry's file lock and its state lock. False when the write failed.
 bool WriteEntry(ReportEntry& entry, std::unique_lock<std::mutex>& state, bool keep_locked) {
   if (entry.dead || !entry.dirty) return true;
-  std::string bytes = entry.ini.ToBytes();
+  const Clock::time_point start = Clock::now();
+  entry.ini.ToBytes(entry.bytes);
   entry.dirty = false;
   entry.writing = true;
   if (!keep_locked) state.unlock();
-  const Clock::time_point start = Clock::now();
   FileId id;
-  const bool ok = ReplaceFileBytes(entry.path, bytes, &id);
+  const bool ok = ReplaceFileBytes(entry.path, entry.bytes, &id);
   const Clock::time_point end = Clock::now();
   if (!keep_locked) state.lock();
   entry.writing = false;

@@ -3,10 +3,10 @@
 // A running job writes one entry per message into a report that grows with its list; rewriting the whole file for each
 // entry would make a job cost the square of its size. So each report is read once into memory and edited there, and
 // a flusher thread writes it back as a whole-file replace (a temporary file renamed over the old one) once changes are
-// pending and the report's write interval has passed since its last write. The interval is 200 ms, or eight times the
-// time the last write took when that is longer, so writing never takes more than about a ninth of the time even for
-// very large reports. FlushReport writes at once. A kill therefore loses at most the changes of the last interval
-// plus one write.
+// pending and the report's write interval has passed since its last write. The interval is 200 ms, or twice the time
+// the last write took when that is longer, so the flusher is busy at most a third of the time even for very large
+// reports; users of the report wait only while its text is put together (milliseconds), never for the disk.
+// FlushReport writes at once. A kill therefore loses at most the changes of the last interval plus one write.
 //
 // A copy without pending changes is checked against the file (identity, size, time) on each use and read again when
 // something else replaced the file; one with pending changes is what the file will hold. Copies idle for a while

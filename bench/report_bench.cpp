@@ -1,0 +1,127 @@
+// A job's report at 10,000 and 100,000 recipients: the build from a text list, then one stored result per recipient
+// as the send workers store them (look up, store, update the totals), then the final tally and flush. The costs per
+// recipient must not grow with the list: the ratio of the two sizes is printed for each step.
+#include "torvane/core/account_file.h"
+#include "torvane/core/data_folder.h"
+#include "torvane/core/job_file.h"
+#include "torvane/core/job_report.h"
+#include "torvane/core/paths.h"
+#include "torvane/core/recipients_list_file.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+std::string Address(int i) { return "recipient" + std::to_string(i) + "@example.org"; }
+
+struct Costs {
+  double build_us = 0;   // per recipient
+  double result_us = 0;  // per stored result
+  double tally_us = 0;   // per recipient
+  double flush_ms = 0;   // one whole-file write at the end
+  double file_mb = 0;
+};
+
+Costs Run(int recipients, const std::string& folder) {
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  torvane::SetDataFolder(folder);
+  torvane::PrepareDataSubFolders();
+
+  const std::string list_path = folder + "/list.csv";
+  {
+    std::ofstream list(list_path, std::ios::binary);
+    list << "Email,Name,City\r\n";
+    for (int i = 0; i < recipients; ++i) list << Address(i) << ",Name " << i << ",City " << i % 100 << "\r\n";
+  }
+  torvane::AccountRecord account;
+  account.EmailAddress = "sender@example.org";
+  account.RetryTimes = 1;
+  torvane::SaveAccount(account);
+  torvane::RecipientsListSettings list;
+  list.TargetFile = list_path;
+  list.FieldEmail = "Email";
+  list.FieldName = "Name";
+  torvane::SaveRecipientsList(list);
+  torvane::JobRecord job;
+  job.AccountNo = account.AccountNo;
+  job.RcptlistNo = list.RcptlistNo;
+  job.Status = torvane::kJobSending;
+  torvane::SaveJob(job);
+
+  Costs costs;
+  Clock::time_point start = Clock::now();
+  if (!torvane::PrepareJobRun(job.JobNo, nullptr)) {
+    std::fprintf(stderr, "the report was not built\n");
+    std::exit(1);
+  }
+  costs.build_us = Seconds(start) * 1e6 / recipients;
+
+  std::vector<std::string> pending;
+  torvane::TallyJobResults(job.JobNo, &pending, nullptr);
+  start = Clock::now();
+  for (const std::string& address : pending) {
+    torvane::ReportRecord record;
+    torvane::LoadResult(job.JobNo, &record, address);
+    record.SentResult = torvane::kResultSent;
+    record.RetryLeft -= 1;
+    record.SentTime = "2026-01-01 00:00:00";
+    record.SentError = "250 2.0.0 Ok: queued";
+    torvane::SaveResult(record);
+    torvane::ResultSummaryRecord totals;
+    torvane::LoadResultSummary(job.JobNo, &totals);
+    totals.Succeeded += 1;
+    torvane::SaveResultSummary(totals);
+  }
+  costs.result_us = Seconds(start) * 1e6 / static_cast<double>(pending.size());
+
+  start = Clock::now();
+  if (!torvane::TallyJobResults(job.JobNo, nullptr, nullptr)) std::fprintf(stderr, "results not final\n");
+  costs.tally_us = Seconds(start) * 1e6 / recipients;
+
+  start = Clock::now();
+  torvane::FlushJobReport(job.JobNo, true);
+  costs.flush_ms = Seconds(start) * 1e3;
+  costs.file_mb = static_cast<double>(std::filesystem::file_size(torvane::JobFilePath(job.JobNo, ".rpt"))) / 1e6;
+  torvane::SetDataFolder("");
+  std::filesystem::remove_all(folder);
+  return costs;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string folder =
+      (argc > 1 ? std::string(argv[1]) : std::filesystem::temp_directory_path().string()) + "/report_bench." +
+      std::to_string(::getpid());
+  const int sizes[] = {10'000, 100'000};
+  Costs costs[2];
+  for (int i = 0; i < 2; ++i) {
+    costs[i] = Run(sizes[i], folder);
+    std::printf("%7d recipients: build %.2f us/recipient, result %.2f us/result, tally %.2f us/recipient, "
+                "final write %.1f ms of a %.1f MB report\n",
+                sizes[i], costs[i].build_us, costs[i].result_us, costs[i].tally_us, costs[i].flush_ms,
+                costs[i].file_mb);
+  }
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("ratio 100,000 / 10,000 per recipient: build %.2f, result %.2f, tally %.2f (limit 1.5)\n",
+              costs[1].build_us / costs[0].build_us, costs[1].result_us / costs[0].result_us,
+              costs[1].tally_us / costs[0].tally_us);
+  std::printf("peak memory %.0f MB\n", static_cast<double>(usage.ru_maxrss) / 1024);
+  const bool within = costs[1].build_us <= 1.5 * costs[0].build_us && costs[1].result_us <= 1.5 * costs[0].result_us;
+  std::printf("%s\n", within ? "within the limit" : "OVER THE LIMIT");
+  return within ? 0 : 1;
+}
