@@ -8,6 +8,7 @@
 #include "torvane/core/job_file.h"
 #include "torvane/core/job_report.h"
 #include "torvane/core/report_names.h"
+#include "torvane/core/text_format.h"
 #include "velnor/text_file.h"
 
 #include <utility>
@@ -24,11 +25,8 @@ constexpr int kWriteCodePage = 0;
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
 // Every occurrence of the placeholder, left to right; the inserted value is not searched again.
-void ReplaceAll(std::string& text, const std::string& placeholder, std::string_view value) {
-  if (placeholder.empty()) return;
-  for (size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value.size())) {
-    text.replace(at, placeholder.size(), value);
-  }
+void Replace(std::string& text, const std::string& placeholder, std::string_view value) {
+  if (text.find(placeholder) != std::string::npos) text = ReplaceAll(text, placeholder, value);
 }
 
 // The merge fields of one recipient: the global ones, then the recipient's columns.
@@ -49,8 +47,8 @@ struct MergeSet {
   }
 
   void Apply(std::string& text) const {
-    for (const auto& [name, value] : global) ReplaceAll(text, "[%" + name + "%]", value);
-    for (const auto& [name, value] : recipient) ReplaceAll(text, "(%" + name + "%)", value);
+    for (const auto& [name, value] : global) Replace(text, "[%" + name + "%]", value);
+    for (const auto& [name, value] : recipient) Replace(text, "(%" + name + "%)", value);
   }
 };
 
