@@ -66,10 +66,23 @@ char32_t NextCodePoint(std::string_view text, size_t& i) {
   return value;
 }
 
+// The folded form of a name being looked up, without a new string for each look-up.
+std::string_view LookupName(std::string_view name) {
+  thread_local std::string folded;
+  FoldName(name, folded);
+  return folded;
+}
+
 }  // namespace
 
 std::string FoldName(std::string_view name) {
   std::string folded;
+  FoldName(name, folded);
+  return folded;
+}
+
+void FoldName(std::string_view name, std::string& folded) {
+  folded.clear();
   folded.reserve(name.size());
   for (size_t i = 0; i < name.size();) {
     char c = name[i];
@@ -91,7 +104,6 @@ std::string FoldName(std::string_view name) {
       for (int shift = 24; shift >= 0; shift -= 8) folded.push_back(static_cast<char>((code >> shift) & 0xFF));
     }
   }
-  return folded;
 }
 
 ReportIni::Line ReportIni::ParseLine(std::string text, std::uint8_t eol) {
@@ -202,7 +214,7 @@ void ReportIni::ToBytes(std::string& out) const {
 }
 
 const ReportIni::Block* ReportIni::FindBlock(std::string_view section) const {
-  auto found = section_index_.find(FoldName(TrimBlanks(section)));
+  auto found = section_index_.find(LookupName(TrimBlanks(section)));
   return found == section_index_.end() ? nullptr : &blocks_[found->second];
 }
 
@@ -228,7 +240,7 @@ std::ptrdiff_t ReportIni::FindKey(const Block& block, std::string_view key) cons
     }
     block.indexed = true;
   }
-  auto found = block.key_index.find(FoldName(key));
+  auto found = block.key_index.find(LookupName(key));
   return found == block.key_index.end() ? -1 : static_cast<std::ptrdiff_t>(found->second);
 }
 

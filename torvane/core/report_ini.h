@@ -17,6 +17,13 @@
 
 namespace torvane::detail {
 
+// Hashing that finds std::string keys by std::string_view, so look-ups need not build a string.
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+using NameIndex = std::unordered_map<std::string, std::uint32_t, NameHash, std::equal_to<>>;
+
 class ReportIni {
  public:
   ReportIni() = default;
@@ -56,7 +63,7 @@ class ReportIni {
     std::vector<Line> lines;
     // Folded key -> index of its first line; built on the first look-up in a long section, dropped when lines are
     // removed.
-    mutable std::unordered_map<std::string, std::uint32_t> key_index;
+    mutable NameIndex key_index;
     mutable bool indexed = false;
   };
 
@@ -72,7 +79,7 @@ class ReportIni {
 
   std::vector<Line> prelude_;  // lines before the first section
   std::vector<Block> blocks_;
-  std::unordered_map<std::string, std::uint32_t> section_index_;  // folded name -> first block
+  NameIndex section_index_;  // folded name -> first block
   platform::IniFile::Encoding encoding_ = platform::IniFile::Encoding::kAnsi;
   std::uint8_t new_eol_ = 2;
   std::uint64_t generation_ = 0;
@@ -80,5 +87,7 @@ class ReportIni {
 
 // The name as matched without regard to case: equal for two names exactly when platform::EqualsIgnoreCase is true.
 std::string FoldName(std::string_view name);
+// The same into out (replacing its content), reusing its memory.
+void FoldName(std::string_view name, std::string& out);
 
 }  // namespace torvane::detail
