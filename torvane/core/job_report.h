@@ -19,8 +19,8 @@ namespace torvane {
 enum SentResultValue : int {
   kResultPending = 0,
   kResultSent = 1,
-  kResultRetry = -1,    // failed, attempts left
-  kResultFailed = -2,   // failed for good
+  kResultRetry = -1,            // failed, attempts left
+  kResultFailed = -2,           // failed for good
   kResultSkippedInMemory = -9,  // not in the report but among the skipped addresses (LoadResult only)
 };
 
