@@ -15,16 +15,6 @@ int CallMail(VelnorExport which, Args... args) {
   return function ? function(args...) : 0;
 }
 
-// A zero-filled output buffer whose last byte stays zero whatever the export writes.
-struct OutputBuffer {
-  explicit OutputBuffer(size_t size) : bytes(size, '\0') {}
-  std::string Text() {
-    bytes.back() = '\0';
-    return std::string(bytes.data());
-  }
-  std::vector<char> bytes;
-};
-
 }  // namespace
 
 MailSessionWrapper::~MailSessionWrapper() { VelnorClearMail(*this); }

@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <string>
+#include <vector>
 
 namespace torvane {
 
@@ -58,6 +59,17 @@ class VelnorBinding {
   // Loading and binding take no lock: racing threads store the same values.
   std::atomic<void*> module_{nullptr};
   std::array<std::atomic<void*>, static_cast<size_t>(VelnorExport::kCount)> procedures_{};
+};
+
+// A zero-filled output buffer for an export; its last byte stays zero whatever the export writes.
+struct OutputBuffer {
+  explicit OutputBuffer(size_t size) : bytes(size, '\0') {}
+  char* data() { return bytes.data(); }
+  std::string Text() {
+    bytes.back() = '\0';
+    return std::string(bytes.data());
+  }
+  std::vector<char> bytes;
 };
 
 // The three binding objects: header decoding, mail and SMTP, POP3.
