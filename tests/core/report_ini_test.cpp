@@ -91,6 +91,10 @@ TEST(ReportIni, RandomEditsMatchTheIniFile) {
           ASSERT_EQ(expected.Set(section, key, view), actual.Set(section, key, view)) << context;
         }
         if (i % 25 == 0) ExpectSameAnswers(expected, actual, context);
+        // Stored now and then in between, so that bytes kept from an earlier store must follow every change.
+        if (i % 7 == 0) {
+          ASSERT_EQ(expected.ToBytes(), actual.ToBytes()) << context;
+        }
       }
       ExpectSameAnswers(expected, actual, start.name);
       ASSERT_EQ(expected.ToBytes(), actual.ToBytes()) << start.name << " round " << round;

@@ -137,11 +137,12 @@ ReportIni::Line ReportIni::ParseLine(std::string text, std::uint8_t eol) {
 void ReportIni::AddParsedLine(Line line) {
   if (line.kind == Kind::kSection) {
     section_index_.emplace(FoldName(line.name()), static_cast<std::uint32_t>(blocks_.size()));
-    blocks_.push_back(Block{std::move(line), {}, {}, false});
+    blocks_.push_back(Block{std::move(line), {}, {}, false, {}, false});
   } else if (blocks_.empty()) {
     prelude_.push_back(std::move(line));
   } else {
     blocks_.back().lines.push_back(std::move(line));
+    blocks_.back().bytes_valid = false;
   }
 }
 
@@ -188,28 +189,29 @@ std::string ReportIni::ToBytes() const {
 }
 
 void ReportIni::ToBytes(std::string& out) const {
-  const bool utf16 = encoding_ == platform::IniFile::Encoding::kUtf16Le;
-  std::string text_buffer;
-  std::string& text = utf16 ? text_buffer : out;
-  size_t size = encoding_ == platform::IniFile::Encoding::kUtf8Bom ? kUtf8Bom.size() : 0;
-  auto measure = [&size](const Line& line) { size += line.text.size() + line.eol; };
-  for (const Line& line : prelude_) measure(line);
-  for (const Block& block : blocks_) {
-    measure(block.header);
-    for (const Line& line : block.lines) measure(line);
-  }
-  text.clear();
-  text.reserve(size);
-  if (encoding_ == platform::IniFile::Encoding::kUtf8Bom) text += kUtf8Bom;
-  auto put = [&text](const Line& line) {
+  auto put = [](std::string& text, const Line& line) {
     text += line.text;
     text += std::string_view("\r\n", 2).substr(2 - line.eol);
   };
-  for (const Line& line : prelude_) put(line);
+  size_t size = encoding_ == platform::IniFile::Encoding::kUtf8Bom ? kUtf8Bom.size() : 0;
+  for (const Line& line : prelude_) size += line.text.size() + line.eol;
   for (const Block& block : blocks_) {
-    put(block.header);
-    for (const Line& line : block.lines) put(line);
+    if (!block.bytes_valid) {
+      block.bytes.clear();
+      put(block.bytes, block.header);
+      for (const Line& line : block.lines) put(block.bytes, line);
+      block.bytes_valid = true;
+    }
+    size += block.bytes.size();
   }
+  const bool utf16 = encoding_ == platform::IniFile::Encoding::kUtf16Le;
+  std::string text_buffer;
+  std::string& text = utf16 ? text_buffer : out;
+  text.clear();
+  text.reserve(size);
+  if (encoding_ == platform::IniFile::Encoding::kUtf8Bom) text += kUtf8Bom;
+  for (const Line& line : prelude_) put(text, line);
+  for (const Block& block : blocks_) text += block.bytes;
   if (utf16) out = std::string(kUtf16LeBom) + platform::Utf8ToUtf16Le(text);
 }
 
@@ -286,7 +288,10 @@ ReportIni::Line* ReportIni::LastLine() {
 }
 
 void ReportIni::Append(std::string text) {
-  if (Line* last = LastLine(); last && last->eol == 0) last->eol = new_eol_;
+  if (Line* last = LastLine(); last && last->eol == 0) {
+    last->eol = new_eol_;
+    if (!blocks_.empty()) blocks_.back().bytes_valid = false;
+  }
   AddParsedLine(ParseLine(std::move(text), new_eol_));
   ++generation_;
 }
@@ -295,6 +300,7 @@ void ReportIni::InsertKey(Block& block, std::string text) {
   // After the section's last line that is not blank.
   size_t at = block.lines.size();
   while (at > 0 && TrimBlanks(block.lines[at - 1].text).empty()) --at;
+  block.bytes_valid = false;
   Line& before = at > 0 ? block.lines[at - 1] : block.header;
   if (before.eol == 0) before.eol = new_eol_;
   Line line = ParseLine(std::move(text), new_eol_);
@@ -331,6 +337,7 @@ bool ReportIni::Set(std::string_view section, std::string_view key, std::optiona
     return true;
   }
   Line& line = block->lines[static_cast<size_t>(at)];
+  block->bytes_valid = false;
   if (!value) {
     block->lines.erase(block->lines.begin() + at);
     block->indexed = false;
@@ -351,6 +358,7 @@ void ReportIni::ClearSection(std::string_view section) {
                              [](const Line& line) { return line.kind == Kind::kKey; });
   if (kept == block->lines.end()) return;
   block->lines.erase(kept, block->lines.end());
+  block->bytes_valid = false;
   block->indexed = false;
   ++generation_;
 }

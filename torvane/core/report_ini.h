@@ -65,6 +65,10 @@ class ReportIni {
     // removed.
     mutable NameIndex key_index;
     mutable bool indexed = false;
+    // The block's bytes as last stored, kept until the block changes: storing a large report then copies whole
+    // blocks instead of putting a million lines together again.
+    mutable std::string bytes;
+    mutable bool bytes_valid = false;
   };
 
   static Line ParseLine(std::string text, std::uint8_t eol);
