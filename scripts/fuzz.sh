@@ -14,18 +14,28 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DTORVANE_FUZZ=ON -DTORVANE_TESTS=
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]/%/_fuzz}" >/dev/null
 
-failed=0
-for t in "${targets[@]}"; do
-  corpus="build-fuzz/corpus/$t"
-  artifacts="build-fuzz/artifacts/$t"
+# One target per core at a time: the run takes about `seconds`, not `seconds` times the number of targets.
+run_target() {
+  local t=$1 corpus="build-fuzz/corpus/$1" artifacts="build-fuzz/artifacts/$1"
   mkdir -p "$corpus"
   rm -rf "$artifacts" && mkdir -p "$artifacts"
-  echo "== $t ($seconds s)"
-  seeds=()
+  local seeds=()
   [ -d "fuzz/corpus/$t" ] && seeds=("fuzz/corpus/$t")
   "build-fuzz/bin/${t}_fuzz" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 -artifact_prefix="$artifacts/" \
     "$corpus" "${seeds[@]}" >"build-fuzz/$t.log" 2>&1 || true
+}
+jobs_max=$(nproc)
+for t in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs_max" ]; do wait -n || true; done
+  run_target "$t" &
+done
+wait
+
+failed=0
+for t in "${targets[@]}"; do
+  echo "== $t ($seconds s)"
   grep -E '^stat::number_of_executed_units|^SUMMARY' "build-fuzz/$t.log" || true
+  artifacts="build-fuzz/artifacts/$t"
   if [ -n "$(ls -A "$artifacts")" ]; then
     echo "${t}_fuzz found failing input: $(ls "$artifacts") (log: build-fuzz/$t.log)"
     failed=1
