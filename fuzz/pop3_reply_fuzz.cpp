@@ -1,41 +1,21 @@
 // Any bytes as what a POP3 server sends, read through a socket: status replies, and multi-line answers checked
 // against a plain model of the line rules (CR, LF or CR LF end a line; the "." line ends the answer; ".." loses a
 // dot) — including that the reply after an answer, refused or not, is the line after its "." line.
+#include "fuzz/line_model.h"
 #include "velnor/pop3_protocol.h"
 #include "velnor/session_log.h"
 
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
 using namespace velnor;
+using fuzz::Check;
+using fuzz::ModelLine;
+using fuzz::SplitLines;
 
 namespace {
-
-struct ModelLine {
-  std::string text;
-  bool ended = false;  // false for text at the end of the stream without a line end
-};
-
-std::vector<ModelLine> SplitLines(std::string_view bytes) {
-  std::vector<ModelLine> lines;
-  size_t i = 0;
-  while (i < bytes.size()) {
-    size_t end = bytes.find_first_of("\r\n", i);
-    if (end == std::string_view::npos) {
-      lines.push_back({std::string(bytes.substr(i)), false});
-      break;
-    }
-    lines.push_back({std::string(bytes.substr(i, end - i)), true});
-    i = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? end + 2 : end + 1;
-  }
-  return lines;
-}
 
 struct ModelAnswer {
   bool complete = false;
@@ -64,10 +44,6 @@ ModelAnswer Model(const std::vector<ModelLine>& lines) {
   return answer;
 }
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -76,18 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t limit = 16 + (data[0] >> 2) * 16;  // of the refusing receiver
   std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-  int fds[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) return 0;
-  int buffer_size = 1 << 20;
-  setsockopt(fds[1], SOL_SOCKET, SO_SNDBUF, &buffer_size, sizeof buffer_size);
-  size_t sent = 0;
-  while (sent < bytes.size()) {
-    ssize_t n = send(fds[1], bytes.data() + sent, bytes.size() - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
-    if (n <= 0) break;
-    sent += static_cast<size_t>(n);
-  }
-  shutdown(fds[1], SHUT_WR);  // the server has said everything: no read waits
-  Connection connection{Socket(fds[0])};
+  fuzz::ServerBytes server(bytes);
+  if (!server.ok()) return 0;
+  const size_t sent = server.sent;
+  Connection connection{std::move(server.client)};
   int run = 1;
 
   if (sent == bytes.size() && mode == 0) {
@@ -131,6 +99,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (read) Check(next == *model.after);
     }
   }
-  close(fds[1]);
   return 0;
 }
