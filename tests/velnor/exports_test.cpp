@@ -2,6 +2,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace {
 
 constexpr const char* kExports[] = {
@@ -10,8 +12,10 @@ constexpr const char* kExports[] = {
     "base64encode", "base64decode",       "SendMail",        "SMTPTest",
     "Pop3Start",    "Pop3Clear",          "Pop3INIT",        "Pop3CONNECT",     "Pop3STAT",
     "Pop3UIDL",     "Pop3TOP",            "Pop3RETR",        "Pop3DELE",        "Pop3QUIT",
-    "Pop3STOP",     "Pop3QueryLog",       "Pop3Detect",       "EncodeMail",
+    "Pop3STOP",     "Pop3QueryLog",       "Pop3Detect",      "EncodeMail",      "DecodeHeader",
+    "DecodeGetField", "DecodeClear",
 };
+static_assert(std::size(kExports) == 31, "every export of the library");
 
 struct Library {
   void* handle = dlopen(VELNOR_LIBRARY, RTLD_NOW | RTLD_LOCAL);
@@ -45,4 +49,20 @@ TEST(Exports, WorksThroughTheLoadedLibrary) {
   EXPECT_GT(h, 0);
   EXPECT_EQ(create(0, 1), h + 1);
   EXPECT_EQ(clear(h), 1);
+}
+
+TEST(Exports, HeaderDecodingThroughTheLoadedLibrary) {
+  Library library;
+  ASSERT_NE(library.handle, nullptr) << dlerror();
+  auto decode = reinterpret_cast<int (*)(int, const char*, int)>(dlsym(library.handle, "DecodeHeader"));
+  auto get = reinterpret_cast<int (*)(int, const char*, char*, int)>(dlsym(library.handle, "DecodeGetField"));
+  auto clear = reinterpret_cast<int (*)(int)>(dlsym(library.handle, "DecodeClear"));
+  ASSERT_TRUE(decode && get && clear);
+  int h = decode(0, "Subject: =?ISO-8859-1?Q?Caf=E9?=\r\n\r\n", 0);
+  ASSERT_GT(h, 0);
+  char buffer[32] = {};
+  EXPECT_EQ(get(h, "Subject", buffer, sizeof buffer), h);
+  EXPECT_STREQ(buffer, "Caf\xC3\xA9");
+  EXPECT_EQ(clear(h), h);
+  EXPECT_EQ(get(h, "Subject", buffer, sizeof buffer), 0);
 }
