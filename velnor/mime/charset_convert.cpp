@@ -11,6 +11,12 @@ bool IsUtf8Charset(std::string_view charset) {
   return EqualsNoCase(charset, "utf-8") || EqualsNoCase(charset, "utf8");
 }
 
+bool IsHeaderCharset(std::string_view charset) {
+  for (std::string_view prefix : {"iso-2022-", "utf-16", "utf-32", "ucs-", "utf-7", "hz-gb"})
+    if (StartsWithNoCase(charset, prefix)) return false;
+  return true;
+}
+
 bool IsValidUtf8(std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {

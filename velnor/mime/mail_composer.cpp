@@ -35,31 +35,34 @@ bool ReadWholeText(const std::string& path, std::string& text) {
   return file.Read(text, "\r\n");
 }
 
-// Every text of the message, in the charset the message declares.
+// Every text of the message: the bodies in the charset the message declares, the header texts in the charset of
+// their encoded words.
 struct Texts {
   std::vector<std::string> custom_values;
   std::string subject, from, to, cc, reply_to, text, html;
   std::vector<std::string> image_names, attachment_names;
 };
 
-std::optional<Texts> InCharset(const Texts& utf8, const std::string& charset) {
+std::optional<Texts> InCharsets(const Texts& utf8, const std::string& body_charset,
+                                const std::string& header_charset) {
   Texts out;
   bool ok = true;
-  auto convert = [&](const std::string& in) {
+  auto convert = [&](const std::string& in, const std::string& charset) {
     std::optional<std::string> converted = TextInCharset(in, charset);
     if (!converted) ok = false;
     return converted ? *converted : std::string();
   };
-  for (const std::string& v : utf8.custom_values) out.custom_values.push_back(convert(v));
-  out.subject = convert(utf8.subject);
-  out.from = convert(utf8.from);
-  out.to = convert(utf8.to);
-  out.cc = convert(utf8.cc);
-  out.reply_to = convert(utf8.reply_to);
-  out.text = convert(utf8.text);
-  out.html = convert(utf8.html);
-  for (const std::string& n : utf8.image_names) out.image_names.push_back(convert(n));
-  for (const std::string& n : utf8.attachment_names) out.attachment_names.push_back(convert(n));
+  auto header = [&](const std::string& in) { return convert(in, header_charset); };
+  for (const std::string& v : utf8.custom_values) out.custom_values.push_back(header(v));
+  out.subject = header(utf8.subject);
+  out.from = header(utf8.from);
+  out.to = header(utf8.to);
+  out.cc = header(utf8.cc);
+  out.reply_to = header(utf8.reply_to);
+  out.text = convert(utf8.text, body_charset);
+  out.html = convert(utf8.html, body_charset);
+  for (const std::string& n : utf8.image_names) out.image_names.push_back(header(n));
+  for (const std::string& n : utf8.attachment_names) out.attachment_names.push_back(header(n));
   if (!ok) return std::nullopt;
   return out;
 }
@@ -148,21 +151,23 @@ void ComposeMail(const MailFields& fields, CMimeMessage& message) {
   for (const std::string& path : fields.attachments) texts.attachment_names.push_back(FileNameOf(path));
 
   // The texts are UTF-8; a message in another charset carries them converted, and one whose charset lacks a
-  // character of them is sent in UTF-8 instead, so no character is lost.
-  std::optional<Texts> converted = InCharset(texts, charset);
+  // character of them is sent in UTF-8 instead, so no character is lost. Header words go in UTF-8 where the
+  // charset cannot carry them word by word.
+  std::string header_charset = IsHeaderCharset(charset) ? charset : "utf-8";
+  std::optional<Texts> converted = InCharsets(texts, charset, header_charset);
   if (!converted) {
-    charset = "utf-8";
+    charset = header_charset = "utf-8";
     converted = texts;
   }
   const Texts& t = *converted;
 
   for (size_t i = 0; i < fields.custom_names.size() && i < t.custom_values.size(); ++i)
-    message.SetFieldValue(fields.custom_names[i], t.custom_values[i], charset);
-  message.SetFieldValue("Subject", t.subject, charset);
-  message.SetFieldValue("From", t.from, charset);
-  message.SetFieldValue("To", t.to, charset);
-  if (!t.cc.empty()) message.SetFieldValue("CC", t.cc, charset);
-  if (!t.reply_to.empty()) message.SetFieldValue("Reply-To", t.reply_to, charset);
+    message.SetFieldValue(fields.custom_names[i], t.custom_values[i], header_charset);
+  message.SetFieldValue("Subject", t.subject, header_charset);
+  message.SetFieldValue("From", t.from, header_charset);
+  message.SetFieldValue("To", t.to, header_charset);
+  if (!t.cc.empty()) message.SetFieldValue("CC", t.cc, header_charset);
+  if (!t.reply_to.empty()) message.SetFieldValue("Reply-To", t.reply_to, header_charset);
   SetMessageIdField(message);
   SetDateField(message);
   message.SetFieldValue("MIME-Version", "1.0");
@@ -174,16 +179,16 @@ void ComposeMail(const MailFields& fields, CMimeMessage& message) {
                 type == kMailText ? t.text : t.html);
     return;
   }
-  CMimeFieldEntry mixed("Content-Type", "multipart/mixed", charset);
+  CMimeFieldEntry mixed("Content-Type", "multipart/mixed", header_charset);
   if (!charset.empty()) mixed.SetParameter("charset", charset);
   message.SetField(mixed);
   message.SetMultipartBoundary();
   if (type == kMailText || type == kMailBoth) AddTextPart(*message.CreatePart(), "text/plain", charset, t.text);
   if (type == kMailHtml || type == kMailBoth) AddTextPart(*message.CreatePart(), "text/html", charset, t.html);
   for (size_t i = 0; i < image_paths.size(); ++i)
-    AddAttachmentPart(message, image_paths[i], t.image_names[i], charset, content_ids[i]);
+    AddAttachmentPart(message, image_paths[i], t.image_names[i], header_charset, content_ids[i]);
   for (size_t i = 0; i < fields.attachments.size(); ++i)
-    AddAttachmentPart(message, fields.attachments[i], t.attachment_names[i], charset, "");
+    AddAttachmentPart(message, fields.attachments[i], t.attachment_names[i], header_charset, "");
 }
 
 }  // namespace velnor

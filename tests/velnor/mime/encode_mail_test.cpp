@@ -111,11 +111,15 @@ TEST_F(EncodeMailTest, EachBodyTypeReadsBackInPythonAndOurParser) {
   const std::string html_with_image = ReplaceAll(kHtmlTemplate, "IMAGE", image_path);
   const std::string html_plain = ReplaceAll(kHtmlTemplate, "IMAGE", "http://example.com/x.png");
 
+  struct Case {
+    int type;
+    bool with_attachment, with_image;
+    std::string path;
+  };
+  std::vector<Case> cases;
   for (int type : {kMailHtml, kMailText, kMailBoth}) {
     for (bool with_attachment : {false, true}) {
       for (bool with_image : {false, true}) {
-        SCOPED_TRACE("type " + std::to_string(type) + " attachment " + std::to_string(with_attachment) + " image " +
-                     std::to_string(with_image));
         int h = NewMail(type);
         SetMessageField(h, "MailBodyText", kText.c_str());
         SetMessageField(h, "MailBodyHtml", (with_image ? html_with_image : html_plain).c_str());
@@ -125,64 +129,73 @@ TEST_F(EncodeMailTest, EachBodyTypeReadsBackInPythonAndOurParser) {
         EXPECT_EQ(record.state, kMailEncoded);
         EXPECT_EQ(record.encode_result, 1);
         EXPECT_EQ(record.message_file, path);
-
-        // What Python's email package reads.
-        test::PythonMessage read = test::ReadWithPython(path);
-        ASSERT_TRUE(read.ok);
-        EXPECT_EQ(read.Defects(), "");
-        EXPECT_EQ(read.Header("Subject"), kSubject);
-        EXPECT_EQ(read.Header("From"), kFrom);
-        EXPECT_EQ(read.Header("To"), kTo);
-        EXPECT_EQ(read.Header("MIME-Version"), "1.0");
-        std::vector<std::string> expected_types;
-        bool multipart = with_attachment || with_image || type == kMailBoth;
-        if (multipart) expected_types.push_back("multipart/mixed");
-        if (type != kMailHtml) expected_types.push_back("text/plain");
-        if (type != kMailText) expected_types.push_back("text/html");
-        if (with_image) expected_types.push_back("image/png");
-        if (with_attachment) expected_types.push_back("application/pdf");
-        ASSERT_EQ(read.parts.size(), expected_types.size());
-        for (size_t i = 0; i < expected_types.size(); ++i) EXPECT_EQ(read.parts[i].type, expected_types[i]) << i;
-        size_t next = multipart ? 1 : 0;
-        // A message that does not end with a line break gets one.
-        std::string stored_text = multipart ? kText : kText + "\r\n";
-        if (type != kMailHtml) {
-          EXPECT_EQ(read.parts[next].text, WithLf(stored_text));
-          EXPECT_EQ(read.parts[next++].charset, "utf-8");
-        }
-        if (type != kMailText) {
-          const std::string& html = read.parts[next++].text;
-          if (with_image) {
-            EXPECT_EQ(html.find(image_path), std::string::npos);
-            EXPECT_NE(html.find("<img src=cid:attach"), std::string::npos) << html;
-          } else {
-            EXPECT_EQ(html, WithLf(multipart ? html_plain : html_plain + "\r\n"));
-          }
-        }
-        if (with_image) {
-          EXPECT_EQ(read.parts[next].payload, image);
-          EXPECT_EQ(read.parts[next].filename, "Photo Caf\xC3\xA9.PNG");
-          EXPECT_TRUE(read.parts[next++].content_id.starts_with("<attach"));
-        }
-        if (with_attachment) {
-          EXPECT_EQ(read.parts[next].payload, attachment);
-          EXPECT_EQ(read.parts[next].filename, "R\xC3\xA9sum\xC3\xA9 2025.pdf");
-        }
-
-        // What our own parser reads.
-        CMime::CMimeMessage own;
-        ParseOwn(path, own);
-        EXPECT_EQ(own.GetFieldValue("Subject"), kSubject);
-        EXPECT_EQ(own.Parts().size(), multipart ? expected_types.size() - 1 : 0u);
-        if (type == kMailText && !multipart) {
-          EXPECT_EQ(own.Content(), stored_text);
-        } else if (multipart && type != kMailHtml) {
-          EXPECT_EQ(own.Parts()[0]->Content(), kText);
-        }
-        if (with_attachment) {
-          EXPECT_EQ(own.Parts().back()->Content(), attachment);
-        }
+        cases.push_back({type, with_attachment, with_image, path});
       }
+    }
+  }
+  std::vector<std::string> paths;
+  for (const Case& c : cases) paths.push_back(c.path);
+  std::vector<test::PythonMessage> python = test::ReadWithPython(paths);
+
+  for (size_t n = 0; n < cases.size(); ++n) {
+    auto [type, with_attachment, with_image, path] = cases[n];
+    SCOPED_TRACE("type " + std::to_string(type) + " attachment " + std::to_string(with_attachment) + " image " +
+                 std::to_string(with_image));
+    // What Python's email package reads.
+    const test::PythonMessage& read = python[n];
+    ASSERT_TRUE(read.ok);
+    EXPECT_EQ(read.Defects(), "");
+    EXPECT_EQ(read.Header("Subject"), kSubject);
+    EXPECT_EQ(read.Header("From"), kFrom);
+    EXPECT_EQ(read.Header("To"), kTo);
+    EXPECT_EQ(read.Header("MIME-Version"), "1.0");
+    std::vector<std::string> expected_types;
+    bool multipart = with_attachment || with_image || type == kMailBoth;
+    if (multipart) expected_types.push_back("multipart/mixed");
+    if (type != kMailHtml) expected_types.push_back("text/plain");
+    if (type != kMailText) expected_types.push_back("text/html");
+    if (with_image) expected_types.push_back("image/png");
+    if (with_attachment) expected_types.push_back("application/pdf");
+    ASSERT_EQ(read.parts.size(), expected_types.size());
+    for (size_t i = 0; i < expected_types.size(); ++i) EXPECT_EQ(read.parts[i].type, expected_types[i]) << i;
+    size_t next = multipart ? 1 : 0;
+    // A message that does not end with a line break gets one.
+    std::string stored_text = multipart ? kText : kText + "\r\n";
+    if (type != kMailHtml) {
+      EXPECT_EQ(read.parts[next].text, WithLf(stored_text));
+      EXPECT_EQ(read.parts[next++].charset, "utf-8");
+    }
+    if (type != kMailText) {
+      const std::string& html = read.parts[next++].text;
+      if (with_image) {
+        EXPECT_EQ(html.find(image_path), std::string::npos);
+        EXPECT_NE(html.find("<img src=cid:attach"), std::string::npos) << html;
+      } else {
+        EXPECT_EQ(html, WithLf(multipart ? html_plain : html_plain + "\r\n"));
+      }
+    }
+    if (with_image) {
+      EXPECT_EQ(read.parts[next].payload, image);
+      EXPECT_EQ(read.parts[next].filename, "Photo Caf\xC3\xA9.PNG");
+      EXPECT_TRUE(read.parts[next++].content_id.starts_with("<attach"));
+    }
+    if (with_attachment) {
+      EXPECT_EQ(read.parts[next].payload, attachment);
+      EXPECT_EQ(read.parts[next].filename, "R\xC3\xA9sum\xC3\xA9 2025.pdf");
+    }
+
+    // What our own parser reads.
+    CMime::CMimeMessage own;
+    ParseOwn(path, own);
+    EXPECT_EQ(own.GetFieldValue("Subject"), kSubject);
+    EXPECT_EQ(own.Parts().size(), multipart ? expected_types.size() - 1 : 0u);
+    if (type == kMailText && !multipart) {
+      EXPECT_EQ(own.Content(), stored_text);
+    } else if (multipart && type != kMailHtml) {
+      EXPECT_EQ(own.Parts()[0]->Content(), kText);
+    }
+    if (with_attachment) {
+      EXPECT_EQ(own.Parts().back()->Content(), attachment);
     }
   }
 }
@@ -269,23 +282,30 @@ TEST_F(EncodeMailTest, CharsetsCarryTheTextReadBackAsTheSameCharacters) {
       {"koi8-r", russian, "koi8-r"},
       {"shift_jis", japanese, "shift_jis"},
       {"euc-jp", japanese, "euc-jp"},
+      {"iso-2022-jp", japanese, "iso-2022-jp"},  // header words in UTF-8: this charset cannot be cut word by word
       {"iso-8859-2", polish, "iso-8859-2"},
       {"koi8-r", japanese, "utf-8"},       // koi8-r has no Japanese: the message goes out in UTF-8
       {"x-unknown", russian, "utf-8"},
   };
+  auto subject_of = [](const std::string& text) { return text + " " + std::string(50, 's') + " " + text; };
+  auto from_of = [](const std::string& text) { return "\"" + text + ", Jr.\" <a@example.com>"; };  // quotes kept
+  std::vector<std::string> paths;
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.charset);
-    std::string subject = c.text + " " + std::string(50, 's') + " " + c.text;
     int h = CreateMail(0, kMailText);
     handles_.push_back(h);
     SetMessageField(h, "Charset", c.charset.c_str());
-    SetMessageField(h, "Subject", subject.c_str());
-    const std::string from = "\"" + c.text + ", Jr.\" <a@example.com>";  // quotes Python keeps
-    SetMessageField(h, "From", from.c_str());
+    SetMessageField(h, "Subject", subject_of(c.text).c_str());
+    SetMessageField(h, "From", from_of(c.text).c_str());
     SetMessageField(h, "To", "b@example.com");
     SetMessageField(h, "MailBodyText", (c.text + "\r\n" + c.text).c_str());
-    std::string path = Encode(h);
-    test::PythonMessage read = test::ReadWithPython(path);
+    paths.push_back(Encode(h));
+  }
+  std::vector<test::PythonMessage> python = test::ReadWithPython(paths);
+  for (size_t n = 0; n < std::size(cases); ++n) {
+    const auto& c = cases[n];
+    SCOPED_TRACE(c.charset);
+    const std::string subject = subject_of(c.text), from = from_of(c.text);
+    const test::PythonMessage& read = python[n];
     ASSERT_TRUE(read.ok);
     EXPECT_EQ(read.Defects(), "");
     EXPECT_EQ(read.Header("Subject"), subject);

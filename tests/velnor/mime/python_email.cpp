@@ -3,6 +3,7 @@
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
+#include <filesystem>
 #include <sstream>
 
 namespace test {
@@ -39,34 +40,42 @@ std::string PythonMessage::Defects() const {
 }
 
 PythonMessage ReadWithPython(const std::string& message_path) {
-  PythonMessage message;
+  return ReadWithPython(std::vector<std::string>{message_path}).front();
+}
+
+std::vector<PythonMessage> ReadWithPython(const std::vector<std::string>& message_paths) {
+  std::vector<PythonMessage> messages(message_paths.size());
   TempDir out("pyemail");
-  std::string command = "/usr/bin/python3 '" + SourceDir() + "/tests/velnor/mime/mime_dump.py' '" + message_path +
-                        "' '" + out.path().string() + "'";
-  if (Shell(command) != 0) return message;
-  std::stringstream headers(ReadFile(out.path() / "headers.txt"));
-  for (std::string line; std::getline(headers, line);) {
-    size_t colon = line.find(": ");
-    if (colon == std::string::npos) continue;  // never: Python writes unfolded values
-    message.headers.emplace_back(line.substr(0, colon), line.substr(colon + 2));
+  std::string command = "/usr/bin/python3 '" + SourceDir() + "/tests/velnor/mime/mime_dump.py' '" + out.path().string() + "'";
+  for (const std::string& path : message_paths) command += " '" + path + "'";
+  if (Shell(command) != 0) return messages;
+  for (size_t i = 0; i < messages.size(); ++i) {
+    PythonMessage& message = messages[i];
+    std::filesystem::path dir = out.path() / std::to_string(i);
+    std::stringstream headers(ReadFile(dir / "headers.txt"));
+    for (std::string line; std::getline(headers, line);) {
+      size_t colon = line.find(": ");
+      if (colon == std::string::npos) continue;  // never: Python writes unfolded values
+      message.headers.emplace_back(line.substr(0, colon), line.substr(colon + 2));
+    }
+    std::stringstream structure(ReadFile(dir / "structure.txt"));
+    for (std::string line; std::getline(structure, line);) {
+      std::vector<std::string> f = SplitTabs(line);
+      if (f.size() < 7) continue;
+      PythonPart part;
+      part.depth = std::stoi(f[1]);
+      part.type = f[2];
+      part.filename = f[3];
+      part.charset = f[4];
+      part.content_id = f[5];
+      part.defects = f[6];
+      part.payload = ReadFile(dir / ("part-" + f[0] + ".bin"));
+      part.text = ReadFile(dir / ("part-" + f[0] + ".txt"));
+      message.parts.push_back(std::move(part));
+    }
+    message.ok = !message.parts.empty();
   }
-  std::stringstream structure(ReadFile(out.path() / "structure.txt"));
-  for (std::string line; std::getline(structure, line);) {
-    std::vector<std::string> f = SplitTabs(line);
-    if (f.size() < 7) continue;
-    PythonPart part;
-    part.depth = std::stoi(f[1]);
-    part.type = f[2];
-    part.filename = f[3];
-    part.charset = f[4];
-    part.content_id = f[5];
-    part.defects = f[6];
-    part.payload = ReadFile(out.path() / ("part-" + f[0] + ".bin"));
-    part.text = ReadFile(out.path() / ("part-" + f[0] + ".txt"));
-    message.parts.push_back(std::move(part));
-  }
-  message.ok = true;
-  return message;
+  return messages;
 }
 
 }  // namespace test

@@ -30,5 +30,7 @@ struct PythonMessage {
 };
 
 PythonMessage ReadWithPython(const std::string& message_path);
+// Several messages with one start of Python, in order.
+std::vector<PythonMessage> ReadWithPython(const std::vector<std::string>& message_paths);
 
 }  // namespace test
