@@ -3,6 +3,7 @@
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/velnor/pop3/dovecot_peer.h"
+#include "torvane/core/header_decoder_wrapper.h"
 #include "torvane/core/pop3_session_wrapper.h"
 #include "torvane/core/smtp_test_wrapper.h"
 
@@ -112,6 +113,33 @@ TEST(SmtpTestBinding, PassesAndFailsWithTheStepsText) {
   EXPECT_NE(text.find("535"), std::string::npos) << text;
 }
 
+TEST(HeaderDecoderBinding, DecodesReusesAndClears) {
+  ASSERT_TRUE(LibraryBesideProgram());
+  HeaderDecoderWrapper decoder;
+  ASSERT_EQ(VelnorDecodeHeader(decoder, "Subject: =?ISO-8859-1?Q?Abmeldung_f=FCr?= =?UTF-8?B?w6Q=?=\r\n"
+                                        "From: =?UTF-8?Q?J=C3=B6rg?= <jorg@example.test>\r\n\r\n"),
+            1);
+  const int handle = decoder.handle;
+  EXPECT_GT(handle, 0);
+  EXPECT_EQ(VelnorDecodeGetField(decoder, "subject"), "Abmeldung f\xC3\xBCr\xC3\xA4");
+  EXPECT_EQ(VelnorDecodeGetField(decoder, "From"), "J\xC3\xB6rg <jorg@example.test>");
+  EXPECT_EQ(VelnorDecodeGetField(decoder, "Date"), "");
+
+  // A second header on the same holder reuses the library's entry; a field longer than the buffer is cut.
+  ASSERT_EQ(VelnorDecodeHeader(decoder, "Subject: " + std::string(5000, 's') + "\r\n\r\n"), 1);
+  EXPECT_EQ(decoder.handle, handle);
+  EXPECT_EQ(VelnorDecodeGetField(decoder, "Subject"), std::string(4095, 's'));
+  EXPECT_EQ(VelnorDecodeGetField(decoder, "From"), "");
+
+  EXPECT_EQ(VelnorDecodeClear(decoder), handle);
+  EXPECT_EQ(decoder.handle, handle) << "the holder keeps its handle";
+  EXPECT_EQ(VelnorDecodeGetField(decoder, "Subject"), "") << "the entry is gone";
+  // The stale handle is not in the library any more: the next header gets a new entry.
+  ASSERT_EQ(VelnorDecodeHeader(decoder, "Subject: again\r\n\r\n"), 1);
+  EXPECT_NE(decoder.handle, handle);
+  EXPECT_EQ(VelnorDecodeGetField(decoder, "Subject"), "again");
+}
+
 // Runs only from a copy of this program in a folder without the library (see the next test).
 TEST(Pop3BindingWithoutLibrary, EveryWrapperFallsBackSilently) {
   if (LibraryBesideProgram()) GTEST_SKIP() << "the library is beside this program";
@@ -130,6 +158,12 @@ TEST(Pop3BindingWithoutLibrary, EveryWrapperFallsBackSilently) {
   EXPECT_EQ(VelnorPop3DELE(pop3, 1), 0);
   EXPECT_EQ(VelnorPop3QUIT(pop3), 0);
   VelnorPop3Clear(pop3);
+
+  HeaderDecoderWrapper decoder;
+  EXPECT_EQ(VelnorDecodeHeader(decoder, "Subject: x\r\n\r\n"), 0);
+  EXPECT_EQ(decoder.handle, 0);
+  EXPECT_EQ(VelnorDecodeGetField(decoder, "Subject"), "");
+  EXPECT_EQ(VelnorDecodeClear(decoder), 0);
 }
 
 TEST(Pop3Binding, MissingLibraryFallsBackSilently) {
