@@ -116,7 +116,7 @@ TEST(SmtpTestBinding, PassesAndFailsWithTheStepsText) {
 TEST(HeaderDecoderBinding, DecodesReusesAndClears) {
   ASSERT_TRUE(LibraryBesideProgram());
   HeaderDecoderWrapper decoder;
-  ASSERT_EQ(VelnorDecodeHeader(decoder, "Subject: =?ISO-8859-1?Q?Abmeldung_f=FCr?= =?UTF-8?B?w6Q=?=\r\n"
+  ASSERT_EQ(VelnorDecodeHeader(decoder, "Subject: =?ISO-8859-1?Q?Abmeldung_f=FCr?= =?ISO-8859-1?B?5A==?=\r\n"
                                         "From: =?UTF-8?Q?J=C3=B6rg?= <jorg@example.test>\r\n\r\n"),
             1);
   const int handle = decoder.handle;
