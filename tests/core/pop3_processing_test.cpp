@@ -1,0 +1,229 @@
+#include "platform/library.h"
+#include "platform/memory_window.h"
+#include "platform/program.h"
+#include "tests/core/data_folder_fixture.h"
+#include "tests/support/process.h"
+#include "tests/velnor/pop3/dovecot_peer.h"
+#include "torvane/core/data_folder.h"
+#include "torvane/core/pop3_mailbox_file.h"
+#include "torvane/core/pop3_processing.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <map>
+
+using namespace torvane;
+
+namespace {
+
+std::string Mail(const std::string& from, const std::string& subject) {
+  return "From: " + from + "\r\nTo: list@example.test\r\nSubject: " + subject +
+         "\r\nDate: Mon, 15 Jan 2024 10:20:30 +0000\r\n\r\nbody\r\n";
+}
+
+// One message of each kind the pass tells apart; the subjects come in several encodings.
+struct Sample {
+  std::string from;
+  std::string subject;          // as sent
+  std::string sender;           // the address it is filed under
+  int kind;                     // ClassifyResult
+  std::string decoded_subject;  // as logged
+};
+const Sample kSamples[] = {
+    {"Ann <ann@example.test>", "subscribe me", "ann@example.test", kFiledSubscribe, "subscribe me"},
+    {"\"Bob B.\" <bob@example.test>", "=?UTF-8?B?VW5zdWJzY3JpYmUgbcOo?=", "bob@example.test", kFiledUnsubscribe,
+     "Unsubscribe m\xC3\xA8"},
+    {"MAILER-DAEMON@example.test", "Undelivered Mail Returned to Sender", "mailer-daemon@example.test",
+     kFiledPossibleBounce, "Undelivered Mail Returned to Sender"},
+    {"=?ISO-8859-1?Q?Carl_M=FCller?= <carl@example.test>", "=?ISO-8859-1?Q?Gr=FC=DFe?=", "carl@example.test",
+     kFiledPossibleBounce, "Gr\xC3\xBC\xC3\x9F" "e"},
+    {"dora@example.test", "=?iso-8859-1?q?SUBSCRIBE?= newsletter", "dora@example.test", kFiledSubscribe,
+     "SUBSCRIBE newsletter"},
+    {"nobody", "subscribe", "", kNotFiled, "subscribe"},
+};
+
+std::vector<std::string> SampleMails() {
+  std::vector<std::string> mails;
+  for (const Sample& s : kSamples) mails.push_back(Mail(s.from, s.subject));
+  return mails;
+}
+
+bool KeptOnServer(int kind, int remove_part, int remove_all) {
+  return !(remove_all || (kind >= 0 && remove_part));
+}
+
+class Pop3ProcessingTest : public test::DataFolderTest {
+ protected:
+  void SetUp() override {
+    DataFolderTest::SetUp();
+    ASSERT_TRUE(std::filesystem::exists(platform::ProgramFolder() + "/" + platform::LibraryFileName("Velnor")));
+    ASSERT_EQ(server_.error(), "");
+    edit_ = platform::memory_window::Create();
+  }
+  void TearDown() override {
+    platform::memory_window::Destroy(edit_);
+    DataFolderTest::TearDown();
+  }
+
+  int AddMailbox(const std::string& address, int port, int remove_part, int remove_all,
+                 const std::string& password = "secret", int auto_retrieve = 1) {
+    Pop3MailboxRecord mailbox;
+    mailbox.Pop3Mailbox = address;
+    mailbox.Pop3Server = "127.0.0.1";
+    mailbox.Pop3Port = port;
+    mailbox.LoginAcc = address;
+    mailbox.LoginPwd = password;
+    mailbox.Subscribe = "subscribe";
+    mailbox.Unsubscribe = "unsubscribe";
+    mailbox.RemovePart = remove_part;
+    mailbox.RemoveAll = remove_all;
+    mailbox.AutoRetrieve = auto_retrieve;
+    EXPECT_EQ(SavePop3Mailbox(mailbox), 1);
+    return mailbox.Pop3No;
+  }
+
+  std::string MailboxLog(int number, const std::string& address) {
+    return test::ReadFile(DataFilePath(address, ".log", number, kLogsFolder));
+  }
+
+  std::map<std::string, std::string> Section(int number, int kind) {
+    std::vector<std::string> addresses, values;
+    ReadScribeSection(&addresses, &values, number, kind);
+    std::map<std::string, std::string> entries;
+    for (size_t i = 0; i < addresses.size(); ++i) entries[addresses[i]] = values[i];
+    return entries;
+  }
+
+  test::DovecotPeer server_;
+  platform::WindowHandle edit_ = 0;
+  std::atomic<int> run_flag_{1};
+};
+
+}  // namespace
+
+TEST_F(Pop3ProcessingTest, FilesDeletesOrKeepsByTheMailboxsSettingsAndSkipsBrokenMailboxes) {
+  struct Setting {
+    std::string address;
+    int remove_part, remove_all;
+  };
+  const Setting settings[] = {{"keep@example.test", 0, 0}, {"requests@example.test", 1, 0}, {"all@example.test", 1, 1}};
+
+  // Broken mailboxes between the good ones: a wrong password (on a server of its own, which then slows down later
+  // logins from this address) and a server that is not there.
+  test::DovecotPeer other_server;
+  ASSERT_EQ(other_server.error(), "");
+  other_server.AddMailbox("wrong@example.test", "secret", SampleMails());
+  const int dead_port = test::FreePort();
+
+  std::map<std::string, int> numbers;
+  std::map<std::string, std::vector<std::string>> ids;
+  for (const Setting& s : settings) {
+    ids[s.address] = server_.AddMailbox(s.address, "secret", SampleMails());
+    numbers[s.address] = AddMailbox(s.address, server_.port(), s.remove_part, s.remove_all);
+    if (&s == &settings[0]) {
+      numbers["wrong@example.test"] = AddMailbox("wrong@example.test", other_server.port(), 1, 0, "not-it");
+      numbers["dead@example.test"] = AddMailbox("dead@example.test", dead_port, 1, 0);
+    }
+  }
+  server_.AddMailbox("manual@example.test", "secret", SampleMails());
+  const int manual = AddMailbox("manual@example.test", server_.port(), 1, 1, "secret", 0);
+
+  Pop3PassTotals first = RetrieveAllMailboxes(run_flag_, edit_);
+  EXPECT_EQ(first.mailboxes_read, 3);
+  EXPECT_EQ(first.messages_filed, 18);
+
+  for (const Setting& s : settings) {
+    SCOPED_TRACE(s.address);
+    const int number = numbers[s.address];
+    std::vector<std::string> kept;
+    for (size_t i = 0; i < std::size(kSamples); ++i) {
+      const Sample& sample = kSamples[i];
+      SCOPED_TRACE(sample.from);
+      if (sample.kind != kNotFiled) {
+        auto section = Section(number, sample.kind);
+        ASSERT_TRUE(section.count(sample.sender)) << "filed in its section";
+        EXPECT_NE(section[sample.sender].find(sample.decoded_subject), std::string::npos) << section[sample.sender];
+        for (int other : {kFiledSubscribe, kFiledUnsubscribe, kFiledPossibleBounce}) {
+          if (other != sample.kind) {
+            EXPECT_EQ(Section(number, other).count(sample.sender), 0u);
+          }
+        }
+      }
+      const bool keep = KeptOnServer(sample.kind, s.remove_part, s.remove_all);
+      if (keep) kept.push_back(ids[s.address][i]);
+      EXPECT_EQ(IsUidlSeen(number, ids[s.address][i]), keep ? 1 : 0) << "a kept message's id is remembered";
+    }
+    EXPECT_EQ(server_.MailboxIds(s.address), kept);
+
+    std::string log = MailboxLog(number, s.address);
+    EXPECT_TRUE(log.find("POP3: [" + s.address + "] 127.0.0.1:" + std::to_string(server_.port()) + "\r\n") !=
+                std::string::npos) << log;
+    EXPECT_NE(log.find("POP3: ann@example.test (subscribe me)\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("POP3: carl@example.test (Gr\xC3\xBC\xC3\x9F" "e)\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("POP3:  (subscribe)\r\n"), std::string::npos) << "no sender: logged, filed nowhere";
+    EXPECT_NE(log.find("POP3: Total=6, Subscribe=2, Unsubscribe=1, PossibleBounced=2\r\n\r\n"), std::string::npos)
+        << log;
+    Pop3MailboxRecord stored;
+    ASSERT_EQ(LoadPop3Mailbox(number, &stored), 1);
+    EXPECT_FALSE(stored.LastRetrieved.empty());
+  }
+
+  for (const char* broken : {"wrong@example.test", "dead@example.test"}) {
+    SCOPED_TRACE(broken);
+    std::string log = MailboxLog(numbers[broken], broken);
+    EXPECT_NE(log.find("] POP3: Connect failed\r\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Total="), std::string::npos) << log;
+    Pop3MailboxRecord stored;
+    ASSERT_EQ(LoadPop3Mailbox(numbers[broken], &stored), 1);
+    EXPECT_EQ(stored.LastRetrieved, "");
+  }
+  EXPECT_EQ(other_server.MailboxIds("wrong@example.test").size(), std::size(kSamples));
+  EXPECT_EQ(server_.MailboxIds("manual@example.test").size(), std::size(kSamples)) << "not marked for retrieval";
+  EXPECT_FALSE(std::filesystem::exists(DataFilePath("manual@example.test", ".log", manual, kLogsFolder)));
+
+  const std::string pane = platform::EditText(edit_);
+  EXPECT_NE(pane.find("POP3: [keep@example.test]"), std::string::npos) << pane;
+  EXPECT_NE(pane.find("POP3: [dead@example.test]"), std::string::npos) << pane;
+
+  // The second pass files nothing: kept messages are known, the others are gone.
+  Pop3PassTotals second = RetrieveAllMailboxes(run_flag_, edit_);
+  EXPECT_EQ(second.mailboxes_read, 3);
+  EXPECT_EQ(second.messages_filed, 0);
+  const std::map<std::string, std::string> second_totals = {
+      {"keep@example.test", "Total=6, Subscribe=0, Unsubscribe=0, PossibleBounced=0\r\n\r\n"},
+      {"requests@example.test", "Total=3, Subscribe=0, Unsubscribe=0, PossibleBounced=0\r\n\r\n"},
+      {"all@example.test", "Total=0, Subscribe=0, Unsubscribe=0, PossibleBounced=0\r\n\r\n"},
+  };
+  for (const auto& [address, totals] : second_totals) {
+    std::string log = MailboxLog(numbers[address], address);
+    EXPECT_TRUE(log.ends_with(totals)) << log;
+  }
+}
+
+TEST_F(Pop3ProcessingTest, ThreadPassesAtOnceAndEndsWhenTheFlagIsCleared) {
+  server_.AddMailbox("thread@example.test", "secret", {Mail("eve@example.test", "subscribe")});
+  const int number = AddMailbox("thread@example.test", server_.port(), 1, 0);
+
+  std::promise<void> ended;
+  Pop3ThreadStart start{&run_flag_, edit_, [&ended] { ended.set_value(); }};
+  ASSERT_TRUE(StartPop3Thread(start));
+  // The first pass runs at once; the next would come only after the default five minutes.
+  while (server_.MailboxIds("thread@example.test").size() != 0 || !Section(number, kFiledSubscribe).count("eve@example.test"))
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  run_flag_ = 0;
+  ended.get_future().wait();
+  EXPECT_EQ(Section(number, kFiledSubscribe).count("eve@example.test"), 1u);
+}
+
+TEST_F(Pop3ProcessingTest, ClearedFlagStopsBeforeTheNextMessageAndMailbox) {
+  server_.AddMailbox("first@example.test", "secret", SampleMails());
+  server_.AddMailbox("second@example.test", "secret", SampleMails());
+  const int first = AddMailbox("first@example.test", server_.port(), 0, 0);
+  const int second = AddMailbox("second@example.test", server_.port(), 0, 0);
+  run_flag_ = 0;
+  Pop3PassTotals totals = RetrieveAllMailboxes(run_flag_, edit_);
+  EXPECT_EQ(totals.mailboxes_read, 0);
+  EXPECT_EQ(MailboxLog(first, "first@example.test"), "");
+  EXPECT_EQ(MailboxLog(second, "second@example.test"), "");
+}
