@@ -34,7 +34,7 @@ const Sample kSamples[] = {
     {"Ann <ann@example.test>", "subscribe me", "ann@example.test", kFiledSubscribe, "subscribe me"},
     {"\"Bob B.\" <bob@example.test>", "=?UTF-8?B?VW5zdWJzY3JpYmUgbcOo?=", "bob@example.test", kFiledUnsubscribe,
      "Unsubscribe m\xC3\xA8"},
-    {"MAILER-DAEMON@example.test", "Undelivered Mail Returned to Sender", "mailer-daemon@example.test",
+    {"MAILER-DAEMON@example.test", "Undelivered Mail Returned to Sender", "MAILER-DAEMON@example.test",
      kFiledPossibleBounce, "Undelivered Mail Returned to Sender"},
     {"=?ISO-8859-1?Q?Carl_M=FCller?= <carl@example.test>", "=?ISO-8859-1?Q?Gr=FC=DFe?=", "carl@example.test",
      kFiledPossibleBounce, "Gr\xC3\xBC\xC3\x9F" "e"},
