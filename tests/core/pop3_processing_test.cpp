@@ -209,14 +209,20 @@ TEST_F(Pop3ProcessingTest, ThreadPassesAtOnceAndEndsWhenTheFlagIsCleared) {
   Pop3ThreadStart start{&run_flag_, edit_, [&ended] { ended.set_value(); }};
   ASSERT_TRUE(StartPop3Thread(start));
   // The first pass runs at once; the next would come only after the default five minutes.
-  while (server_.MailboxIds("thread@example.test").size() != 0 || !Section(number, kFiledSubscribe).count("eve@example.test"))
+  Pop3MailboxRecord stored;
+  for (int tries = 0; tries < 1000 && stored.LastRetrieved.empty(); ++tries) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    LoadPop3Mailbox(number, &stored);
+  }
   run_flag_ = 0;
   ended.get_future().wait();
+  EXPECT_FALSE(stored.LastRetrieved.empty()) << "no pass within seconds";
   EXPECT_EQ(Section(number, kFiledSubscribe).count("eve@example.test"), 1u);
+  EXPECT_TRUE(server_.MailboxIds("thread@example.test").empty());
+  EXPECT_NE(platform::EditText(edit_).find("POP3: eve@example.test (subscribe)"), std::string::npos);
 }
 
-TEST_F(Pop3ProcessingTest, ClearedFlagStopsBeforeTheNextMessageAndMailbox) {
+TEST_F(Pop3ProcessingTest, ClearedFlagReadsNoMailbox) {
   server_.AddMailbox("first@example.test", "secret", SampleMails());
   server_.AddMailbox("second@example.test", "secret", SampleMails());
   const int first = AddMailbox("first@example.test", server_.port(), 0, 0);
