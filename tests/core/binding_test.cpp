@@ -36,6 +36,10 @@ TEST(Binding, DrivesTheLibraryFromTheProgramsFolder) {
   EXPECT_EQ(VelnorSendQueryLog(mail, text), 1);
   EXPECT_EQ(text, "");
 
+  EXPECT_EQ(VelnorSendMail(mail, 1, 0), 0) << "a message that was never encoded is refused";
+  EXPECT_EQ(VelnorSendQueryLog(mail, text), 1);
+  EXPECT_EQ(text, "") << "refused before any conversation";
+
   int handle = mail.handle;
   mail.recipients.push_back("to@example.test");
   VelnorClearMail(mail);
@@ -54,6 +58,9 @@ TEST(BindingWithoutLibrary, EveryWrapperFallsBackSilently) {
   EXPECT_EQ(VelnorImportBodyFromFile(mail, "/a", 1), 0);
   EXPECT_EQ(VelnorSmtpCommand(mail, "RCPT TO", "a@b.test"), 0);
   EXPECT_EQ(VelnorSetSmtpRelay(mail, "h", "m", 25, 0, 0, "u", "p"), 0);
+  EXPECT_EQ(VelnorEncodeMail(mail, "/tmp/never-written.eml"), 0);
+  EXPECT_FALSE(std::filesystem::exists("/tmp/never-written.eml"));
+  EXPECT_EQ(VelnorSendMail(mail, 1, 0), 0);
   std::string text = "untouched";
   EXPECT_EQ(VelnorSendQueryLog(mail, text), 0);
   EXPECT_EQ(text, "untouched");

@@ -8,6 +8,9 @@
 namespace torvane {
 namespace {
 
+// The encoding export as the library defines it.
+using EncodeMailExport = int(int handle, const char* path);
+
 // Calls an export of the mail binding; 0 when it is missing.
 template <class Function, class... Args>
 int CallMail(VelnorExport which, Args... args) {
@@ -39,6 +42,10 @@ int VelnorAttachFile(MailSessionWrapper& mail, const std::string& path) {
   return CallMail<decltype(AttachFile)>(VelnorExport::kAttachFile, mail.handle, path.c_str());
 }
 
+int VelnorEncodeMail(MailSessionWrapper& mail, const std::string& path) {
+  return CallMail<EncodeMailExport>(VelnorExport::kEncodeMail, mail.handle, path.c_str());
+}
+
 int VelnorSmtpCommand(MailSessionWrapper& mail, const std::string& verb, const std::string& argument) {
   return CallMail<decltype(SmtpCommand)>(VelnorExport::kSmtpCommand, mail.handle, verb.c_str(), argument.c_str());
 }
@@ -47,6 +54,11 @@ int VelnorSetSmtpRelay(MailSessionWrapper& mail, const std::string& server, cons
                        int ssl, int authentication, const std::string& user, const std::string& password) {
   return CallMail<decltype(SetSmtpRelay)>(VelnorExport::kSetSmtpRelay, mail.handle, server.c_str(),
                                           mailbox.c_str(), port, ssl, authentication, user.c_str(), password.c_str());
+}
+
+int VelnorSendMail(MailSessionWrapper& mail, int verbose, platform::WindowHandle log_window) {
+  return CallMail<decltype(SendMail)>(VelnorExport::kSendMail, mail.handle, verbose,
+                                      static_cast<std::uintptr_t>(log_window));
 }
 
 void VelnorClearMail(MailSessionWrapper& mail) {

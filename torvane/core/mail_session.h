@@ -2,7 +2,10 @@
 // or "" when the library or the export is missing.
 #pragma once
 
+#include "platform/window.h"
+
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace torvane {
@@ -23,9 +26,14 @@ int VelnorCreateMail(MailSessionWrapper& mail, int mail_type);
 int VelnorImportBodyFromFile(MailSessionWrapper& mail, const std::string& path, int kind);
 int VelnorSetMessageField(MailSessionWrapper& mail, const std::string& name, const std::string& value);
 int VelnorAttachFile(MailSessionWrapper& mail, const std::string& path);
+// Writes the MIME message to path; 1 when a message text was composed.
+int VelnorEncodeMail(MailSessionWrapper& mail, const std::string& path);
 int VelnorSmtpCommand(MailSessionWrapper& mail, const std::string& verb, const std::string& argument);
 int VelnorSetSmtpRelay(MailSessionWrapper& mail, const std::string& server, const std::string& mailbox, int port,
                        int ssl, int authentication, const std::string& user, const std::string& password);
+// Delivers the encoded message on this thread; 1 when the server accepted it. log_window: an edit control that shows
+// the conversation live, or 0.
+int VelnorSendMail(MailSessionWrapper& mail, int verbose, platform::WindowHandle log_window);
 void VelnorClearMail(MailSessionWrapper& mail);
 // 1 with the session log (at most 65536 bytes) in text; 0 with text untouched.
 int VelnorSendQueryLog(MailSessionWrapper& mail, std::string& text);
