@@ -47,6 +47,33 @@ TEST(Binding, DrivesTheLibraryFromTheProgramsFolder) {
   EXPECT_EQ(VelnorSetMessageField(mail, "Subject", "x"), 0) << "handle " << handle << " was freed";
 }
 
+TEST(Binding, AddRecipientsNamesEachBareAddressOnce) {
+  ASSERT_TRUE(LibraryBesideProgram());
+  struct Case {
+    std::string text;
+    int result;
+    std::vector<std::string> named;
+  } cases[] = {
+      {"a@x.test; b@x.test,c@x.test", 1, {"a@x.test", "b@x.test", "c@x.test"}},
+      {"\"A\" <a@x.test>, a@x.test;A <a@x.test>", 1, {"a@x.test"}},
+      {"not an address, b@x.test", 1, {"b@x.test"}},
+      {"nobody", 1, {}},
+      {" ;,; , ", 0, {}},
+      {"", 0, {}},
+  };
+  for (const Case& c : cases) {
+    MailSessionWrapper mail(1);
+    ASSERT_EQ(VelnorCreateMail(mail, 1), 1);
+    EXPECT_EQ(AddRecipients(mail, c.text), c.result) << c.text;
+    EXPECT_EQ(mail.recipients, c.named) << c.text;
+  }
+  MailSessionWrapper mail(1);
+  VelnorCreateMail(mail, 1);
+  AddRecipients(mail, "a@x.test");
+  AddRecipients(mail, "b@x.test; a@x.test");
+  EXPECT_EQ(mail.recipients, (std::vector<std::string>{"a@x.test", "b@x.test"})) << "named once across calls";
+}
+
 // Runs only from a copy of this program in a folder without the library (see the next test).
 TEST(BindingWithoutLibrary, EveryWrapperFallsBackSilently) {
   if (LibraryBesideProgram()) GTEST_SKIP() << "the library is beside this program";

@@ -1,8 +1,10 @@
 #include "torvane/core/mail_session.h"
 
+#include "torvane/core/address.h"
 #include "torvane/core/velnor_binding.h"
 #include "velnor/velnor.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace torvane {
@@ -89,6 +91,23 @@ int VelnorSendQueryResult(MailSessionWrapper& mail, std::string& text, const std
     return 0;
   }
   return result;
+}
+
+int AddRecipients(MailSessionWrapper& mail, std::string_view text) {
+  if (text.empty()) return 0;
+  std::string list(text);
+  std::replace(list.begin(), list.end(), ';', ',');
+  std::vector<std::string> pieces;
+  if (SplitText(list, ",", pieces) == 0) return 0;
+  for (const std::string& piece : pieces) {
+    std::string address = NormalizeAddress(piece);
+    if (address.empty() || std::find(mail.recipients.begin(), mail.recipients.end(), address) != mail.recipients.end()) {
+      continue;
+    }
+    mail.recipients.push_back(address);
+    VelnorSmtpCommand(mail, "RCPT TO", address);
+  }
+  return 1;
 }
 
 }  // namespace torvane

@@ -40,4 +40,8 @@ int VelnorSendQueryLog(MailSessionWrapper& mail, std::string& text);
 // The export's result with the reply text; when the recipient's text comes back empty, 0 and "".
 int VelnorSendQueryResult(MailSessionWrapper& mail, std::string& text, const std::string& recipient);
 
+// Names each address of a list separated by ";" or "," with "RCPT TO", once per bare address. 0 when the text names
+// no piece at all, else 1.
+int AddRecipients(MailSessionWrapper& mail, std::string_view text);
+
 }  // namespace torvane
