@@ -10,9 +10,6 @@
 namespace torvane {
 namespace {
 
-// The encoding export as the library defines it.
-using EncodeMailExport = int(int handle, const char* path);
-
 // Calls an export of the mail binding; 0 when it is missing.
 template <class Function, class... Args>
 int CallMail(VelnorExport which, Args... args) {
@@ -45,7 +42,7 @@ int VelnorAttachFile(MailSessionWrapper& mail, const std::string& path) {
 }
 
 int VelnorEncodeMail(MailSessionWrapper& mail, const std::string& path) {
-  return CallMail<EncodeMailExport>(VelnorExport::kEncodeMail, mail.handle, path.c_str());
+  return CallMail<decltype(EncodeMail)>(VelnorExport::kEncodeMail, mail.handle, path.c_str());
 }
 
 int VelnorSmtpCommand(MailSessionWrapper& mail, const std::string& verb, const std::string& argument) {

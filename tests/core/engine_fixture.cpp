@@ -1,0 +1,203 @@
+#include "tests/core/engine_fixture.h"
+
+#include "platform/memory_window.h"
+#include "torvane/core/job_report.h"
+#include "torvane/core/paths.h"
+#include "torvane/core/recipients_list_file.h"
+#include "torvane/core/send_engine.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+namespace test {
+namespace {
+
+std::string Unescape(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      out += text[i];
+      continue;
+    }
+    char c = text[++i];
+    out += c == 't' ? '\t' : c == 'r' ? '\r' : c == 'n' ? '\n' : c;
+  }
+  return out;
+}
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+  std::vector<std::string> fields;
+  std::stringstream stream(line);
+  for (std::string field; std::getline(stream, field, '\t');) fields.push_back(Unescape(field));
+  if (!line.empty() && line.back() == '\t') fields.emplace_back();
+  return fields;
+}
+
+std::string CommandOutput(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return output;
+  char buffer[65536];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  pclose(pipe);
+  return output;
+}
+
+}  // namespace
+
+MailServer::MailServer(const TempDir& dir, const std::string& name, std::vector<std::string> extra) {
+  out_ = dir / name;
+  std::vector<std::string> argv{"/usr/bin/python3", SourceDir() + "/tests/peers/smtp_peer.py", "--out", out_,
+                                "--host", "127.0.0.1", "--port", "0"};
+  argv.insert(argv.end(), extra.begin(), extra.end());
+  process_ = std::make_unique<Process>(argv);
+  std::istringstream ready(process_->ReadLine(15000));
+  std::string word, address;
+  if (!(ready >> word >> address >> port_) || word != "READY") port_ = 0;
+}
+
+int MailServer::MessageCount() const {
+  int n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(out_)) n += entry.path().extension() == ".json";
+  return n;
+}
+
+std::vector<std::map<std::string, std::string>> MailServer::Received() const {
+  std::stringstream output(CommandOutput("/usr/bin/python3 " + SourceDir() + "/tests/peers/received_mail.py " + out_));
+  std::vector<std::map<std::string, std::string>> messages;
+  std::string line;
+  std::getline(output, line);
+  std::vector<std::string> names = SplitTabs(line);
+  while (std::getline(output, line)) {
+    std::vector<std::string> fields = SplitTabs(line);
+    std::map<std::string, std::string>& message = messages.emplace_back();
+    for (size_t i = 0; i < names.size() && i < fields.size(); ++i) message[names[i]] = fields[i];
+  }
+  return messages;
+}
+
+std::map<std::string, int> MailServer::CountByRecipient() const {
+  std::map<std::string, int> counts;
+  for (const auto& entry : std::filesystem::directory_iterator(out_)) {
+    if (entry.path().extension() != ".json") continue;
+    std::string json = ReadFile(entry.path());
+    // "rcpt_tos": ["a@x", ...]: the engine names one recipient per message.
+    size_t at = json.find("\"rcpt_tos\": [\"");
+    if (at == std::string::npos) continue;
+    at += 14;
+    ++counts[json.substr(at, json.find('"', at) - at)];
+  }
+  return counts;
+}
+
+int ThreadCount() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+void EngineTest::SetUp() {
+  for (const char* folder : {"jobs", "logs", "mail", "misc"}) std::filesystem::create_directories(dir_.path() / folder);
+  torvane::SetDataFolder(dir_.path().string());
+  main_window_ = platform::memory_window::Create();
+  log_edit_ = platform::memory_window::Create();
+  // The report store writes reports back on a thread of its own, started with the first change and kept: start it
+  // now, so that the threads counted from here are the engine's.
+  torvane::SaveResultSummary(torvane::ResultSummaryRecord{999999});
+  threads_at_start_ = ThreadCount();
+}
+
+void EngineTest::TearDown() {
+  // No thread of this test may outlive it: the next test has another data folder.
+  torvane::StopEngine();
+  EXPECT_TRUE(WaitUntil([this] { return ThreadCount() <= threads_at_start_; })) << ThreadCount() << " threads";
+  torvane::EngineTable().main_window.store(0);
+  torvane::EngineTable().log_edit.store(0);
+  platform::memory_window::Destroy(main_window_);
+  platform::memory_window::Destroy(log_edit_);
+  torvane::SetDataFolder("");
+}
+
+torvane::AccountRecord EngineTest::MakeAccount(int port, int retry_times, int retry_interval) {
+  torvane::AccountRecord account;
+  account.AccountName = "Relay";
+  account.Method = 1;
+  account.SenderName = "Sender Name";
+  account.EmailAddress = "sender@example.test";
+  account.ReplyTo = "reply@example.test";
+  account.SmtpServer = "127.0.0.1";
+  account.SmtpPort = port;
+  account.RetryTimes = retry_times;
+  account.RetryInterval = retry_interval;
+  EXPECT_EQ(torvane::SaveAccount(account), 1);
+  return account;
+}
+
+int EngineTest::MakeList(const std::vector<std::string>& rows) {
+  std::string text = "Email,Name,City\r\n";
+  for (const std::string& row : rows) text += row + "\r\n";
+  std::string path = dir_ / "recipients.csv";
+  WriteFile(path, text);
+  torvane::RecipientsListSettings list;
+  list.RcptlistName = "People";
+  list.TargetFile = path;
+  list.Delimiter = ",";
+  list.HasHeader = 1;
+  list.FieldEmail = "Email";
+  list.FieldName = "Name";
+  EXPECT_EQ(torvane::SaveRecipientsList(list), 1);
+  return list.RcptlistNo;
+}
+
+torvane::JobRecord EngineTest::MakeJob(int account_no, int list_no, int threads, const std::string& subject) {
+  torvane::JobRecord job;
+  job.JobName = "Newsletter";
+  job.AccountNo = account_no;
+  job.RcptlistNo = list_no;
+  job.Threads = threads;
+  EXPECT_EQ(torvane::SaveJob(job), 1);
+  torvane::JobMessageRecord message;
+  message.JobNo = job.JobNo;
+  message.MailType = torvane::kMailHtmlAndText;
+  message.Subject = subject;
+  message.Charset = "utf-8";
+  EXPECT_EQ(torvane::SaveJobMessage(message), 1);
+  WriteFile(torvane::JobFilePath(job.JobNo, ".txt"), "Dear (%Name%) of (%City%),\r\nthe news.\r\n");
+  WriteFile(torvane::JobFilePath(job.JobNo, ".htm"), "<html><body><p>Dear (%Name%) of (%City%)</p></body></html>");
+  return job;
+}
+
+int EngineTest::JobStatus(int job_no) {
+  torvane::JobRecord job;
+  return torvane::LoadJob(job_no, &job) ? job.Status : -99;
+}
+
+bool EngineTest::JobEnded(int job_no, int status) {
+  return WaitUntil([&] {
+    std::lock_guard guard(torvane::EngineTable().lock);
+    return !torvane::FindRunningJob(torvane::EngineTable(), job_no) && JobStatus(job_no) == status;
+  });
+}
+
+std::vector<std::string> EngineTest::WindowMessages() const {
+  std::vector<std::string> texts;
+  for (const auto& m : platform::memory_window::Messages(main_window_)) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%X:%ld", m.message, static_cast<long>(m.lparam));
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+}  // namespace test

@@ -1,0 +1,68 @@
+// What the engine tests share: a fresh data folder with a stored account, list and job; the in-memory main window
+// and log pane; aiosmtpd as the mail server; the count of this process's threads.
+#pragma once
+
+#include "platform/window.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
+#include "torvane/core/account_file.h"
+#include "torvane/core/job_file.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace test {
+
+// aiosmtpd (tests/peers/smtp_peer.py) on 127.0.0.1; every accepted message becomes NNNN.eml + NNNN.json.
+class MailServer {
+ public:
+  MailServer(const TempDir& dir, const std::string& name, std::vector<std::string> extra = {});
+  int port() const { return port_; }
+  int MessageCount() const;
+  // Each message as Python's e-mail parser reads it (tests/peers/received_mail.py): field name -> text.
+  std::vector<std::map<std::string, std::string>> Received() const;
+  // How many messages each envelope recipient received.
+  std::map<std::string, int> CountByRecipient() const;
+
+ private:
+  std::string out_;
+  std::unique_ptr<Process> process_;
+  int port_ = 0;
+};
+
+// Threads of this process now.
+int ThreadCount();
+
+// Polls until the condition holds; false when it still does not after the limit.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(60));
+
+class EngineTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // An account that sends through the relay at 127.0.0.1:port.
+  torvane::AccountRecord MakeAccount(int port, int retry_times = 0, int retry_interval = 0);
+  // A text list (header line "Email,Name,City") of the given rows, each "address,name,city".
+  int MakeList(const std::vector<std::string>& rows);
+  // A job of the account and list, with plain-text and HTML bodies and the given subject.
+  torvane::JobRecord MakeJob(int account_no, int list_no, int threads, const std::string& subject = "Hello (%Name%)");
+
+  int JobStatus(int job_no);
+  bool JobEnded(int job_no, int status);
+  // The engine messages the main window received, as "800B:1" texts in order.
+  std::vector<std::string> WindowMessages() const;
+
+  TempDir dir_{"engine"};
+  platform::WindowHandle main_window_ = 0;
+  platform::WindowHandle log_edit_ = 0;
+  int threads_at_start_ = 0;
+};
+
+}  // namespace test

@@ -1,0 +1,178 @@
+// Interrupted jobs: paused and sent again, killed with SIGKILL and resumed after a restart, and the engine stopped
+// with 64 workers sending. No recipient may be lost; what is sent twice is counted.
+#include "torvane/core/send_engine.h"
+
+#include "platform/memory_window.h"
+#include "platform/program.h"
+#include "tests/core/engine_fixture.h"
+#include "torvane/core/job_report.h"
+#include "torvane/core/paths.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace torvane {
+namespace {
+
+constexpr const char* kChildDataVariable = "TORVANE_ENGINE_CHILD_DATA";
+constexpr const char* kChildJobVariable = "TORVANE_ENGINE_CHILD_JOB";
+
+std::vector<std::string> Rows(int count) {
+  std::vector<std::string> rows;
+  for (int i = 0; i < count; ++i) {
+    char row[64];
+    std::snprintf(row, sizeof row, "r%04d@example.test,R %d,C", i, i);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+class EngineStop : public test::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ASSERT_TRUE(server_.port());
+    account_ = MakeAccount(server_.port());
+  }
+
+  // Every address of the list arrived at least once; returns how many arrived more than once.
+  int Duplicates(int count) {
+    std::map<std::string, int> received = server_.CountByRecipient();
+    int duplicates = 0;
+    for (const std::string& row : Rows(count)) {
+      const std::string address = row.substr(0, row.find(','));
+      EXPECT_GE(received[address], 1) << address << " was lost";
+      duplicates += std::max(received[address] - 1, 0);
+    }
+    EXPECT_EQ(received.size(), static_cast<size_t>(count));
+    return duplicates;
+  }
+
+  test::MailServer server_{dir_, "received"};
+  AccountRecord account_;
+};
+
+TEST_F(EngineStop, PausedAndSentAgainEveryRecipientGetsTheMessageOnce) {
+  JobRecord job = MakeJob(account_.AccountNo, MakeList(Rows(600)), 8);
+  ASSERT_EQ(StartEngine(main_window_, log_edit_), 1);
+  ASSERT_EQ(StartJob(job.JobNo), 1);
+  ASSERT_TRUE(test::WaitUntil([&] { return server_.MessageCount() >= 150; }));
+  // Paused with messages in hand and sent again at once: the new run's workers meet the old run's.
+  StopJob(EngineTable(), job.JobNo);
+  EXPECT_EQ(JobStatus(job.JobNo), kJobPaused);
+  ASSERT_EQ(StartJob(job.JobNo), 1);
+  ASSERT_TRUE(JobEnded(job.JobNo, kJobFinished));
+  EXPECT_TRUE(test::WaitUntil([this] { return test::ThreadCount() <= threads_at_start_; }));
+  const int duplicates = Duplicates(600);
+  std::printf("pause and resume: %d of 600 sent twice\n", duplicates);
+  EXPECT_EQ(duplicates, 0);
+  ResultSummaryRecord summary;
+  LoadResultSummary(job.JobNo, &summary);
+  EXPECT_EQ(summary.Succeeded, 600);
+}
+
+// The child's side of the next test: runs the job until it is killed.
+TEST(EngineKillChild, RunsTheJobUntilKilled) {
+  const char* data = std::getenv(kChildDataVariable);
+  const char* job = std::getenv(kChildJobVariable);
+  if (!data || !job) GTEST_SKIP() << "run by EngineStop.KilledMidRunAndResumedLosesNoRecipient";
+  SetDataFolder(data);
+  ASSERT_EQ(StartEngine(platform::memory_window::Create(), platform::memory_window::Create()), 1);
+  ASSERT_EQ(StartJob(std::atoi(job)), 1);
+  std::printf("STARTED\n");
+  std::fflush(stdout);
+  std::this_thread::sleep_for(std::chrono::minutes(2));
+}
+
+TEST_F(EngineStop, KilledMidRunAndResumedLosesNoRecipient) {
+  constexpr int kRecipients = 800;
+  constexpr int kWorkers = 8;
+  JobRecord job = MakeJob(account_.AccountNo, MakeList(Rows(kRecipients)), kWorkers);
+  setenv(kChildDataVariable, dir_.path().c_str(), 1);
+  setenv(kChildJobVariable, std::to_string(job.JobNo).c_str(), 1);
+  test::Process child({platform::ProgramFilePath(), "--gtest_filter=EngineKillChild.*"});
+  unsetenv(kChildDataVariable);
+  unsetenv(kChildJobVariable);
+  std::string line;
+  while ((line = child.ReadLine(30000)) != "STARTED" && !line.empty()) {
+  }
+  ASSERT_EQ(line, "STARTED");
+  // Killed a third of the way in, noting how many messages arrived in the last second before the kill.
+  std::vector<std::pair<std::chrono::steady_clock::time_point, int>> arrivals;
+  ASSERT_TRUE(test::WaitUntil([&] {
+    arrivals.emplace_back(std::chrono::steady_clock::now(), server_.MessageCount());
+    return arrivals.back().second >= kRecipients / 3 &&
+           arrivals.back().first - arrivals.front().first > std::chrono::seconds(1);
+  }));
+  kill(child.pid(), SIGKILL);
+  child.Stop();
+  int last_second = 0;
+  for (const auto& [time, count] : arrivals) {
+    if (arrivals.back().first - time <= std::chrono::seconds(1)) {
+      last_second = arrivals.back().second - count;
+      break;
+    }
+  }
+  const int sent_before_kill = server_.MessageCount();
+  ASSERT_LT(sent_before_kill, kRecipients);
+
+  // After the restart the data files load; the main window sets a job it finds sending to paused.
+  JobRecord killed;
+  ASSERT_EQ(LoadJob(job.JobNo, &killed), 1);
+  EXPECT_EQ(killed.Status, kJobSending);
+  killed.Status = kJobPaused;
+  SaveJob(killed);
+  ResultSummaryRecord summary;
+  ASSERT_EQ(LoadResultSummary(job.JobNo, &summary), 1);
+  std::vector<std::string> addresses;
+  ListResultAddresses(&addresses, job.JobNo, 0);
+  EXPECT_EQ(addresses.size(), static_cast<size_t>(kRecipients));
+
+  ASSERT_EQ(StartEngine(main_window_, log_edit_), 1);
+  ASSERT_EQ(StartJob(job.JobNo), 1);
+  ASSERT_TRUE(JobEnded(job.JobNo, kJobFinished));
+  const int duplicates = Duplicates(kRecipients);
+  std::printf("kill and resume: %d sent before the kill (%d in its last second), %d of %d sent twice\n",
+              sent_before_kill, last_second, duplicates, kRecipients);
+  // Sent twice at most: the messages in hand at the kill, and the results stored since the report was last written
+  // out, which is at most a fifth of a second (or eight times the last write) before.
+  EXPECT_LE(duplicates, kWorkers + last_second) << last_second << " messages arrived in the last second";
+}
+
+TEST_F(EngineStop, StopEngineEndsEveryThreadOf64Workers) {
+  JobRecord job = MakeJob(account_.AccountNo, MakeList(Rows(3000)), 64);
+  ASSERT_EQ(StartEngine(main_window_, log_edit_), 1);
+  ASSERT_EQ(StartJob(job.JobNo), 1);
+  EXPECT_GE(test::ThreadCount(), threads_at_start_ + 65);
+  ASSERT_TRUE(test::WaitUntil([&] { return server_.MessageCount() >= 200; }));
+  StopEngine();
+  const int sent_at_stop = server_.MessageCount();
+  EXPECT_EQ(JobStatus(job.JobNo), kJobPaused);
+  // Each worker finishes the message in hand, stores its result and ends.
+  EXPECT_TRUE(test::WaitUntil([this] { return test::ThreadCount() <= threads_at_start_; }, std::chrono::seconds(30)))
+      << test::ThreadCount() - threads_at_start_ << " threads left";
+  EXPECT_LE(server_.MessageCount() - sent_at_stop, 64);
+  EXPECT_LT(server_.MessageCount(), 3000);
+  {
+    std::lock_guard guard(EngineTable().lock);
+    EXPECT_TRUE(EngineTable().running_jobs.empty());
+    EXPECT_TRUE(EngineTable().in_flight.empty());
+  }
+  // Every message that arrived has its result in the report.
+  int stored = 0;
+  std::vector<std::string> addresses;
+  ListResultAddresses(&addresses, job.JobNo, 0);
+  for (const std::string& address : addresses) {
+    ReportRecord record;
+    LoadResult(job.JobNo, &record, address);
+    stored += record.SentResult == 1;
+  }
+  EXPECT_EQ(stored, server_.MessageCount());
+}
+
+}  // namespace
+}  // namespace torvane

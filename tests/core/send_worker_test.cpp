@@ -1,0 +1,277 @@
+// Jobs run to their end through the library against aiosmtpd: what arrives, what the report and the log hold, which
+// messages the main window gets, and what failures leave behind.
+#include "torvane/core/send_worker.h"
+
+#include "platform/memory_window.h"
+#include "tests/core/engine_fixture.h"
+#include "torvane/core/global_lists.h"
+#include "torvane/core/job_report.h"
+#include "torvane/core/text_format.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+namespace torvane {
+namespace {
+
+std::string Numbered(const char* format, int n) {
+  char text[96];
+  std::snprintf(text, sizeof text, format, n);
+  return text;
+}
+
+int Count(const std::vector<std::string>& list, const std::string& item) {
+  return static_cast<int>(std::count(list.begin(), list.end(), item));
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+// The text with CR LF line ends as LF, as Python keeps the line ends it received.
+std::string Lines(std::string text) {
+  for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+  return text;
+}
+
+class SendWorker : public test::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ASSERT_TRUE(server_.port());
+  }
+
+  ReportRecord Result(int job_no, const std::string& address) {
+    ReportRecord record;
+    LoadResult(job_no, &record, address);
+    return record;
+  }
+
+  test::MailServer server_{dir_, "received", {"--reject", "refused@example.test"}};
+};
+
+TEST_F(SendWorker, SendsOnePersonalisedMessagePerValidAddress) {
+  AccountRecord account = MakeAccount(server_.port());
+  account.SmtpMailbox = "bounces@example.test";
+  SaveAccount(account);
+  std::vector<std::string> rows;
+  for (int i = 0; i < 900; ++i) {
+    rows.push_back(Numbered("user%03d@example.test,", i) + Numbered("Name %03d,", i) + Numbered("City %d", i));
+  }
+  std::vector<std::string> skipped;
+  for (int i = 0; i < 30; ++i) skipped.push_back(Numbered("invalid-%d,Nobody,Nowhere", i));
+  for (int i = 0; i < 20; ++i) skipped.push_back(Numbered("excluded%02d@example.test,Ex,Cluded", i));
+  for (int i = 0; i < 10; ++i) skipped.push_back(Numbered("someone%d@blocked.test,Blocked,Domain", i));
+  rows.insert(rows.begin() + 450, skipped.begin(), skipped.end());
+  for (int i = 0; i < 40; ++i) rows.push_back(Numbered("user%03d@example.test,Again,Twice", i * 7));
+  const int list_no = MakeList(rows);
+
+  JobRecord job = MakeJob(account.AccountNo, list_no, 8, "Hello (%Name%) from [%Company%]");
+  std::string excluded;
+  for (int i = 0; i < 20; ++i) excluded += Numbered("excluded%02d@example.test\r\n", i);
+  test::WriteFile(dir_ / "exclude.txt", excluded);
+  job.ExcludeList = {dir_ / "exclude.txt"};
+  job.LogDetail = 1;
+  SaveJob(job);
+  AddGlobalExclude("blocked.test", "test");
+  SetGlobalField("Company", "Acme");
+  const std::string attachment = dir_ / "attach.pdf";
+  test::WriteFile(attachment, std::string(3000, 'P'));
+  JobMessageRecord message;
+  ASSERT_EQ(LoadJobMessage(job.JobNo, &message), 1);
+  message.Attachments = {attachment};
+  SaveJobMessage(message);
+
+  ASSERT_EQ(StartEngine(main_window_, log_edit_), 1);
+  ASSERT_EQ(StartJob(job.JobNo), 1);
+  ASSERT_TRUE(JobEnded(job.JobNo, kJobFinished));
+
+  // Exactly one message per valid, non-excluded address, personalised for it.
+  auto received = server_.Received();
+  ASSERT_EQ(received.size(), 900u);
+  std::set<std::string> recipients;
+  for (const auto& m : received) {
+    const std::string& rcpt = m.at("rcpt");
+    ASSERT_TRUE(recipients.insert(rcpt).second) << rcpt << " twice";
+    ASSERT_EQ(rcpt.substr(0, 4), "user") << rcpt;
+    const std::string n = rcpt.substr(4, 3);
+    const std::string city = "City " + std::to_string(std::stoi(n));
+    EXPECT_EQ(m.at("subject"), "Hello Name " + n + " from Acme");
+    EXPECT_NE(m.at("to").find("Name " + n), std::string::npos) << m.at("to");
+    EXPECT_NE(m.at("to").find("<" + rcpt + ">"), std::string::npos) << m.at("to");
+    EXPECT_NE(m.at("from").find("<sender@example.test>"), std::string::npos) << m.at("from");
+    EXPECT_EQ(m.at("reply_to"), "reply@example.test");
+    EXPECT_EQ(m.at("mail_from"), "bounces@example.test");
+    EXPECT_EQ(Lines(m.at("text")), "Dear Name " + n + " of " + city + ",\nthe news.\n");
+    EXPECT_NE(m.at("html").find("<p>Dear Name " + n + " of " + city + "</p>"), std::string::npos) << m.at("html");
+    EXPECT_EQ(m.at("attachments"), "attach.pdf:3000");
+    EXPECT_EQ(m.at("defects"), "");
+    if (HasFailure()) break;
+  }
+
+  ResultSummaryRecord summary;
+  ASSERT_EQ(LoadResultSummary(job.JobNo, &summary), 1);
+  EXPECT_EQ(summary.TotalAll, 960) << "further occurrences of an address are not counted";
+  EXPECT_EQ(summary.TotalValid, 900);
+  EXPECT_EQ(summary.TotalSkipped, 60);
+  EXPECT_EQ(summary.Succeeded, 900);
+  EXPECT_EQ(summary.Failed, 0);
+  ReportRecord sent = Result(job.JobNo, "user123@example.test");
+  EXPECT_EQ(sent.SentResult, 1);
+  EXPECT_EQ(sent.RetryLeft, 0);
+  EXPECT_EQ(sent.SentTime.size(), 19u);
+  EXPECT_NE(sent.SentError.find("250"), std::string::npos) << sent.SentError;
+  EXPECT_EQ(Result(job.JobNo, "invalid-3").SentError, "Invalid email address");
+
+  // Every session in the job's log, behind the byte-order mark; the pane keeps its tail.
+  const std::string log = test::ReadFile(JobFilePath(job.JobNo, ".log"));
+  EXPECT_EQ(log.substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_EQ(Occurrences(log, "JOB=[" + std::to_string(job.JobNo) + "] Newsletter"), 900u);
+  EXPECT_EQ(Occurrences(log, "Sent OK => "), 900u);
+  EXPECT_EQ(Occurrences(log, "Sent OK => user042@example.test"), 1u);
+  EXPECT_LE(platform::EditTextLength(log_edit_), 16384 + 4096);
+  EXPECT_GT(platform::EditTextLength(log_edit_), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.path() / "mail")) << "the message files are deleted after sending";
+
+  // Started, report built, one message per send, then every worker's end.
+  auto messages = WindowMessages();
+  ASSERT_GE(messages.size(), 2u);
+  EXPECT_EQ(messages[0], "8062:1");
+  EXPECT_EQ(messages[1], "800B:1");
+  EXPECT_EQ(Count(messages, "800E:0"), 900);
+  EXPECT_EQ(Count(messages, "800C:0"), 8);
+  EXPECT_EQ(messages.back(), "800C:0");
+  EXPECT_EQ(messages.size(), 910u);
+  for (const auto& m : platform::memory_window::Messages(main_window_)) {
+    EXPECT_EQ(m.wparam, static_cast<std::uintptr_t>(job.JobNo));
+    EXPECT_EQ(m.posted, m.message == WM_JOB_MESSAGE_SENT);
+  }
+  JobRecord finished;
+  LoadJob(job.JobNo, &finished);
+  EXPECT_EQ(finished.FinishTime.size(), 19u);
+}
+
+TEST_F(SendWorker, RefusedRecipientsFailAndAreRetriedOnlyByLaterRuns) {
+  // Two attempts after the first; an interval of 0 makes a failed address due at once on the next run.
+  AccountRecord account = MakeAccount(server_.port(), 2, 0);
+  const int list_no = MakeList({"ok@example.test,Ok,", "refused@example.test,Refused,"});
+  JobRecord job = MakeJob(account.AccountNo, list_no, 2);
+  ASSERT_EQ(StartEngine(main_window_, log_edit_), 1);
+
+  // Each run tries the refused address once more; the job stays sending while an attempt is left.
+  const struct {
+    int result;
+    int retry_left;
+    int status;
+  } runs[] = {{-1, 2, kJobSending}, {-1, 1, kJobSending}, {-2, 0, kJobFinished}};
+  int passes = 0;
+  for (const auto& run : runs) {
+    if (JobStatus(job.JobNo) == kJobSending) StopJob(EngineTable(), job.JobNo);
+    ASSERT_EQ(StartJob(job.JobNo), 1);
+    passes += 2;  // each of the two workers ends its pass with 0x800C
+    ASSERT_TRUE(test::WaitUntil([&] { return Count(WindowMessages(), "800C:0") == passes; }));
+    ReportRecord refused = Result(job.JobNo, "refused@example.test");
+    EXPECT_EQ(refused.SentResult, run.result);
+    EXPECT_EQ(refused.RetryLeft, run.retry_left);
+    EXPECT_NE(refused.SentError.find("550"), std::string::npos) << refused.SentError;
+    EXPECT_EQ(Result(job.JobNo, "ok@example.test").SentResult, 1);
+    EXPECT_EQ(JobStatus(job.JobNo), run.status);
+  }
+  EXPECT_TRUE(JobEnded(job.JobNo, kJobFinished));
+  EXPECT_EQ(server_.CountByRecipient(), (std::map<std::string, int>{{"ok@example.test", 1}}));
+  ResultSummaryRecord summary;
+  LoadResultSummary(job.JobNo, &summary);
+  EXPECT_EQ(summary.Succeeded, 1);
+  EXPECT_EQ(summary.Failed, 1) << "the final tally counts final results only";
+}
+
+TEST_F(SendWorker, ServerDownFailsEveryAddressForGood) {
+  AccountRecord account = MakeAccount(test::FreePort());
+  const int list_no = MakeList({"a@example.test,A,", "b@example.test,B,", "c@example.test,C,"});
+  JobRecord job = MakeJob(account.AccountNo, list_no, 3);
+  ASSERT_EQ(StartEngine(main_window_, log_edit_), 1);
+  ASSERT_EQ(StartJob(job.JobNo), 1);
+  ASSERT_TRUE(JobEnded(job.JobNo, kJobFinished));
+  for (const char* address : {"a@example.test", "b@example.test", "c@example.test"}) {
+    ReportRecord record = Result(job.JobNo, address);
+    EXPECT_EQ(record.SentResult, -2) << address;
+    EXPECT_EQ(record.RetryLeft, 0) << address;
+  }
+  ResultSummaryRecord summary;
+  LoadResultSummary(job.JobNo, &summary);
+  EXPECT_EQ(summary.Succeeded, 0);
+  EXPECT_EQ(summary.Failed, 3);
+  EXPECT_EQ(Count(WindowMessages(), "800E:0"), 3);
+}
+
+TEST_F(SendWorker, MoreWorkersThanAddressesSendEachOnce) {
+  AccountRecord account = MakeAccount(server_.port());
+  JobRecord job = MakeJob(account.AccountNo, MakeList({"only@example.test,Only,"}), 6);
+  ASSERT_EQ(StartEngine(main_window_, log_edit_), 1);
+  ASSERT_EQ(StartJob(job.JobNo), 1);
+  ASSERT_TRUE(JobEnded(job.JobNo, kJobFinished));
+  EXPECT_EQ(server_.CountByRecipient(), (std::map<std::string, int>{{"only@example.test", 1}}));
+  EXPECT_TRUE(test::WaitUntil([&] { return Count(WindowMessages(), "800C:0") == 6; }));
+
+  // Sent again with every result final: nothing goes out, the job finishes at once.
+  ASSERT_EQ(StartJob(job.JobNo), 1);
+  ASSERT_TRUE(JobEnded(job.JobNo, kJobFinished));
+  EXPECT_TRUE(test::WaitUntil([&] { return Count(WindowMessages(), "800C:0") == 12; }, std::chrono::seconds(5)))
+      << testing::PrintToString(WindowMessages());
+  EXPECT_EQ(server_.MessageCount(), 1);
+}
+
+TEST_F(SendWorker, AJobWhoseRecipientsCannotBeReadIsPausedNotFinished) {
+  AccountRecord account = MakeAccount(server_.port());
+  JobRecord job = MakeJob(account.AccountNo, MakeList({"a@example.test,A,"}), 2);
+  std::filesystem::remove(dir_ / "recipients.csv");
+  ASSERT_EQ(StartEngine(main_window_, log_edit_), 1);
+  ASSERT_EQ(StartJob(job.JobNo), 1);
+  ASSERT_TRUE(JobEnded(job.JobNo, kJobPaused));
+  auto messages = WindowMessages();
+  EXPECT_EQ(messages, (std::vector<std::string>{"8062:1", "800B:0"}));
+}
+
+TEST_F(SendWorker, CheckResultBeforeSendDecidesFromTheEntry) {
+  AccountRecord account = MakeAccount(server_.port(), 3, 5);
+  JobRecord job = MakeJob(account.AccountNo, MakeList({"a@example.test,A,"}), 1);
+  ASSERT_EQ(PrepareJobRun(job.JobNo, nullptr), 1);
+  const std::string now = NowText();
+  const std::string ten_minutes_ago = TimeText(std::time(nullptr) - 600);
+  const struct {
+    int result;
+    int retry_left;
+    std::string time;
+    int send;
+    int stored_result;
+  } cases[] = {
+      {0, 4, "", 1, 0},                  // pending
+      {1, 3, now, 0, 1},                 // sent
+      {-2, 0, now, 0, -2},               // failed for good
+      {-1, 0, now, 0, -2},               // no attempt left: made final
+      {-1, 2, now, 0, -1},               // too early for the next attempt
+      {-1, 2, ten_minutes_ago, 1, -1},   // due
+      {7, 1, "", 0, 7},                  // not a result: passed over
+  };
+  for (const auto& c : cases) {
+    SaveResult(ReportRecord{job.JobNo, "a@example.test", c.result, c.retry_left, c.time, "x"});
+    ReportRecord record;
+    EXPECT_EQ(CheckResultBeforeSend("a@example.test", record, job.JobNo), c.send) << c.result << " " << c.time;
+    EXPECT_EQ(CheckResultBeforeSend("a@example.test", record, job.JobNo, &account), c.send) << c.result;
+    EXPECT_EQ(Result(job.JobNo, "a@example.test").SentResult, c.stored_result) << c.result;
+  }
+  ReportRecord record;
+  EXPECT_EQ(CheckResultBeforeSend("stranger@example.test", record, job.JobNo), 0);
+  EXPECT_EQ(record.SentResult, -2);
+  EXPECT_EQ(record.SentError, "result record not existed");
+  EXPECT_EQ(LoadResult(job.JobNo, nullptr, "stranger@example.test"), 0) << "nothing written for it";
+}
+
+}  // namespace
+}  // namespace torvane

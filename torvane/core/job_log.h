@@ -1,0 +1,13 @@
+// Appending a session log to a log file that several threads write at once.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace torvane {
+
+// Appends the UTF-8 text to the file in one write, so texts of concurrent writers never mix. A file that does not
+// exist yet is created with the UTF-8 byte-order mark first. 0 when the file cannot be written.
+int AppendLogFile(const std::string& path, std::string_view text);
+
+}  // namespace torvane

@@ -1,0 +1,283 @@
+#include "torvane/core/send_worker.h"
+
+#include "torvane/core/address.h"
+#include "torvane/core/data_folder.h"
+#include "torvane/core/job_log.h"
+#include "torvane/core/log_edit.h"
+#include "torvane/core/personalise.h"
+#include "torvane/core/recipients_list_file.h"
+#include "torvane/core/text_format.h"
+#include "velnor/text_util.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <thread>
+
+namespace torvane {
+namespace {
+
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+bool InFlight(const SendEngineTable& table, int job_no, std::string_view address) {
+  return std::any_of(table.in_flight.begin(), table.in_flight.end(), [&](const InFlightEntry& entry) {
+    return entry.job_no == job_no && velnor::EqualsNoCase(entry.address, address);
+  });
+}
+
+void RemoveInFlight(SendEngineTable& table, int sequence) {
+  std::erase_if(table.in_flight, [sequence](const InFlightEntry& entry) { return entry.sequence == sequence; });
+}
+
+std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// The session log goes to the job's log file and the main window's log pane; without a pane nothing is logged.
+void LogSession(SendEngineTable& table, const JobRecord& job, MailSessionWrapper& mail) {
+  platform::WindowHandle edit = table.log_edit.load();
+  std::string log;
+  if (!edit || !VelnorSendQueryLog(mail, log)) return;
+  char tag[64];
+  std::snprintf(tag, sizeof tag, "JOB=[%d] ", job.JobNo);
+  log = ReplaceAll(std::move(log), "======", tag + job.JobName + " ") + "\r\n";
+  AppendLogFile(JobFilePath(job.JobNo, ".log"), log);
+  AppendToLogEdit(log, kLogEditLimit, edit);
+}
+
+// Stores the result of every recipient named on the mail; returns the last one, or SendMail's result without one.
+int StoreResults(int job_no, MailSessionWrapper& mail, int sent) {
+  int last = sent;
+  for (const std::string& recipient : mail.recipients) {
+    ReportRecord record;
+    LoadResult(job_no, &record, recipient);
+    std::string text;
+    last = VelnorSendQueryResult(mail, text, recipient);
+    record.SentResult = last ? 1 : -1;
+    record.RetryLeft -= 1;
+    if (!last && record.RetryLeft <= 0) record.SentResult = -2;
+    record.SentTime = NowText();
+    record.SentError = text;
+    SaveResult(record);
+  }
+  return last;
+}
+
+// Personalises, composes and sends the job's message to one address and stores its results. Returns the result
+// that counts the message.
+int SendToAddress(SendEngineTable& table, const JobRecord& job, const AccountRecord& account,
+                  const std::string& address) {
+  JobMessageRecord message;
+  PrepareRecipientMessage(job.JobNo, message, account, address);
+  MailSessionWrapper mail(message.MailType);
+  VelnorCreateMail(mail, message.MailType);
+  ComposeMail(account, message, mail);
+  AddRecipients(mail, address);
+  VelnorEncodeMail(mail, message.MessageFile);
+  const int sent = VelnorSendMail(mail, job.LogDetail, 0);
+  const int result = StoreResults(job.JobNo, mail, sent);
+  for (const char* extension : {".eml", ".txt", ".htm"}) {
+    std::remove(ChangeExtension(extension, message.MessageFile).c_str());
+  }
+  LogSession(table, job, mail);
+  return result;
+}
+
+// Counts the message in its run and in the report's totals and lets go of its address; false when the run is over.
+bool CountMessage(SendEngineTable& table, int job_no, int run_no, int sequence, int result) {
+  Lock guard(table.lock);
+  RemoveInFlight(table, sequence);
+  RunningJob* run = FindRunningJob(table, job_no, run_no);
+  if (!run) return false;
+  ResultSummaryRecord summary;
+  LoadResultSummary(job_no, &summary);
+  if (result) {
+    ++run->succeeded;
+    ++summary.Succeeded;
+  } else {
+    ++run->failed;
+    ++summary.Failed;
+  }
+  SaveResultSummary(summary);
+  return true;
+}
+
+enum class Wait { kSend, kEnd, kFinished };
+
+// Waits until the coordinator has prepared the report. kFinished: another worker finished the job meanwhile.
+Wait WaitForReport(SendEngineTable& table, int job_no, int run_no, const std::atomic<int>& state) {
+  while (state.load() == kSlotLoading) {
+    {
+      Lock guard(table.lock);
+      if (!FindRunningJob(table, job_no, run_no)) break;
+      if (state.load() == kSlotReady) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (table.run_flag.load() == 0) return Wait::kEnd;
+  }
+  if (table.run_flag.load() == 0) return Wait::kEnd;
+  switch (state.load()) {
+    case kSlotReady:
+      return Wait::kSend;
+    case kRunFinished:
+      return Wait::kFinished;
+    default:
+      return Wait::kEnd;
+  }
+}
+
+// Marks the job finished when its run has handed out every address and every result is final. Under the lock. While
+// any worker of the job, of this run or of a paused earlier one, still has a message in hand, the tally waits: that
+// worker calls this again once its result is stored.
+void FinishWhenFinal(SendEngineTable& table, int job_no) {
+  Lock guard(table.lock);
+  RunningJob* run = FindRunningJob(table, job_no);
+  if (!run || run->state->load() != kSlotReady || run->next_pending < run->pending.size()) return;
+  if (std::any_of(table.in_flight.begin(), table.in_flight.end(),
+                  [job_no](const InFlightEntry& entry) { return entry.job_no == job_no; })) {
+    return;
+  }
+  JobRecord job;
+  if (!LoadJob(job_no, &job) || job.Status == kJobFinished) return;
+  if (!TallyJobResults(job_no, nullptr, run->state.get())) return;
+  run->state->store(kRunFinished);
+  job.Status = kJobFinished;
+  job.FinishTime = NowText();
+  SaveJob(job);
+  StopJob(table, job_no);
+}
+
+}  // namespace
+
+int CheckResultBeforeSend(std::string_view address, ReportRecord& record, int job_no,
+                          const AccountRecord* account) {
+  record = ReportRecord{};
+  if (!LoadResult(job_no, &record, address)) {
+    record = ReportRecord{job_no, std::string(address), -2, 0, "", "result record not existed"};
+    SaveResult(record);
+    return 0;
+  }
+  switch (record.SentResult) {
+    case 0:
+      return 1;
+    case -1:
+      break;
+    default:  // sent, failed for good, or skipped
+      return 0;
+  }
+  if (record.RetryLeft <= 0) {
+    record.SentResult = -2;
+    record.RetryLeft = 0;
+    SaveResult(record);
+    return 0;
+  }
+  AccountRecord loaded;
+  if (!account) {
+    JobRecord job;
+    LoadJob(job_no, &job);
+    LoadAccount(job.AccountNo, &loaded);
+    account = &loaded;
+  }
+  const std::time_t due = std::time(nullptr) - static_cast<std::time_t>(account->RetryInterval) * 60;
+  return record.SentTime <= TimeText(due) ? 1 : 0;
+}
+
+void ComposeMail(const AccountRecord& account, const JobMessageRecord& message, MailSessionWrapper& mail) {
+  VelnorSetMessageField(mail, "From", message.From);
+  VelnorSetMessageField(mail, "To", message.To);
+  VelnorSetMessageField(mail, "Cc", message.Cc);
+  VelnorSetMessageField(mail, "Charset", message.Charset);
+  VelnorSetMessageField(mail, "Subject", message.Subject);
+  for (const std::string& path : message.Attachments) VelnorAttachFile(mail, path);
+  for (size_t i = 0; i < message.XFieldNames.size(); ++i) {
+    VelnorSetMessageField(mail, message.XFieldNames[i],
+                          i < message.XFieldValues.size() ? message.XFieldValues[i] : std::string());
+  }
+  if (account.Method == 1) {
+    VelnorSetSmtpRelay(mail, account.SmtpServer, account.SmtpMailbox, account.SmtpPort, account.SSL, account.ESMTP,
+                       account.LoginAcc, account.LoginPwd);
+  } else {
+    VelnorSmtpCommand(mail, "MAIL FROM", NormalizeAddress(account.EmailAddress));
+  }
+  VelnorSetMessageField(mail, "Reply-To", account.ReplyTo);
+  if (!account.BouncedTo.empty()) VelnorSetMessageField(mail, "Return-Path", account.BouncedTo);
+  if (message.HighPriority) VelnorSetMessageField(mail, "X-Priority", "1");
+  if (message.ReadReceipt) VelnorSetMessageField(mail, "Disposition-Notification-To", "");
+  if (message.DeliveryReceipt) VelnorSetMessageField(mail, "Return-Receipt-To", "");
+  if (message.HtmlFromFile) {
+    VelnorImportBodyFromFile(mail, message.MailHtml, 0);
+  } else {
+    VelnorSetMessageField(mail, "MailBodyHtml", message.MailHtml);
+  }
+  if (message.TextFromFile) {
+    VelnorImportBodyFromFile(mail, message.MailText, 1);
+  } else {
+    VelnorSetMessageField(mail, "MailBodyText", message.MailText);
+  }
+}
+
+void JobWorkerLoop(const JobThreadStart& start) {
+  SendEngineTable& table = *start.table;
+  const int job_no = start.job_no;
+  const int run_no = start.run_no;
+  const std::atomic<int>& state = *start.state;
+  const Wait wait = WaitForReport(table, job_no, run_no, state);
+  if (wait == Wait::kEnd) return;
+
+  JobRecord job;
+  AccountRecord account;
+  if (!LoadJob(job_no, &job) || !LoadAccount(job.AccountNo, &account) || !LoadRecipientsList(job.RcptlistNo)) return;
+
+  // The pass ends at the end of the list, or when another worker finished the job; a stop ends the worker at once.
+  bool reached_end = wait == Wait::kFinished;
+  while (!reached_end && table.run_flag.load() != 0 && state.load() != kSlotStopping) {
+    std::string address;
+    int sequence = 0;
+    {
+      Lock guard(table.lock);
+      RunningJob* run = FindRunningJob(table, job_no, run_no);
+      if (!run || run->next_pending >= run->pending.size()) {
+        reached_end = run || state.load() == kRunFinished;
+        break;
+      }
+      address = run->pending[run->next_pending++];
+      ReportRecord record;
+      if (!CheckResultBeforeSend(address, record, job_no, &account) || InFlight(table, job_no, address)) continue;
+      sequence = table.sequence++;
+      table.in_flight.push_back({sequence, job_no, address});
+    }
+
+    const int result = SendToAddress(table, job, account, address);
+
+    if (!CountMessage(table, job_no, run_no, sequence, result)) {
+      if (state.load() == kRunFinished) {
+        reached_end = true;
+        break;
+      }
+      // Paused while this message was in hand. A run started since then may be waiting for this result to finish
+      // the job; the result itself went into the report after the stop wrote it out.
+      FinishWhenFinal(table, job_no);
+      bool running = false;
+      {
+        Lock guard(table.lock);
+        running = FindRunningJob(table, job_no) != nullptr;
+      }
+      FlushJobReport(job_no, !running);
+      return;
+    }
+    PostEngineMessage(table, WM_JOB_MESSAGE_SENT, job_no, 0);
+  }
+
+  // A worker that reached the end of the list reports it, also when another worker finished the job meanwhile.
+  if (!reached_end || table.run_flag.load() == 0) return;
+  FinishWhenFinal(table, job_no);
+  FlushJobReport(job_no, false);
+  SendEngineMessage(table, WM_JOB_WORKER_DONE, job_no, 0);
+}
+
+}  // namespace torvane
