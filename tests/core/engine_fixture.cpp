@@ -178,6 +178,10 @@ torvane::JobRecord EngineTest::MakeJob(int account_no, int list_no, int threads,
   return job;
 }
 
+bool EngineTest::NoJobThreadLeft() {
+  return WaitUntil([this] { return ThreadCount() - threads_at_start_ <= (torvane::EngineTable().pop3_thread ? 1 : 0); });
+}
+
 int EngineTest::JobStatus(int job_no) {
   torvane::JobRecord job;
   return torvane::LoadJob(job_no, &job) ? job.Status : -99;

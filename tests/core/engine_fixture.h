@@ -54,6 +54,8 @@ class EngineTest : public testing::Test {
   // A job of the account and list, with plain-text and HTML bodies and the given subject.
   torvane::JobRecord MakeJob(int account_no, int list_no, int threads, const std::string& subject = "Hello (%Name%)");
 
+  // Waits until no thread of a job is left: the threads of this test but the POP3 thread have ended.
+  bool NoJobThreadLeft();
   int JobStatus(int job_no);
   bool JobEnded(int job_no, int status);
   // The engine messages the main window received, as "800B:1" texts in order.

@@ -66,7 +66,7 @@ TEST_F(EngineStop, PausedAndSentAgainEveryRecipientGetsTheMessageOnce) {
   EXPECT_EQ(JobStatus(job.JobNo), kJobPaused);
   ASSERT_EQ(StartJob(job.JobNo), 1);
   ASSERT_TRUE(JobEnded(job.JobNo, kJobFinished));
-  EXPECT_TRUE(test::WaitUntil([this] { return test::ThreadCount() <= threads_at_start_; }));
+  EXPECT_TRUE(NoJobThreadLeft());
   const int duplicates = Duplicates(600);
   std::printf("pause and resume: %d of 600 sent twice\n", duplicates);
   EXPECT_EQ(duplicates, 0);

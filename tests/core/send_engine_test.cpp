@@ -178,7 +178,7 @@ TEST_F(SendEngine, AJobStoppedWhileItsReportIsPreparedEndsPaused) {
     ASSERT_EQ(StartJob(job.JobNo), 1);
     StopJob(table_, job.JobNo);
   }
-  ASSERT_TRUE(test::WaitUntil([this] { return test::ThreadCount() <= threads_at_start_; }));
+  ASSERT_TRUE(NoJobThreadLeft());
   EXPECT_EQ(JobStatus(job.JobNo), kJobPaused);
   EXPECT_EQ(table_.slots[0].load(), kSlotFree);
   auto messages = WindowMessages();
@@ -193,13 +193,20 @@ TEST_F(SendEngine, StartEngineNeedsAnAccountAndKeepsTheWindowsItIsGiven) {
   }
   ASSERT_EQ(ListAccounts(), 0);
   table_.run_flag.store(0);
+  ASSERT_TRUE(test::WaitUntil([this] { return !table_.pop3_thread; })) << "the POP3 thread ends with the flag";
   EXPECT_EQ(StartEngine(0, 0), 0);
   EXPECT_EQ(table_.run_flag.load(), 0) << "no account: the flag is left as it was";
+  EXPECT_FALSE(table_.pop3_thread) << "and no POP3 thread";
   EXPECT_EQ(table_.main_window.load(), main_window_) << "a null handle keeps the one recorded";
   EXPECT_EQ(table_.log_edit.load(), log_edit_);
   MakeAccount(1);
+  const int threads = test::ThreadCount();
   EXPECT_EQ(StartEngine(0, 0), 1);
   EXPECT_EQ(table_.run_flag.load(), 1);
+  EXPECT_TRUE(table_.pop3_thread);
+  EXPECT_EQ(test::ThreadCount(), threads + 1);
+  EXPECT_EQ(StartEngine(0, 0), 1);
+  EXPECT_EQ(test::ThreadCount(), threads + 1) << "one POP3 thread for the life of the engine";
 }
 
 }  // namespace

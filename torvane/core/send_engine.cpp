@@ -4,6 +4,7 @@
 #include "torvane/core/account_file.h"
 #include "torvane/core/job_file.h"
 #include "torvane/core/job_report.h"
+#include "torvane/core/pop3_processing.h"
 #include "torvane/core/recipients_list_file.h"
 #include "torvane/core/send_worker.h"
 #include "torvane/core/text_format.h"
@@ -28,9 +29,12 @@ int Refuse(SendEngineTable& table, const std::string& text) {
   return 0;
 }
 
-// Mailbox polling runs beside the engine on a thread of its own; it is started here once the mailbox processing
-// exists. Until then the engine polls no mailbox.
-void StartPop3TimerThread(SendEngineTable& table) { (void)table; }
+// Mailbox polling runs beside the engine on a thread of its own, which ends once the run flag is cleared.
+void StartPop3TimerThread(SendEngineTable& table) {
+  if (table.pop3_thread.exchange(true)) return;
+  Pop3ThreadStart start{&table.run_flag, table.log_edit.load(), [&table] { table.pop3_thread.store(false); }};
+  if (!StartPop3Thread(std::move(start))) table.pop3_thread.store(false);
+}
 
 // The report's preparation resets a job it rebuilds and saves the job as it loaded it, unaware of a stop meanwhile.
 // Under the engine lock: sets the status the table says the job has.

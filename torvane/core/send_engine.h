@@ -70,6 +70,7 @@ struct SendEngineTable {
   // still has a message in hand does not send that address a second time.
   std::vector<InFlightEntry> in_flight;
   int next_run_no = 1;
+  std::atomic<bool> pop3_thread{false};  // the POP3 thread runs: one for the life of the engine
   std::recursive_mutex lock;  // the engine lock
 };
 
