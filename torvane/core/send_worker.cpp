@@ -31,13 +31,6 @@ void RemoveInFlight(SendEngineTable& table, int sequence) {
   std::erase_if(table.in_flight, [sequence](const InFlightEntry& entry) { return entry.sequence == sequence; });
 }
 
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-  return text;
-}
-
 // The session log goes to the job's log file and the main window's log pane; without a pane nothing is logged.
 void LogSession(SendEngineTable& table, const JobRecord& job, MailSessionWrapper& mail) {
   platform::WindowHandle edit = table.log_edit.load();
@@ -45,7 +38,7 @@ void LogSession(SendEngineTable& table, const JobRecord& job, MailSessionWrapper
   if (!edit || !VelnorSendQueryLog(mail, log)) return;
   char tag[64];
   std::snprintf(tag, sizeof tag, "JOB=[%d] ", job.JobNo);
-  log = ReplaceAll(std::move(log), "======", tag + job.JobName + " ") + "\r\n";
+  log = ReplaceAll(log, "======", tag + job.JobName + " ") + "\r\n";
   AppendLogFile(JobFilePath(job.JobNo, ".log"), log);
   AppendToLogEdit(log, kLogEditLimit, edit);
 }
@@ -81,8 +74,10 @@ int SendToAddress(SendEngineTable& table, const JobRecord& job, const AccountRec
   VelnorEncodeMail(mail, message.MessageFile);
   const int sent = VelnorSendMail(mail, job.LogDetail, 0);
   const int result = StoreResults(job.JobNo, mail, sent);
-  for (const char* extension : {".eml", ".txt", ".htm"}) {
-    std::remove(ChangeExtension(extension, message.MessageFile).c_str());
+  if (!message.MessageFile.empty()) {
+    for (const char* extension : {".eml", ".txt", ".htm"}) {
+      std::remove(ChangeExtension(extension, message.MessageFile).c_str());
+    }
   }
   LogSession(table, job, mail);
   return result;

@@ -1,0 +1,229 @@
+// A stored job run to its end by the mailing engine against postfix's smtp-sink on loopback, next to smtp-source
+// sending as many messages of the same size with the same concurrency. Prints messages per second for both and their
+// ratio, the time the report took to build, and the peak memory of the run beside the size of the report file.
+//   engine_bench [recipients...] [-w workers...]      default: 10000 100000 -w 1 8 64
+// With ENGINE_BENCH_PROGRESS set, the messages sent so far are printed to stderr every second.
+#include "platform/memory_window.h"
+#include "torvane/core/account_file.h"
+#include "torvane/core/job_file.h"
+#include "torvane/core/paths.h"
+#include "torvane/core/recipients_list_file.h"
+#include "torvane/core/send_engine.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kBodySize = 1024;  // smtp-source -l
+
+int FreePort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t length = sizeof a;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
+  close(fd);
+  return ntohs(a.sin_port);
+}
+
+bool Listening(int port) {
+  for (int i = 0; i < 500; ++i) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    close(fd);
+    if (ok) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+pid_t Spawn(std::vector<std::string> argv) {
+  std::fflush(stdout);
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::freopen("/dev/null", "w", stdout);
+    std::vector<char*> args;
+    for (std::string& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+// The peak resident memory since the last reset, and the reset.
+long PeakKiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return 0;
+}
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+double SmtpSourceRate(int port, int messages, int sessions) {
+  Clock::time_point start = Clock::now();
+  pid_t pid = Spawn({"/usr/sbin/smtp-source", "-s", std::to_string(sessions), "-m", std::to_string(messages), "-l",
+                     std::to_string(kBodySize), "-f", "a@sender.test", "-t", "rcpt@example.test", "-M", "client.test",
+                     "127.0.0.1:" + std::to_string(port)});
+  int status = 0;
+  waitpid(pid, &status, 0);
+  double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? messages / seconds : -1;
+}
+
+struct EngineRun {
+  double rate = -1;           // messages per second, from StartJob to the job's end
+  double report_seconds = 0;  // until the report was built
+  long peak_kib = 0;
+  long report_kib = 0;
+};
+
+// A fresh data folder with an account on the sink, a list of n recipients with two columns, and a text job whose
+// body of kBodySize bytes holds merge fields.
+int MakeJob(const std::string& folder, int port, int recipients, int workers) {
+  std::filesystem::remove_all(folder);
+  for (const char* sub : {"jobs", "logs", "mail", "misc"}) std::filesystem::create_directories(folder + "/" + sub);
+  torvane::SetDataFolder(folder);
+  torvane::AccountRecord account;
+  account.Method = 1;
+  account.SenderName = "Bench";
+  account.EmailAddress = "a@sender.test";
+  account.SmtpServer = "127.0.0.1";
+  account.SmtpMailbox = "a@sender.test";
+  account.SmtpPort = port;
+  torvane::SaveAccount(account);
+  {
+    std::ofstream list(folder + "/list.csv", std::ios::binary);
+    list << "Email,Name,City\r\n";
+    for (int i = 0; i < recipients; ++i) list << "rcpt" << i << "@example.test,Name " << i << ",City " << i << "\r\n";
+  }
+  torvane::RecipientsListSettings list;
+  list.TargetFile = folder + "/list.csv";
+  list.FieldEmail = "Email";
+  list.FieldName = "Name";
+  torvane::SaveRecipientsList(list);
+  torvane::JobRecord job;
+  job.JobName = "Bench";
+  job.AccountNo = account.AccountNo;
+  job.RcptlistNo = list.RcptlistNo;
+  job.Threads = workers;
+  torvane::SaveJob(job);
+  torvane::JobMessageRecord message;
+  message.JobNo = job.JobNo;
+  message.MailType = torvane::kMailText;
+  message.Subject = "Hello (%Name%)";
+  torvane::SaveJobMessage(message);
+  std::string body = "Dear (%Name%) of (%City%),\r\n";
+  while (body.size() < kBodySize) body += "0123456789012345678901234567890123456789012345678901234567890123456789\r\n";
+  body.resize(kBodySize - 2);
+  std::ofstream(torvane::JobFilePath(job.JobNo, ".txt"), std::ios::binary) << body << "\r\n";
+  return job.JobNo;
+}
+
+EngineRun RunJob(int job_no, int recipients, platform::WindowHandle window, platform::WindowHandle edit) {
+  EngineRun run;
+  torvane::SendEngineTable& table = torvane::EngineTable();
+  ResetPeak();
+  const size_t messages_before = platform::memory_window::Messages(window).size();
+  Clock::time_point start = Clock::now();
+  if (torvane::StartEngine(window, edit) != 1 || torvane::StartJob(job_no) != 1) return run;
+  bool built = false;
+  int ticks = 0;
+  for (;;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!built) {
+      auto messages = platform::memory_window::Messages(window);
+      for (size_t i = messages_before; i < messages.size(); ++i) {
+        if (messages[i].message == torvane::WM_JOB_REPORT_BUILT) built = true;
+      }
+      if (built) run.report_seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    if (std::getenv("ENGINE_BENCH_PROGRESS") && ++ticks % 200 == 0) {
+      std::fprintf(stderr, "%6.1f s: %zu messages\n", std::chrono::duration<double>(Clock::now() - start).count(),
+                   platform::memory_window::Messages(window).size() - messages_before);
+    }
+    std::lock_guard guard(table.lock);
+    if (!torvane::FindRunningJob(table, job_no)) break;
+  }
+  double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  run.peak_kib = PeakKiB();
+  torvane::JobRecord job;
+  torvane::LoadJob(job_no, &job);
+  if (job.Status == torvane::kJobFinished) run.rate = recipients / seconds;
+  run.report_kib = static_cast<long>(std::filesystem::file_size(torvane::JobFilePath(job_no, ".rpt")) / 1024);
+  return run;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<int> sizes, workers;
+  std::vector<int>* into = &sizes;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "-w") {
+      into = &workers;
+    } else {
+      into->push_back(std::atoi(argv[i]));
+    }
+  }
+  if (sizes.empty()) sizes = {10000, 100000};
+  if (workers.empty()) workers = {1, 8, 64};
+
+  const int port = FreePort();
+  std::vector<std::string> sink{"/usr/sbin/smtp-sink"};
+  if (geteuid() == 0) sink.insert(sink.end(), {"-u", "nobody"});
+  sink.insert(sink.end(), {"127.0.0.1:" + std::to_string(port), "1000"});
+  pid_t sink_pid = Spawn(sink);
+  if (!Listening(port)) {
+    std::fprintf(stderr, "smtp-sink did not start\n");
+    kill(sink_pid, SIGTERM);
+    return 1;
+  }
+  platform::WindowHandle window = platform::memory_window::Create();
+  platform::WindowHandle edit = platform::memory_window::Create();
+  const std::string folder = "/tmp/engine-bench-" + std::to_string(getpid());
+
+  std::printf("jobs of %d-byte text messages to smtp-sink on 127.0.0.1:%d\n", kBodySize, port);
+  std::printf("%10s %8s %11s %14s %7s %10s %13s %12s\n", "recipients", "workers", "engine/s", "smtp-source/s", "ratio",
+              "report s", "peak KiB", "report KiB");
+  bool ok = true;
+  for (int size : sizes) {
+    for (int count : workers) {
+      const int job_no = MakeJob(folder, port, size, count);
+      EngineRun run = RunJob(job_no, size, window, edit);
+      // smtp-source at the same concurrency; a smaller count keeps the single-session run short.
+      const int source_messages = count == 1 ? std::min(size, 10000) : size;
+      const double theirs = SmtpSourceRate(port, source_messages, count);
+      const double ratio = run.rate > 0 && theirs > 0 ? run.rate / theirs : 0;
+      std::printf("%10d %8d %11.0f %14.0f %7.2f %10.2f %13ld %12ld\n", size, count, run.rate, theirs, ratio,
+                  run.report_seconds, run.peak_kib, run.report_kib);
+      ok = ok && run.rate > 0 && theirs > 0;
+    }
+  }
+  torvane::StopEngine();
+  kill(sink_pid, SIGTERM);
+  waitpid(sink_pid, nullptr, 0);
+  std::filesystem::remove_all(folder);
+  return ok ? 0 : 1;
+}
