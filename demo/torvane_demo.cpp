@@ -1,0 +1,129 @@
+// Sends the demo job: makes a data folder holding an account on the given SMTP relay, the demo recipients list and a
+// job with text and HTML bodies full of merge fields, then runs the job on the mailing engine as the main window
+// would and prints its progress, results and session log.
+//   torvane_demo DEMO_FILES DATA_FOLDER SMTP_HOST SMTP_PORT
+#include "platform/memory_window.h"
+#include "torvane/core/account_file.h"
+#include "torvane/core/data_folder.h"
+#include "torvane/core/global_lists.h"
+#include "torvane/core/job_file.h"
+#include "torvane/core/job_report.h"
+#include "torvane/core/paths.h"
+#include "torvane/core/recipients_list_file.h"
+#include "torvane/core/send_engine.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace torvane;
+
+// The demo's records, numbered by the data folder's counter. 0 when a record could not be stored.
+int MakeDemoJob(const fs::path& files, const std::string& host, int port) {
+  AccountRecord account;
+  account.AccountName = "Demo relay";
+  account.Method = 1;
+  account.SenderName = "Torvane Demo";
+  account.EmailAddress = "news@torvane.test";
+  account.SmtpServer = host;
+  account.SmtpPort = port;
+  if (!SaveAccount(account)) return 0;
+
+  RecipientsListSettings list;
+  list.RcptlistName = "Pioneers";
+  list.TargetFile = (files / "recipients.csv").string();
+  list.Delimiter = ",";
+  list.HasHeader = 1;
+  list.FieldEmail = "Email";
+  list.FieldName = "Name";
+  if (!SaveRecipientsList(list)) return 0;
+  SetGlobalField("Company", "Torvane");
+
+  JobRecord job;
+  job.JobName = "Autumn letter";
+  job.AccountNo = account.AccountNo;
+  job.RcptlistNo = list.RcptlistNo;
+  job.Threads = 4;
+  job.LogDetail = 1;
+  if (!SaveJob(job)) return 0;
+  JobMessageRecord message;
+  message.JobNo = job.JobNo;
+  message.MailType = kMailHtmlAndText;
+  message.Subject = "Autumn news for (%Name%)";
+  message.Charset = "utf-8";
+  if (!SaveJobMessage(message)) return 0;
+  for (const char* extension : {".txt", ".htm"}) {
+    fs::copy_file(files / (std::string("message") + extension), JobFilePath(job.JobNo, extension),
+                  fs::copy_options::overwrite_existing);
+  }
+  return job.JobNo;
+}
+
+bool Running(int job_no) {
+  std::lock_guard guard(EngineTable().lock);
+  return FindRunningJob(EngineTable(), job_no) != nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: %s DEMO_FILES DATA_FOLDER SMTP_HOST SMTP_PORT\n", argv[0]);
+    return 2;
+  }
+  const fs::path files = fs::absolute(argv[1]);
+  std::error_code error;
+  fs::create_directories(argv[2], error);
+  SetDataFolder(fs::absolute(argv[2]).string());
+  if (!PrepareDataSubFolders()) {
+    std::fprintf(stderr, "cannot prepare the data folder %s\n", argv[2]);
+    return 1;
+  }
+  const int job_no = MakeDemoJob(files, argv[3], std::atoi(argv[4]));
+  if (!job_no) {
+    std::fprintf(stderr, "cannot store the demo records in %s\n", argv[2]);
+    return 1;
+  }
+
+  // Without the program's windows, the engine's messages and log echo go to in-memory stand-ins.
+  const platform::WindowHandle main_window = platform::memory_window::Create();
+  const platform::WindowHandle log_edit = platform::memory_window::Create();
+  if (StartEngine(main_window, log_edit) != 1 || StartJob(job_no) != 1) {
+    for (const auto& box : platform::memory_window::Boxes(main_window)) std::fprintf(stderr, "%s\n", box.text.c_str());
+    return 1;
+  }
+  std::printf("job %d started with 4 workers\n", job_no);
+  while (Running(job_no)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  StopEngine();
+  FlushAllJobReports(true);
+
+  JobRecord job;
+  LoadJob(job_no, &job);
+  ResultSummaryRecord summary;
+  LoadResultSummary(job_no, &summary);
+  std::printf("job %s: %d addresses, %d valid, %d skipped, %d sent, %d failed\n",
+              job.Status == kJobFinished ? "finished" : "paused", summary.TotalAll, summary.TotalValid,
+              summary.TotalSkipped, summary.Succeeded, summary.Failed);
+  for (int kind : {0, -1}) {
+    std::vector<std::string> addresses;
+    ListResultAddresses(&addresses, job_no, kind);
+    for (const std::string& address : addresses) {
+      ReportRecord result;
+      LoadResult(job_no, &result, address);
+      std::printf("  %-24s %-8s %s\n", address.c_str(), result.SentResult == 1 ? "sent" : "not sent",
+                  result.SentError.c_str());
+    }
+  }
+  std::printf("session log: %s\n", JobFilePath(job_no, ".log").c_str());
+  return job.Status == kJobFinished ? 0 : 1;
+}
