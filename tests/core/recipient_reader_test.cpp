@@ -1,6 +1,7 @@
 // Recipients read from every kind of list source: the same recipients in a text file, an Excel workbook, a SQLite
 // database over ODBC and an Access file give the same addresses, names and columns.
 #include "torvane/core/recipient_reader.h"
+#include "torvane/core/recipients_total.h"
 
 #include "platform/ini.h"
 #include "tests/core/job_fixture.h"
@@ -180,6 +181,9 @@ TEST_F(RecipientReader, EveryKindOfSourceGivesTheSameRecipients) {
     for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(walk.recipients[i], expected[i]) << source.name << " " << i;
     EXPECT_FALSE(source.list.database) << source.name;
     EXPECT_FALSE(source.list.recordset) << source.name;
+    // A new job's report starts from this count.
+    EXPECT_EQ(RecipientsListTotal(source.list), kRecipients) << source.name;
+    EXPECT_FALSE(source.list.database) << source.name;
   }
 }
 
@@ -271,6 +275,7 @@ TEST_F(RecipientReader, SourcesThatDoNotOpen) {
     EXPECT_TRUE(RecipientSourceAtEnd(c.list)) << c.name;
     EXPECT_EQ(ReadRecipientRecord(c.list), 0) << c.name;
     CloseRecipientSource(c.list);  // nothing to close
+    EXPECT_EQ(RecipientsListTotal(c.list), 0) << c.name;
   }
 }
 
