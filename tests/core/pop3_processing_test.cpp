@@ -2,6 +2,7 @@
 #include "platform/memory_window.h"
 #include "platform/program.h"
 #include "tests/core/data_folder_fixture.h"
+#include "tests/core/pop3_mailbox_util.h"
 #include "tests/support/process.h"
 #include "tests/velnor/pop3/dovecot_peer.h"
 #include "torvane/core/data_folder.h"
@@ -17,10 +18,7 @@ using namespace torvane;
 
 namespace {
 
-std::string Mail(const std::string& from, const std::string& subject) {
-  return "From: " + from + "\r\nTo: list@example.test\r\nSubject: " + subject +
-         "\r\nDate: Mon, 15 Jan 2024 10:20:30 +0000\r\n\r\nbody\r\n";
-}
+using test::RequestMail;
 
 // One message of each kind the pass tells apart; the subjects come in several encodings.
 struct Sample {
@@ -29,23 +27,24 @@ struct Sample {
   std::string sender;           // the address it is filed under
   int kind;                     // ClassifyResult
   std::string decoded_subject;  // as logged
+  std::string name;             // the sender's name as filed
 };
 const Sample kSamples[] = {
-    {"Ann <ann@example.test>", "subscribe me", "ann@example.test", kFiledSubscribe, "subscribe me"},
+    {"Ann <ann@example.test>", "subscribe me", "ann@example.test", kFiledSubscribe, "subscribe me", "Ann"},
     {"\"Bob B.\" <bob@example.test>", "=?UTF-8?B?VW5zdWJzY3JpYmUgbcOo?=", "bob@example.test", kFiledUnsubscribe,
-     "Unsubscribe m\xC3\xA8"},
+     "Unsubscribe m\xC3\xA8", "Bob B."},
     {"MAILER-DAEMON@example.test", "Undelivered Mail Returned to Sender", "MAILER-DAEMON@example.test",
-     kFiledPossibleBounce, "Undelivered Mail Returned to Sender"},
+     kFiledPossibleBounce, "Undelivered Mail Returned to Sender", "MAILER-DAEMON"},
     {"=?ISO-8859-1?Q?Carl_M=FCller?= <carl@example.test>", "=?ISO-8859-1?Q?Gr=FC=DFe?=", "carl@example.test",
-     kFiledPossibleBounce, "Gr\xC3\xBC\xC3\x9F" "e"},
+     kFiledPossibleBounce, "Gr\xC3\xBC\xC3\x9F" "e", "Carl M\xC3\xBCller"},
     {"dora@example.test", "=?iso-8859-1?q?SUBSCRIBE?= newsletter", "dora@example.test", kFiledSubscribe,
-     "SUBSCRIBE newsletter"},
-    {"nobody", "subscribe", "", kNotFiled, "subscribe"},
+     "SUBSCRIBE newsletter", "dora"},
+    {"nobody", "subscribe", "", kNotFiled, "subscribe", ""},
 };
 
 std::vector<std::string> SampleMails() {
   std::vector<std::string> mails;
-  for (const Sample& s : kSamples) mails.push_back(Mail(s.from, s.subject));
+  for (const Sample& s : kSamples) mails.push_back(RequestMail(s.from, s.subject));
   return mails;
 }
 
@@ -66,33 +65,8 @@ class Pop3ProcessingTest : public test::DataFolderTest {
     DataFolderTest::TearDown();
   }
 
-  int AddMailbox(const std::string& address, int port, int remove_part, int remove_all,
-                 const std::string& password = "secret", int auto_retrieve = 1) {
-    Pop3MailboxRecord mailbox;
-    mailbox.Pop3Mailbox = address;
-    mailbox.Pop3Server = "127.0.0.1";
-    mailbox.Pop3Port = port;
-    mailbox.LoginAcc = address;
-    mailbox.LoginPwd = password;
-    mailbox.Subscribe = "subscribe";
-    mailbox.Unsubscribe = "unsubscribe";
-    mailbox.RemovePart = remove_part;
-    mailbox.RemoveAll = remove_all;
-    mailbox.AutoRetrieve = auto_retrieve;
-    EXPECT_EQ(SavePop3Mailbox(mailbox), 1);
-    return mailbox.Pop3No;
-  }
-
   std::string MailboxLog(int number, const std::string& address) {
     return test::ReadFile(DataFilePath(address, ".log", number, kLogsFolder));
-  }
-
-  std::map<std::string, std::string> Section(int number, int kind) {
-    std::vector<std::string> addresses, values;
-    ReadScribeSection(&addresses, &values, number, kind);
-    std::map<std::string, std::string> entries;
-    for (size_t i = 0; i < addresses.size(); ++i) entries[addresses[i]] = values[i];
-    return entries;
   }
 
   test::DovecotPeer server_;
@@ -120,14 +94,14 @@ TEST_F(Pop3ProcessingTest, FilesDeletesOrKeepsByTheMailboxsSettingsAndSkipsBroke
   std::map<std::string, std::vector<std::string>> ids;
   for (const Setting& s : settings) {
     ids[s.address] = server_.AddMailbox(s.address, "secret", SampleMails());
-    numbers[s.address] = AddMailbox(s.address, server_.port(), s.remove_part, s.remove_all);
+    numbers[s.address] = test::StoreMailbox(s.address, server_.port(), s.remove_part, s.remove_all);
     if (&s == &settings[0]) {
-      numbers["wrong@example.test"] = AddMailbox("wrong@example.test", other_server.port(), 1, 0, "not-it");
-      numbers["dead@example.test"] = AddMailbox("dead@example.test", dead_port, 1, 0);
+      numbers["wrong@example.test"] = test::StoreMailbox("wrong@example.test", other_server.port(), 1, 0, "not-it");
+      numbers["dead@example.test"] = test::StoreMailbox("dead@example.test", dead_port, 1, 0);
     }
   }
   server_.AddMailbox("manual@example.test", "secret", SampleMails());
-  const int manual = AddMailbox("manual@example.test", server_.port(), 1, 1, "secret", 0);
+  const int manual = test::StoreMailbox("manual@example.test", server_.port(), 1, 1, "secret", 0);
 
   Pop3PassTotals first = RetrieveAllMailboxes(run_flag_, edit_);
   EXPECT_EQ(first.mailboxes_read, 3);
@@ -141,12 +115,14 @@ TEST_F(Pop3ProcessingTest, FilesDeletesOrKeepsByTheMailboxsSettingsAndSkipsBroke
       const Sample& sample = kSamples[i];
       SCOPED_TRACE(sample.from);
       if (sample.kind != kNotFiled) {
-        auto section = Section(number, sample.kind);
+        auto section = test::ScribeEntries(number, sample.kind);
         ASSERT_TRUE(section.count(sample.sender)) << "filed in its section";
-        EXPECT_NE(section[sample.sender].find(sample.decoded_subject), std::string::npos) << section[sample.sender];
+        // "[date] [name] subject": the name from the message's From, not the bare address it is filed under.
+        EXPECT_NE(section[sample.sender].find("] [" + sample.name + "] " + sample.decoded_subject), std::string::npos)
+            << section[sample.sender];
         for (int other : {kFiledSubscribe, kFiledUnsubscribe, kFiledPossibleBounce}) {
           if (other != sample.kind) {
-            EXPECT_EQ(Section(number, other).count(sample.sender), 0u);
+            EXPECT_EQ(test::ScribeEntries(number, other).count(sample.sender), 0u);
           }
         }
       }
@@ -202,22 +178,18 @@ TEST_F(Pop3ProcessingTest, FilesDeletesOrKeepsByTheMailboxsSettingsAndSkipsBroke
 }
 
 TEST_F(Pop3ProcessingTest, ThreadPassesAtOnceAndEndsWhenTheFlagIsCleared) {
-  server_.AddMailbox("thread@example.test", "secret", {Mail("eve@example.test", "subscribe")});
-  const int number = AddMailbox("thread@example.test", server_.port(), 1, 0);
+  server_.AddMailbox("thread@example.test", "secret", {RequestMail("eve@example.test", "subscribe")});
+  const int number = test::StoreMailbox("thread@example.test", server_.port(), 1, 0);
 
   std::promise<void> ended;
   Pop3ThreadStart start{&run_flag_, edit_, [&ended] { ended.set_value(); }};
   ASSERT_TRUE(StartPop3Thread(start));
   // The first pass runs at once; the next would come only after the default five minutes.
-  Pop3MailboxRecord stored;
-  for (int tries = 0; tries < 1000 && stored.LastRetrieved.empty(); ++tries) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    LoadPop3Mailbox(number, &stored);
-  }
+  const bool passed = test::WaitForPass(number);
   run_flag_ = 0;
   ended.get_future().wait();
-  EXPECT_FALSE(stored.LastRetrieved.empty()) << "no pass within seconds";
-  EXPECT_EQ(Section(number, kFiledSubscribe).count("eve@example.test"), 1u);
+  EXPECT_TRUE(passed) << "no pass within seconds";
+  EXPECT_EQ(test::ScribeEntries(number, kFiledSubscribe).count("eve@example.test"), 1u);
   EXPECT_TRUE(server_.MailboxIds("thread@example.test").empty());
   EXPECT_NE(platform::EditText(edit_).find("POP3: eve@example.test (subscribe)"), std::string::npos);
 }
@@ -225,8 +197,8 @@ TEST_F(Pop3ProcessingTest, ThreadPassesAtOnceAndEndsWhenTheFlagIsCleared) {
 TEST_F(Pop3ProcessingTest, ClearedFlagReadsNoMailbox) {
   server_.AddMailbox("first@example.test", "secret", SampleMails());
   server_.AddMailbox("second@example.test", "secret", SampleMails());
-  const int first = AddMailbox("first@example.test", server_.port(), 0, 0);
-  const int second = AddMailbox("second@example.test", server_.port(), 0, 0);
+  const int first = test::StoreMailbox("first@example.test", server_.port(), 0, 0);
+  const int second = test::StoreMailbox("second@example.test", server_.port(), 0, 0);
   run_flag_ = 0;
   Pop3PassTotals totals = RetrieveAllMailboxes(run_flag_, edit_);
   EXPECT_EQ(totals.mailboxes_read, 0);

@@ -74,10 +74,13 @@ void HandleMessage(Pop3SessionWrapper& pop3, const Pop3MailboxRecord& mailbox, i
   HeaderDecoderWrapper decoder;
   if (!VelnorDecodeHeader(decoder, header)) return;
   const std::string subject = VelnorDecodeGetField(decoder, "Subject");
-  const std::string sender = NormalizeAddress(VelnorDecodeGetField(decoder, "From"));
+  const std::string from = VelnorDecodeGetField(decoder, "From");
+  const std::string sender = NormalizeAddress(from);
   const std::string date = VelnorDecodeGetField(decoder, "Date");
 
-  const int filed = ClassifyRetrievedMessage(mailbox.Pop3No, subject, sender, date);
+  // The whole From text: filing takes the bare address from it itself, and the sender's name, which a job's report
+  // gives a subscribed address, would be lost with the bare address alone.
+  const int filed = ClassifyRetrievedMessage(mailbox.Pop3No, subject, from, date);
   if (filed == kFiledSubscribe) ++counters.subscribe;
   if (filed == kFiledUnsubscribe) ++counters.unsubscribe;
   if (filed == kFiledPossibleBounce) ++counters.bounced;
