@@ -3,6 +3,7 @@
 #include "torvane/core/job_report.h"
 
 #include "tests/core/job_fixture.h"
+#include "torvane/core/address.h"
 #include "torvane/core/global_lists.h"
 #include "torvane/core/pop3_mailbox_file.h"
 #include "velnor/text_file.h"
@@ -10,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace torvane {
@@ -109,23 +112,37 @@ TEST_F(JobReportBuild, NewAddressesOnlyAddToTheReport) {
 
 TEST_F(JobReportBuild, SubscribedAddressesFollowTheList) {
   const int mailbox = MakeMailbox("lists@x.org");
-  ASSERT_EQ(ClassifyRetrievedMessage(mailbox, "subscribe me", "\"Dee D\" <dee@x.org>", "2026-01-01 10:00:00"),
-            kFiledSubscribe);
+  // The name the report takes from each subscriber's entry.
+  const struct {
+    const char* sender;
+    const char* subject;
+    std::optional<std::string_view> date;
+    const char* name;
+  } subscribers[] = {
+      {"\"Dee D\" <dee@x.org>", "subscribe me", "2026-01-01 10:00:00", "Dee D"},
+      {"short@x.org", "Subscribe", std::nullopt, ""},  // the subject alone
+      {"long@x.org", "Subscribe to the [monthly] letter", std::nullopt, ""},
+      {"Ed Nodate <ed@x.org>", "subscribe please", "", "Ed Nodate"},  // a message without a Date field
+  };
+  for (const auto& s : subscribers) {
+    ASSERT_EQ(ClassifyRetrievedMessage(mailbox, s.subject, s.sender, s.date), kFiledSubscribe);
+  }
   ASSERT_EQ(ClassifyRetrievedMessage(mailbox, "Subscribe", "a@x.org", "2026-01-01 10:00:00"), kFiledSubscribe);
-  ASSERT_EQ(ClassifyRetrievedMessage(mailbox, "Subscribe", "short@x.org", std::nullopt), kFiledSubscribe);
   const int job_no = MakeJob(MakeTextList("Email,Name\na@x.org,A\n"));
   JobRecord job = Job(job_no);
   job.SubscribeMailbox = "LISTS@X.ORG";
   SaveJob(job);
   const ResultSummaryRecord before = Totals(job_no);  // the new job's report holds the list's count
   ASSERT_EQ(BuildJobReport(job_no, nullptr), 1);
-  EXPECT_EQ(ReadReportValue(job_no, "dee@x.org", "RcptToAddr"), "dee@x.org");
-  EXPECT_EQ(ReadReportValue(job_no, "dee@x.org", "RcptToName"), "Dee D");
-  EXPECT_EQ(ReadReportValue(job_no, "short@x.org", "RcptToName"), "") << "a value without date and name";
+  for (const auto& s : subscribers) {
+    const std::string address = NormalizeAddress(s.sender);
+    EXPECT_EQ(ReadReportValue(job_no, address, "RcptToAddr"), address);
+    EXPECT_EQ(ReadReportValue(job_no, address, "RcptToName"), s.name) << s.sender;
+  }
   EXPECT_EQ(ReadReportValue(job_no, "a@x.org", "RcptToName"), "A") << "the list's entry came first";
   ResultSummaryRecord totals = Totals(job_no);
-  EXPECT_EQ(totals.TotalAll, before.TotalAll + 3);
-  EXPECT_EQ(totals.TotalValid, before.TotalValid + 3);
+  EXPECT_EQ(totals.TotalAll, before.TotalAll + 5);
+  EXPECT_EQ(totals.TotalValid, before.TotalValid + 5);
 }
 
 TEST_F(JobReportBuild, AStoppedBuildSavesWhatItHas) {

@@ -64,11 +64,15 @@ class ReportBuilder {
   ExclusionRules rules_;
 };
 
-// The sender's name in a mailbox entry "[date] [name] subject": from the 24th character to the next "]".
+// The sender's name in a mailbox entry "[date] [name] subject": the text of the second brackets, up to the first "]".
+// Found by the brackets rather than by the length of a formatted date: a message without a Date field is filed with
+// an empty date, and an entry of the subject alone holds no name.
 std::string NameOfScribeEntry(std::string_view value) {
-  constexpr size_t kNameStart = 23;
-  if (value.size() <= kNameStart) return {};
-  value.remove_prefix(kNameStart);
+  constexpr std::string_view kBetween = "] [";
+  if (!value.starts_with('[')) return {};
+  const size_t between = value.find(kBetween);
+  if (between == std::string_view::npos) return {};
+  value.remove_prefix(between + kBetween.size());
   return std::string(value.substr(0, value.find(']')));
 }
 
