@@ -22,7 +22,11 @@ bool IsAscii(std::string_view bytes) {
 }  // namespace
 
 std::string TextFromCharset(std::string_view bytes, std::string_view charset) {
-  if (charset.empty() || IsUtf8Charset(charset) || IsAscii(bytes)) return std::string(bytes);
+  // ASCII bytes are the same text in any ASCII-compatible charset; stateful ones (ISO-2022-JP, UTF-7) write whole
+  // texts in bytes below 0x80 and need converting.
+  if (charset.empty() || IsUtf8Charset(charset) || (IsAscii(bytes) && IsHeaderCharset(charset))) {
+    return std::string(bytes);
+  }
   iconv_t opened = iconv_open("UTF-8", std::string(charset).c_str());
   if (opened == reinterpret_cast<iconv_t>(-1)) return std::string(bytes);
   std::unique_ptr<void, IconvCloser> cd(opened);

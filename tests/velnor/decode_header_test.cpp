@@ -59,6 +59,9 @@ TEST(DecodeHeader, EncodedWordsInManyCharsetsComeBackAsUtf8) {
       {"GB2312", "=?GB2312?B?xOO6w8rAvec=?=", "你好世界"},
       {"Shift_JIS", "=?Shift_JIS?B?grGC8YLJgr+CzQ==?=", "こんにちは"},
       {"Big5", "=?Big5?B?wWPF6aSkpOU=?=", "繁體中文"},
+      // Stateful charsets whose bytes are all below 0x80.
+      {"ISO-2022-JP", "=?ISO-2022-JP?B?GyRCJDMkcyRLJEEkTxsoQg==?=", "こんにちは"},
+      {"UTF-7", "=?UTF-7?B?R3IrQVB3QTN3LWU=?=", "Grüße"},
       {"lower-case name", "=?iso-8859-1?q?Caf=E9?=", "Café"},
   };
   for (const CharsetCase& c : cases) {
