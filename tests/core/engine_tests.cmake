@@ -7,3 +7,7 @@ foreach(name send_engine send_worker engine_stop)
   add_dependencies(core_${name}_test Velnor)
   set_property(TEST core_${name}_test APPEND PROPERTY ENVIRONMENT "TORVANE_DNS_SERVER=127.0.0.1:1")
 endforeach()
+# The engine's POP3 thread files requests from dovecot that a job then honours.
+torvane_add_test(core_pop3_job_test pop3_job_test.cpp LIBS engine_fixture pop3_peers)
+add_dependencies(core_pop3_job_test Velnor)
+set_property(TEST core_pop3_job_test APPEND PROPERTY ENVIRONMENT "TORVANE_DNS_SERVER=127.0.0.1:1")
