@@ -35,7 +35,8 @@ VELNOR_API int DecodeHeader(int handle, const char* text, int length) {
   if (!text) return 0;
   size_t size = length > 0 ? static_cast<size_t>(length) : std::strlen(text);
   auto header = std::make_unique<CMime::CMimeHeader>();
-  if (header->Load(text, size) <= 0) return 0;
+  // Each encoded word is read in its own charset: one value may mix several.
+  if (header->LoadConverting(text, size, TextFromCharset) <= 0) return 0;
   // Callers show and file single-line values, whether or not this process has encoded a message yet.
   for (CMime::CMimeFieldEntry& field : header->Fields())
     if (field.value.find("\r\n") != std::string::npos) field.value = Unfold(field.value);
@@ -57,7 +58,7 @@ VELNOR_API int DecodeGetField(int handle, const char* name, char* buffer, int si
   if (!buffer || size <= 0 || !entry->header) return handle;
   std::string value;
   if (const CMime::CMimeFieldEntry* field = entry->header->FindField(View(name)))
-    value = TextFromCharset(field->value, field->charset);
+    value = field->value;
   if (EqualsNoCase(View(name), "Date") && !value.empty()) value = FormatLocalDate(value);
   // The rest of the buffer is zeroed, so a value too long for it comes back cut to size - 1 bytes.
   size_t room = static_cast<size_t>(size);

@@ -1,4 +1,7 @@
 // Header decoding through the exports: encoded words, unfolding, local dates, handles and the caller's buffer.
+// Values mixing charsets are also read by Python's email package as an independent check.
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
 #include "velnor/mime/folding.h"
 #include "velnor/velnor.h"
 
@@ -101,6 +104,69 @@ TEST(DecodeHeader, FieldValues) {
       {"bytes invalid in their charset kept", "Subject: =?UTF-8?Q?a=FFb?=\r\n\r\n", "Subject", "a\xFF" "b"},
   };
   for (const ValueCase& c : cases) EXPECT_EQ(DecodeOne(c.block, c.name), c.value) << c.what;
+}
+
+// Python's reading of each raw value (decode_header, every piece in its own charset); "<error>" where it has none.
+std::vector<std::string> DecodeWithPython(const std::vector<std::string>& values) {
+  test::TempDir dir("decodewords");
+  std::string all;
+  for (const std::string& value : values) all += value + '\0';
+  all.pop_back();
+  test::WriteFile(dir / "in", all);
+  std::string command = "/usr/bin/python3 '" + test::SourceDir() + "/tests/velnor/decode_words.py' '" + (dir / "in") +
+                        "' '" + (dir / "out") + "'";
+  EXPECT_EQ(test::Shell(command), 0);
+  std::vector<std::string> texts;
+  std::string out = test::ReadFile(dir / "out");
+  for (size_t start = 0;;) {
+    size_t end = out.find('\0', start);
+    texts.push_back(out.substr(start, end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return texts;
+}
+
+struct MixedCase {
+  const char* what;
+  const char* name;
+  const char* value;
+  const char* text;
+  bool python;  // false where Python cannot read the value (an unknown charset)
+};
+
+TEST(DecodeHeader, EachEncodedWordIsReadInItsOwnCharset) {
+  const MixedCase cases[] = {
+      {"ISO-8859-1 Q then UTF-8 B", "Subject", "=?ISO-8859-1?Q?f=FCr?= =?UTF-8?B?w6Q=?=", "fürä", true},
+      {"UTF-8 B then KOI8-R Q", "Subject", "=?UTF-8?B?0J/RgNC40LLQtdGC?= =?KOI8-R?Q?=CD=C9=D2?=", "Приветмир", true},
+      {"windows-1251 B then ISO-8859-1 Q", "Subject", "=?windows-1251?B?z/Do4uXy?= =?ISO-8859-1?Q?caf=E9?=",
+       "Приветcafé", true},
+      {"adjacent over folding white space", "Subject", "=?UTF-8?Q?caf=C3=A9?=\r\n =?ISO-8859-2?B?sQ==?=", "caféą",
+       true},
+      {"plain text between words", "Subject", "Re: =?ISO-8859-1?Q?f=FCr?= und =?KOI8-R?B?7sE=?= ende",
+       "Re: für und На ende", true},
+      {"plain UTF-8 text left as it is", "Subject", "Grüße =?ISO-8859-1?Q?f=FCr?= dich", "Grüße für dich", true},
+      {"unknown charset between known ones", "Subject",
+       "=?ISO-8859-1?Q?=E9?= =?x-unknown?Q?=E9?= =?KOI8-R?Q?=C1?=", "é\xE9" "а", false},
+      {"a character split over two words of one charset", "Subject", "=?Shift_JIS?B?gw==?= =?shift_jis?B?XA==?=",
+       "ソ", true},
+      {"a quoted word whose bytes hold a backslash", "From", "\"=?Shift_JIS?B?g1w=?=\" <a@example.org>",
+       "\"ソ\" <a@example.org>", true},
+      {"mixed words in an address list", "To",
+       "=?ISO-8859-1?Q?J=F6rg?= <j@example.org>, =?KOI8-R?B?8MXU0g==?= <p@example.org>",
+       "Jörg <j@example.org>, Петр <p@example.org>", true},
+  };
+  std::vector<std::string> values;
+  for (const MixedCase& c : cases) values.push_back(c.value);
+  std::vector<std::string> python = DecodeWithPython(values);
+  ASSERT_EQ(python.size(), values.size());
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const MixedCase& c = cases[i];
+    std::string block = std::string(c.name) + ": " + c.value + "\r\n\r\n";
+    EXPECT_EQ(DecodeOne(block, c.name), c.text) << c.what;
+    if (c.python) EXPECT_EQ(python[i], c.text) << c.what;
+    else EXPECT_EQ(python[i], "<error>") << c.what;
+  }
 }
 
 TEST(DecodeHeader, UnfoldsWhetherOrNotFoldingIsOn) {

@@ -124,6 +124,7 @@ std::string CFieldCodeBase::DecodeString() {
   // Coders that scan words know quoted strings; free text is one word, its quotes are plain characters.
   words.SetQuotedStrings(InitialDelimiter() == 0);
   words.SetInput(Input(), false);
+  words.SetWordConverter(convert_);
   std::string text = words.DecodeString();
   charset_ = words.Charset();
   if (!folding_) return text;

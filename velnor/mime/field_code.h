@@ -4,6 +4,7 @@
 #pragma once
 
 #include "velnor/mime/mime_code_base.h"
+#include "velnor/mime/mime_encoded_word.h"
 
 #include <string>
 
@@ -28,12 +29,16 @@ class CFieldCodeBase : public CMimeCodeBase {
   virtual int InitialDelimiter() const;
 
   std::string EncodeString() const;
+  // Decoding hands the decoded words to the converter (see CMimeEncodedWord); the charset stays the first word's.
+  void SetWordConverter(WordConverter convert) { convert_ = std::move(convert); }
+
   // Decodes the encoded words (the charset becomes the first word's) and, with folding on, unfolds.
   std::string DecodeString();
 
  private:
   std::string charset_;
   bool folding_;
+  WordConverter convert_;
 };
 
 // Subject and other free text: the whole value is one word.

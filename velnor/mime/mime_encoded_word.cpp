@@ -124,6 +124,20 @@ std::string CMimeEncodedWord::DecodeString() {
   bool first = true;
   bool after_word = false;  // the text since i follows an encoded word
   bool in_quotes = false;
+  // The words decoded since run_start are adjacent and share run_charset; they are converted together.
+  constexpr size_t kNoRun = std::string::npos;
+  size_t run_start = kNoRun;
+  std::string run_charset;
+  auto end_run = [&] {
+    if (run_start == kNoRun) return;
+    if (convert_) {
+      std::string text = convert_(std::string_view(out).substr(run_start), run_charset);
+      out.resize(run_start);
+      out += text;
+    }
+    if (in_quotes) EscapeQuoted(out, run_start);
+    run_start = kNoRun;
+  };
   size_t i = 0;
   while (i < in.size()) {
     size_t open = in.find("=?", i);
@@ -133,6 +147,7 @@ std::string CMimeEncodedWord::DecodeString() {
     bool word = mark != std::string_view::npos && mark + 2 < in.size() && in[mark + 2] == '?' &&
                 std::string_view("BbQq").find(in[mark + 1]) != std::string_view::npos;
     if (!word) {
+      end_run();
       out.append(in.substr(i, open + 2 - i));
       if (quoted_strings_) in_quotes = TrackQuotes(in.substr(i, open + 2 - i), in_quotes);
       i = open + 2;
@@ -140,14 +155,21 @@ std::string CMimeEncodedWord::DecodeString() {
       continue;
     }
     std::string_view gap = in.substr(i, open - i);
-    if (!(after_word && std::all_of(gap.begin(), gap.end(), IsMimeSpace))) out.append(gap);
-    if (quoted_strings_) in_quotes = TrackQuotes(gap, in_quotes);
+    std::string_view charset = in.substr(open + 2, mark - open - 2);
+    bool adjacent = after_word && std::all_of(gap.begin(), gap.end(), IsMimeSpace);
+    if (!adjacent || !EqualsNoCase(charset, run_charset)) {
+      end_run();
+      if (!adjacent) out.append(gap);
+      if (quoted_strings_) in_quotes = TrackQuotes(gap, in_quotes);
+      run_start = out.size();
+      run_charset = std::string(charset);
+    }
     char letter = AsciiLower(in[mark + 1]) == 'b' ? 'B' : 'Q';
     size_t text_start = mark + 3;
     size_t close = in.find("?=", text_start);
     std::string_view text = in.substr(text_start, (close == std::string_view::npos ? in.size() : close) - text_start);
     if (first) {
-      charset_ = std::string(in.substr(open + 2, mark - open - 2));
+      charset_ = std::string(charset);
       encoding_letter_ = letter;
       first = false;
     }
@@ -156,10 +178,10 @@ std::string CMimeEncodedWord::DecodeString() {
     size_t n = letter == 'B' ? detail::DecodeBase64(text, out.data() + at, text.size())
                              : detail::DecodeQuotedPrintable(text, true, out.data() + at, text.size());
     out.resize(at + n);
-    if (in_quotes) EscapeQuoted(out, at);
     i = close == std::string_view::npos ? in.size() : close + 2;
     after_word = true;
   }
+  end_run();
   if (i < in.size()) out.append(in.substr(i));
   return out;
 }

@@ -4,9 +4,14 @@
 
 #include "velnor/mime/mime_code_base.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace velnor {
+
+// Turns the decoded bytes of encoded words in the named charset into other text (the library's code page, say).
+using WordConverter = std::function<std::string(std::string_view bytes, std::string_view charset)>;
 
 class CMimeEncodedWord : public CMimeCodeBase {
  public:
@@ -28,6 +33,10 @@ class CMimeEncodedWord : public CMimeCodeBase {
   // quoted string early, and decoding escapes them again inside quoted strings.
   void SetQuotedStrings(bool on) { quoted_strings_ = on; }
 
+  // When set, decoding hands each run of adjacent words of one charset to it (a run, so a character split over two
+  // words stays whole) and keeps its result; the text around the words is never handed over.
+  void SetWordConverter(WordConverter convert) { convert_ = std::move(convert); }
+
   // The input as encoded words separated by single blanks; unchanged without a charset.
   std::string EncodeString() const;
   // Decodes every encoded word of the input and copies the text around them; white space between two encoded
@@ -38,6 +47,7 @@ class CMimeEncodedWord : public CMimeCodeBase {
   char encoding_letter_ = 'B';
   std::string charset_;
   bool quoted_strings_ = false;
+  WordConverter convert_;
 };
 
 }  // namespace velnor

@@ -141,7 +141,7 @@ ptrdiff_t CMimeFieldEntry::Store(char* out, size_t size) const {
   return static_cast<ptrdiff_t>(total);
 }
 
-ptrdiff_t CMimeFieldEntry::Load(const char* text, size_t length) {
+ptrdiff_t CMimeFieldEntry::Load(const char* text, size_t length, const WordConverter& convert) {
   name.clear();
   value.clear();
   charset.clear();
@@ -173,6 +173,7 @@ ptrdiff_t CMimeFieldEntry::Load(const char* text, size_t length) {
   }
   std::unique_ptr<CFieldCodeBase> coder = CMimeCoderRegistry::Instance().CreateFieldCoder(name);
   coder->SetInput(in.substr(start, end - start), false);
+  coder->SetWordConverter(convert);
   value = coder->DecodeString();
   charset = coder->Charset();
   return static_cast<ptrdiff_t>(end + 2);

@@ -2,6 +2,8 @@
 // non-ASCII words are encoded in when stored.
 #pragma once
 
+#include "velnor/mime/mime_encoded_word.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -30,8 +32,9 @@ class CMimeFieldEntry {
   size_t GetLength() const;
   // "name: coded value" CR LF. 0 when it does not fit in size.
   ptrdiff_t Store(char* out, size_t size) const;
-  // Parses one field (with its folded lines); bytes used, or 0 when the text holds no whole field line.
-  ptrdiff_t Load(const char* text, size_t length);
+  // Parses one field (with its folded lines); bytes used, or 0 when the text holds no whole field line. With a
+  // converter, the value's encoded words come back as it turns them (see CMimeEncodedWord).
+  ptrdiff_t Load(const char* text, size_t length, const WordConverter& convert = {});
 
   std::string name;
   std::string value;

@@ -44,7 +44,9 @@ ptrdiff_t CMimeHeader::Store(char* out, size_t size) const {
   return static_cast<ptrdiff_t>(pos);
 }
 
-ptrdiff_t CMimeHeader::Load(const char* text, size_t length) {
+ptrdiff_t CMimeHeader::Load(const char* text, size_t length) { return LoadConverting(text, length, {}); }
+
+ptrdiff_t CMimeHeader::LoadConverting(const char* text, size_t length, const WordConverter& convert) {
   if (!text) return 0;
   std::string_view in(text, length);
   if (IsUuencodeBegin(in)) {
@@ -60,7 +62,7 @@ ptrdiff_t CMimeHeader::Load(const char* text, size_t length) {
   size_t pos = 0;
   while (pos < in.size() && in[pos] != '\0' && in[pos] != '\r') {
     CMimeFieldEntry entry;
-    ptrdiff_t n = entry.Load(in.data() + pos, in.size() - pos);
+    ptrdiff_t n = entry.Load(in.data() + pos, in.size() - pos, convert);
     if (n < 1) return n;
     fields_.push_back(std::move(entry));
     pos += static_cast<size_t>(n);

@@ -37,6 +37,9 @@ class CMimeHeader {
   // Appends the fields of a header block; bytes used including the empty line, 0 or less when a field line is
   // incomplete.
   virtual ptrdiff_t Load(const char* text, size_t length);
+  // Load, with every value's encoded words turned by the converter (see CMimeEncodedWord). The fields' charsets
+  // still name their first words' charsets.
+  ptrdiff_t LoadConverting(const char* text, size_t length, const WordConverter& convert);
 
   // Store into a string of the estimated size; empty when the store fails.
   std::string StoreToString() const;

@@ -97,6 +97,33 @@ TEST(EncodedWord, DecodesTheRfcExamples) {
   EXPECT_EQ(charset, "koi8-r");
 }
 
+// A converter sees each run of adjacent words of one charset (charset names compared ignoring case) once, and
+// never the text around the words; without one the bytes stay as decoded.
+TEST(EncodedWord, ConverterGetsRunsOfAdjacentWordsOfOneCharset) {
+  struct Case {
+    const char* coded;
+    const char* converted;
+    const char* plain;
+  };
+  const Case cases[] = {
+      {"=?A?Q?a?= =?a?B?Yg==?=\r\n =?B?Q?c?=", "<A:ab><B:c>", "abc"},
+      {"x =?A?Q?a?= y =?A?Q?b?= z", "x <A:a> y <A:b> z", "x a y b z"},
+      {"=?A?Q?a?= =?B?Q?b?= =?A?Q?c?=", "<A:a><B:b><A:c>", "abc"},
+      {"=?A?Q?a?= =?x?Z?q", "<A:a> =?x?Z?q", "a =?x?Z?q"},
+      {"=?A?Q?a", "<A:a>", "a"},
+      {"no words", "no words", "no words"},
+  };
+  for (const Case& c : cases) {
+    CMimeEncodedWord coder;
+    coder.SetWordConverter([](std::string_view bytes, std::string_view charset) {
+      return "<" + std::string(charset) + ":" + std::string(bytes) + ">";
+    });
+    coder.SetInput(c.coded, false);
+    EXPECT_EQ(coder.DecodeString(), c.converted) << c.coded;
+    EXPECT_EQ(DecodeWords(c.coded), c.plain) << c.coded;
+  }
+}
+
 TEST(EncodedWord, MalformedWordsGiveADefinedResult) {
   const std::pair<std::string, std::string> cases[] = {
       {"=?utf-8?Q?abc", "abc"},                 // unterminated: the text runs to the end
