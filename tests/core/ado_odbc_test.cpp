@@ -110,6 +110,79 @@ TEST_F(AdoOdbc, ReadsEveryRowWithTypesKindsAndText) {
   EXPECT_FALSE(database);
 }
 
+// Values longer than their declared size (SQLite keeps them whole) or than any read buffer, NULLs after them and
+// short values after those, a blob between text columns: each row reads whole and nothing leaks into the next.
+TEST_F(AdoOdbc, LongValuesNullsAndBlobsReadWholeRowAfterRow) {
+  const std::string tag = "a tag of well over thirty-two bytes, far past its declared five";
+  std::string note;
+  for (int i = 0; i < 5000; ++i) note += "é";
+  note += " end";
+  ASSERT_EQ(test::Shell("sqlite3 " + db_ + " \"CREATE TABLE longs (tag VARCHAR(5), photo BLOB, note TEXT, n INTEGER);"
+                                           " INSERT INTO longs VALUES ('" + tag + "', x'00ff00', replace(hex(zeroblob(5000)), '00', 'é') || ' end', 1);"
+                                           " INSERT INTO longs VALUES (NULL, NULL, NULL, 2);"
+                                           " INSERT INTO longs VALUES ('ab', x'', 'short', 3);\""),
+            0);
+  ADO::CADODatabase database;
+  ASSERT_TRUE(database.Open(connection_));
+  ADO::CADORecordset recordset(&database);
+  ASSERT_TRUE(recordset.Open("select * from longs order by n")) << recordset.GetLastErrorString();
+  struct Row {
+    std::string tag, note, n;
+    long photo_size;
+  };
+  const Row expected[] = {{tag, note, "1", 3}, {"", "", "2", 0}, {"ab", "short", "3", 0}};
+  for (const Row& row : expected) {
+    ASSERT_FALSE(recordset.IsEOF()) << row.n;
+    std::string text;
+    EXPECT_TRUE(recordset.GetFieldValue("tag", text));
+    EXPECT_EQ(text, row.tag);
+    EXPECT_TRUE(recordset.GetFieldValue("note", text));
+    EXPECT_EQ(text.size(), row.note.size()) << "row " << row.n;
+    EXPECT_TRUE(text == row.note) << "row " << row.n << " starts " << text.substr(0, 40);
+    EXPECT_TRUE(recordset.GetFieldValue("n", text));
+    EXPECT_EQ(text, row.n);
+    AdoFieldInfo photo;
+    ASSERT_TRUE(recordset.GetFieldInfo(1, photo));
+    EXPECT_EQ(photo.actual_size, row.photo_size) << row.n;
+    recordset.MoveNext();
+  }
+  EXPECT_TRUE(recordset.IsEOF());
+  EXPECT_EQ(recordset.GetLastError(), 0) << recordset.GetLastErrorString();
+}
+
+// SQLite keeps a date as whatever text was stored: the plain forms and the ones only the driver understands read the
+// same way, row after row.
+TEST_F(AdoOdbc, DatesInEveryStoredForm) {
+  struct Case {
+    const char* stored;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"'2009-03-01 14:05:00'", "2009-03-01 14:05:00"},
+      {"'2009-03-01'", "2009-03-01 00:00:00"},
+      {"'2009-03-01 14:05:00.750'", "2009-03-01 14:05:00"},
+      {"'2009-03-01T14:05:00'", "2009-03-01 14:05:00"},
+      {"NULL", ""},
+      {"'2024-02-29 23:59:59'", "2024-02-29 23:59:59"},
+  };
+  std::string sql = "CREATE TABLE dates (n INTEGER, at TIMESTAMP);";
+  for (size_t i = 0; i < std::size(cases); ++i)
+    sql += " INSERT INTO dates VALUES (" + std::to_string(i) + ", " + cases[i].stored + ");";
+  ASSERT_EQ(test::Shell("sqlite3 " + db_ + " \"" + sql + "\""), 0);
+  ADO::CADODatabase database;
+  ASSERT_TRUE(database.Open(connection_));
+  ADO::CADORecordset recordset(&database);
+  ASSERT_TRUE(recordset.Open("select at from dates order by n")) << recordset.GetLastErrorString();
+  for (const auto& c : cases) {
+    ASSERT_FALSE(recordset.IsEOF()) << c.stored;
+    std::string text;
+    recordset.GetFieldValue(0, text);
+    EXPECT_EQ(text, c.text) << c.stored;
+    recordset.MoveNext();
+  }
+  EXPECT_TRUE(recordset.IsEOF());
+}
+
 TEST_F(AdoOdbc, OpensTablesByNameQueriesAndCounts) {
   ADO::CADODatabase database;
   ASSERT_TRUE(database.Open(connection_));

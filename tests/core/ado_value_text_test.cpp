@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <random>
 #include <optional>
 
 // glibc's newlocale leaks its copy of LOCPATH on every call while LOCPATH is set (the currency test sets it).
@@ -59,12 +62,47 @@ TEST(GcvtText, SignificantDigitsPointAndExponent) {
       {12345, 3, "1.23e+04"},
       {-1234.5, 20, "-1234.5"},
       {1e-300, 20, "1.0000000000000000251e-300"},
+      // Values whose exact expansion is short, at and past the limits of that expansion.
+      {0.0009765625, 20, "0.0009765625"},
+      {0.0009765625, 4, "0.0009766"},
+      {7.450580596923828125e-09, 20, "7.450580596923828125e-09"},
+      {3.7252902984619140625e-09, 20, "3.7252902984619140625e-09"},
+      {1152921504606846976.0, 20, "1152921504606846976."},
+      {73786976294838206464.0, 20, "73786976294838206464."},
+      {123456.75, 5, "1.2346e+05"},
+      {1000, 2, "1.e+03"},
+      {-0.5, 1, "-0.5"},
+      {25000.25, 20, "25000.25"},
+      {5e-324, 20, "4.9406564584124654418e-324"},
   };
   for (const auto& c : cases) EXPECT_EQ(GcvtText(c.value, c.digits), c.text) << c.value << " / " << c.digits;
   EXPECT_EQ(DblToStr(100), "100.");
   EXPECT_EQ(FloatToStr(2.5f), "2.5");
   EXPECT_EQ(IntToStr(-32768), "-32768");
   EXPECT_EQ(LongToStr(2147483647L), "2147483647");
+}
+
+// Whatever the value, its text is the value rounded to that many significant digits: read back, it equals the
+// digits printf gives.
+TEST(GcvtText, ReadsBackAsTheRoundedValue) {
+  std::mt19937_64 random(20240229);
+  std::vector<double> values;
+  for (int i = 0; i < 3000; ++i) {
+    values.push_back(static_cast<double>(random() >> (random() % 64)) / std::ldexp(1.0, static_cast<int>(random() % 40)));
+    std::uint64_t bits = random();
+    double any;
+    std::memcpy(&any, &bits, sizeof any);
+    if (std::isfinite(any)) values.push_back(any);
+  }
+  for (double value : values) {
+    for (int digits : {1, 4, 10, 17, 20}) {
+      char expected[64];
+      std::snprintf(expected, sizeof expected, "%.*e", digits - 1, value);
+      const std::string text = GcvtText(value, digits);
+      ASSERT_EQ(std::strtod(text.c_str(), nullptr), std::strtod(expected, nullptr))
+          << text << " against " << expected << " for " << digits << " digits";
+    }
+  }
 }
 
 Variant Int(VarType type, std::int64_t v) { return Variant::Integer(type, v); }
@@ -133,6 +171,13 @@ TEST(AdoValueToText, DatesInTheCallersFormat) {
     std::string text;
     ASSERT_TRUE(AdoValueToText(date, c.format, text));
     EXPECT_EQ(text, c.text) << c.format;
+  }
+  // No format is the same as the format spelled out, at the ends of the calendar too.
+  for (double value : {-657434.0, -1.25, 0.0, 36524.999988, 2958465.99998}) {
+    std::string plain, spelled;
+    ASSERT_TRUE(AdoValueToText(Variant::Real(VarType::Date, value), {}, plain)) << value;
+    ASSERT_TRUE(AdoValueToText(Variant::Real(VarType::Date, value), "%Y-%m-%d %H:%M:%S", spelled));
+    EXPECT_EQ(plain, spelled) << value;
   }
 }
 
