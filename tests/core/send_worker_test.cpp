@@ -227,6 +227,37 @@ TEST_F(SendWorker, MoreWorkersThanAddressesSendEachOnce) {
   EXPECT_EQ(server_.MessageCount(), 1);
 }
 
+// Addresses that differ only in characters a file name cannot hold share a message file name; sent side by side,
+// each must still get its own message.
+TEST_F(SendWorker, AddressesSharingAMessageFileNameEachGetTheirOwnMessage) {
+  AccountRecord account = MakeAccount(server_.port());
+  std::vector<std::string> rows;
+  for (int i = 0; i < 24; ++i) {
+    for (const char* separator : {"+", "-", "~", "&"}) {
+      rows.push_back("p" + std::to_string(i) + separator + "x@example.test,N" + std::to_string(i) + separator + ",C");
+    }
+  }
+  JobRecord job = MakeJob(account.AccountNo, MakeList(rows), 8);
+  ASSERT_EQ(StartEngine(main_window_, log_edit_), 1);
+  ASSERT_EQ(StartJob(job.JobNo), 1);
+  ASSERT_TRUE(JobEnded(job.JobNo, kJobFinished));
+
+  auto received = server_.Received();
+  ASSERT_EQ(received.size(), rows.size()) << [&] { std::string all; for (const auto& m : received) all += m.at("rcpt") + " "; return all; }();
+  std::set<std::string> recipients;
+  for (const auto& m : received) {
+    const std::string& rcpt = m.at("rcpt");
+    EXPECT_TRUE(recipients.insert(rcpt).second) << rcpt << " twice";
+    EXPECT_NE(m.at("to").find("<" + rcpt + ">"), std::string::npos) << rcpt << " got " << m.at("to");
+    const std::string name = "N" + rcpt.substr(1, rcpt.find('x') - 1);
+    EXPECT_EQ(m.at("subject"), "Hello " + name) << rcpt;
+  }
+  ResultSummaryRecord summary;
+  LoadResultSummary(job.JobNo, &summary);
+  EXPECT_EQ(summary.Succeeded, static_cast<int>(rows.size()));
+  EXPECT_EQ(summary.Failed, 0);
+}
+
 TEST_F(SendWorker, AJobWhoseRecipientsCannotBeReadIsPausedNotFinished) {
   AccountRecord account = MakeAccount(server_.port());
   JobRecord job = MakeJob(account.AccountNo, MakeList({"a@example.test,A,"}), 2);

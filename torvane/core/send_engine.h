@@ -37,6 +37,8 @@ struct InFlightEntry {
   int sequence = 0;
   int job_no = 0;
   std::string address;
+  // Its message file: addresses differing only in characters a file name cannot hold share one.
+  std::string message_file;
 };
 
 // One running job, from StartJob until StopJob removes it.

@@ -21,10 +21,18 @@ namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
-bool InFlight(const SendEngineTable& table, int job_no, std::string_view address) {
-  return std::any_of(table.in_flight.begin(), table.in_flight.end(), [&](const InFlightEntry& entry) {
-    return entry.job_no == job_no && velnor::EqualsNoCase(entry.address, address);
-  });
+enum class InFlightMatch { kNone, kAddress, kMessageFile };
+
+// Whether a worker has the address in hand, or another address whose message file has the same name.
+InFlightMatch FindInFlight(const SendEngineTable& table, int job_no, std::string_view address,
+                           std::string_view message_file) {
+  InFlightMatch match = InFlightMatch::kNone;
+  for (const InFlightEntry& entry : table.in_flight) {
+    if (entry.job_no != job_no) continue;
+    if (velnor::EqualsNoCase(entry.address, address)) return InFlightMatch::kAddress;
+    if (velnor::EqualsNoCase(entry.message_file, message_file)) match = InFlightMatch::kMessageFile;
+  }
+  return match;
 }
 
 void RemoveInFlight(SendEngineTable& table, int sequence) {
@@ -233,6 +241,7 @@ void JobWorkerLoop(const JobThreadStart& start) {
   while (!reached_end && table.run_flag.load() != 0 && state.load() != kSlotStopping) {
     std::string address;
     int sequence = 0;
+    bool wait_for_file = false;
     {
       Lock guard(table.lock);
       RunningJob* run = FindRunningJob(table, job_no, run_no);
@@ -240,11 +249,22 @@ void JobWorkerLoop(const JobThreadStart& start) {
         reached_end = run || state.load() == kRunFinished;
         break;
       }
-      address = run->pending[run->next_pending++];
-      ReportRecord record;
-      if (!CheckResultBeforeSend(address, record, job_no, &account) || InFlight(table, job_no, address)) continue;
-      sequence = table.sequence++;
-      table.in_flight.push_back({sequence, job_no, address});
+      const std::string& next = run->pending[run->next_pending];
+      std::string message_file = DataFilePath(next, ".eml", job_no, kMailFolder);
+      const InFlightMatch match = FindInFlight(table, job_no, next, message_file);
+      // The other address's files are in use: wait for them rather than pass this address over.
+      wait_for_file = match == InFlightMatch::kMessageFile;
+      if (!wait_for_file) {
+        address = run->pending[run->next_pending++];
+        ReportRecord record;
+        if (!CheckResultBeforeSend(address, record, job_no, &account) || match == InFlightMatch::kAddress) continue;
+        sequence = table.sequence++;
+        table.in_flight.push_back({sequence, job_no, address, std::move(message_file)});
+      }
+    }
+    if (wait_for_file) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      continue;
     }
 
     const int result = SendToAddress(table, job, account, address);
