@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -13,6 +14,10 @@ constexpr bool IsIniBlank(char c) { return c == ' ' || c == '\t'; }
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
+
+// Sections with at least this many lines find their keys through a hash index; below it, a walk over the lines costs
+// less than folding the name.
+constexpr size_t kIndexedSectionSize = 16;
 
 std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && IsIniBlank(text.front())) text.remove_prefix(1);
@@ -35,6 +40,18 @@ std::uint32_t Offset(std::string_view whole, std::string_view part) {
   return static_cast<std::uint32_t>(part.data() - whole.data());
 }
 
+// The folded form of a name being looked up, without a new string for each look-up.
+std::string_view LookupName(std::string_view name) {
+  thread_local std::string folded;
+  FoldCase(name, folded);
+  return folded;
+}
+
+std::string_view Unquoted(std::string_view value) {
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+  return value;
+}
+
 }  // namespace
 
 IniFile::Line IniFile::ParseLine(std::string text, std::uint8_t eol) {
@@ -46,8 +63,7 @@ IniFile::Line IniFile::ParseLine(std::string text, std::uint8_t eol) {
   if (body.empty() || body.front() == ';') return line;
   if (body.front() == '[') {
     std::string_view name = body.substr(1);
-    name = name.substr(0, name.find(']'));
-    name = TrimBlanks(name);
+    name = TrimBlanks(name.substr(0, name.find(']')));
     line.kind = Kind::kSection;
     line.name_pos = Offset(t, name);
     line.name_len = static_cast<std::uint32_t>(name.size());
@@ -66,6 +82,17 @@ IniFile::Line IniFile::ParseLine(std::string text, std::uint8_t eol) {
   return line;
 }
 
+void IniFile::AddParsedLine(Line line) {
+  if (line.kind == Kind::kSection) {
+    section_index_.emplace(FoldCase(line.name()), static_cast<std::uint32_t>(blocks_.size()));
+    blocks_.push_back(Block{std::move(line), {}, {}, false, {}, false});
+  } else if (blocks_.empty()) {
+    prelude_.push_back(std::move(line));
+  } else {
+    blocks_.back().lines.push_back(std::move(line));
+  }
+}
+
 IniFile IniFile::FromBytes(std::string_view bytes) {
   IniFile ini;
   std::string decoded;
@@ -78,7 +105,6 @@ IniFile IniFile::FromBytes(std::string_view bytes) {
     ini.encoding_ = Encoding::kUtf8Bom;
     text.remove_prefix(kUtf8Bom.size());
   }
-  ini.lines_.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   bool eol_seen = false;
   while (!text.empty()) {
     size_t end = text.find('\n');
@@ -98,20 +124,45 @@ IniFile IniFile::FromBytes(std::string_view bytes) {
       ini.new_eol_ = eol;
       eol_seen = true;
     }
-    ini.lines_.push_back(ParseLine(std::string(raw), eol));
+    ini.AddParsedLine(ParseLine(std::string(raw), eol));
   }
+  for (Block& block : ini.blocks_) Reindex(block);
   return ini;
+}
+
+namespace {
+
+void AppendLine(std::string& out, std::string_view text, std::uint8_t eol) {
+  out += text;
+  out += std::string_view("\r\n", 2).substr(2 - eol);
+}
+
+}  // namespace
+
+void IniFile::AppendBlock(std::string& out, const Block& block) {
+  if (block.bytes_valid) {
+    out += block.bytes;
+    return;
+  }
+  AppendLine(out, block.header.text, block.header.eol);
+  for (const Line& line : block.lines) AppendLine(out, line.text, line.eol);
 }
 
 std::string IniFile::ToBytes() const {
   std::string text;
   size_t size = 0;
-  for (const Line& line : lines_) size += line.text.size() + line.eol;
-  text.reserve(size);
-  for (const Line& line : lines_) {
-    text += line.text;
-    text += std::string_view("\r\n", 2).substr(2 - line.eol);
+  for (const Line& line : prelude_) size += line.text.size() + line.eol;
+  for (const Block& block : blocks_) {
+    if (block.bytes_valid) {
+      size += block.bytes.size();
+      continue;
+    }
+    size += block.header.text.size() + block.header.eol;
+    for (const Line& line : block.lines) size += line.text.size() + line.eol;
   }
+  text.reserve(size);
+  for (const Line& line : prelude_) AppendLine(text, line.text, line.eol);
+  for (const Block& block : blocks_) AppendBlock(text, block);
   switch (encoding_) {
     case Encoding::kUtf16Le:
       return std::string(kUtf16LeBom) + Utf8ToUtf16Le(text);
@@ -123,51 +174,122 @@ std::string IniFile::ToBytes() const {
   return text;
 }
 
-size_t IniFile::FindSection(std::string_view section) const {
-  section = TrimBlanks(section);
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    if (lines_[i].kind == Kind::kSection && EqualsIgnoreCase(lines_[i].name(), section)) return i;
+void IniFile::ToBytesInto(std::string& out) {
+  size_t size = encoding_ == Encoding::kUtf8Bom ? kUtf8Bom.size() : 0;
+  for (const Line& line : prelude_) size += line.text.size() + line.eol;
+  for (Block& block : blocks_) {
+    if (!block.bytes_valid) {
+      block.bytes.clear();
+      AppendBlock(block.bytes, block);
+      block.bytes_valid = true;
+    }
+    size += block.bytes.size();
   }
-  return lines_.size();
+  const bool utf16 = encoding_ == Encoding::kUtf16Le;
+  std::string utf8;
+  std::string& text = utf16 ? utf8 : out;
+  text.clear();
+  text.reserve(size);
+  if (encoding_ == Encoding::kUtf8Bom) text += kUtf8Bom;
+  for (const Line& line : prelude_) AppendLine(text, line.text, line.eol);
+  for (const Block& block : blocks_) text += block.bytes;
+  if (utf16) out = std::string(kUtf16LeBom) + Utf8ToUtf16Le(text);
 }
 
-size_t IniFile::SectionEnd(size_t header) const {
-  size_t i = header + 1;
-  while (i < lines_.size() && lines_[i].kind != Kind::kSection) ++i;
-  return i;
+const IniFile::Block* IniFile::FindBlock(std::string_view section) const {
+  auto found = section_index_.find(LookupName(TrimBlanks(section)));
+  return found == section_index_.end() ? nullptr : &blocks_[found->second];
+}
+
+IniFile::Block* IniFile::FindBlock(std::string_view section) {
+  return const_cast<Block*>(std::as_const(*this).FindBlock(section));
+}
+
+std::ptrdiff_t IniFile::FindKey(const Block& block, std::string_view key) {
+  key = TrimBlanks(key);
+  if (!block.indexed) {
+    for (size_t i = 0; i < block.lines.size(); ++i) {
+      const Line& line = block.lines[i];
+      if (line.kind == Kind::kKey && EqualsIgnoreCase(line.name(), key)) return static_cast<std::ptrdiff_t>(i);
+    }
+    return -1;
+  }
+  auto found = block.key_index.find(LookupName(key));
+  return found == block.key_index.end() ? -1 : static_cast<std::ptrdiff_t>(found->second);
+}
+
+void IniFile::Reindex(Block& block) {
+  block.key_index.clear();
+  block.indexed = block.lines.size() >= kIndexedSectionSize;
+  if (!block.indexed) return;
+  block.key_index.reserve(block.lines.size());
+  for (size_t i = 0; i < block.lines.size(); ++i) {
+    const Line& line = block.lines[i];
+    if (line.kind == Kind::kKey) block.key_index.emplace(FoldCase(line.name()), static_cast<std::uint32_t>(i));
+  }
 }
 
 std::optional<std::string_view> IniFile::Get(std::string_view section, std::string_view key) const {
-  size_t header = FindSection(section);
-  if (header == lines_.size()) return std::nullopt;
-  key = TrimBlanks(key);
-  for (size_t i = header + 1; i < lines_.size() && lines_[i].kind != Kind::kSection; ++i) {
-    const Line& line = lines_[i];
-    if (line.kind != Kind::kKey || !EqualsIgnoreCase(line.name(), key)) continue;
-    std::string_view value = line.value();
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-    return value;
-  }
-  return std::nullopt;
+  const Block* block = FindBlock(section);
+  if (!block) return std::nullopt;
+  std::ptrdiff_t at = FindKey(*block, key);
+  if (at < 0) return std::nullopt;
+  return Unquoted(block->lines[static_cast<size_t>(at)].value());
 }
 
-bool IniFile::HasSection(std::string_view section) const { return FindSection(section) != lines_.size(); }
+bool IniFile::HasSection(std::string_view section) const { return FindBlock(section) != nullptr; }
 
 std::vector<IniEntry> IniFile::Section(std::string_view section) const {
   std::vector<IniEntry> entries;
-  size_t header = FindSection(section);
-  if (header == lines_.size()) return entries;
-  size_t end = SectionEnd(header);
-  for (size_t i = header + 1; i < end; ++i) {
-    if (lines_[i].kind == Kind::kKey) entries.push_back({std::string(lines_[i].name()), std::string(lines_[i].value())});
+  const Block* block = FindBlock(section);
+  if (!block) return entries;
+  for (const Line& line : block->lines) {
+    if (line.kind == Kind::kKey) entries.push_back({std::string(line.name()), std::string(line.value())});
   }
   return entries;
 }
 
-void IniFile::Insert(size_t at, std::string text) {
-  if (at > 0 && lines_[at - 1].eol == 0) lines_[at - 1].eol = new_eol_;
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), ParseLine(std::move(text), new_eol_));
-  changed_ = true;
+std::vector<std::string> IniFile::SectionKeys(std::string_view section) const {
+  std::vector<std::string> keys;
+  const Block* block = FindBlock(section);
+  if (!block) return keys;
+  keys.reserve(block->lines.size());
+  for (const Line& line : block->lines) {
+    if (line.kind == Kind::kKey) keys.emplace_back(line.name());
+  }
+  return keys;
+}
+
+void IniFile::Append(std::string text) {
+  Line* last = nullptr;
+  if (!blocks_.empty()) {
+    Block& block = blocks_.back();
+    last = block.lines.empty() ? &block.header : &block.lines.back();
+  } else if (!prelude_.empty()) {
+    last = &prelude_.back();
+  }
+  if (last && last->eol == 0) {
+    last->eol = new_eol_;
+    if (!blocks_.empty()) blocks_.back().bytes_valid = false;
+  }
+  AddParsedLine(ParseLine(std::move(text), new_eol_));
+  if (!blocks_.empty()) blocks_.back().bytes_valid = false;
+  ++generation_;
+}
+
+void IniFile::InsertKey(Block& block, std::string text) {
+  // After the section's last line that is not blank.
+  size_t at = block.lines.size();
+  while (at > 0 && TrimBlanks(block.lines[at - 1].text).empty()) --at;
+  Line& before = at > 0 ? block.lines[at - 1] : block.header;
+  if (before.eol == 0) before.eol = new_eol_;
+  Line line = ParseLine(std::move(text), new_eol_);
+  // Only blank lines follow the insertion point, so no indexed key moves.
+  if (block.indexed) block.key_index.emplace(FoldCase(line.name()), static_cast<std::uint32_t>(at));
+  block.lines.insert(block.lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+  if (!block.indexed && block.lines.size() >= kIndexedSectionSize) Reindex(block);
+  block.bytes_valid = false;
+  ++generation_;
 }
 
 bool IniFile::Set(std::string_view section, std::string_view key, std::optional<std::string_view> value) {
@@ -184,44 +306,43 @@ bool IniFile::Set(std::string_view section, std::string_view key, std::optional<
     std::replace_if(new_value.begin(), new_value.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
   }
 
-  size_t header = FindSection(section);
-  if (header == lines_.size()) {
+  Block* block = FindBlock(section);
+  if (!block) {
     if (!value) return true;
-    Insert(lines_.size(), Concat({"[", section, "]"}));
-    Insert(lines_.size(), Concat({key, "=", new_value}));
+    Append(Concat({"[", section, "]"}));
+    Append(Concat({key, "=", new_value}));
     return true;
   }
-  size_t end = SectionEnd(header);
-  size_t last = header;  // the section's last line that is not blank
-  for (size_t i = header + 1; i < end; ++i) {
-    Line& line = lines_[i];
-    if (!TrimBlanks(line.text).empty()) last = i;
-    if (line.kind != Kind::kKey || !EqualsIgnoreCase(line.name(), key)) continue;
-    if (!value) {
-      lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
-      changed_ = true;
-      return true;
-    }
+  std::ptrdiff_t at = FindKey(*block, key);
+  if (at < 0) {
+    if (value) InsertKey(*block, Concat({key, "=", new_value}));
+    return true;
+  }
+  Line& line = block->lines[static_cast<size_t>(at)];
+  if (!value) {
+    block->lines.erase(block->lines.begin() + at);
+    // Later lines moved up, and a later line of the same key may now be the first.
+    if (block->indexed) Reindex(*block);
+  } else {
     std::string_view old_value = std::string_view(line.text).substr(line.text.find('=') + 1);
     if (old_value == new_value) return true;
-    std::uint8_t eol = line.eol;
-    line = ParseLine(Concat({line.name(), "=", new_value}), eol);
-    changed_ = true;
-    return true;
+    line = ParseLine(Concat({line.name(), "=", new_value}), line.eol);
   }
-  if (value) Insert(last + 1, Concat({key, "=", new_value}));
+  block->bytes_valid = false;
+  ++generation_;
   return true;
 }
 
 void IniFile::ClearSection(std::string_view section) {
-  size_t header = FindSection(section);
-  if (header == lines_.size()) return;
-  auto first = lines_.begin() + static_cast<std::ptrdiff_t>(header) + 1;
-  auto last = lines_.begin() + static_cast<std::ptrdiff_t>(SectionEnd(header));
-  auto kept = std::remove_if(first, last, [](const Line& line) { return line.kind == Kind::kKey; });
-  if (kept == last) return;
-  lines_.erase(kept, last);
-  changed_ = true;
+  Block* block = FindBlock(section);
+  if (!block) return;
+  auto kept = std::remove_if(block->lines.begin(), block->lines.end(),
+                             [](const Line& line) { return line.kind == Kind::kKey; });
+  if (kept == block->lines.end()) return;
+  block->lines.erase(kept, block->lines.end());
+  Reindex(*block);
+  block->bytes_valid = false;
+  ++generation_;
 }
 
 }  // namespace platform

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -29,6 +30,9 @@ struct IniEntry {
   bool operator==(const IniEntry&) const = default;
 };
 
+// The file in memory, line by line with each line's exact text, so that storing it gives back every line it did not
+// change. Sections and keys are found through hash indexes, so a look-up or a key-by-key write costs the same in a file
+// of ten sections as in a report of a million lines. Const members only read and may be called from several threads.
 class IniFile {
  public:
   enum class Encoding { kAnsi, kUtf8Bom, kUtf16Le };
@@ -36,12 +40,17 @@ class IniFile {
   IniFile() = default;
   static IniFile FromBytes(std::string_view bytes);
   std::string ToBytes() const;
+  // The same bytes into out, reusing its memory; each section's bytes are kept until the section changes, so storing
+  // a large file again after a few changes copies whole sections instead of putting every line together again.
+  void ToBytesInto(std::string& out);
 
   // The first matching key of the first matching section; nullopt when either is missing.
   std::optional<std::string_view> Get(std::string_view section, std::string_view key) const;
   bool HasSection(std::string_view section) const;
   // The key=value lines of the first matching section, in file order (duplicate keys included).
   std::vector<IniEntry> Section(std::string_view section) const;
+  // The key names of the first matching section, in file order (duplicates included).
+  std::vector<std::string> SectionKeys(std::string_view section) const;
 
   // Sets a key, or deletes it when value is nullopt. Line breaks in the value become blanks, so a value can never add
   // lines of its own. Returns false, changing nothing, for names that cannot be stored: an empty name, a line break,
@@ -50,7 +59,9 @@ class IniFile {
   // Deletes every key line of the first matching section; the section's other lines stay.
   void ClearSection(std::string_view section);
 
-  bool changed() const { return changed_; }
+  bool changed() const { return generation_ != 0; }
+  // Counts the changes since the file was read: equal numbers mean equal content.
+  std::uint64_t generation() const { return generation_; }
   Encoding encoding() const { return encoding_; }
 
  private:
@@ -64,17 +75,42 @@ class IniFile {
     std::string_view name() const { return std::string_view(text).substr(name_pos, name_len); }
     std::string_view value() const { return std::string_view(text).substr(value_pos, value_len); }
   };
-  static Line ParseLine(std::string text, std::uint8_t eol);
-  // Index of the first matching section header, or lines_.size().
-  size_t FindSection(std::string_view section) const;
-  // One past the last line of the section whose header is at index header.
-  size_t SectionEnd(size_t header) const;
-  void Insert(size_t at, std::string text);
+  // Finds std::string keys by std::string_view, so that a look-up builds no string.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  // Folded name -> index of its first occurrence.
+  using NameIndex = std::unordered_map<std::string, std::uint32_t, NameHash, std::equal_to<>>;
+  // A section header with the lines up to the next header.
+  struct Block {
+    Line header;
+    std::vector<Line> lines;
+    // Keys of a long section; a short one is searched line by line.
+    NameIndex key_index;
+    bool indexed = false;
+    std::string bytes;  // as last put together by ToBytesInto, while bytes_valid
+    bool bytes_valid = false;
+  };
 
-  std::vector<Line> lines_;
+  static Line ParseLine(std::string text, std::uint8_t eol);
+  void AddParsedLine(Line line);
+  const Block* FindBlock(std::string_view section) const;
+  Block* FindBlock(std::string_view section);
+  // Index of the key's first line in the block, or -1.
+  static std::ptrdiff_t FindKey(const Block& block, std::string_view key);
+  // Indexes the block's keys when it is long, drops the index when it is short.
+  static void Reindex(Block& block);
+  static void AppendBlock(std::string& out, const Block& block);
+  void Append(std::string text);  // a new section's header or its first key, at the end of the file
+  void InsertKey(Block& block, std::string text);
+
+  std::vector<Line> prelude_;  // lines before the first section: never found
+  std::vector<Block> blocks_;
+  NameIndex section_index_;  // folded name -> first block of that name
   Encoding encoding_ = Encoding::kAnsi;
   std::uint8_t new_eol_ = 2;
-  bool changed_ = false;
+  std::uint64_t generation_ = 0;
 };
 
 // Reads a whole file; false when it cannot be read (missing included).

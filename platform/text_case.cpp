@@ -49,6 +49,32 @@ char32_t Fold(char32_t c) {
 
 }  // namespace
 
+std::string FoldCase(std::string_view name) {
+  std::string folded;
+  FoldCase(name, folded);
+  return folded;
+}
+
+void FoldCase(std::string_view name, std::string& folded) {
+  folded.clear();
+  folded.reserve(name.size());
+  for (size_t i = 0; i < name.size();) {
+    if (!(name[i] & 0x80)) {
+      folded.push_back(AsciiLower(name[i]));
+      ++i;
+      continue;
+    }
+    char32_t code = Fold(Next(name, i));
+    if (code < 0x80) {
+      folded.push_back(static_cast<char>(code));
+    } else {
+      // 0xFF never stands alone above, so a folded ASCII letter and a wide code point never mix up.
+      folded.push_back('\xFF');
+      for (int shift = 24; shift >= 0; shift -= 8) folded.push_back(static_cast<char>((code >> shift) & 0xFF));
+    }
+  }
+}
+
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {

@@ -6,13 +6,12 @@
 #include "torvane/core/job_file.h"
 #include "torvane/core/job_report.h"
 #include "torvane/core/pop3_mailbox_file.h"
-#include "torvane/core/report_ini.h"
 #include "velnor/text_file.h"
 
 namespace torvane {
 namespace {
 
-using detail::FoldName;
+using platform::FoldCase;
 
 // A report names an entered address as a key of [ResultList]: an address that no ini key can hold would be counted
 // as entered and then never be sent nor reported.
@@ -24,7 +23,7 @@ bool FitsReportKey(std::string_view address) {
 std::unordered_set<std::string> FoldedSet(const std::vector<std::string>& names) {
   std::unordered_set<std::string> set;
   set.reserve(names.size());
-  for (const std::string& name : names) set.insert(FoldName(name));
+  for (const std::string& name : names) set.insert(FoldCase(name));
   return set;
 }
 
@@ -57,11 +56,11 @@ int ExclusionRules::Check(std::string_view address, std::string* reason) const {
     why = "Invalid email address";
   } else if (!job_exists_) {
     why = "Job is not existed";
-  } else if (std::string domain = EmailDomain(bare); !domain.empty() && domains_.contains(FoldName(domain))) {
+  } else if (std::string domain = EmailDomain(bare); !domain.empty() && domains_.contains(FoldCase(domain))) {
     why = "Global Exclude List: " + domain;
-  } else if (addresses_.contains(FoldName(bare))) {
+  } else if (addresses_.contains(FoldCase(bare))) {
     why = "Global Exclude List: " + bare;
-  } else if (unsubscribed_.contains(FoldName(bare))) {
+  } else if (unsubscribed_.contains(FoldCase(bare))) {
     // The bare address: the mailbox files senders by their bare address, and a list may write one with its name.
     why = "Unsubscribed email address";
   } else {

@@ -59,7 +59,7 @@ int LoadResult(int job_no, ReportRecord* record, std::string_view address) {
   }
   ReportAccess report(detail::ReportFilePath(job_no));
   if (!report.exists()) return 0;
-  const detail::ReportIni& ini = report.ini();
+  const platform::IniFile& ini = report.ini();
   if (!key.empty() && ReportInt(ini.Get(kResultList, key), -99) > 0) {
     if (record) {
       record->SentResult = ReportInt(ini.Get(key, kSentResult), 0);
@@ -84,7 +84,7 @@ int SaveResult(const ReportRecord& record) {
   if (key.empty()) return 0;
   ReportAccess report(detail::ReportFilePath(record.JobNo));
   if (!report.exists() || ReportInt(report.ini().Get(kResultList, key), -1) < 0) return 0;
-  detail::ReportIni& ini = report.Edit();
+  platform::IniFile& ini = report.Edit();
   ini.Set(key, kRcptTo, key);
   ini.Set(key, kSentResult, std::to_string(record.SentResult));
   ini.Set(key, kRetryLeft, std::to_string(record.RetryLeft));
@@ -111,7 +111,7 @@ int LoadResultSummary(int job_no, ResultSummaryRecord* summary) {
   ReportAccess report(detail::ReportFilePath(job_no));
   const bool exists = report.exists();
   if (exists) {
-    const detail::ReportIni& ini = report.ini();
+    const platform::IniFile& ini = report.ini();
     for (const auto& [key, field] : kSummaryTotals) loaded.*field = ReportInt(ini.Get(kResultSummary, key), 0);
   }
   if (summary) *summary = loaded;
@@ -121,7 +121,7 @@ int LoadResultSummary(int job_no, ResultSummaryRecord* summary) {
 int SaveResultSummary(const ResultSummaryRecord& summary) {
   if (summary.JobNo == 0) return 0;
   ReportAccess report(detail::ReportFilePath(summary.JobNo));
-  detail::ReportIni& ini = report.Edit();
+  platform::IniFile& ini = report.Edit();
   ini.Set(kResultSummary, kJobNoKey, std::to_string(summary.JobNo));
   for (const auto& [key, field] : kSummaryTotals) ini.Set(kResultSummary, key, std::to_string(summary.*field));
   return 1;

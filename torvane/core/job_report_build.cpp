@@ -41,7 +41,7 @@ class ReportBuilder {
     int entered = 0;
     {
       detail::ReportAccess report(detail::ReportFilePath(job_no_));
-      detail::ReportIni& ini = report.Edit();
+      platform::IniFile& ini = report.Edit();
       entered = detail::ReportInt(ini.Get(kResultList, key), 0) + 1;
       ini.Set(kResultList, key, std::to_string(entered));
     }
@@ -106,7 +106,7 @@ int BuildJobReport(int job_no, SlotState slot) {
     if (!builder.Add(addresses[i])) continue;
     const std::string key = NormalizeAddress(addresses[i]);
     detail::ReportAccess report(detail::ReportFilePath(job_no));
-    detail::ReportIni& ini = report.Edit();
+    platform::IniFile& ini = report.Edit();
     ini.Set(key, kRcptToAddr, key);
     ini.Set(key, kRcptToName, NameOfScribeEntry(i < values.size() ? values[i] : std::string()));
   }
@@ -176,7 +176,7 @@ int PrepareJobRun(int job_no, SlotState slot) {
     ResetJob(job_no);
     // Empty [ResultSummary] and [ResultList] head the new report.
     detail::ReportAccess report(detail::ReportFilePath(job_no));
-    detail::ReportIni& ini = report.Edit();
+    platform::IniFile& ini = report.Edit();
     for (std::string_view section : {kResultSummary, kResultList}) {
       ini.Set(section, "(00XXXX00)", "OK");
       ini.Set(section, "(00XXXX00)", std::nullopt);

@@ -157,7 +157,7 @@ int StoreRecipientFields(std::string_view address, const RecipientsListRecord& l
   if (!address.empty()) {
     const std::string key = NormalizeAddress(address);
     detail::ReportAccess report(detail::ReportFilePath(job_no));
-    detail::ReportIni& ini = report.Edit();
+    platform::IniFile& ini = report.Edit();
     ini.Set(key, kRcptToAddr, list.current_address);
     ini.Set(key, kRcptToName, list.current_name);
     const std::string fields = detail::FieldsSection(key);

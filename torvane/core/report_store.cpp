@@ -1,16 +1,12 @@
 #include "torvane/core/report_store.h"
 
+#include "platform/file_bytes.h"
 #include "platform/thread.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -27,98 +23,6 @@ constexpr Clock::duration kRetryAfterFailure = std::chrono::seconds(2);
 constexpr Clock::duration kIdleDrop = std::chrono::seconds(30);
 constexpr Clock::duration kIdleCheck = std::chrono::seconds(5);
 
-// What tells one file content from another without reading it.
-struct FileId {
-  bool present = false;
-  dev_t dev = 0;
-  ino_t ino = 0;
-  off_t size = 0;
-  std::int64_t mtime_ns = 0;
-  bool operator==(const FileId&) const = default;
-};
-
-FileId IdOf(const struct stat& st) {
-  return {true, st.st_dev, st.st_ino, st.st_size,
-          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
-}
-
-FileId StatId(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return {};
-  return IdOf(st);
-}
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
-
-// The file's bytes and identity; false when it cannot be read (a missing file included).
-bool ReadFileBytes(const std::string& path, std::string* bytes, FileId* id) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return false;
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-  bytes->assign(static_cast<size_t>(st.st_size), '\0');
-  size_t have = 0;
-  for (;;) {
-    if (have == bytes->size()) bytes->resize(bytes->size() * 2 + 4096);
-    ssize_t n = ::read(fd.get(), bytes->data() + have, bytes->size() - have);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) break;
-    have += static_cast<size_t>(n);
-  }
-  bytes->resize(have);
-  *id = IdOf(st);
-  id->size = static_cast<off_t>(have);
-  return true;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-// Writes the bytes to a new file beside path and renames it over path, so the file always holds either its old or
-// its new content whenever the process stops. id receives the new file's identity.
-bool ReplaceFileBytes(const std::string& path, std::string_view bytes, FileId* id) {
-  static std::atomic<unsigned> counter{0};
-  size_t slash = path.rfind('/');
-  std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string temp = folder + "." + name + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
-  Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (fd.get() < 0) return false;
-  struct stat old {};
-  if (::stat(path.c_str(), &old) == 0) ::fchmod(fd.get(), old.st_mode & 07777);
-  struct stat st {};
-  bool ok = WriteAll(fd.get(), bytes) && ::fstat(fd.get(), &st) == 0;
-  ok = ::close(fd.release()) == 0 && ok;
-  if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  *id = IdOf(st);
-  return true;
-}
-
 }  // namespace
 
 struct ReportEntry {
@@ -132,8 +36,8 @@ struct ReportEntry {
   bool dirty = false;    // changes not yet handed to a write
   bool writing = false;  // a write is under way with the state lock released
   bool dead = false;     // dropped from the store: users take a fresh entry
-  ReportIni ini;
-  FileId disk;  // the file as last read or written here
+  platform::IniFile ini;
+  platform::FileStamp disk;  // the file as last read or written here
   std::string bytes;  // the last content written, kept for its memory; guarded by file_mutex
   Clock::time_point last_use{};
   Clock::time_point next_write{};
@@ -141,10 +45,10 @@ struct ReportEntry {
 
   void Load() {
     std::string bytes;
-    FileId id;
-    exists = ReadFileBytes(path, &bytes, &id);
-    ini = exists ? ReportIni::FromBytes(bytes) : ReportIni();
-    disk = exists ? id : FileId{};
+    platform::FileStamp stamp;
+    exists = platform::ReadFileBytes(path, &bytes, &stamp) == 0;
+    ini = exists ? platform::IniFile::FromBytes(bytes) : platform::IniFile();
+    disk = exists ? stamp : platform::FileStamp{};
     loaded = true;
   }
 };
@@ -216,17 +120,17 @@ class ReportStore {
 bool WriteEntry(ReportEntry& entry, std::unique_lock<std::mutex>& state, bool keep_locked) {
   if (entry.dead || !entry.dirty) return true;
   const Clock::time_point start = Clock::now();
-  entry.ini.ToBytes(entry.bytes);
+  entry.ini.ToBytesInto(entry.bytes);
   entry.dirty = false;
   entry.writing = true;
   if (!keep_locked) state.unlock();
-  FileId id;
-  const bool ok = ReplaceFileBytes(entry.path, entry.bytes, &id);
+  platform::FileStamp stamp;
+  const bool ok = platform::ReplaceFileBytes(entry.path, entry.bytes, &stamp);
   const Clock::time_point end = Clock::now();
   if (!keep_locked) state.lock();
   entry.writing = false;
   if (ok) {
-    entry.disk = id;
+    entry.disk = stamp;
     entry.interval = std::max<Clock::duration>(kMinWriteInterval, (end - start) * kIntervalPerWriteTime);
     entry.next_write = end + entry.interval;
   } else {
@@ -285,7 +189,7 @@ ReportAccess::ReportAccess(const std::string& path) {
   ReportEntry& entry = *entry_;
   if (!entry.loaded) {
     entry.Load();
-  } else if (!entry.dirty && !entry.writing && StatId(entry.path) != entry.disk) {
+  } else if (!entry.dirty && !entry.writing && platform::StampFile(entry.path) != entry.disk) {
     entry.Load();  // replaced or deleted by someone else since
   }
   entry.last_use = Clock::now();
@@ -302,9 +206,9 @@ ReportAccess::~ReportAccess() {
 
 bool ReportAccess::exists() const { return entry_->exists; }
 
-const ReportIni& ReportAccess::ini() const { return entry_->ini; }
+const platform::IniFile& ReportAccess::ini() const { return entry_->ini; }
 
-ReportIni& ReportAccess::Edit() {
+platform::IniFile& ReportAccess::Edit() {
   entry_->exists = true;
   return entry_->ini;
 }

@@ -13,7 +13,7 @@
 // without pending changes are dropped; pending changes are also written when the process exits normally.
 #pragma once
 
-#include "torvane/core/report_ini.h"
+#include "platform/ini.h"
 
 #include <cstdint>
 #include <memory>
@@ -34,9 +34,9 @@ class ReportAccess {
 
   // Whether the report file exists (or was written here and will exist once written out).
   bool exists() const;
-  const ReportIni& ini() const;
+  const platform::IniFile& ini() const;
   // The report for writing; it exists from now on, and its changes are written out soon.
-  ReportIni& Edit();
+  platform::IniFile& Edit();
 
  private:
   std::shared_ptr<ReportEntry> entry_;
