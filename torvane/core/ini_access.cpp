@@ -23,24 +23,6 @@ std::string_view FirstChars(std::string_view text, size_t max_chars) {
   return text;
 }
 
-int ParseInt(std::optional<std::string_view> value, int default_value) {
-  if (!value || value->empty()) return default_value;
-  std::string_view text = *value;
-  bool negative = text.front() == '-';
-  if (negative) text.remove_prefix(1);
-  long long number = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') break;
-    number = std::min<long long>(number * 10 + (c - '0'), static_cast<long long>(INT_MAX) + 1);
-  }
-  if (negative) number = -number;
-  return static_cast<int>(std::clamp<long long>(number, INT_MIN, INT_MAX));
-}
-
-std::string ParseString(std::optional<std::string_view> value, std::string_view default_value) {
-  return std::string(FirstChars(value ? *value : default_value, kMaxStringChars));
-}
-
 int FillSection(std::vector<platform::IniEntry> entries, std::vector<std::string>* keys,
                 std::vector<std::string>* values) {
   if (keys) keys->clear();
@@ -54,15 +36,33 @@ int FillSection(std::vector<platform::IniEntry> entries, std::vector<std::string
 
 }  // namespace
 
+int IniValueInt(std::optional<std::string_view> value, int default_value) {
+  if (!value || value->empty()) return default_value;
+  std::string_view text = *value;
+  bool negative = text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  long long number = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') break;
+    number = std::min<long long>(number * 10 + (c - '0'), static_cast<long long>(INT_MAX) + 1);
+  }
+  if (negative) number = -number;
+  return static_cast<int>(std::clamp<long long>(number, INT_MIN, INT_MAX));
+}
+
+std::string IniValueString(std::optional<std::string_view> value, std::string_view default_value) {
+  return std::string(FirstChars(value ? *value : default_value, kMaxStringChars));
+}
+
 std::string SettingsFilePath() { return DataPath(".ini"); }
 
 int ReadIniInt(std::string_view section, std::string_view key, int default_value, std::string_view file) {
-  return ParseInt(platform::ReadIniValue(FileOrSettings(file), section, key), default_value);
+  return IniValueInt(platform::ReadIniValue(FileOrSettings(file), section, key), default_value);
 }
 
 std::string ReadIniString(std::string_view default_value, std::string_view section, std::string_view key,
                           std::string_view file) {
-  return ParseString(platform::ReadIniValue(FileOrSettings(file), section, key), default_value);
+  return IniValueString(platform::ReadIniValue(FileOrSettings(file), section, key), default_value);
 }
 
 int WriteIniInt(std::string_view section, std::string_view key, long value, std::string_view file) {
@@ -89,11 +89,11 @@ int ReadIniSection(std::vector<std::string>* keys, std::string_view file, std::s
 IniReader::IniReader(std::string_view file) : exists_(platform::LoadIniFile(FileOrSettings(file), &ini_)) {}
 
 int IniReader::Int(std::string_view section, std::string_view key, int default_value) const {
-  return ParseInt(ini_.Get(section, key), default_value);
+  return IniValueInt(ini_.Get(section, key), default_value);
 }
 
 std::string IniReader::String(std::string_view section, std::string_view key, std::string_view default_value) const {
-  return ParseString(ini_.Get(section, key), default_value);
+  return IniValueString(ini_.Get(section, key), default_value);
 }
 
 int IniReader::Section(std::vector<std::string>* keys, std::string_view section,

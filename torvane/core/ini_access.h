@@ -42,6 +42,10 @@ void ClearIniSection(std::string_view section, std::string_view file = {});
 int ReadIniSection(std::vector<std::string>* keys, std::string_view file, std::string_view section,
                    std::vector<std::string>* values);
 
+// The rules of the two readers above, for a value already looked up (nullopt when missing).
+int IniValueInt(std::optional<std::string_view> value, int default_value);
+std::string IniValueString(std::optional<std::string_view> value, std::string_view default_value);
+
 // One file read once, answering as the functions above do: for loaders that read many keys of one file.
 class IniReader {
  public:

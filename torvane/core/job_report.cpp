@@ -3,42 +3,16 @@
 
 #include "torvane/core/address.h"
 #include "torvane/core/data_folder.h"
+#include "torvane/core/ini_access.h"
 #include "torvane/core/report_names.h"
 #include "torvane/core/report_store.h"
 
-#include <algorithm>
-#include <climits>
 
 namespace torvane {
 
 using detail::ReportAccess;
 
 namespace detail {
-
-int ReportInt(std::optional<std::string_view> value, int default_value) {
-  if (!value || value->empty()) return default_value;
-  std::string_view text = *value;
-  const bool negative = text.front() == '-';
-  if (negative) text.remove_prefix(1);
-  long long number = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') break;
-    number = std::min<long long>(number * 10 + (c - '0'), static_cast<long long>(INT_MAX) + 1);
-  }
-  if (negative) number = -number;
-  return static_cast<int>(std::clamp<long long>(number, INT_MIN, INT_MAX));
-}
-
-std::string ReportText(std::optional<std::string_view> value, std::string_view default_value) {
-  std::string_view text = value ? *value : default_value;
-  // The first 1,023 characters, as every ini text read gives them.
-  size_t chars = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-    if (chars++ == 1023) return std::string(text.substr(0, i));
-  }
-  return std::string(text);
-}
 
 std::string ReportFilePath(int job_no) { return DataFilePath("", ".rpt", job_no, kJobsFolder); }
 
@@ -47,9 +21,6 @@ std::string FieldsSection(std::string_view normalized_address) {
 }
 
 }  // namespace detail
-
-using detail::ReportInt;
-using detail::ReportText;
 
 int LoadResult(int job_no, ReportRecord* record, std::string_view address) {
   const std::string key = NormalizeAddress(address);
@@ -60,16 +31,16 @@ int LoadResult(int job_no, ReportRecord* record, std::string_view address) {
   ReportAccess report(detail::ReportFilePath(job_no));
   if (!report.exists()) return 0;
   const platform::IniFile& ini = report.ini();
-  if (!key.empty() && ReportInt(ini.Get(kResultList, key), -99) > 0) {
+  if (!key.empty() && IniValueInt(ini.Get(kResultList, key), -99) > 0) {
     if (record) {
-      record->SentResult = ReportInt(ini.Get(key, kSentResult), 0);
-      record->RetryLeft = ReportInt(ini.Get(key, kRetryLeft), 0);
-      record->SentError = ReportText(ini.Get(key, kSentError), "");
-      record->SentTime = ReportText(ini.Get(key, kSentTime), "");
+      record->SentResult = IniValueInt(ini.Get(key, kSentResult), 0);
+      record->RetryLeft = IniValueInt(ini.Get(key, kRetryLeft), 0);
+      record->SentError = IniValueString(ini.Get(key, kSentError), "");
+      record->SentTime = IniValueString(ini.Get(key, kSentTime), "");
     }
     return 1;
   }
-  std::string reason = ReportText(ini.Get(kResultSkipped, address), "");
+  std::string reason = IniValueString(ini.Get(kResultSkipped, address), "");
   if (reason.empty()) return 0;
   if (record) {
     record->SentResult = kResultSkippedInMemory;
@@ -83,7 +54,7 @@ int SaveResult(const ReportRecord& record) {
   const std::string key = NormalizeAddress(record.RcptTo);
   if (key.empty()) return 0;
   ReportAccess report(detail::ReportFilePath(record.JobNo));
-  if (!report.exists() || ReportInt(report.ini().Get(kResultList, key), -1) < 0) return 0;
+  if (!report.exists() || IniValueInt(report.ini().Get(kResultList, key), -1) < 0) return 0;
   platform::IniFile& ini = report.Edit();
   ini.Set(key, kRcptTo, key);
   ini.Set(key, kSentResult, std::to_string(record.SentResult));
@@ -112,7 +83,7 @@ int LoadResultSummary(int job_no, ResultSummaryRecord* summary) {
   const bool exists = report.exists();
   if (exists) {
     const platform::IniFile& ini = report.ini();
-    for (const auto& [key, field] : kSummaryTotals) loaded.*field = ReportInt(ini.Get(kResultSummary, key), 0);
+    for (const auto& [key, field] : kSummaryTotals) loaded.*field = IniValueInt(ini.Get(kResultSummary, key), 0);
   }
   if (summary) *summary = loaded;
   return exists ? 1 : 0;
@@ -129,7 +100,7 @@ int SaveResultSummary(const ResultSummaryRecord& summary) {
 
 std::string ReadReportValue(int job_no, std::string_view section, std::string_view key) {
   ReportAccess report(detail::ReportFilePath(job_no));
-  return ReportText(report.ini().Get(section, key), "");
+  return IniValueString(report.ini().Get(section, key), "");
 }
 
 std::vector<std::pair<std::string, std::string>> ReadReportSection(int job_no, std::string_view section) {

@@ -5,6 +5,7 @@
 #include "torvane/core/account_file.h"
 #include "torvane/core/address.h"
 #include "torvane/core/exclusion.h"
+#include "torvane/core/ini_access.h"
 #include "torvane/core/job_file.h"
 #include "torvane/core/pop3_mailbox_file.h"
 #include "torvane/core/recipient_reader.h"
@@ -42,7 +43,7 @@ class ReportBuilder {
     {
       detail::ReportAccess report(detail::ReportFilePath(job_no_));
       platform::IniFile& ini = report.Edit();
-      entered = detail::ReportInt(ini.Get(kResultList, key), 0) + 1;
+      entered = IniValueInt(ini.Get(kResultList, key), 0) + 1;
       ini.Set(kResultList, key, std::to_string(entered));
     }
     if (entered > 1) ++totals_.TotalDuplicate;

@@ -1,10 +1,9 @@
-// Section and key names of a job's report file, and the small readers shared by the report's functions.
+// Section and key names of a job's report file, and the paths shared by the report's functions.
 #pragma once
 
 #include "torvane/core/job_report.h"
 
 #include <array>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -36,11 +35,6 @@ inline constexpr std::array<std::pair<std::string_view, int ResultSummaryRecord:
 }};
 
 namespace detail {
-
-// An ini value as a number, as ReadIniInt reads it: default_value when missing or empty.
-int ReportInt(std::optional<std::string_view> value, int default_value);
-// An ini value as text, as ReadIniString reads it.
-std::string ReportText(std::optional<std::string_view> value, std::string_view default_value);
 
 std::string ReportFilePath(int job_no);
 // The section of an entered address that holds its recipient's columns.
