@@ -1,5 +1,6 @@
 // Reading 100,000 rows from each kind of database source through the core's wrappers, every value as text, against
-// the source library's own command-line export of the same table in the same run. Run by hand:
+// the source library's own command-line export of the same table in the same run. Each reader runs several rounds, in
+// turns so none always meets a fresh heap or a cold cache first; medians are printed. Run by hand:
 //   build/bin/ado_read_bench [odbc|excel|access]   (all three without an argument)
 #include "torvane/core/ado_database.h"
 
@@ -12,6 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+#include <algorithm>
+#include <functional>
 
 using namespace torvane;
 using Clock = std::chrono::steady_clock;
@@ -19,8 +23,27 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr long kRows = 100000;
+constexpr int kRounds = 5;
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Runs the timed readers kRounds times, starting each round with the next one, and returns each one's median.
+std::vector<double> MedianSeconds(const std::vector<std::function<double()>>& readers) {
+  std::vector<std::vector<double>> seconds(readers.size());
+  for (int round = 0; round < kRounds; ++round)
+    for (size_t i = 0; i < readers.size(); ++i) {
+      size_t which = (i + static_cast<size_t>(round)) % readers.size();
+      seconds[which].push_back(readers[which]());
+    }
+  std::vector<double> medians;
+  for (auto& s : seconds) medians.push_back(Median(s));
+  return medians;
+}
 
 // Reads every row of the query; returns the rows read.
 long ReadAll(ADO::CADODatabase& database, const std::string& query) {
@@ -56,8 +79,9 @@ void Report(const char* source, long rows, double seconds, const char* tool, lon
   std::printf("\n");
 }
 
-// The same rows through bare ODBC calls, every value fetched as text: the floor the driver sets for any ODBC reader.
-double BareOdbcSeconds(const std::string& connection) {
+// The same rows through bare ODBC calls: every value fetched as text (the floor the driver sets for any ODBC reader),
+// or every column bound once to its own C type (the floor for a reader that keeps the values' types).
+double BareOdbcSeconds(const std::string& connection, bool typed) {
   SQLHENV env = SQL_NULL_HENV;
   SQLHDBC dbc = SQL_NULL_HDBC;
   SQLHSTMT stmt = SQL_NULL_HSTMT;
@@ -75,9 +99,25 @@ double BareOdbcSeconds(const std::string& connection) {
   SQLNumResultCols(stmt, &columns);
   char buffer[256];
   SQLLEN length = 0;
-  while (SQL_SUCCEEDED(SQLFetch(stmt)))
-    for (SQLUSMALLINT i = 1; i <= static_cast<SQLUSMALLINT>(columns); ++i)
-      SQLGetData(stmt, i, SQL_C_CHAR, buffer, sizeof buffer, &length);
+  if (typed) {
+    // id, email, name, score, joined
+    SQLBIGINT id = 0;
+    char email[256], name[256];
+    double score = 0;
+    SQL_TIMESTAMP_STRUCT joined{};
+    SQLLEN indicators[5];
+    SQLBindCol(stmt, 1, SQL_C_SBIGINT, &id, sizeof id, &indicators[0]);
+    SQLBindCol(stmt, 2, SQL_C_CHAR, email, sizeof email, &indicators[1]);
+    SQLBindCol(stmt, 3, SQL_C_CHAR, name, sizeof name, &indicators[2]);
+    SQLBindCol(stmt, 4, SQL_C_DOUBLE, &score, sizeof score, &indicators[3]);
+    SQLBindCol(stmt, 5, SQL_C_TYPE_TIMESTAMP, &joined, sizeof joined, &indicators[4]);
+    while (SQL_SUCCEEDED(SQLFetch(stmt))) {
+    }
+  } else {
+    while (SQL_SUCCEEDED(SQLFetch(stmt)))
+      for (SQLUSMALLINT i = 1; i <= static_cast<SQLUSMALLINT>(columns); ++i)
+        SQLGetData(stmt, i, SQL_C_CHAR, buffer, sizeof buffer, &length);
+  }
   double seconds = Seconds(start);
   SQLFreeHandle(SQL_HANDLE_STMT, stmt);
   SQLDisconnect(dbc);
@@ -101,14 +141,22 @@ void Odbc(const std::filesystem::path& dir) {
     std::fprintf(stderr, "%s\n", database.GetLastErrorString().c_str());
     return;
   }
-  auto start = Clock::now();
-  long rows = ReadAll(database, "select * from [people]");
-  double seconds = Seconds(start);
-  double tool = TimeCommand("sqlite3 -csv " + db + " 'select * from people' > /dev/null");
-  Report("ODBC", rows, seconds, "sqlite3 -csv", kRows, tool);
-  double bare = BareOdbcSeconds(connection);
-  std::printf("         (bare ODBC calls on the same driver: %.0f rows/s, ratio %.2f against sqlite3 -csv)\n",
-              kRows / bare, tool / bare);
+  long rows = 0;
+  auto times = MedianSeconds({
+      [&] {
+        auto start = Clock::now();
+        rows = ReadAll(database, "select * from [people]");
+        return Seconds(start);
+      },
+      [&] { return TimeCommand("sqlite3 -csv " + db + " 'select * from people' > /dev/null"); },
+      [&] { return BareOdbcSeconds(connection, false); },
+      [&] { return BareOdbcSeconds(connection, true); },
+  });
+  Report("ODBC", rows, times[0], "sqlite3 -csv", kRows, times[1]);
+  std::printf("         bare ODBC, values as text:   %10.0f rows/s, ratio %.2f against sqlite3 -csv; ours to it %.2f\n",
+              kRows / times[2], times[1] / times[2], times[2] / times[0]);
+  std::printf("         bare ODBC, typed bound columns: %7.0f rows/s, ratio %.2f against sqlite3 -csv; ours to it %.2f\n",
+              kRows / times[3], times[1] / times[3], times[3] / times[0]);
 }
 
 void Excel(const std::filesystem::path& dir) {
@@ -135,9 +183,13 @@ void Excel(const std::filesystem::path& dir) {
     std::fprintf(stderr, "%s\n", database.GetLastErrorString().c_str());
     return;
   }
-  auto start = Clock::now();
-  long rows = ReadAll(database, "select * from [Sheet1$]") + ReadAll(database, "select * from [Sheet2$]");
-  Report("Excel", rows, Seconds(start), nullptr, 0, 0);
+  long rows = 0;
+  auto times = MedianSeconds({[&] {
+    auto start = Clock::now();
+    rows = ReadAll(database, "select * from [Sheet1$]") + ReadAll(database, "select * from [Sheet2$]");
+    return Seconds(start);
+  }});
+  Report("Excel", rows, times[0], nullptr, 0, 0);
   std::printf("         (freexl has no command-line export to compare with)\n");
 }
 
@@ -150,19 +202,28 @@ void Access() {
     std::fprintf(stderr, "%s\n", database.GetLastErrorString().c_str());
     return;
   }
-  auto start = Clock::now();
   long rows = 0;
   long passes = 0;
-  while (rows < kRows) {
-    rows += ReadAll(database, "select * from [Fruit]");
-    ++passes;
-  }
-  double seconds = Seconds(start);
   const long tool_passes = 100;
-  double tool = TimeCommand("for i in $(seq " + std::to_string(tool_passes) + "); do mdb-export '" + path +
-                            "' Fruit > /dev/null; done");
-  Report("Access", rows, seconds, "mdb-export", tool_passes * 37, tool);
-  std::printf("         (%ld passes over the 37-row table; mdb-export timed over %ld runs)\n", passes, tool_passes);
+  auto times = MedianSeconds({
+      [&] {
+        auto start = Clock::now();
+        rows = 0;
+        passes = 0;
+        while (rows < kRows) {
+          rows += ReadAll(database, "select * from [Fruit]");
+          ++passes;
+        }
+        return Seconds(start);
+      },
+      [&] {
+        return TimeCommand("for i in $(seq " + std::to_string(tool_passes) + "); do mdb-export '" + path +
+                           "' Fruit > /dev/null; done");
+      },
+  });
+  Report("Access", rows, times[0], "mdb-export", tool_passes * 37, times[1]);
+  std::printf("         (%ld passes over the 37-row table; mdb-export timed over %ld runs, each a new process)\n", passes,
+              tool_passes);
 }
 
 }  // namespace
