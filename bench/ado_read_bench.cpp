@@ -3,6 +3,7 @@
 // turns so none always meets a fresh heap or a cold cache first; medians are printed. Run by hand:
 //   build/bin/ado_read_bench [odbc|excel|access]   (all three without an argument)
 #include "torvane/core/ado_database.h"
+#include "torvane/core/recipient_reader.h"
 
 #include <sql.h>
 #include <sqlext.h>
@@ -60,6 +61,24 @@ long ReadAll(ADO::CADODatabase& database, const std::string& query) {
     ++rows;
     recordset.MoveNext();
   }
+  return rows;
+}
+
+// The same rows as recipients, the way a mailing job reads them: open (with its count query), then read and move on.
+long ReadRecipients(const std::string& connection, const std::string& query) {
+  RecipientsListRecord list;
+  list.RcptlistType = kListDatabase;
+  list.ConnectString = connection;
+  list.SQL = query;
+  list.FieldEmail = "email";
+  list.FieldName = "name";
+  long rows = 0;
+  if (OpenRecipientSource(list))
+    while (!RecipientSourceAtEnd(list) && ReadRecipientRecord(list)) {
+      ++rows;
+      if (!NextRecipientRecord(list)) break;
+    }
+  CloseRecipientSource(list);
   return rows;
 }
 
@@ -151,8 +170,15 @@ void Odbc(const std::filesystem::path& dir) {
       [&] { return TimeCommand("sqlite3 -csv " + db + " 'select * from people' > /dev/null"); },
       [&] { return BareOdbcSeconds(connection, false); },
       [&] { return BareOdbcSeconds(connection, true); },
+      [&] {
+        auto start = Clock::now();
+        if (ReadRecipients(connection, "select * from [people]") != kRows) std::fprintf(stderr, "recipients short\n");
+        return Seconds(start);
+      },
   });
   Report("ODBC", rows, times[0], "sqlite3 -csv", kRows, times[1]);
+  std::printf("         as recipients (connect, count, read): %.0f rows/s, ratio %.2f against sqlite3 -csv\n",
+              kRows / times[4], times[1] / times[4]);
   std::printf("         bare ODBC, values as text:   %10.0f rows/s, ratio %.2f against sqlite3 -csv; ours to it %.2f\n",
               kRows / times[2], times[1] / times[2], times[2] / times[0]);
   std::printf("         bare ODBC, typed bound columns: %7.0f rows/s, ratio %.2f against sqlite3 -csv; ours to it %.2f\n",

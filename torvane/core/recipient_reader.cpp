@@ -93,15 +93,19 @@ int ReadTextRecord(RecipientsListRecord& list) {
 }
 
 int ReadDatabaseRecord(RecipientsListRecord& list) {
-  if (!RecordsetReadable(list) || list.recordset->IsEOF()) return 0;
+  if (!RecordsetReadable(list) || list.recordset->IsEOF()) {
+    list.values.clear();
+    return 0;
+  }
   list.current_address.clear();
   list.current_name.clear();
   const int columns = list.recordset->GetFieldCount();
+  // The last row's strings are written over, so a long list costs no allocation per value.
+  list.values.resize(static_cast<size_t>(columns));
   for (int i = 0; i < columns; ++i) {
-    std::string text;
+    std::string& text = list.values[static_cast<size_t>(i)];
     if (!list.recordset->GetFieldValue(i, text)) text.clear();
-    list.values.push_back(std::move(text));
-    if (static_cast<size_t>(i) < list.column_names.size()) MatchColumn(list, list.column_names[i], list.values.back());
+    if (static_cast<size_t>(i) < list.column_names.size()) MatchColumn(list, list.column_names[i], text);
   }
   return 1;
 }
@@ -125,9 +129,9 @@ bool RecipientSourceAtEnd(const RecipientsListRecord& list) {
 }
 
 int ReadRecipientRecord(RecipientsListRecord& list) {
+  if (IsDatabase(list)) return ReadDatabaseRecord(list);
   list.values.clear();
   if (list.RcptlistType == kListTextFile) return ReadTextRecord(list);
-  if (IsDatabase(list)) return ReadDatabaseRecord(list);
   return 1;
 }
 
