@@ -74,21 +74,38 @@ int OpenDatabaseSource(RecipientsListRecord& list) {
   return 1;
 }
 
-// Takes the value as the current address or name when its column is the one the list names.
-void MatchColumn(RecipientsListRecord& list, std::string_view column, const std::string& value) {
-  if (platform::EqualsIgnoreCase(column, list.FieldEmail)) list.current_address = value;
-  if (platform::EqualsIgnoreCase(column, list.FieldName)) list.current_name = value;
+// The columns the list names for the address and the name (any case), looked up once so a record costs no name
+// comparison.
+void FindNamedColumns(RecipientsListRecord& list) {
+  list.address_columns.clear();
+  list.name_columns.clear();
+  for (size_t i = 0; i < list.column_names.size(); ++i) {
+    if (platform::EqualsIgnoreCase(list.column_names[i], list.FieldEmail)) list.address_columns.push_back(i);
+    if (platform::EqualsIgnoreCase(list.column_names[i], list.FieldName)) list.name_columns.push_back(i);
+  }
+}
+
+// The value of the last of the columns that the record's first `count` values reach; empty when it reaches none.
+void TakeNamedValue(const std::vector<size_t>& columns, const RecipientsListRecord& list, size_t count,
+                    std::string& out) {
+  out.clear();
+  for (auto i = columns.rbegin(); i != columns.rend(); ++i)
+    if (*i < count) {
+      out = list.values[*i];
+      return;
+    }
+}
+
+void TakeAddressAndName(RecipientsListRecord& list, size_t count) {
+  TakeNamedValue(list.address_columns, list, count, list.current_address);
+  TakeNamedValue(list.name_columns, list, count, list.current_name);
 }
 
 int ReadTextRecord(RecipientsListRecord& list) {
   if (list.text_source.reader.AtEnd()) return 0;
   const int count = ReadRecord(list.text_source, &list.values);
   if (count == -1) return 0;
-  // A named column the record gives no value for leaves the address or name empty.
-  list.current_address.clear();
-  list.current_name.clear();
-  const size_t matched = std::min(static_cast<size_t>(count), list.column_names.size());
-  for (size_t i = 0; i < matched; ++i) MatchColumn(list, list.column_names[i], list.values[i]);
+  TakeAddressAndName(list, std::min({static_cast<size_t>(count), list.values.size(), list.column_names.size()}));
   return 1;
 }
 
@@ -97,16 +114,14 @@ int ReadDatabaseRecord(RecipientsListRecord& list) {
     list.values.clear();
     return 0;
   }
-  list.current_address.clear();
-  list.current_name.clear();
   const int columns = list.recordset->GetFieldCount();
   // The last row's strings are written over, so a long list costs no allocation per value.
   list.values.resize(static_cast<size_t>(columns));
   for (int i = 0; i < columns; ++i) {
     std::string& text = list.values[static_cast<size_t>(i)];
     if (!list.recordset->GetFieldValue(i, text)) text.clear();
-    if (static_cast<size_t>(i) < list.column_names.size()) MatchColumn(list, list.column_names[i], text);
   }
+  TakeAddressAndName(list, std::min(list.values.size(), list.column_names.size()));
   return 1;
 }
 
@@ -115,9 +130,11 @@ int ReadDatabaseRecord(RecipientsListRecord& list) {
 int OpenRecipientSource(RecipientsListRecord& list) {
   list.column_names.clear();
   list.column_kinds.clear();
-  if (list.RcptlistType == kListTextFile) return OpenTextSource(list);
-  if (IsDatabase(list)) return OpenDatabaseSource(list);
-  return 1;
+  int opened = 1;
+  if (list.RcptlistType == kListTextFile) opened = OpenTextSource(list);
+  else if (IsDatabase(list)) opened = OpenDatabaseSource(list);
+  FindNamedColumns(list);
+  return opened;
 }
 
 bool RecipientSourceAtEnd(const RecipientsListRecord& list) {

@@ -46,6 +46,8 @@ struct RecipientsListRecord : RecipientsListSettings {
   std::vector<std::string> column_names;
   std::vector<std::string> values;  // of the current record, parallel to column_names
   std::vector<int> column_kinds;    // parallel to column_names
+  std::vector<size_t> address_columns;  // the columns FieldEmail and FieldName name (any case), as of the open
+  std::vector<size_t> name_columns;
   std::unique_ptr<ADO::CADODatabase> database;
   std::unique_ptr<ADO::CADORecordset> recordset;  // declared after database: closed before it
   TextSourceRecord text_source;
