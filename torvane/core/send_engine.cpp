@@ -157,8 +157,12 @@ int StartJob(int job_no) {
     StopJob(table, job_no);
     return 0;
   }
-  for (int i = 0; i < run.worker_count; ++i) {
-    if (!platform::StartThread([start] { JobWorkerThread(start); })) break;
+  int workers = 0;
+  while (workers < run.worker_count && platform::StartThread([start] { JobWorkerThread(start); })) ++workers;
+  if (workers == 0) {
+    // Without a worker the job would stay sending for ever.
+    StopJob(table, job_no);
+    return 0;
   }
   return 1;
 }
