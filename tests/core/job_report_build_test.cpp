@@ -88,6 +88,38 @@ TEST_F(JobReportBuild, AFullBuildWritesTheReportKeyByKey) {
   EXPECT_EQ(ReportText(job_no), before);
 }
 
+// Skipped records are named by their text as read; texts that an ini key cannot hold must neither break the report
+// nor be counted again by the next build.
+TEST_F(JobReportBuild, SkippedTextsThatNoKeyCanHoldKeepTheReportWhole) {
+  ASSERT_EQ(AddGlobalExclude("blocked.org", "memo"), 1);
+  const int job_no = MakeJob(MakeTextList("Email,Name\r\n"
+                                          "[ResultSummary],A\r\n"
+                                          "x=y,B\r\n"
+                                          ";note,C\r\n"
+                                          "\"\"\"A=B\"\" <ab@blocked.org>\",D\r\n"
+                                          "ok@x.org,E\r\n"));
+  SetJob(job_no, kJobSending, kJobSendAll, 0);
+  ASSERT_NE(PrepareJobRun(job_no, nullptr), 0);
+  for (int build = 0; build < 2; ++build) {
+    ResultSummaryRecord totals = Totals(job_no);
+    EXPECT_EQ(totals.TotalAll, 5) << build;
+    EXPECT_EQ(totals.TotalValid, 1) << build;
+    EXPECT_EQ(totals.TotalSkipped, 4) << build;
+    std::vector<std::string> skipped;
+    EXPECT_EQ(ListResultAddresses(&skipped, job_no, -1), 4) << testing::PrintToString(skipped);
+    std::vector<std::string> entered;
+    EXPECT_EQ(ListResultAddresses(&entered, job_no, 0), 1) << testing::PrintToString(entered);
+    for (const char* text : {"[ResultSummary]", "x=y", ";note", "\"A=B\" <ab@blocked.org>"}) {
+      ReportRecord record;
+      ASSERT_EQ(LoadResult(job_no, &record, text), 1) << text;
+      EXPECT_EQ(record.SentResult, kResultSkippedInMemory) << text;
+    }
+    // The next build adds only what is new: here nothing.
+    SetJob(job_no, kJobSending, kJobSendNewOnly, 0);
+    ASSERT_EQ(PrepareJobRun(job_no, nullptr), 1);
+  }
+}
+
 TEST_F(JobReportBuild, NewAddressesOnlyAddToTheReport) {
   const std::string list_path = dir_ / "list1.csv";
   const int job_no = MakeJob(MakeTextList("Email,Name\na@x.org,A\nb@x.org,B\n"));

@@ -6,7 +6,9 @@
 #include "torvane/core/ini_access.h"
 #include "torvane/core/report_names.h"
 #include "torvane/core/report_store.h"
+#include "velnor/text_util.h"
 
+#include <algorithm>
 
 namespace torvane {
 
@@ -18,6 +20,13 @@ std::string ReportFilePath(int job_no) { return DataFilePath("", ".rpt", job_no,
 
 std::string FieldsSection(std::string_view normalized_address) {
   return std::string(normalized_address) + "*Fields";
+}
+
+std::string SkippedKey(std::string_view text) {
+  std::string key(velnor::Trim(text));
+  std::replace_if(key.begin(), key.end(), [](char c) { return c == '=' || c == '\r' || c == '\n'; }, ' ');
+  if (!key.empty() && (key.front() == '[' || key.front() == ';')) key.front() = '_';
+  return key;
 }
 
 }  // namespace detail
@@ -40,7 +49,7 @@ int LoadResult(int job_no, ReportRecord* record, std::string_view address) {
     }
     return 1;
   }
-  std::string reason = IniValueString(ini.Get(kResultSkipped, address), "");
+  std::string reason = IniValueString(ini.Get(kResultSkipped, detail::SkippedKey(address)), "");
   if (reason.empty()) return 0;
   if (record) {
     record->SentResult = kResultSkippedInMemory;

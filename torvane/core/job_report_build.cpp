@@ -35,7 +35,7 @@ class ReportBuilder {
     if (rules_.Check(address, &reason)) {
       ++totals_.TotalSkipped;
       detail::ReportAccess report(detail::ReportFilePath(job_no_));
-      report.Edit().Set(kResultSkipped, address, reason);
+      report.Edit().Set(kResultSkipped, detail::SkippedKey(address), reason);
       return false;
     }
     const std::string key = NormalizeAddress(address);

@@ -39,6 +39,9 @@ namespace detail {
 std::string ReportFilePath(int job_no);
 // The section of an entered address that holds its recipient's columns.
 std::string FieldsSection(std::string_view normalized_address);
+// A skipped record's text as a key of [ResultSkipped]. What no key can hold ("=", line ends, a leading "[" or ";")
+// is replaced, so that such a text neither ends the section nor is counted again by the next build.
+std::string SkippedKey(std::string_view text);
 
 inline bool Stopping(SlotState slot) { return slot && slot->load() == 0; }
 
