@@ -15,9 +15,9 @@ constexpr bool IsIniBlank(char c) { return c == ' ' || c == '\t'; }
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 
-// Sections with at least this many lines find their keys through a hash index; below it, a walk over the lines costs
-// less than folding the name.
-constexpr size_t kIndexedSectionSize = 16;
+// Sections with at least this many lines find their keys through a hash index, and files with at least this many
+// sections their sections; below it, a walk over the lines costs less than folding the name.
+constexpr size_t kIndexedSize = 16;
 
 std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && IsIniBlank(text.front())) text.remove_prefix(1);
@@ -82,14 +82,11 @@ IniFile::Line IniFile::ParseLine(std::string text, std::uint8_t eol) {
   return line;
 }
 
-void IniFile::AddParsedLine(Line line) {
-  if (line.kind == Kind::kSection) {
-    section_index_.emplace(FoldCase(line.name()), static_cast<std::uint32_t>(blocks_.size()));
-    blocks_.push_back(Block{std::move(line), {}, {}, false, {}, false});
-  } else if (blocks_.empty()) {
-    prelude_.push_back(std::move(line));
-  } else {
-    blocks_.back().lines.push_back(std::move(line));
+void IniFile::IndexSections() {
+  sections_indexed_ = true;
+  section_index_.reserve(blocks_.size());
+  for (size_t i = 0; i < blocks_.size(); ++i) {
+    section_index_.emplace(FoldCase(blocks_[i].header.name()), static_cast<std::uint32_t>(i));
   }
 }
 
@@ -124,9 +121,17 @@ IniFile IniFile::FromBytes(std::string_view bytes) {
       ini.new_eol_ = eol;
       eol_seen = true;
     }
-    ini.AddParsedLine(ParseLine(std::string(raw), eol));
+    Line line = ParseLine(std::string(raw), eol);
+    if (line.kind == Kind::kSection) {
+      ini.blocks_.emplace_back().header = std::move(line);
+    } else if (ini.blocks_.empty()) {
+      ini.prelude_.push_back(std::move(line));
+    } else {
+      ini.blocks_.back().lines.push_back(std::move(line));
+    }
   }
   for (Block& block : ini.blocks_) Reindex(block);
+  if (ini.blocks_.size() >= kIndexedSize) ini.IndexSections();
   return ini;
 }
 
@@ -197,7 +202,14 @@ void IniFile::ToBytesInto(std::string& out) {
 }
 
 const IniFile::Block* IniFile::FindBlock(std::string_view section) const {
-  auto found = section_index_.find(LookupName(TrimBlanks(section)));
+  section = TrimBlanks(section);
+  if (!sections_indexed_) {
+    for (const Block& block : blocks_) {
+      if (EqualsIgnoreCase(block.header.name(), section)) return &block;
+    }
+    return nullptr;
+  }
+  auto found = section_index_.find(LookupName(section));
   return found == section_index_.end() ? nullptr : &blocks_[found->second];
 }
 
@@ -220,7 +232,7 @@ std::ptrdiff_t IniFile::FindKey(const Block& block, std::string_view key) {
 
 void IniFile::Reindex(Block& block) {
   block.key_index.clear();
-  block.indexed = block.lines.size() >= kIndexedSectionSize;
+  block.indexed = block.lines.size() >= kIndexedSize;
   if (!block.indexed) return;
   block.key_index.reserve(block.lines.size());
   for (size_t i = 0; i < block.lines.size(); ++i) {
@@ -272,8 +284,19 @@ void IniFile::Append(std::string text) {
     last->eol = new_eol_;
     if (!blocks_.empty()) blocks_.back().bytes_valid = false;
   }
-  AddParsedLine(ParseLine(std::move(text), new_eol_));
-  if (!blocks_.empty()) blocks_.back().bytes_valid = false;
+  Line line = ParseLine(std::move(text), new_eol_);
+  if (line.kind == Kind::kSection) {
+    blocks_.emplace_back().header = std::move(line);
+    if (sections_indexed_) {
+      section_index_.emplace(FoldCase(blocks_.back().header.name()), static_cast<std::uint32_t>(blocks_.size() - 1));
+    } else if (blocks_.size() >= kIndexedSize) {
+      IndexSections();
+    }
+  } else {
+    // Only ever a new section's first key.
+    blocks_.back().lines.push_back(std::move(line));
+    blocks_.back().bytes_valid = false;
+  }
   ++generation_;
 }
 
@@ -287,7 +310,7 @@ void IniFile::InsertKey(Block& block, std::string text) {
   // Only blank lines follow the insertion point, so no indexed key moves.
   if (block.indexed) block.key_index.emplace(FoldCase(line.name()), static_cast<std::uint32_t>(at));
   block.lines.insert(block.lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
-  if (!block.indexed && block.lines.size() >= kIndexedSectionSize) Reindex(block);
+  if (!block.indexed && block.lines.size() >= kIndexedSize) Reindex(block);
   block.bytes_valid = false;
   ++generation_;
 }

@@ -80,7 +80,7 @@ class IniFile {
     using is_transparent = void;
     size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
   };
-  // Folded name -> index of its first occurrence.
+  // Folded name -> index of its first occurrence; kept for long lists only, a short one is searched in order.
   using NameIndex = std::unordered_map<std::string, std::uint32_t, NameHash, std::equal_to<>>;
   // A section header with the lines up to the next header.
   struct Block {
@@ -94,7 +94,8 @@ class IniFile {
   };
 
   static Line ParseLine(std::string text, std::uint8_t eol);
-  void AddParsedLine(Line line);
+  // Indexes the section names once there are many sections.
+  void IndexSections();
   const Block* FindBlock(std::string_view section) const;
   Block* FindBlock(std::string_view section);
   // Index of the key's first line in the block, or -1.
@@ -107,7 +108,8 @@ class IniFile {
 
   std::vector<Line> prelude_;  // lines before the first section: never found
   std::vector<Block> blocks_;
-  NameIndex section_index_;  // folded name -> first block of that name
+  NameIndex section_index_;  // folded name -> first block of that name, while sections_indexed_
+  bool sections_indexed_ = false;
   Encoding encoding_ = Encoding::kAnsi;
   std::uint8_t new_eol_ = 2;
   std::uint64_t generation_ = 0;

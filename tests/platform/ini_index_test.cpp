@@ -21,6 +21,13 @@ struct StartCase {
   std::string bytes;
 };
 
+// A file of many sections, so that sections are found through their index from the start.
+std::string ManySections() {
+  std::string bytes;
+  for (int i = 0; i < 20; ++i) bytes += "[S" + std::to_string(i) + "]\r\nk1=" + std::to_string(i) + "\r\n";
+  return bytes + "[A]\r\na=1\r\n[s3]\r\nk1=shadowed\r\n";
+}
+
 const std::vector<StartCase> kStarts = {
     {"empty", ""},
     {"crlf", "[ResultSummary]\r\nJobNo=1\r\n[ResultList]\r\na@x.org=1\r\n"},
@@ -33,12 +40,21 @@ const std::vector<StartCase> kStarts = {
     {"duplicate keys in a long section",
      "[ResultList]\nk1=a\nk2=b\nk3=c\nk4=d\nk5=e\nk6=f\nk7=g\nk8=h\nk9=i\nk10=j\nk11=k\nk12=l\nk13=m\nk14=n\n"
      "K1=second\nk15=o\nk16=p\n\n"},
+    {"many sections", ManySections()},
 };
 
 // Names drawn with random capitals from a small pool, so edits hit the same keys and sections often. Non-ASCII
 // names include letters whose cases differ in their UTF-8 length (the Kelvin sign folds to "k").
 const std::vector<std::string> kSections = {"ResultList", "A", "B", "x@y.org", "x@y.org*Fields", "Ärger",
                                             "spaced",     "open", "Kelvin"};
+// The names checked: the pool and the numbered sections that edits add until there are many.
+std::vector<std::string> CheckedSections() {
+  std::vector<std::string> names = kSections;
+  for (int i = 0; i < 25; ++i) names.push_back("S" + std::to_string(i));
+  return names;
+}
+const std::vector<std::string> kCheckedSections = CheckedSections();
+
 const std::vector<std::string> kKeys = {"a",   "b",     "RcptTo", "SentResult", "\xE2\x84\xAA" "ey", "key",
                                         "Ölf", "öLF",   "x@y.org", " pad ",     "bad=key",          "[bad",
                                         ";no", "a\nb",  ""};
@@ -67,7 +83,7 @@ std::string_view Trim(std::string_view text) {
 class Model {
  public:
   explicit Model(const IniFile& ini) {
-    for (const std::string& name : kSections) {
+    for (const std::string& name : kCheckedSections) {
       if (ini.HasSection(name) && !Find(name)) sections_.push_back({name, ini.Section(name)});
     }
   }
@@ -102,7 +118,7 @@ class Model {
   }
 
   void ExpectSameAnswers(const IniFile& ini, const std::string& context) {
-    for (const std::string& section : kSections) {
+    for (const std::string& section : kCheckedSections) {
       Entries* entries = Find(section);
       ASSERT_EQ(ini.HasSection(section), entries != nullptr) << context << " section " << section;
       if (!entries) continue;
@@ -142,7 +158,7 @@ class Model {
 // A fresh read of the stored bytes gives the same answers: the edited indexes agree with indexes built anew.
 void ExpectSameAsReread(const IniFile& ini, const std::string& context) {
   IniFile reread = IniFile::FromBytes(ini.ToBytes());
-  for (const std::string& section : kSections) {
+  for (const std::string& section : kCheckedSections) {
     ASSERT_EQ(ini.HasSection(section), reread.HasSection(section)) << context << " " << section;
     for (const std::string& key : kKeys) {
       ASSERT_EQ(ini.Get(section, key), reread.Get(section, key)) << context << " " << section << "/" << key;
@@ -173,7 +189,9 @@ TEST(IniIndex, RandomEditsAnswerAsTheModelAndAsAFreshRead) {
           stored.ClearSection(section);
           model.ClearSection(section);
         } else if (random() % 3 == 0) {
-          // Many distinct keys, so that sections grow past the size where keys are indexed, and shrink again.
+          // Many distinct keys and sections, so that sections grow past the size where keys are indexed and shrink
+          // again, and the file grows past the number of sections that are indexed.
+          if (random() % 2) section = RandomCase("s" + std::to_string(random() % 25), random);
           std::string key = "k" + std::to_string(random() % 60);
           std::optional<std::string> value;
           if (random() % 4) value = std::to_string(random() % 5);
