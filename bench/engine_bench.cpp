@@ -3,6 +3,7 @@
 // ratio, the time the report took to build, and the peak memory of the run beside the size of the report file.
 //   engine_bench [recipients...] [-w workers...]      default: 10000 100000 -w 1 8 64
 // With ENGINE_BENCH_PROGRESS set, the messages sent so far are printed to stderr every second.
+#include "bench/smtp_sink.h"
 #include "platform/memory_window.h"
 #include "torvane/core/account_file.h"
 #include "torvane/core/job_file.h"
@@ -10,17 +11,12 @@
 #include "torvane/core/recipients_list_file.h"
 #include "torvane/core/send_engine.h"
 
-#include <arpa/inet.h>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <netinet/in.h>
 #include <string>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -29,47 +25,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kBodySize = 1024;  // smtp-source -l
-
-int FreePort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t length = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-  close(fd);
-  return ntohs(a.sin_port);
-}
-
-bool Listening(int port) {
-  for (int i = 0; i < 500; ++i) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    close(fd);
-    if (ok) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
-pid_t Spawn(std::vector<std::string> argv) {
-  std::fflush(stdout);
-  pid_t pid = fork();
-  if (pid == 0) {
-    std::freopen("/dev/null", "w", stdout);
-    std::vector<char*> args;
-    for (std::string& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  return pid;
-}
 
 // The peak resident memory since the last reset, and the reset.
 long PeakKiB() {
@@ -81,16 +36,6 @@ long PeakKiB() {
 }
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-double SmtpSourceRate(int port, int messages, int sessions) {
-  Clock::time_point start = Clock::now();
-  pid_t pid = Spawn({"/usr/sbin/smtp-source", "-s", std::to_string(sessions), "-m", std::to_string(messages), "-l",
-                     std::to_string(kBodySize), "-f", "a@sender.test", "-t", "rcpt@example.test", "-M", "client.test",
-                     "127.0.0.1:" + std::to_string(port)});
-  int status = 0;
-  waitpid(pid, &status, 0);
-  double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? messages / seconds : -1;
-}
 
 struct EngineRun {
   double rate = -1;           // messages per second, from StartJob to the job's end
@@ -190,14 +135,10 @@ int main(int argc, char** argv) {
   if (sizes.empty()) sizes = {10000, 100000};
   if (workers.empty()) workers = {1, 8, 64};
 
-  const int port = FreePort();
-  std::vector<std::string> sink{"/usr/sbin/smtp-sink"};
-  if (geteuid() == 0) sink.insert(sink.end(), {"-u", "nobody"});
-  sink.insert(sink.end(), {"127.0.0.1:" + std::to_string(port), "1000"});
-  pid_t sink_pid = Spawn(sink);
-  if (!Listening(port)) {
+  bench::SmtpSink sink;
+  const int port = sink.port();
+  if (!port) {
     std::fprintf(stderr, "smtp-sink did not start\n");
-    kill(sink_pid, SIGTERM);
     return 1;
   }
   platform::WindowHandle window = platform::memory_window::Create();
@@ -214,7 +155,7 @@ int main(int argc, char** argv) {
       EngineRun run = RunJob(job_no, size, window, edit);
       // smtp-source at the same concurrency; a smaller count keeps the single-session run short.
       const int source_messages = count == 1 ? std::min(size, 10000) : size;
-      const double theirs = SmtpSourceRate(port, source_messages, count);
+      const double theirs = bench::SmtpSourceRate(port, source_messages, count, kBodySize);
       const double ratio = run.rate > 0 && theirs > 0 ? run.rate / theirs : 0;
       std::printf("%10d %8d %11.0f %14.0f %7.2f %10.2f %13ld %12ld\n", size, count, run.rate, theirs, ratio,
                   run.report_seconds, run.peak_kib, run.report_kib);
@@ -222,8 +163,6 @@ int main(int argc, char** argv) {
     }
   }
   torvane::StopEngine();
-  kill(sink_pid, SIGTERM);
-  waitpid(sink_pid, nullptr, 0);
   std::filesystem::remove_all(folder);
   return ok ? 0 : 1;
 }

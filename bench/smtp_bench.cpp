@@ -2,22 +2,18 @@
 // messages of the same size with the same concurrency. One mail handle per message, as the mailing workers do.
 // Prints messages per second for both, their ratio, and the process's open files and memory before and after.
 //   smtp_bench [messages=2000] [thread counts...=1 8 64]
+#include "bench/smtp_sink.h"
 #include "velnor/mail_record.h"
 #include "velnor/velnor.h"
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <netinet/in.h>
 #include <string>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -27,47 +23,6 @@ namespace {
 constexpr int kBodySize = 1024;  // smtp-source -l
 
 using Clock = std::chrono::steady_clock;
-
-int FreePort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t length = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-  close(fd);
-  return ntohs(a.sin_port);
-}
-
-bool Listening(int port) {
-  for (int i = 0; i < 500; ++i) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    close(fd);
-    if (ok) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
-pid_t Spawn(std::vector<std::string> argv) {
-  std::fflush(stdout);  // or the child would write our buffered lines again
-  pid_t pid = fork();
-  if (pid == 0) {
-    std::freopen("/dev/null", "w", stdout);
-    std::vector<char*> args;
-    for (std::string& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  return pid;
-}
 
 int OpenFiles() {
   int n = 0;
@@ -123,16 +78,6 @@ double SendMailRate(const std::string& file, int port, int messages, int threads
   return failed ? -1 : messages / seconds;
 }
 
-double SmtpSourceRate(int port, int messages, int threads) {
-  Clock::time_point start = Clock::now();
-  pid_t pid = Spawn({"/usr/sbin/smtp-source", "-s", std::to_string(threads), "-m", std::to_string(messages), "-l",
-                     std::to_string(kBodySize), "-f", "a@sender.test", "-t", "rcpt@example.test", "-M", "client.test",
-                     "127.0.0.1:" + std::to_string(port)});
-  int status = 0;
-  waitpid(pid, &status, 0);
-  double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? messages / seconds : -1;
-}
 
 }  // namespace
 
@@ -147,14 +92,10 @@ int main(int argc, char** argv) {
   std::string file = dir + "/message.eml";
   std::ofstream(file, std::ios::binary) << Message();
 
-  int port = FreePort();
-  std::vector<std::string> sink{"/usr/sbin/smtp-sink"};
-  if (geteuid() == 0) sink.insert(sink.end(), {"-u", "nobody"});
-  sink.insert(sink.end(), {"127.0.0.1:" + std::to_string(port), "1000"});
-  pid_t sink_pid = Spawn(sink);
-  if (!Listening(port)) {
+  bench::SmtpSink sink;
+  const int port = sink.port();
+  if (!port) {
     std::fprintf(stderr, "smtp-sink did not start\n");
-    kill(sink_pid, SIGTERM);
     return 1;
   }
 
@@ -168,14 +109,12 @@ int main(int argc, char** argv) {
     double ours = SendMailRate(file, port, messages, threads);
     int files_after = OpenFiles();
     long memory_after = ResidentKiB();
-    double theirs = SmtpSourceRate(port, messages, threads);
+    double theirs = bench::SmtpSourceRate(port, messages, threads, kBodySize);
     double ratio = ours > 0 && theirs > 0 ? ours / theirs : 0;
     std::printf("%8d %14.0f %14.0f %7.2f %6d -> %-6d %7ld -> %-7ld\n", threads, ours, theirs, ratio, files_before,
                 files_after, memory_before, memory_after);
     ok = ok && ours > 0 && theirs > 0 && files_after == files_before;
   }
-  kill(sink_pid, SIGTERM);
-  waitpid(sink_pid, nullptr, 0);
   std::filesystem::remove_all(dir);
   return ok ? 0 : 1;
 }

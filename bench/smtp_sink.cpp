@@ -1,0 +1,59 @@
+#include "bench/smtp_sink.h"
+
+#include "tests/support/process.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace bench {
+namespace {
+
+// The program with its output thrown away: smtp-source reports every session.
+pid_t Spawn(std::vector<std::string> argv) {
+  std::fflush(stdout);  // or the child would write our buffered lines again
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::freopen("/dev/null", "w", stdout);
+    std::vector<char*> args;
+    for (std::string& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+}  // namespace
+
+SmtpSink::SmtpSink() {
+  const int port = test::FreePort();
+  std::vector<std::string> argv{"/usr/sbin/smtp-sink"};
+  if (geteuid() == 0) argv.insert(argv.end(), {"-u", "nobody"});
+  argv.insert(argv.end(), {"127.0.0.1:" + std::to_string(port), "1000"});
+  pid_ = Spawn(argv);
+  if (pid_ > 0 && test::WaitForPort("127.0.0.1", port, 5000)) port_ = port;
+}
+
+SmtpSink::~SmtpSink() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  waitpid(pid_, nullptr, 0);
+}
+
+double SmtpSourceRate(int port, int messages, int sessions, int body_size) {
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = Spawn({"/usr/sbin/smtp-source", "-s", std::to_string(sessions), "-m", std::to_string(messages), "-l",
+                     std::to_string(body_size), "-f", "a@sender.test", "-t", "rcpt@example.test", "-M", "client.test",
+                     "127.0.0.1:" + std::to_string(port)});
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? messages / seconds : -1;
+}
+
+}  // namespace bench

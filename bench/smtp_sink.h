@@ -1,0 +1,29 @@
+// postfix's smtp-sink on loopback as the peer of the sending benchmarks, and smtp-source as the yardstick they are
+// measured against.
+#pragma once
+
+#include <sys/types.h>
+
+namespace bench {
+
+// smtp-sink on 127.0.0.1 at a free port, stopped when this goes.
+class SmtpSink {
+ public:
+  SmtpSink();
+  ~SmtpSink();
+  SmtpSink(const SmtpSink&) = delete;
+  SmtpSink& operator=(const SmtpSink&) = delete;
+
+  // 0 when the sink did not start.
+  int port() const { return port_; }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+// Messages per second smtp-source sends to the port with body_size-byte messages over the given number of sessions;
+// -1 when it fails.
+double SmtpSourceRate(int port, int messages, int sessions, int body_size);
+
+}  // namespace bench
