@@ -28,6 +28,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace torvane;
 
+constexpr int kWorkers = 4;
+
 // The demo's records, numbered by the data folder's counter. 0 when a record could not be stored.
 int MakeDemoJob(const fs::path& files, const std::string& host, int port) {
   AccountRecord account;
@@ -53,7 +55,7 @@ int MakeDemoJob(const fs::path& files, const std::string& host, int port) {
   job.JobName = "Autumn letter";
   job.AccountNo = account.AccountNo;
   job.RcptlistNo = list.RcptlistNo;
-  job.Threads = 4;
+  job.Threads = kWorkers;
   job.LogDetail = 1;
   if (!SaveJob(job)) return 0;
   JobMessageRecord message;
@@ -72,6 +74,15 @@ int MakeDemoJob(const fs::path& files, const std::string& host, int port) {
 bool Running(int job_no) {
   std::lock_guard guard(EngineTable().lock);
   return FindRunningJob(EngineTable(), job_no) != nullptr;
+}
+
+// The workers that ended their pass; each tells the main window.
+int WorkersDone(platform::WindowHandle main_window) {
+  int done = 0;
+  for (const auto& message : platform::memory_window::Messages(main_window)) {
+    done += message.message == WM_JOB_WORKER_DONE;
+  }
+  return done;
 }
 
 }  // namespace
@@ -102,9 +113,16 @@ int main(int argc, char** argv) {
     for (const auto& box : platform::memory_window::Boxes(main_window)) std::fprintf(stderr, "%s\n", box.text.c_str());
     return 1;
   }
-  std::printf("job %d started with 4 workers\n", job_no);
+  std::printf("job %d started with %d workers\n", job_no, kWorkers);
   while (Running(job_no)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // The workers end just after the job; the program must not end under them.
+  for (int wait = 0; wait < 500 && WorkersDone(main_window) < kWorkers; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   StopEngine();
+  for (int wait = 0; wait < 500 && EngineTable().pop3_thread.load(); ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   FlushAllJobReports(true);
 
   JobRecord job;

@@ -26,7 +26,8 @@ struct Registry {
 };
 
 Registry& registry() {
-  static Registry instance;
+  // Never destroyed: detached worker threads may still use it while the program ends.
+  static Registry& instance = *new Registry;
   return instance;
 }
 

@@ -20,7 +20,8 @@ struct DecodeEntry {
 using DecodeTable = HandleTable<DecodeEntry>;
 
 DecodeTable& GetDecodeTable() {
-  static DecodeTable table;
+  // Never destroyed: detached worker threads may still use it while the program ends.
+  static DecodeTable& table = *new DecodeTable;
   return table;
 }
 

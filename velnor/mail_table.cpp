@@ -3,7 +3,8 @@
 namespace velnor {
 
 MailTable& GetMailTable() {
-  static MailTable table;
+  // Never destroyed: detached worker threads may still use it while the program ends.
+  static MailTable& table = *new MailTable;
   return table;
 }
 

@@ -5,7 +5,8 @@
 namespace velnor {
 
 Pop3Table& GetPop3Table() {
-  static Pop3Table table;
+  // Never destroyed: detached worker threads may still use it while the program ends.
+  static Pop3Table& table = *new Pop3Table;
   return table;
 }
 

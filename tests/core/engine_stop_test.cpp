@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/wait.h>
 #include <thread>
 
 namespace torvane {
@@ -141,6 +142,41 @@ TEST_F(EngineStop, KilledMidRunAndResumedLosesNoRecipient) {
   // Sent twice at most: the messages in hand at the kill, and the results stored since the report was last written
   // out, which is at most a fifth of a second (or eight times the last write) before.
   EXPECT_LE(duplicates, kWorkers + last_second) << last_second << " messages arrived in the last second";
+}
+
+// The child's side of the next test: ends the program while the job's workers are sending.
+TEST(EngineExitChild, EndsWhileWorkersSend) {
+  const char* data = std::getenv(kChildDataVariable);
+  const char* job = std::getenv(kChildJobVariable);
+  if (!data || !job) GTEST_SKIP() << "run by EngineStop.TheProgramEndsCleanlyWhileWorkersSend";
+  SetDataFolder(data);
+  ASSERT_EQ(StartEngine(platform::memory_window::Create(), platform::memory_window::Create()), 1);
+  ASSERT_EQ(StartJob(std::atoi(job)), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(std::getenv("TORVANE_ENGINE_CHILD_MS"))));
+  StopEngine();
+  std::exit(0);  // static objects go while detached workers still finish their message
+}
+
+TEST_F(EngineStop, TheProgramEndsCleanlyWhileWorkersSend) {
+  JobRecord job = MakeJob(account_.AccountNo, MakeList(Rows(400)), 16);
+  setenv(kChildDataVariable, dir_.path().c_str(), 1);
+  setenv(kChildJobVariable, std::to_string(job.JobNo).c_str(), 1);
+  // Ends at several moments: while the report is prepared, while the first messages go, in the middle of the run.
+  for (const char* ms : {"5", "60", "300"}) {
+    setenv("TORVANE_ENGINE_CHILD_MS", ms, 1);
+    test::Process child({platform::ProgramFilePath(), "--gtest_filter=EngineExitChild.*"});
+    while (!child.ReadLine(30000).empty()) {
+    }
+    const int status = child.Stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "ended after " << ms << " ms with status " << status;
+    JobRecord stored;
+    ASSERT_EQ(LoadJob(job.JobNo, &stored), 1);
+    stored.Status = kJobPaused;
+    SaveJob(stored);
+  }
+  unsetenv(kChildDataVariable);
+  unsetenv(kChildJobVariable);
+  unsetenv("TORVANE_ENGINE_CHILD_MS");
 }
 
 TEST_F(EngineStop, StopEngineEndsEveryThreadOf64Workers) {

@@ -35,7 +35,8 @@ struct LanguageCache {
 };
 
 LanguageCache& Cache() {
-  static LanguageCache cache;
+  // Never destroyed: detached worker threads may still use it while the program ends.
+  static LanguageCache& cache = *new LanguageCache;
   return cache;
 }
 

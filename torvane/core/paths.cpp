@@ -35,12 +35,14 @@ struct DataFolderState {
 };
 
 DataFolderState& DataFolderHolder() {
-  static DataFolderState state;
+  // Never destroyed: detached worker threads may still use it while the program ends.
+  static DataFolderState& state = *new DataFolderState;
   return state;
 }
 
 const std::string& ProgramFolder() {
-  static const std::string folder = ModulePathPart(0);
+  // Never destroyed: detached worker threads may still use it while the program ends.
+  static const std::string& folder = *new std::string(ModulePathPart(0));
   return folder;
 }
 
@@ -109,7 +111,8 @@ std::string ProgramPath(std::string_view name, std::string_view sub_folder) {
 std::string ModulePathPart(int kind) {
   if (kind < 0 || kind > 2) return {};
   // The program's file does not change while it runs; the settings file's name is built from it on every access.
-  static const std::string file = platform::ProgramFilePath();
+  // Never destroyed: detached worker threads may still use it while the program ends.
+  static const std::string& file = *new std::string(platform::ProgramFilePath());
   size_t slash = LastSeparator(file);
   if (kind == 0) return slash == std::string::npos ? std::string() : file.substr(0, slash);
   std::string name = slash == std::string::npos ? file : file.substr(slash + 1);

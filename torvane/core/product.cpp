@@ -35,7 +35,8 @@ struct PlaceholderCache {
 };
 
 PlaceholderCache& Placeholders() {
-  static PlaceholderCache cache;
+  // Never destroyed: detached worker threads may still use it while the program ends.
+  static PlaceholderCache& cache = *new PlaceholderCache;
   return cache;
 }
 

@@ -37,17 +37,20 @@ void* VelnorBinding::Procedure(VelnorExport which) {
 }
 
 VelnorBinding& DecoderBinding() {
-  static VelnorBinding binding(LibraryFile());
+  // Never destroyed: detached worker threads may still use it while the program ends.
+  static VelnorBinding& binding = *new VelnorBinding(LibraryFile());
   return binding;
 }
 
 VelnorBinding& MailBinding() {
-  static VelnorBinding binding(LibraryFile());
+  // Never destroyed: detached worker threads may still use it while the program ends.
+  static VelnorBinding& binding = *new VelnorBinding(LibraryFile());
   return binding;
 }
 
 VelnorBinding& Pop3Binding() {
-  static VelnorBinding binding(LibraryFile());
+  // Never destroyed: detached worker threads may still use it while the program ends.
+  static VelnorBinding& binding = *new VelnorBinding(LibraryFile());
   return binding;
 }
 

@@ -38,7 +38,8 @@ CMimeCoderRegistry::CMimeCoderRegistry() {
 }
 
 CMimeCoderRegistry& CMimeCoderRegistry::Instance() {
-  static CMimeCoderRegistry registry;
+  // Never destroyed: detached worker threads may still use it while the program ends.
+  static CMimeCoderRegistry& registry = *new CMimeCoderRegistry;
   return registry;
 }
 
