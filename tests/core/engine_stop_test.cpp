@@ -102,22 +102,10 @@ TEST_F(EngineStop, KilledMidRunAndResumedLosesNoRecipient) {
   while ((line = child.ReadLine(30000)) != "STARTED" && !line.empty()) {
   }
   ASSERT_EQ(line, "STARTED");
-  // Killed a third of the way in, noting how many messages arrived in the last second before the kill.
-  std::vector<std::pair<std::chrono::steady_clock::time_point, int>> arrivals;
-  ASSERT_TRUE(test::WaitUntil([&] {
-    arrivals.emplace_back(std::chrono::steady_clock::now(), server_.MessageCount());
-    return arrivals.back().second >= kRecipients / 3 &&
-           arrivals.back().first - arrivals.front().first > std::chrono::seconds(1);
-  }));
+  // Killed a third of the way in.
+  ASSERT_TRUE(test::WaitUntil([&] { return server_.MessageCount() >= kRecipients / 3; }));
   kill(child.pid(), SIGKILL);
   child.Stop();
-  int last_second = 0;
-  for (const auto& [time, count] : arrivals) {
-    if (arrivals.back().first - time <= std::chrono::seconds(1)) {
-      last_second = arrivals.back().second - count;
-      break;
-    }
-  }
   const int sent_before_kill = server_.MessageCount();
   ASSERT_LT(sent_before_kill, kRecipients);
 
@@ -137,11 +125,11 @@ TEST_F(EngineStop, KilledMidRunAndResumedLosesNoRecipient) {
   ASSERT_EQ(StartJob(job.JobNo), 1);
   ASSERT_TRUE(JobEnded(job.JobNo, kJobFinished));
   const int duplicates = Duplicates(kRecipients);
-  std::printf("kill and resume: %d sent before the kill (%d in its last second), %d of %d sent twice\n",
-              sent_before_kill, last_second, duplicates, kRecipients);
-  // Sent twice at most: the messages in hand at the kill, and the results stored since the report was last written
-  // out, which is at most a fifth of a second (or eight times the last write) before.
-  EXPECT_LE(duplicates, kWorkers + last_second) << last_second << " messages arrived in the last second";
+  std::printf("kill and resume: %d sent before the kill, %d of %d sent twice\n", sent_before_kill, duplicates,
+              kRecipients);
+  // Sent twice at most: the messages in hand at the kill. Every stored result outlives the kill in the report's
+  // journal.
+  EXPECT_LE(duplicates, kWorkers);
 }
 
 // The child's side of the next test: ends the program while the job's workers are sending.

@@ -1,5 +1,6 @@
 // A process killed while it stores results leaves a whole report: every result in the file was stored, and the
-// results in the file are the first ones stored (the file is a snapshot of the report at one moment).
+// results in the file are the first ones stored (the file is a snapshot of the report at one moment). The report as
+// read again, with its journal, holds every result stored before the kill.
 #include "torvane/core/job_report.h"
 
 #include "platform/ini.h"
@@ -44,6 +45,28 @@ std::string FreshReport() {
   _exit(0);
 }
 
+// How many leading results a fresh process reads back as sent. Read in a child, so that this process never holds the
+// report (the next round's writer is forked from it) and so that the child's end writes nothing.
+int ReadBackResults() {
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) return -1;
+  pid_t child = fork();
+  if (child == 0) {
+    int recovered = 0;
+    for (ReportRecord record; recovered < kAddresses; ++recovered) {
+      if (!LoadResult(kJob, &record, Address(recovered)) || record.SentResult != 1) break;
+    }
+    DiscardJobReport(kJob);  // the next round starts a new report: its journal goes
+    _exit(write(pipe_ends[1], &recovered, sizeof recovered) == sizeof recovered ? 0 : 1);
+  }
+  close(pipe_ends[1]);
+  int recovered = -1;
+  if (read(pipe_ends[0], &recovered, sizeof recovered) != sizeof recovered) recovered = -1;
+  close(pipe_ends[0]);
+  waitpid(child, nullptr, 0);
+  return recovered;
+}
+
 TEST(JobReportKill, AKilledWriterLeavesAWholeReportOfTheFirstResults) {
   test::TempDir dir("job_report_kill");
   SetDataFolder(dir.path().string());
@@ -83,8 +106,10 @@ TEST(JobReportKill, AKilledWriterLeavesAWholeReportOfTheFirstResults) {
       ASSERT_EQ(file.Get(Address(i), "SentResult"), "0") << "round " << round << ": not a snapshot at " << i;
     }
     ASSERT_LE(on_disk, stored + 1);
-    std::cout << "round " << round << ": " << stored + 1 << " results stored, " << on_disk << " on disk, "
-              << stored + 1 - on_disk << " lost to the kill\n";
+    const int recovered = ReadBackResults();
+    EXPECT_GE(recovered, stored + 1) << "round " << round << ": results lost to the kill";
+    std::cout << "round " << round << ": " << stored + 1 << " results stored, " << on_disk << " in the file, "
+              << recovered << " read back with the journal\n";
   }
   SetDataFolder("");
 }

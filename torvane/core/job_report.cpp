@@ -64,12 +64,11 @@ int SaveResult(const ReportRecord& record) {
   if (key.empty()) return 0;
   ReportAccess report(detail::ReportFilePath(record.JobNo));
   if (!report.exists() || IniValueInt(report.ini().Get(kResultList, key), -1) < 0) return 0;
-  platform::IniFile& ini = report.Edit();
-  ini.Set(key, kRcptTo, key);
-  ini.Set(key, kSentResult, std::to_string(record.SentResult));
-  ini.Set(key, kRetryLeft, std::to_string(record.RetryLeft));
-  ini.Set(key, kSentTime, record.SentTime);
-  ini.Set(key, kSentError, record.SentError);
+  report.Record(key, kRcptTo, key);
+  report.Record(key, kSentResult, std::to_string(record.SentResult));
+  report.Record(key, kRetryLeft, std::to_string(record.RetryLeft));
+  report.Record(key, kSentTime, record.SentTime);
+  report.Record(key, kSentError, record.SentError);
   return 1;
 }
 
@@ -101,9 +100,8 @@ int LoadResultSummary(int job_no, ResultSummaryRecord* summary) {
 int SaveResultSummary(const ResultSummaryRecord& summary) {
   if (summary.JobNo == 0) return 0;
   ReportAccess report(detail::ReportFilePath(summary.JobNo));
-  platform::IniFile& ini = report.Edit();
-  ini.Set(kResultSummary, kJobNoKey, std::to_string(summary.JobNo));
-  for (const auto& [key, field] : kSummaryTotals) ini.Set(kResultSummary, key, std::to_string(summary.*field));
+  report.Record(kResultSummary, kJobNoKey, std::to_string(summary.JobNo));
+  for (const auto& [key, field] : kSummaryTotals) report.Record(kResultSummary, key, std::to_string(summary.*field));
   return 1;
 }
 

@@ -3,6 +3,10 @@
 #include "platform/file_bytes.h"
 #include "platform/thread.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -42,16 +46,106 @@ struct ReportEntry {
   Clock::time_point last_use{};
   Clock::time_point next_write{};
   Clock::duration interval = kMinWriteInterval;
+  int journal_fd = -1;       // the journal, open for appending; guarded by mutex
+  bool old_journal = false;  // the previous journal exists; guarded by file_mutex and mutex
 
-  void Load() {
-    std::string bytes;
-    platform::FileStamp stamp;
-    exists = platform::ReadFileBytes(path, &bytes, &stamp) == 0;
-    ini = exists ? platform::IniFile::FromBytes(bytes) : platform::IniFile();
-    disk = exists ? stamp : platform::FileStamp{};
-    loaded = true;
-  }
+  std::string JournalPath() const { return path + ".journal"; }
+  std::string OldJournalPath() const { return path + ".journal.old"; }
+
+  // Reads the file and then the values journaled since its last write; true when any were taken again.
+  bool Load();
 };
+
+namespace {
+
+// Journal lines are "section TAB key TAB value LF" with backslash, tab and line ends escaped.
+void AppendJournalField(std::string& line, std::string_view text, char end) {
+  for (char c : text) {
+    switch (c) {
+      case '\\': line += "\\\\"; break;
+      case '\t': line += "\\t"; break;
+      case '\n': line += "\\n"; break;
+      case '\r': line += "\\r"; break;
+      default: line += c;
+    }
+  }
+  line += end;
+}
+
+std::string UnescapeJournalField(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      out += text[i];
+      continue;
+    }
+    const char c = text[++i];
+    out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+  }
+  return out;
+}
+
+// Sets every whole line of the journal; a line cut short by a kill is left out. Returns how many were set.
+int ReplayJournal(const std::string& path, platform::IniFile& ini) {
+  std::string bytes;
+  if (platform::ReadFileBytes(path, &bytes) != 0) return 0;
+  int replayed = 0;
+  std::string_view rest = bytes;
+  for (size_t end; (end = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(end + 1)) {
+    const std::string_view line = rest.substr(0, end);
+    const size_t first = line.find('\t');
+    const size_t second = first == std::string_view::npos ? first : line.find('\t', first + 1);
+    if (second == std::string_view::npos) continue;
+    replayed += ini.Set(UnescapeJournalField(line.substr(0, first)),
+                        UnescapeJournalField(line.substr(first + 1, second - first - 1)),
+                        UnescapeJournalField(line.substr(second + 1)));
+  }
+  return replayed;
+}
+
+void CloseJournal(ReportEntry& entry) {
+  if (entry.journal_fd >= 0) close(entry.journal_fd);
+  entry.journal_fd = -1;
+}
+
+// For a report whose file holds every value: the journals are no longer needed.
+void DeleteJournals(ReportEntry& entry) {
+  CloseJournal(entry);
+  unlink(entry.JournalPath().c_str());
+  unlink(entry.OldJournalPath().c_str());
+  entry.old_journal = false;
+}
+
+// Appends the lines in one write; a journal that cannot be written leaves the values to the next report write.
+void AppendJournal(ReportEntry& entry, std::string_view lines) {
+  if (entry.journal_fd < 0) {
+    entry.journal_fd = open(entry.JournalPath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  }
+  while (entry.journal_fd >= 0 && !lines.empty()) {
+    const ssize_t n = write(entry.journal_fd, lines.data(), lines.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    lines.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+}  // namespace
+
+bool ReportEntry::Load() {
+  std::string bytes;
+  platform::FileStamp stamp;
+  exists = platform::ReadFileBytes(path, &bytes, &stamp) == 0;
+  ini = exists ? platform::IniFile::FromBytes(bytes) : platform::IniFile();
+  disk = exists ? stamp : platform::FileStamp{};
+  loaded = true;
+  CloseJournal(*this);
+  old_journal = access(OldJournalPath().c_str(), F_OK) == 0;
+  const int replayed = ReplayJournal(OldJournalPath(), ini) + ReplayJournal(JournalPath(), ini);
+  if (replayed == 0) return false;
+  exists = true;
+  dirty = true;
+  return true;
+}
 
 namespace {
 
@@ -120,6 +214,12 @@ class ReportStore {
 bool WriteEntry(ReportEntry& entry, std::unique_lock<std::mutex>& state, bool keep_locked) {
   if (entry.dead || !entry.dirty) return true;
   const Clock::time_point start = Clock::now();
+  // Values journaled from here on go to a new journal; the previous one goes once this write is on disk (or stays
+  // for the next write, which then covers it too, when this one fails).
+  CloseJournal(entry);
+  if (!entry.old_journal) {
+    entry.old_journal = rename(entry.JournalPath().c_str(), entry.OldJournalPath().c_str()) == 0;
+  }
   entry.ini.ToBytesInto(entry.bytes);
   entry.dirty = false;
   entry.writing = true;
@@ -130,6 +230,8 @@ bool WriteEntry(ReportEntry& entry, std::unique_lock<std::mutex>& state, bool ke
   if (!keep_locked) state.lock();
   entry.writing = false;
   if (ok) {
+    if (entry.old_journal) unlink(entry.OldJournalPath().c_str());
+    entry.old_journal = false;
     entry.disk = stamp;
     entry.interval = std::max<Clock::duration>(kMinWriteInterval, (end - start) * kIntervalPerWriteTime);
     entry.next_write = end + entry.interval;
@@ -164,6 +266,7 @@ void ReportStore::FlusherLoop() {
         WriteEntry(*entry, state, false);
         if (entry->dirty) wake_at = std::min(wake_at, entry->next_write);
       } else if (!entry->writing && now - entry->last_use > kIdleDrop) {
+        DeleteJournals(*entry);
         entry->dead = true;
         Remove(*entry);
         continue;
@@ -187,17 +290,20 @@ ReportAccess::ReportAccess(const std::string& path) {
     lock_.unlock();
   }
   ReportEntry& entry = *entry_;
+  bool replayed = false;
   if (!entry.loaded) {
-    entry.Load();
+    replayed = entry.Load();
   } else if (!entry.dirty && !entry.writing && platform::StampFile(entry.path) != entry.disk) {
-    entry.Load();  // replaced or deleted by someone else since
+    replayed = entry.Load();  // replaced or deleted by someone else since
   }
+  if (replayed) ReportStore::Get().Wake();
   entry.last_use = Clock::now();
   generation_ = entry.ini.generation();
 }
 
 ReportAccess::~ReportAccess() {
   ReportEntry& entry = *entry_;
+  if (!journal_.empty()) AppendJournal(entry, journal_);
   const bool became_dirty = entry.ini.generation() != generation_ && !entry.dirty;
   if (entry.ini.generation() != generation_) entry.dirty = true;
   lock_.unlock();
@@ -213,6 +319,13 @@ platform::IniFile& ReportAccess::Edit() {
   return entry_->ini;
 }
 
+void ReportAccess::Record(std::string_view section, std::string_view key, std::string_view value) {
+  if (!Edit().Set(section, key, value)) return;
+  AppendJournalField(journal_, section, '\t');
+  AppendJournalField(journal_, key, '\t');
+  AppendJournalField(journal_, value, '\n');
+}
+
 int FlushReport(const std::string& path, bool release) {
   std::shared_ptr<ReportEntry> entry = ReportStore::Get().Find(path);
   if (!entry) return 1;
@@ -221,6 +334,7 @@ int FlushReport(const std::string& path, bool release) {
   if (entry->dead) return 1;
   if (!WriteEntry(*entry, state, release)) return 0;
   if (release) {
+    DeleteJournals(*entry);  // nothing was recorded during the write: the file holds every value
     entry->dead = true;
     ReportStore::Get().Remove(*entry);
   }
@@ -232,6 +346,7 @@ void DiscardReport(const std::string& path) {
   if (!entry) return;
   std::lock_guard file_lock(entry->file_mutex);
   std::lock_guard state(entry->mutex);
+  DeleteJournals(*entry);
   entry->dead = true;
   ReportStore::Get().Remove(*entry);
 }

@@ -6,7 +6,12 @@
 // pending and the report's write interval has passed since its last write. The interval is 200 ms, or twice the time
 // the last write took when that is longer, so the flusher is busy at most a third of the time even for very large
 // reports; users of the report wait only while its text is put together (milliseconds), never for the disk.
-// FlushReport writes at once. A kill therefore loses at most the changes of the last interval plus one write.
+// FlushReport writes at once.
+//
+// Values set through Record are also appended at once to a journal beside the report (one short write each), and a
+// report read from disk takes its journal's values again, so a killed process loses none of them. A write of the whole
+// report turns the journal into the previous journal and deletes that once the report is on disk; a report released
+// or dropped with everything written has no journal left.
 //
 // A copy without pending changes is checked against the file (identity, size, time) on each use and read again when
 // something else replaced the file; one with pending changes is what the file will hold. Copies idle for a while
@@ -19,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 namespace torvane::detail {
 
@@ -37,11 +43,14 @@ class ReportAccess {
   const platform::IniFile& ini() const;
   // The report for writing; it exists from now on, and its changes are written out soon.
   platform::IniFile& Edit();
+  // Sets a value as Edit().Set does and journals it, so that it outlives a kill before the next write.
+  void Record(std::string_view section, std::string_view key, std::string_view value);
 
  private:
   std::shared_ptr<ReportEntry> entry_;
   std::unique_lock<std::mutex> lock_;
   std::uint64_t generation_ = 0;
+  std::string journal_;  // lines recorded by this access, appended to the journal in one write at its end
 };
 
 // Writes the report now when it has pending changes; with release the in-memory copy is dropped afterwards (kept when
