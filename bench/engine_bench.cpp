@@ -1,7 +1,9 @@
 // A stored job run to its end by the mailing engine against postfix's smtp-sink on loopback, next to smtp-source
 // sending as many messages of the same size with the same concurrency. Prints messages per second for both and their
 // ratio, the time the report took to build, and the peak memory of the run beside the size of the report file.
-//   engine_bench [recipients...] [-w workers...]      default: 10000 100000 -w 1 8 64
+// Each configuration runs in rounds, the engine and smtp-source taking turns; the medians are printed, as either
+// rate alone swings widely on a shared machine.
+//   engine_bench [recipients...] [-w workers...] [-r rounds]      default: 10000 100000 -w 1 8 64 -r 3
 // With ENGINE_BENCH_PROGRESS set, the messages sent so far are printed to stderr every second.
 #include "bench/smtp_sink.h"
 #include "platform/memory_window.h"
@@ -11,6 +13,7 @@
 #include "torvane/core/recipients_list_file.h"
 #include "torvane/core/send_engine.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -120,20 +123,29 @@ EngineRun RunJob(int job_no, int recipients, platform::WindowHandle window, plat
   return run;
 }
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<int> sizes, workers;
+  std::vector<int> sizes, workers, rounds;
   std::vector<int>* into = &sizes;
   for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "-w") {
+    const std::string arg = argv[i];
+    if (arg == "-w") {
       into = &workers;
+    } else if (arg == "-r") {
+      into = &rounds;
     } else {
       into->push_back(std::atoi(argv[i]));
     }
   }
   if (sizes.empty()) sizes = {10000, 100000};
   if (workers.empty()) workers = {1, 8, 64};
+  const int round_count = rounds.empty() ? 3 : std::max(rounds.front(), 1);
 
   bench::SmtpSink sink;
   const int port = sink.port();
@@ -151,15 +163,25 @@ int main(int argc, char** argv) {
   bool ok = true;
   for (int size : sizes) {
     for (int count : workers) {
-      const int job_no = MakeJob(folder, port, size, count);
-      EngineRun run = RunJob(job_no, size, window, edit);
-      // smtp-source at the same concurrency; a smaller count keeps the single-session run short.
-      const int source_messages = count == 1 ? std::min(size, 10000) : size;
-      const double theirs = bench::SmtpSourceRate(port, source_messages, count, kBodySize);
-      const double ratio = run.rate > 0 && theirs > 0 ? run.rate / theirs : 0;
-      std::printf("%10d %8d %11.0f %14.0f %7.2f %10.2f %13ld %12ld\n", size, count, run.rate, theirs, ratio,
-                  run.report_seconds, run.peak_kib, run.report_kib);
-      ok = ok && run.rate > 0 && theirs > 0;
+      std::vector<double> ours, theirs, report_seconds;
+      long peak_kib = 0, report_kib = 0;
+      for (int round = 0; round < round_count; ++round) {
+        const int job_no = MakeJob(folder, port, size, count);
+        EngineRun run = RunJob(job_no, size, window, edit);
+        // smtp-source at the same concurrency; a smaller count keeps the single-session run short.
+        const int source_messages = count == 1 ? std::min(size, 10000) : size;
+        const double rate = bench::SmtpSourceRate(port, source_messages, count, kBodySize);
+        ok = ok && run.rate > 0 && rate > 0;
+        ours.push_back(run.rate);
+        theirs.push_back(rate);
+        report_seconds.push_back(run.report_seconds);
+        peak_kib = std::max(peak_kib, run.peak_kib);
+        report_kib = run.report_kib;
+      }
+      const double ratio = Median(theirs) > 0 ? Median(ours) / Median(theirs) : 0;
+      std::printf("%10d %8d %11.0f %14.0f %7.2f %10.2f %13ld %12ld\n", size, count, Median(ours), Median(theirs), ratio,
+                  Median(report_seconds), peak_kib, report_kib);
+      std::fflush(stdout);
     }
   }
   torvane::StopEngine();
