@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
         ours.push_back(run.rate);
         theirs.push_back(rate);
         report_seconds.push_back(run.report_seconds);
-        peak_kib = std::max(peak_kib, run.peak_kib);
+        if (round == 0) peak_kib = run.peak_kib;  // later rounds start with the heap earlier ones left
         report_kib = run.report_kib;
       }
       const double ratio = Median(theirs) > 0 ? Median(ours) / Median(theirs) : 0;
