@@ -76,14 +76,22 @@ TEST_F(EngineStop, PausedAndSentAgainEveryRecipientGetsTheMessageOnce) {
   EXPECT_EQ(summary.Succeeded, 600);
 }
 
-// The child's side of the next test: runs the job until it is killed.
-TEST(EngineKillChild, RunsTheJobUntilKilled) {
+// In a child started by a test below: sends the job that the test names in the data folder it names. False when
+// this is no such child.
+bool StartChildJob() {
   const char* data = std::getenv(kChildDataVariable);
   const char* job = std::getenv(kChildJobVariable);
-  if (!data || !job) GTEST_SKIP() << "run by EngineStop.KilledMidRunAndResumedLosesNoRecipient";
+  if (!data || !job) return false;
   SetDataFolder(data);
-  ASSERT_EQ(StartEngine(platform::memory_window::Create(), platform::memory_window::Create()), 1);
-  ASSERT_EQ(StartJob(std::atoi(job)), 1);
+  EXPECT_EQ(StartEngine(platform::memory_window::Create(), platform::memory_window::Create()), 1);
+  EXPECT_EQ(StartJob(std::atoi(job)), 1);
+  return true;
+}
+
+// The child's side of the next test: runs the job until it is killed.
+TEST(EngineKillChild, RunsTheJobUntilKilled) {
+  if (!StartChildJob()) GTEST_SKIP() << "run by EngineStop.KilledMidRunAndResumedLosesNoRecipient";
+  ASSERT_FALSE(HasFailure());
   std::printf("STARTED\n");
   std::fflush(stdout);
   std::this_thread::sleep_for(std::chrono::minutes(2));
@@ -134,12 +142,8 @@ TEST_F(EngineStop, KilledMidRunAndResumedLosesNoRecipient) {
 
 // The child's side of the next test: ends the program while the job's workers are sending.
 TEST(EngineExitChild, EndsWhileWorkersSend) {
-  const char* data = std::getenv(kChildDataVariable);
-  const char* job = std::getenv(kChildJobVariable);
-  if (!data || !job) GTEST_SKIP() << "run by EngineStop.TheProgramEndsCleanlyWhileWorkersSend";
-  SetDataFolder(data);
-  ASSERT_EQ(StartEngine(platform::memory_window::Create(), platform::memory_window::Create()), 1);
-  ASSERT_EQ(StartJob(std::atoi(job)), 1);
+  if (!StartChildJob()) GTEST_SKIP() << "run by EngineStop.TheProgramEndsCleanlyWhileWorkersSend";
+  ASSERT_FALSE(HasFailure());
   std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(std::getenv("TORVANE_ENGINE_CHILD_MS"))));
   StopEngine();
   std::exit(0);  // static objects go while detached workers still finish their message
