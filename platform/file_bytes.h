@@ -1,12 +1,32 @@
-// Whole-file reads and replaces, for files that are rewritten as a whole (ini files, job reports).
+// Whole-file reads and replaces, for files that are rewritten as a whole (ini files, job reports), and the file
+// descriptor and write loop they share with files that are appended to (job logs, report journals).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <utility>
 
 namespace platform {
+
+// An open file descriptor (or -1), closed when this goes.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+  ~FileDescriptor() { reset(); }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  void reset(int fd = -1);
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+// Writes every byte, going on after interrupted and partial writes. False on an error.
+bool WriteAll(int fd, std::string_view bytes);
 
 // What tells one content of a file from another without reading it: identity, size and modification time.
 struct FileStamp {

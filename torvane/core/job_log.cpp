@@ -1,6 +1,7 @@
 #include "torvane/core/job_log.h"
 
-#include <cerrno>
+#include "platform/file_bytes.h"
+
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,38 +12,14 @@ namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
 // Creates the file holding only the mark. The mark is written to a private file that is then linked under the
 // name, which fails when the name exists: of two threads creating the file, one mark wins and no text comes first.
 void CreateWithMark(const std::string& path) {
   std::string temp = path + ".XXXXXX";
-  Descriptor fd(mkstemp(temp.data()));
+  platform::FileDescriptor fd(mkstemp(temp.data()));
   if (fd.get() < 0) return;
   fchmod(fd.get(), 0644);
-  if (WriteAll(fd.get(), kUtf8Mark)) link(temp.c_str(), path.c_str());
+  if (platform::WriteAll(fd.get(), kUtf8Mark)) link(temp.c_str(), path.c_str());
   unlink(temp.c_str());
 }
 
@@ -51,9 +28,9 @@ void CreateWithMark(const std::string& path) {
 int AppendLogFile(const std::string& path, std::string_view text) {
   struct stat info;
   if (stat(path.c_str(), &info) != 0) CreateWithMark(path);
-  Descriptor fd(open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+  platform::FileDescriptor fd(open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
   if (fd.get() < 0) return 0;
-  return WriteAll(fd.get(), text) ? 1 : 0;
+  return platform::WriteAll(fd.get(), text) ? 1 : 0;
 }
 
 }  // namespace torvane

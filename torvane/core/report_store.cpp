@@ -3,7 +3,6 @@
 #include "platform/file_bytes.h"
 #include "platform/thread.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -46,7 +45,7 @@ struct ReportEntry {
   Clock::time_point last_use{};
   Clock::time_point next_write{};
   Clock::duration interval = kMinWriteInterval;
-  int journal_fd = -1;       // the journal, open for appending; guarded by mutex
+  platform::FileDescriptor journal;  // open for appending while values are journaled; guarded by mutex
   bool old_journal = false;  // the previous journal exists; guarded by file_mutex and mutex
 
   std::string JournalPath() const { return path + ".journal"; }
@@ -103,10 +102,7 @@ int ReplayJournal(const std::string& path, platform::IniFile& ini) {
   return replayed;
 }
 
-void CloseJournal(ReportEntry& entry) {
-  if (entry.journal_fd >= 0) close(entry.journal_fd);
-  entry.journal_fd = -1;
-}
+void CloseJournal(ReportEntry& entry) { entry.journal.reset(); }
 
 // For a report whose file holds every value: the journals are no longer needed.
 void DeleteJournals(ReportEntry& entry) {
@@ -118,15 +114,10 @@ void DeleteJournals(ReportEntry& entry) {
 
 // Appends the lines in one write; a journal that cannot be written leaves the values to the next report write.
 void AppendJournal(ReportEntry& entry, std::string_view lines) {
-  if (entry.journal_fd < 0) {
-    entry.journal_fd = open(entry.JournalPath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (entry.journal.get() < 0) {
+    entry.journal.reset(open(entry.JournalPath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
   }
-  while (entry.journal_fd >= 0 && !lines.empty()) {
-    const ssize_t n = write(entry.journal_fd, lines.data(), lines.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    lines.remove_prefix(static_cast<size_t>(n));
-  }
+  if (entry.journal.get() >= 0) platform::WriteAll(entry.journal.get(), lines);
 }
 
 }  // namespace
