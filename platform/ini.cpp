@@ -315,14 +315,17 @@ void IniFile::InsertKey(Block& block, std::string text) {
   ++generation_;
 }
 
+bool IsStorableKey(std::string_view key) {
+  key = TrimBlanks(key);
+  return !key.empty() && !HasLineBreak(key) && key.find('=') == std::string_view::npos && key.front() != '[' &&
+         key.front() != ';';
+}
+
 bool IniFile::Set(std::string_view section, std::string_view key, std::optional<std::string_view> value) {
   section = TrimBlanks(section);
   key = TrimBlanks(key);
   if (section.empty() || HasLineBreak(section) || section.find(']') != std::string_view::npos) return false;
-  if (key.empty() || HasLineBreak(key) || key.find('=') != std::string_view::npos || key.front() == '[' ||
-      key.front() == ';') {
-    return false;
-  }
+  if (!IsStorableKey(key)) return false;
   std::string new_value;
   if (value) {
     new_value = *value;

@@ -115,6 +115,10 @@ class IniFile {
   std::uint64_t generation_ = 0;
 };
 
+// Whether a key name can be stored (as IniFile::Set takes it): without its surrounding blanks it is not empty, holds no
+// line break and no "=", and would not read as a section or a comment.
+bool IsStorableKey(std::string_view key);
+
 // Reads a whole file; false when it cannot be read (missing included).
 bool LoadIniFile(const std::string& path, IniFile* out);
 std::optional<std::string> ReadIniValue(const std::string& path, std::string_view section, std::string_view key);

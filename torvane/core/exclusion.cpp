@@ -1,5 +1,6 @@
 #include "torvane/core/exclusion.h"
 
+#include "platform/ini.h"
 #include "platform/text_case.h"
 #include "torvane/core/address.h"
 #include "torvane/core/global_lists.h"
@@ -12,13 +13,6 @@ namespace torvane {
 namespace {
 
 using platform::FoldCase;
-
-// A report names an entered address as a key of [ResultList]: an address that no ini key can hold would be counted
-// as entered and then never be sent nor reported.
-bool FitsReportKey(std::string_view address) {
-  return address.find_first_of("=\r\n") == std::string_view::npos && address.front() != '[' &&
-         address.front() != ';';
-}
 
 std::unordered_set<std::string> FoldedSet(const std::vector<std::string>& names) {
   std::unordered_set<std::string> set;
@@ -52,7 +46,9 @@ ExclusionRules::ExclusionRules(int job_no) {
 int ExclusionRules::Check(std::string_view address, std::string* reason) const {
   std::string why;
   const std::string bare = NormalizeAddress(address);
-  if (bare.empty() || !FitsReportKey(bare)) {
+  // A report names an entered address as a key of [ResultList]: an address that no key can hold would be counted as
+  // entered and then never be sent nor reported.
+  if (bare.empty() || !platform::IsStorableKey(bare)) {
     why = "Invalid email address";
   } else if (!job_exists_) {
     why = "Job is not existed";
