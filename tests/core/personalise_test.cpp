@@ -154,6 +154,59 @@ TEST_F(Personalise, AMessageIsLoadedFromItsJob) {
   EXPECT_EQ(PrepareRecipientMessage(job_no + 100, missing, Account(job_no), "ann@x.org"), 0);
 }
 
+// A send worker reads the job's message, bodies and global fields once and personalises a copy per recipient: every
+// record and file must come out as when each message is prepared from the job.
+TEST_F(Personalise, AMessageFromTheJobsTemplateEqualsOneFromTheJob) {
+  const int job_no = BuiltJob(kList);
+  SetGlobalField("Company", "ACME (%City%)");
+  struct Case {
+    const char* what;
+    int text_from_file;
+    const char* text;  // the stored text, or what the job's body file holds
+    int html_from_file;
+    const char* html;
+    const char* ann_text;  // the text body personalised for ann@x.org
+  };
+  const Case cases[] = {
+      {"bodies from the job's files", 1, "Dear (%FirstName%) of [%Company%]", 1, "<p>(%Name%)</p>",
+       "Dear Ann of ACME Oslo"},
+      {"bodies given as text", 0, "Text (%City%)", 0, "<b>[%Company%]</b>", "Text Oslo"},
+      {"empty bodies", 1, "", 0, "", ""},
+  };
+  for (const Case& c : cases) {
+    JobMessageRecord stored;
+    stored.JobNo = job_no;
+    stored.MailType = kMailHtmlAndText;
+    stored.Subject = "For (%FirstName%) [%Company%]";
+    stored.XFieldNames = {"X-City"};
+    stored.XFieldValues = {"(%City%)"};
+    ASSERT_EQ(SaveJobMessage(stored), 1);
+    WriteIniString("Message", "TextFromFile", std::to_string(c.text_from_file), JobFilePath(job_no, ".job"));
+    WriteIniString("Message", "HtmlFromFile", std::to_string(c.html_from_file), JobFilePath(job_no, ".job"));
+    WriteIniString("Message", "MailText", c.text_from_file ? "" : c.text, JobFilePath(job_no, ".job"));
+    WriteIniString("Message", "MailHtml", c.html_from_file ? "" : c.html, JobFilePath(job_no, ".job"));
+    WriteBodies(job_no, c.text_from_file ? c.text : "file text", c.html_from_file ? c.html : "file html");
+
+    JobMessageTemplate shared;
+    ASSERT_EQ(LoadJobMessageTemplate(job_no, shared), 1) << c.what;
+    for (const char* address : {"ann@x.org", "Nameless@X.org"}) {
+      JobMessageRecord from_job;
+      ASSERT_EQ(PrepareRecipientMessage(job_no, from_job, Account(job_no), address), 1);
+      const std::string text = test::ReadFile(from_job.MailText), html = test::ReadFile(from_job.MailHtml);
+      JobMessageRecord from_template;
+      PrepareRecipientMessage(shared, from_template, Account(job_no), address);
+      EXPECT_EQ(from_template, from_job) << c.what << ", " << address;
+      EXPECT_EQ(test::ReadFile(from_template.MailText), text) << c.what << ", " << address;
+      EXPECT_EQ(test::ReadFile(from_template.MailHtml), html) << c.what << ", " << address;
+      if (address[0] == 'a') {
+        EXPECT_EQ(velnor::ReadTextFile(from_template.MailText), c.ann_text) << c.what;
+      }
+    }
+  }
+  JobMessageTemplate missing;
+  EXPECT_EQ(LoadJobMessageTemplate(job_no + 100, missing), 0);
+}
+
 TEST_F(Personalise, MergeFieldsReplacesEveryOccurrenceOnce) {
   const int job_no = BuiltJob(kList);
   SetGlobalField("Loop", "[%Loop%]!");

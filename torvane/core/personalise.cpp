@@ -29,15 +29,21 @@ void Replace(std::string& text, const std::string& placeholder, std::string_view
   if (text.find(placeholder) != std::string::npos) text = ReplaceAll(text, placeholder, value);
 }
 
+Fields ReadGlobalFieldList() {
+  Fields fields;
+  std::vector<std::string> names, values;
+  ReadGlobalFields(values, names);
+  for (size_t i = 0; i < names.size(); ++i) fields.emplace_back(names[i], i < values.size() ? values[i] : "");
+  return fields;
+}
+
 // The merge fields of one recipient: the global ones, then the recipient's columns.
 struct MergeSet {
-  Fields global;
+  const Fields& global;
   Fields recipient;
 
-  MergeSet(int job_no, std::string_view address) {
+  MergeSet(const Fields& global_fields, int job_no, std::string_view address) : global(global_fields) {
     std::vector<std::string> names, values;
-    ReadGlobalFields(values, names);
-    for (size_t i = 0; i < names.size(); ++i) global.emplace_back(names[i], i < values.size() ? values[i] : "");
     if (!address.empty()) {
       recipient = ReadReportSection(job_no, detail::FieldsSection(NormalizeAddress(address)));
     } else {
@@ -62,12 +68,19 @@ std::pair<std::string, std::string> RecipientOf(int job_no, std::string_view add
   return {ReadIniString("", kPreview, kRcptToAddr, job_file), ReadIniString("", kPreview, kRcptToName, job_file)};
 }
 
+// Replaces a body read from a file by the file's text. An empty body read from a file is the job's own body file; an
+// empty body given as text stays empty.
+void ReadBodyFile(int job_no, std::string_view extension, std::string& body, int& from_file) {
+  if (!from_file) return;
+  if (body.empty()) body = JobFilePath(job_no, extension);
+  body = velnor::ReadTextFile(body);
+  from_file = 0;
+}
+
 // Merges one body and writes it beside the message file; the body then names that file.
 void PersonaliseBody(int job_no, const MergeSet& merge, const std::string& message_file, std::string_view extension,
                      int kind, std::string& body, int& from_file) {
-  // An empty body read from a file is the job's own body file; an empty body given as text stays empty.
-  if (body.empty() && from_file) body = JobFilePath(job_no, extension);
-  if (from_file) body = velnor::ReadTextFile(body);
+  ReadBodyFile(job_no, extension, body, from_file);
   merge.Apply(body);
   const std::string path = ChangeExtension(extension, message_file);
   velnor::WriteTextFile(kind, false, path, body);
@@ -75,14 +88,9 @@ void PersonaliseBody(int job_no, const MergeSet& merge, const std::string& messa
   body = path;
 }
 
-}  // namespace
-
-void MergeFields(int job_no, std::string& text, std::string_view address) { MergeSet(job_no, address).Apply(text); }
-
-int PrepareRecipientMessage(int job_no, JobMessageRecord& message, const AccountRecord& account,
-                            std::string_view address) {
-  if (message.JobNo == 0 && !LoadJobMessage(job_no, &message)) return 0;
-  const MergeSet merge(job_no, address);
+void Personalise(int job_no, const Fields& global_fields, JobMessageRecord& message, const AccountRecord& account,
+                 std::string_view address) {
+  const MergeSet merge(global_fields, job_no, address);
   if (message.AutoFrom) message.From = FormatNamedAddress(account.SenderName, account.EmailAddress);
   merge.Apply(message.From);
 
@@ -99,7 +107,34 @@ int PrepareRecipientMessage(int job_no, JobMessageRecord& message, const Account
                   message.TextFromFile);
   PersonaliseBody(job_no, merge, message.MessageFile, ".htm", kWriteCodePage, message.MailHtml,
                   message.HtmlFromFile);
+}
+
+}  // namespace
+
+void MergeFields(int job_no, std::string& text, std::string_view address) {
+  MergeSet(ReadGlobalFieldList(), job_no, address).Apply(text);
+}
+
+int PrepareRecipientMessage(int job_no, JobMessageRecord& message, const AccountRecord& account,
+                            std::string_view address) {
+  if (message.JobNo == 0 && !LoadJobMessage(job_no, &message)) return 0;
+  Personalise(job_no, ReadGlobalFieldList(), message, account, address);
   return 1;
+}
+
+int LoadJobMessageTemplate(int job_no, JobMessageTemplate& out) {
+  out = JobMessageTemplate{};
+  if (!LoadJobMessage(job_no, &out.message)) return 0;
+  ReadBodyFile(job_no, ".txt", out.message.MailText, out.message.TextFromFile);
+  ReadBodyFile(job_no, ".htm", out.message.MailHtml, out.message.HtmlFromFile);
+  out.global_fields = ReadGlobalFieldList();
+  return 1;
+}
+
+void PrepareRecipientMessage(const JobMessageTemplate& shared, JobMessageRecord& message, const AccountRecord& account,
+                             std::string_view address) {
+  message = shared.message;
+  Personalise(shared.message.JobNo, shared.global_fields, message, account, address);
 }
 
 }  // namespace torvane

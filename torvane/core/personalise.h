@@ -6,13 +6,23 @@
 // report, or from the job file's Preview section when no address is given.
 #pragma once
 
+#include "torvane/core/job_file.h"
+
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace torvane {
 
 struct AccountRecord;
-struct JobMessageRecord;
+
+// What every recipient's message of a job shares: the job's message with the text of its body files read in, and the
+// global merge fields. A send worker reads it once per run instead of reading the same files for every message.
+struct JobMessageTemplate {
+  JobMessageRecord message;
+  std::vector<std::pair<std::string, std::string>> global_fields;
+};
 
 // Personalises the message for the address; an empty address prepares the job's preview instead (files in `misc`,
 // named by the job number alone). A message whose JobNo is 0 is loaded from the job first. Afterwards MessageFile is
@@ -20,6 +30,12 @@ struct JobMessageRecord;
 // message cannot be loaded (nothing else is done), else 1.
 int PrepareRecipientMessage(int job_no, JobMessageRecord& message, const AccountRecord& account,
                             std::string_view address);
+
+// Reads the job's message, its body files and the global merge fields; 0 when the message cannot be loaded.
+int LoadJobMessageTemplate(int job_no, JobMessageTemplate& out);
+// The same as the function above with a copy of the template's message, and its global fields instead of the store's.
+void PrepareRecipientMessage(const JobMessageTemplate& shared, JobMessageRecord& message, const AccountRecord& account,
+                             std::string_view address);
 
 // Replaces every merge field in the text: the global fields first, then the recipient's fields (of the address, or of
 // the job's preview when the address is empty). Placeholders of fields that do not exist stay as they are.

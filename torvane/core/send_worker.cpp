@@ -72,9 +72,9 @@ int StoreResults(int job_no, MailSessionWrapper& mail, int sent) {
 // Personalises, composes and sends the job's message to one address and stores its results. Returns the result
 // that counts the message.
 int SendToAddress(SendEngineTable& table, const JobRecord& job, const AccountRecord& account,
-                  const std::string& address) {
+                  const JobMessageTemplate& shared, const std::string& address) {
   JobMessageRecord message;
-  PrepareRecipientMessage(job.JobNo, message, account, address);
+  PrepareRecipientMessage(shared, message, account, address);
   MailSessionWrapper mail(message.MailType);
   VelnorCreateMail(mail, message.MailType);
   ComposeMail(account, message, mail);
@@ -234,7 +234,11 @@ void JobWorkerLoop(const JobThreadStart& start) {
 
   JobRecord job;
   AccountRecord account;
-  if (!LoadJob(job_no, &job) || !LoadAccount(job.AccountNo, &account) || !LoadRecipientsList(job.RcptlistNo)) return;
+  JobMessageTemplate shared;
+  if (!LoadJob(job_no, &job) || !LoadAccount(job.AccountNo, &account) || !LoadRecipientsList(job.RcptlistNo) ||
+      !LoadJobMessageTemplate(job_no, shared)) {
+    return;
+  }
 
   // The pass ends at the end of the list, or when another worker finished the job; a stop ends the worker at once.
   bool reached_end = wait == Wait::kFinished;
@@ -267,7 +271,7 @@ void JobWorkerLoop(const JobThreadStart& start) {
       continue;
     }
 
-    const int result = SendToAddress(table, job, account, address);
+    const int result = SendToAddress(table, job, account, shared, address);
 
     if (!CountMessage(table, job_no, run_no, sequence, result)) {
       if (state.load() == kRunFinished) {
