@@ -40,6 +40,9 @@ Socket& Socket::operator=(Socket&& other) noexcept {
     Close();
     fd_ = std::exchange(other.fd_, -1);
     skip_lf = std::exchange(other.skip_lf, false);
+    received_ = std::move(other.received_);
+    taken_ = std::exchange(other.taken_, 0);
+    received_end_ = std::exchange(other.received_end_, 0);
   }
   return *this;
 }
@@ -50,31 +53,42 @@ void Socket::Close() {
   close(fd_);
   fd_ = -1;
   skip_lf = false;
+  taken_ = received_end_ = 0;
 }
 
-WaitResult Socket::WaitReadable(int* run_flag, int timeout_ms) { return WaitForFd(fd_, POLLIN, run_flag, timeout_ms); }
+WaitResult Socket::WaitReadable(int* run_flag, int timeout_ms) {
+  if (buffered() > 0) return IsRunning(run_flag) ? WaitResult::kReady : WaitResult::kStopped;
+  return WaitForFd(fd_, POLLIN, run_flag, timeout_ms);
+}
 
 ssize_t Socket::Peek(char* out, size_t size) {
-  for (;;) {
-    ssize_t n = recv(fd_, out, size, MSG_PEEK | MSG_DONTWAIT);
-    if (n >= 0) return n;
-    if (errno == EINTR) continue;
-    return errno == EAGAIN || errno == EWOULDBLOCK ? kWouldBlock : -1;
+  if (buffered() == 0) {
+    if (!received_) received_ = std::make_unique_for_overwrite<char[]>(kReceiveSize);
+    for (;;) {
+      ssize_t n = recv(fd_, received_.get(), kReceiveSize, MSG_DONTWAIT);
+      if (n == 0) return 0;
+      if (n > 0) {
+        taken_ = 0;
+        received_end_ = static_cast<size_t>(n);
+        break;
+      }
+      if (errno == EINTR) continue;
+      return errno == EAGAIN || errno == EWOULDBLOCK ? kWouldBlock : -1;
+    }
   }
+  const size_t count = std::min(size, buffered());
+  std::memcpy(out, received_.get() + taken_, count);
+  return static_cast<ssize_t>(count);
 }
 
 bool Socket::Take(size_t count) {
-  char sink[4096];
-  while (count > 0) {
-    ssize_t n = recv(fd_, sink, std::min(count, sizeof sink), MSG_DONTWAIT);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;  // the bytes were peeked, so they are there
-    count -= static_cast<size_t>(n);
-  }
+  if (count > buffered()) return false;
+  taken_ += count;
   return true;
 }
 
 int SocketReadable(const Socket& socket) {
+  if (socket.buffered() > 0) return 1;
   pollfd p{socket.fd(), POLLIN | POLLPRI, 0};
   int ready = poll(&p, 1, 0);
   if (ready < 0 || (ready > 0 && (p.revents & (POLLERR | POLLNVAL)))) return -1;
@@ -110,15 +124,17 @@ int SocketReadLine(int size, int* run_flag, Socket& socket, char* buffer, int ti
 int SocketSendAll(Socket& socket, int* run_flag, std::string_view text, int timeout_seconds) {
   if (!socket.IsOpen()) return 0;
   if (timeout_seconds <= 0) timeout_seconds = kSendTimeoutSeconds;
+  // Sends first and waits only when the socket's buffer is full: a command fits at once.
   while (IsRunning(run_flag)) {
     if (text.empty()) return 1;
-    if (WaitForFd(socket.fd(), POLLOUT, run_flag, timeout_seconds * 1000) != WaitResult::kReady) return 0;
     ssize_t n = send(socket.fd(), text.data(), text.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n < 0) {
-      if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
-      return 0;
+    if (n >= 0) {
+      text.remove_prefix(static_cast<size_t>(n));
+      continue;
     }
-    text.remove_prefix(static_cast<size_t>(n));
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return 0;
+    if (WaitForFd(socket.fd(), POLLOUT, run_flag, timeout_seconds * 1000) != WaitResult::kReady) return 0;
   }
   return 0;
 }

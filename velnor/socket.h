@@ -5,6 +5,7 @@
 #include "velnor/line_reader.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,7 +24,7 @@ class Socket {
   Socket() = default;
   explicit Socket(int fd) : fd_(fd) {}
   ~Socket() { Close(); }
-  Socket(Socket&& other) noexcept : skip_lf(std::exchange(other.skip_lf, false)), fd_(std::exchange(other.fd_, -1)) {}
+  Socket(Socket&& other) noexcept { *this = std::move(other); }
   Socket& operator=(Socket&& other) noexcept;
   Socket(const Socket&) = delete;
   Socket& operator=(const Socket&) = delete;
@@ -36,14 +37,23 @@ class Socket {
   WaitResult WaitReadable(int* run_flag, int timeout_ms);
   ssize_t Peek(char* out, size_t size);
   bool Take(size_t count);
+  // Bytes received and not yet taken.
+  size_t buffered() const { return received_end_ - taken_; }
 
   bool skip_lf = false;  // the last line ended with a bare CR
 
  private:
+  static constexpr size_t kReceiveSize = 4096;
+
   int fd_ = -1;
+  // One receive takes whatever the peer sent (a whole reply, usually) and lines are taken from here, instead of a
+  // peek and a second receive for every line.
+  std::unique_ptr<char[]> received_;
+  size_t taken_ = 0, received_end_ = 0;
 };
 
-// 1 readable, 0 nothing yet, -1 error or hang-up (callers treat it like readable and meet the error on receive).
+// 1 readable (also when bytes already received wait), 0 nothing yet, -1 error or hang-up (callers treat it like
+// readable and meet the error on receive).
 int SocketReadable(const Socket& socket);
 
 // Reads a line into buffer without its line end: 1 when a line, a piece of an over-long line (longer than size - 3

@@ -99,16 +99,19 @@ TEST_F(PlainPeer, LinesAsTheServerSendsThem) {
   }
 }
 
-TEST_F(PlainPeer, NeverTakesABytePastTheLineEnd) {
-  peer.Send("one\r\ntwo\r\n");
+TEST_F(PlainPeer, BytesAfterALineWaitForTheNextRead) {
+  peer.Send("one\r\ntwo\r\nthr");
   char buffer[1024];
   ASSERT_EQ(SocketReadLine(sizeof buffer, nullptr, client, buffer, 5), 1);
   EXPECT_STREQ(buffer, "one");
-  // The rest is still in the socket for whoever reads it next.
-  char rest[64] = {};
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(recv(client.fd(), rest, sizeof rest - 1, MSG_DONTWAIT), 5);
-  EXPECT_STREQ(rest, "two\r\n");
+  // What arrived with the first line is readable without the peer sending more.
+  EXPECT_EQ(SocketReadable(client), 1);
+  ASSERT_EQ(SocketReadLine(sizeof buffer, nullptr, client, buffer, 5), 1);
+  EXPECT_STREQ(buffer, "two");
+  peer.Send("ee\r\n");
+  ASSERT_EQ(SocketReadLine(sizeof buffer, nullptr, client, buffer, 5), 1);
+  EXPECT_STREQ(buffer, "three");
+  EXPECT_EQ(SocketReadable(client), 0);
 }
 
 TEST_F(PlainPeer, SilentServerEndsTheWaitAfterTheTimeOut) {
