@@ -155,7 +155,8 @@ int main(int argc, char** argv) {
   }
   platform::WindowHandle window = platform::memory_window::Create();
   platform::WindowHandle edit = platform::memory_window::Create();
-  const std::string folder = "/tmp/engine-bench-" + std::to_string(getpid());
+  const char* base = std::getenv("ENGINE_BENCH_DIR");
+  const std::string folder = std::string(base ? base : "/tmp") + "/engine-bench-" + std::to_string(getpid());
 
   std::printf("jobs of %d-byte text messages to smtp-sink on 127.0.0.1:%d\n", kBodySize, port);
   std::printf("%10s %8s %11s %14s %7s %10s %13s %12s\n", "recipients", "workers", "engine/s", "smtp-source/s", "ratio",

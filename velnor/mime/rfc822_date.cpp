@@ -6,21 +6,13 @@
 
 namespace velnor {
 
-void FormatRfc822Date(int month, int day, int year, int hour, int minute, int second, char* out) {
+namespace {
+
+// The local time of t with its offset from UTC, e.g. "Tue, 3 Sep 2024 14:05:09 +0200".
+void FormatLocalTime(std::time_t t, char* out) {
   static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
   static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  if (!out) return;
-  std::tm wanted{};
-  wanted.tm_year = year - 1900;
-  wanted.tm_mon = month - 1;
-  wanted.tm_mday = day;
-  wanted.tm_hour = hour;
-  wanted.tm_min = minute;
-  wanted.tm_sec = second;
-  wanted.tm_isdst = -1;  // daylight saving as the zone has it on that day
-  std::time_t t = std::mktime(&wanted);
-  if (t < 0) return;
   std::tm local{}, utc{};
   if (!localtime_r(&t, &local) || !gmtime_r(&t, &utc)) return;
   int days = local.tm_mday - utc.tm_mday;
@@ -32,13 +24,27 @@ void FormatRfc822Date(int month, int day, int year, int hour, int minute, int se
                 offset < 0 ? '-' : '+', std::abs(offset / 60), std::abs(offset % 60));
 }
 
+}  // namespace
+
+void FormatRfc822Date(int month, int day, int year, int hour, int minute, int second, char* out) {
+  if (!out) return;
+  std::tm wanted{};
+  wanted.tm_year = year - 1900;
+  wanted.tm_mon = month - 1;
+  wanted.tm_mday = day;
+  wanted.tm_hour = hour;
+  wanted.tm_min = minute;
+  wanted.tm_sec = second;
+  wanted.tm_isdst = -1;  // daylight saving as the zone has it on that day
+  std::time_t t = std::mktime(&wanted);
+  if (t < 0) return;
+  FormatLocalTime(t, out);
+}
+
+// Formats the current time directly: going through the local date's parts and back costs a mktime per message.
 std::string CurrentRfc822Date() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  if (!localtime_r(&now, &local)) return {};
   char text[40] = {};
-  FormatRfc822Date(local.tm_mon + 1, local.tm_mday, local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec,
-                   text);
+  FormatLocalTime(std::time(nullptr), text);
   return text;
 }
 
