@@ -4,7 +4,8 @@
 // Each configuration runs in rounds, the engine and smtp-source taking turns; the medians are printed, as either
 // rate alone swings widely on a shared machine.
 //   engine_bench [recipients...] [-w workers...] [-r rounds]      default: 10000 100000 -w 1 8 64 -r 3
-// With ENGINE_BENCH_PROGRESS set, the messages sent so far are printed to stderr every second.
+// With ENGINE_BENCH_PROGRESS set, the messages sent so far are printed to stderr every second. ENGINE_BENCH_DIR
+// names the folder that holds the data folder (default /tmp): each message creates and deletes three files there.
 #include "bench/smtp_sink.h"
 #include "platform/memory_window.h"
 #include "torvane/core/account_file.h"
