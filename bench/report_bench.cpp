@@ -7,6 +7,8 @@
 #include "torvane/core/job_report.h"
 #include "torvane/core/paths.h"
 #include "torvane/core/recipients_list_file.h"
+#include "platform/file_bytes.h"
+#include "platform/ini.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 #include <sys/resource.h>
 #include <time.h>
@@ -42,7 +45,32 @@ struct Costs {
   double tally_us = 0;   // per recipient
   double flush_ms = 0;   // one whole-file write at the end
   double file_mb = 0;
+  double model_mb = 0;     // heap held by the report read back into memory
+  double resident_mb = 0;  // the process's resident growth while reading it
 };
+
+double ResidentMb() {
+  long pages = 0, resident = 0;
+  if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+// The size of the stored report once read back into memory: what the report store holds while a job runs.
+void MeasureModel(const std::string& path, Costs& costs) {
+  std::string bytes;
+  if (platform::ReadFileBytes(path, &bytes) != 0) return;
+  malloc_trim(0);
+  const double heap_before = static_cast<double>(mallinfo2().uordblks);
+  const double resident_before = ResidentMb();
+  {
+    platform::IniFile ini = platform::IniFile::FromBytes(bytes);
+    costs.model_mb = (static_cast<double>(mallinfo2().uordblks) - heap_before) / 1e6;
+    costs.resident_mb = ResidentMb() - resident_before;
+  }
+}
 
 constexpr int kPasses = 3;
 
@@ -114,6 +142,7 @@ Costs Run(int recipients, const std::string& folder) {
   torvane::FlushJobReport(job.JobNo, true);
   costs.flush_ms = Seconds(start) * 1e3;
   costs.file_mb = static_cast<double>(std::filesystem::file_size(torvane::JobFilePath(job.JobNo, ".rpt"))) / 1e6;
+  MeasureModel(torvane::JobFilePath(job.JobNo, ".rpt"), costs);
   torvane::SetDataFolder("");
   std::filesystem::remove_all(folder);
   return costs;
@@ -133,6 +162,8 @@ int main(int argc, char** argv) {
                 "us/recipient, final write %.1f ms of a %.1f MB report\n",
                 sizes[i], costs[i].build_us, costs[i].result_us, costs[i].result_cpu_us, costs[i].tally_us,
                 costs[i].flush_ms, costs[i].file_mb);
+    std::printf("%7d recipients: the report read back holds %.1f MB of heap (%.2fx the file), resident growth %.1f MB\n",
+                sizes[i], costs[i].model_mb, costs[i].model_mb / costs[i].file_mb, costs[i].resident_mb);
   }
   struct rusage usage {};
   getrusage(RUSAGE_SELF, &usage);

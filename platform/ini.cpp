@@ -4,6 +4,7 @@
 #include "platform/utf16.h"
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 
@@ -18,6 +19,8 @@ constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 // Sections with at least this many lines find their keys through a hash index, and files with at least this many
 // sections their sections; below it, a walk over the lines costs less than folding the name.
 constexpr size_t kIndexedSize = 16;
+// Sections of this many bytes grow geometrically.
+constexpr size_t kLongBytes = 1024;
 
 std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && IsIniBlank(text.front())) text.remove_prefix(1);
@@ -36,15 +39,72 @@ std::string Concat(std::initializer_list<std::string_view> parts) {
 
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
-std::uint32_t Offset(std::string_view whole, std::string_view part) {
-  return static_cast<std::uint32_t>(part.data() - whole.data());
+// 64 bits of a name from p on (at most 8 bytes, zeros after them), with ASCII capitals made small: the bytes whose low
+// seven bits lie in "A".."Z" get 0x20 (bytes with the high bit set only ever come from a name already folded, and
+// change the same way wherever it occurs).
+std::uint64_t FoldedWord(const char* p, size_t size) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, p, std::min<size_t>(size, 8));
+  constexpr std::uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+  const std::uint64_t low = word & ~kHigh;
+  const std::uint64_t capital = (low + (0x80 - 'A') * kOnes) & ~(low + (0x80 - 'Z' - 1) * kOnes) & kHigh;
+  return word | (capital >> 2);
 }
 
-// The folded form of a name being looked up, without a new string for each look-up.
-std::string_view LookupName(std::string_view name) {
+std::uint64_t Mix(std::uint64_t hash) {
+  hash ^= hash >> 33;
+  hash *= 0xff51afd7ed558ccd;
+  return hash ^ (hash >> 33);
+}
+
+std::uint32_t HashFolded(std::string_view name) {
+  std::uint64_t hash = name.size() * 0x9e3779b97f4a7c15;
+  for (size_t i = 0; i < name.size(); i += 8) hash = Mix(hash ^ FoldedWord(name.data() + i, name.size() - i));
+  return static_cast<std::uint32_t>(Mix(hash));
+}
+
+// The hash of the name's folded form, so that names equal without regard to case hash alike. An ASCII name, the usual
+// one, is its own folded form but for the capitals, which the hash folds itself.
+std::uint32_t NameHash(std::string_view name) {
+  if (std::all_of(name.begin(), name.end(), [](char c) { return !(c & 0x80); })) return HashFolded(name);
   thread_local std::string folded;
   FoldCase(name, folded);
-  return folded;
+  return HashFolded(folded);
+}
+
+// Names are mostly written alike wherever they occur.
+bool SameName(std::string_view a, std::string_view b) { return a == b || EqualsIgnoreCase(a, b); }
+
+std::string_view EolBytes(std::uint8_t eol) { return std::string_view("\r\n", 2).substr(2 - eol); }
+
+// The name in a section header line.
+std::string_view SectionName(std::string_view line) {
+  std::string_view name = TrimBlanks(line).substr(1);
+  return TrimBlanks(name.substr(0, name.find(']')));
+}
+
+// The key of a key line, and its value (trimmed, quotes kept).
+std::string_view KeyName(std::string_view line) { return TrimBlanks(line.substr(0, line.find('='))); }
+std::string_view KeyValue(std::string_view line) { return TrimBlanks(line.substr(line.find('=') + 1)); }
+
+// Room for extra more bytes: exactly what a short section needs, since most never grow again, and half as much again
+// for a long one, so that appending line after line stays linear (the string's own growth would double a short
+// section's memory).
+void MakeRoom(std::string& text, size_t extra) {
+  const size_t needed = text.size() + extra;
+  if (needed <= text.capacity()) return;
+  std::string grown;
+  grown.reserve(needed < kLongBytes ? needed : needed + needed / 2);
+  grown += text;
+  text.swap(grown);
+}
+
+// The same for a section's line records.
+template <class Item>
+void MakeRoom(std::vector<Item>& items, size_t extra) {
+  const size_t needed = items.size() + extra;
+  if (needed <= items.capacity()) return;
+  items.reserve(needed < kIndexedSize ? needed : needed + needed / 2);
 }
 
 std::string_view Unquoted(std::string_view value) {
@@ -54,40 +114,105 @@ std::string_view Unquoted(std::string_view value) {
 
 }  // namespace
 
-IniFile::Line IniFile::ParseLine(std::string text, std::uint8_t eol) {
-  Line line;
-  line.text = std::move(text);
-  line.eol = eol;
-  std::string_view t = line.text;
-  std::string_view body = TrimBlanks(t);
-  if (body.empty() || body.front() == ';') return line;
+IniFile::Line IniFile::Describe(std::string_view line, size_t start, std::uint8_t eol) {
+  Line described{static_cast<std::uint32_t>(start), eol, Kind::kOther};
+  const std::string_view body = TrimBlanks(line);
+  if (body.empty() || body.front() == ';') return described;
   if (body.front() == '[') {
-    std::string_view name = body.substr(1);
-    name = TrimBlanks(name.substr(0, name.find(']')));
-    line.kind = Kind::kSection;
-    line.name_pos = Offset(t, name);
-    line.name_len = static_cast<std::uint32_t>(name.size());
-    return line;
+    described.kind = Kind::kSection;
+    return described;
   }
-  size_t eq = body.find('=');
-  if (eq == std::string_view::npos) return line;
-  std::string_view key = TrimBlanks(body.substr(0, eq));
-  if (key.empty()) return line;
-  std::string_view value = TrimBlanks(body.substr(eq + 1));
-  line.kind = Kind::kKey;
-  line.name_pos = Offset(t, key);
-  line.name_len = static_cast<std::uint32_t>(key.size());
-  line.value_pos = Offset(t, value);
-  line.value_len = static_cast<std::uint32_t>(value.size());
-  return line;
+  const size_t eq = line.find('=');
+  if (eq == std::string_view::npos || TrimBlanks(line.substr(0, eq)).empty()) return described;
+  described.kind = Kind::kKey;
+  described.eq = static_cast<std::uint16_t>(std::min<size_t>(eq, Line::kFarEq));
+  return described;
 }
 
-void IniFile::IndexSections() {
-  sections_indexed_ = true;
-  section_index_.reserve(blocks_.size());
-  for (size_t i = 0; i < blocks_.size(); ++i) {
-    section_index_.emplace(FoldCase(blocks_[i].header.name()), static_cast<std::uint32_t>(i));
+template <class Matches>
+std::optional<std::uint32_t> IniFile::NameTable::Find(std::uint32_t hash, const Matches& matches) const {
+  if (slots_.empty()) return std::nullopt;
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (slot.number == kEmpty) return std::nullopt;
+    if (slot.hash == hash && matches(slot.number)) return slot.number;
   }
+}
+
+void IniFile::NameTable::Insert(std::uint32_t hash, std::uint32_t number) {
+  if ((used_ + 1) * 4 > slots_.size() * 3) Grow();
+  const size_t mask = slots_.size() - 1;
+  size_t i = hash & mask;
+  while (slots_[i].number != kEmpty) i = (i + 1) & mask;
+  slots_[i] = {hash, number};
+  ++used_;
+}
+
+void IniFile::NameTable::Grow() {
+  std::vector<Slot> old(std::max<size_t>(32, slots_.size() * 2));
+  old.swap(slots_);
+  const size_t mask = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.number == kEmpty) continue;
+    size_t i = slot.hash & mask;
+    while (slots_[i].number != kEmpty) i = (i + 1) & mask;
+    slots_[i] = slot;
+  }
+}
+
+void IniFile::NameTable::Clear() {
+  slots_ = {};
+  used_ = 0;
+}
+
+std::string_view IniFile::Block::Key(size_t i) const {
+  const std::string_view line = LineText(i);
+  return lines[i].eq == Line::kFarEq ? KeyName(line) : TrimBlanks(line.substr(0, lines[i].eq));
+}
+
+std::string_view IniFile::Block::Name() const {
+  std::string_view header = text;
+  const size_t end = header.find('\n');
+  if (end != std::string_view::npos) header = header.substr(0, end > 0 && header[end - 1] == '\r' ? end - 1 : end);
+  return SectionName(header);
+}
+
+void IniFile::Block::ReplaceLine(size_t i, size_t from, size_t count, std::string_view replacement) {
+  if (replacement.size() > count) MakeRoom(text, replacement.size() - count);
+  text.replace(lines[i].start + from, count, replacement);
+  const auto delta = static_cast<std::uint32_t>(replacement.size() - count);  // wraps around when shrinking
+  if (delta != 0) {
+    for (size_t k = i + 1; k < lines.size(); ++k) lines[k].start += delta;
+  }
+  if (from <= lines[i].eq) lines[i] = Describe(LineText(i), lines[i].start, lines[i].eol);
+}
+
+void IniFile::Block::InsertLine(size_t at, std::string_view line, std::uint8_t eol) {
+  const size_t start = at < lines.size() ? lines[at].start : text.size();
+  const std::string_view end = EolBytes(eol);
+  MakeRoom(text, line.size() + end.size());
+  text.insert(start, end);
+  text.insert(start, line);
+  const auto size = static_cast<std::uint32_t>(line.size() + end.size());
+  for (size_t k = at; k < lines.size(); ++k) lines[k].start += size;
+  MakeRoom(lines, 1);
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), Describe(line, start, eol));
+}
+
+void IniFile::Block::EraseLine(size_t i) {
+  const size_t start = lines[i].start;
+  const auto size = static_cast<std::uint32_t>(LineEnd(i) - start);
+  text.erase(start, size);
+  lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+  for (size_t k = i; k < lines.size(); ++k) lines[k].start -= size;
+}
+
+void IniFile::Block::EndLastLine(std::uint8_t eol) {
+  if (lines.empty() || lines.back().eol != 0) return;
+  MakeRoom(text, eol);
+  text += EolBytes(eol);
+  lines.back().eol = eol;
 }
 
 IniFile IniFile::FromBytes(std::string_view bytes) {
@@ -102,142 +227,122 @@ IniFile IniFile::FromBytes(std::string_view bytes) {
     ini.encoding_ = Encoding::kUtf8Bom;
     text.remove_prefix(kUtf8Bom.size());
   }
+  // Each block takes its bytes and line records in one piece of exactly their size.
+  Block* block = &ini.prelude_;
+  size_t block_start = 0;
+  std::vector<Line> lines;
+  auto finish_block = [&](size_t end) {
+    block->text.reserve(end - block_start);
+    block->text.assign(text.substr(block_start, end - block_start));
+    block->lines.assign(lines.begin(), lines.end());
+    lines.clear();
+  };
   bool eol_seen = false;
-  while (!text.empty()) {
-    size_t end = text.find('\n');
-    std::string_view raw = text.substr(0, end);
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    size_t next = end == std::string_view::npos ? text.size() : end + 1;
     std::uint8_t eol = 0;
     if (end != std::string_view::npos) {
-      eol = 1;
-      if (!raw.empty() && raw.back() == '\r') {
-        raw.remove_suffix(1);
-        eol = 2;
-      }
-      text.remove_prefix(end + 1);
-    } else {
-      text = {};
-    }
-    if (eol && !eol_seen) {
-      ini.new_eol_ = eol;
+      eol = end > start && text[end - 1] == '\r' ? 2 : 1;
+      end = end + 1 - eol;
+      if (!eol_seen) ini.new_eol_ = eol;
       eol_seen = true;
-    }
-    Line line = ParseLine(std::string(raw), eol);
-    if (line.kind == Kind::kSection) {
-      ini.blocks_.emplace_back().header = std::move(line);
-    } else if (ini.blocks_.empty()) {
-      ini.prelude_.push_back(std::move(line));
     } else {
-      ini.blocks_.back().lines.push_back(std::move(line));
+      end = text.size();
     }
+    const Line line = Describe(text.substr(start, end - start), 0, eol);
+    if (line.kind == Kind::kSection) {
+      finish_block(start);
+      block = &ini.blocks_.emplace_back();
+      block_start = start;
+    }
+    lines.push_back(line);
+    lines.back().start = static_cast<std::uint32_t>(start - block_start);
+    start = next;
   }
-  for (Block& block : ini.blocks_) Reindex(block);
+  finish_block(text.size());
+  for (Block& each : ini.blocks_) {
+    if (each.lines.size() >= kIndexedSize) ini.Reindex(each);
+  }
   if (ini.blocks_.size() >= kIndexedSize) ini.IndexSections();
   return ini;
 }
 
-namespace {
-
-void AppendLine(std::string& out, std::string_view text, std::uint8_t eol) {
-  out += text;
-  out += std::string_view("\r\n", 2).substr(2 - eol);
-}
-
-}  // namespace
-
-void IniFile::AppendBlock(std::string& out, const Block& block) {
-  if (block.bytes_valid) {
-    out += block.bytes;
-    return;
-  }
-  AppendLine(out, block.header.text, block.header.eol);
-  for (const Line& line : block.lines) AppendLine(out, line.text, line.eol);
-}
-
-std::string IniFile::ToBytes() const {
-  std::string text;
-  size_t size = 0;
-  for (const Line& line : prelude_) size += line.text.size() + line.eol;
-  for (const Block& block : blocks_) {
-    if (block.bytes_valid) {
-      size += block.bytes.size();
-      continue;
-    }
-    size += block.header.text.size() + block.header.eol;
-    for (const Line& line : block.lines) size += line.text.size() + line.eol;
-  }
-  text.reserve(size);
-  for (const Line& line : prelude_) AppendLine(text, line.text, line.eol);
-  for (const Block& block : blocks_) AppendBlock(text, block);
-  switch (encoding_) {
-    case Encoding::kUtf16Le:
-      return std::string(kUtf16LeBom) + Utf8ToUtf16Le(text);
-    case Encoding::kUtf8Bom:
-      return std::string(kUtf8Bom) + text;
-    case Encoding::kAnsi:
-      break;
-  }
-  return text;
-}
-
-void IniFile::ToBytesInto(std::string& out) {
-  size_t size = encoding_ == Encoding::kUtf8Bom ? kUtf8Bom.size() : 0;
-  for (const Line& line : prelude_) size += line.text.size() + line.eol;
-  for (Block& block : blocks_) {
-    if (!block.bytes_valid) {
-      block.bytes.clear();
-      AppendBlock(block.bytes, block);
-      block.bytes_valid = true;
-    }
-    size += block.bytes.size();
-  }
+void IniFile::BytesInto(std::string& out) const {
   const bool utf16 = encoding_ == Encoding::kUtf16Le;
   std::string utf8;
   std::string& text = utf16 ? utf8 : out;
+  size_t size = (encoding_ == Encoding::kUtf8Bom ? kUtf8Bom.size() : 0) + prelude_.text.size();
+  for (const Block& block : blocks_) size += block.text.size();
   text.clear();
   text.reserve(size);
   if (encoding_ == Encoding::kUtf8Bom) text += kUtf8Bom;
-  for (const Line& line : prelude_) AppendLine(text, line.text, line.eol);
-  for (const Block& block : blocks_) text += block.bytes;
-  if (utf16) out = std::string(kUtf16LeBom) + Utf8ToUtf16Le(text);
+  text += prelude_.text;
+  for (const Block& block : blocks_) text += block.text;
+  if (utf16) out = Concat({kUtf16LeBom, Utf8ToUtf16Le(utf8)});
 }
+
+std::string IniFile::ToBytes() const {
+  std::string out;
+  BytesInto(out);
+  return out;
+}
+
+void IniFile::ToBytesInto(std::string& out) { BytesInto(out); }
 
 const IniFile::Block* IniFile::FindBlock(std::string_view section) const {
   section = TrimBlanks(section);
-  if (!sections_indexed_) {
-    for (const Block& block : blocks_) {
-      if (EqualsIgnoreCase(block.header.name(), section)) return &block;
-    }
-    return nullptr;
+  auto matches = [&](std::uint32_t number) { return SameName(blocks_[number].Name(), section); };
+  if (sections_indexed_) {
+    std::optional<std::uint32_t> found = section_index_.Find(NameHash(section), matches);
+    return found ? &blocks_[*found] : nullptr;
   }
-  auto found = section_index_.find(LookupName(section));
-  return found == section_index_.end() ? nullptr : &blocks_[found->second];
+  for (std::uint32_t i = 0; i < blocks_.size(); ++i) {
+    if (matches(i)) return &blocks_[i];
+  }
+  return nullptr;
 }
 
 IniFile::Block* IniFile::FindBlock(std::string_view section) {
   return const_cast<Block*>(std::as_const(*this).FindBlock(section));
 }
 
-std::ptrdiff_t IniFile::FindKey(const Block& block, std::string_view key) {
-  key = TrimBlanks(key);
-  if (!block.indexed) {
-    for (size_t i = 0; i < block.lines.size(); ++i) {
-      const Line& line = block.lines[i];
-      if (line.kind == Kind::kKey && EqualsIgnoreCase(line.name(), key)) return static_cast<std::ptrdiff_t>(i);
-    }
-    return -1;
+void IniFile::IndexSections() {
+  sections_indexed_ = true;
+  for (std::uint32_t i = 0; i < blocks_.size(); ++i) {
+    std::string_view name = blocks_[i].Name();
+    const std::uint32_t hash = NameHash(name);
+    auto matches = [&](std::uint32_t number) { return SameName(blocks_[number].Name(), name); };
+    if (!section_index_.Find(hash, matches)) section_index_.Insert(hash, i);
   }
-  auto found = block.key_index.find(LookupName(key));
-  return found == block.key_index.end() ? -1 : static_cast<std::ptrdiff_t>(found->second);
+}
+
+std::ptrdiff_t IniFile::FindKey(const Block& block, std::string_view key) const {
+  key = TrimBlanks(key);
+  auto matches = [&](std::uint32_t i) { return block.lines[i].kind == Kind::kKey && SameName(block.Key(i), key); };
+  if (block.key_index) {
+    std::optional<std::uint32_t> found = key_indexes_[block.key_index - 1].Find(NameHash(key), matches);
+    return found ? static_cast<std::ptrdiff_t>(*found) : -1;
+  }
+  for (std::uint32_t i = 1; i < block.lines.size(); ++i) {
+    if (matches(i)) return static_cast<std::ptrdiff_t>(i);
+  }
+  return -1;
 }
 
 void IniFile::Reindex(Block& block) {
-  block.key_index.clear();
-  block.indexed = block.lines.size() >= kIndexedSize;
-  if (!block.indexed) return;
-  block.key_index.reserve(block.lines.size());
-  for (size_t i = 0; i < block.lines.size(); ++i) {
-    const Line& line = block.lines[i];
-    if (line.kind == Kind::kKey) block.key_index.emplace(FoldCase(line.name()), static_cast<std::uint32_t>(i));
+  if (!block.key_index) {
+    key_indexes_.emplace_back();
+    block.key_index = static_cast<std::uint32_t>(key_indexes_.size());
+  }
+  NameTable& index = key_indexes_[block.key_index - 1];
+  index.Clear();
+  for (std::uint32_t i = 1; i < block.lines.size(); ++i) {
+    if (block.lines[i].kind != Kind::kKey) continue;
+    std::string_view key = block.Key(i);
+    const std::uint32_t hash = NameHash(key);
+    auto matches = [&](std::uint32_t number) { return SameName(block.Key(number), key); };
+    if (!index.Find(hash, matches)) index.Insert(hash, i);
   }
 }
 
@@ -246,7 +351,7 @@ std::optional<std::string_view> IniFile::Get(std::string_view section, std::stri
   if (!block) return std::nullopt;
   std::ptrdiff_t at = FindKey(*block, key);
   if (at < 0) return std::nullopt;
-  return Unquoted(block->lines[static_cast<size_t>(at)].value());
+  return Unquoted(KeyValue(block->LineText(static_cast<size_t>(at))));
 }
 
 bool IniFile::HasSection(std::string_view section) const { return FindBlock(section) != nullptr; }
@@ -255,8 +360,10 @@ std::vector<IniEntry> IniFile::Section(std::string_view section) const {
   std::vector<IniEntry> entries;
   const Block* block = FindBlock(section);
   if (!block) return entries;
-  for (const Line& line : block->lines) {
-    if (line.kind == Kind::kKey) entries.push_back({std::string(line.name()), std::string(line.value())});
+  for (size_t i = 1; i < block->lines.size(); ++i) {
+    if (block->lines[i].kind != Kind::kKey) continue;
+    std::string_view line = block->LineText(i);
+    entries.push_back({std::string(block->Key(i)), std::string(KeyValue(line))});
   }
   return entries;
 }
@@ -266,52 +373,40 @@ std::vector<std::string> IniFile::SectionKeys(std::string_view section) const {
   const Block* block = FindBlock(section);
   if (!block) return keys;
   keys.reserve(block->lines.size());
-  for (const Line& line : block->lines) {
-    if (line.kind == Kind::kKey) keys.emplace_back(line.name());
+  for (size_t i = 1; i < block->lines.size(); ++i) {
+    if (block->lines[i].kind == Kind::kKey) keys.emplace_back(block->Key(i));
   }
   return keys;
 }
 
-void IniFile::Append(std::string text) {
-  Line* last = nullptr;
-  if (!blocks_.empty()) {
-    Block& block = blocks_.back();
-    last = block.lines.empty() ? &block.header : &block.lines.back();
-  } else if (!prelude_.empty()) {
-    last = &prelude_.back();
-  }
-  if (last && last->eol == 0) {
-    last->eol = new_eol_;
-    if (!blocks_.empty()) blocks_.back().bytes_valid = false;
-  }
-  Line line = ParseLine(std::move(text), new_eol_);
-  if (line.kind == Kind::kSection) {
-    blocks_.emplace_back().header = std::move(line);
-    if (sections_indexed_) {
-      section_index_.emplace(FoldCase(blocks_.back().header.name()), static_cast<std::uint32_t>(blocks_.size() - 1));
-    } else if (blocks_.size() >= kIndexedSize) {
-      IndexSections();
-    }
-  } else {
-    // Only ever a new section's first key.
-    blocks_.back().lines.push_back(std::move(line));
-    blocks_.back().bytes_valid = false;
+void IniFile::AddSection(std::string_view name, std::string_view first_key_line) {
+  (blocks_.empty() ? prelude_ : blocks_.back()).EndLastLine(new_eol_);
+  Block& block = blocks_.emplace_back();
+  block.text.reserve(name.size() + first_key_line.size() + 2 + 2 * new_eol_);
+  block.InsertLine(0, Concat({"[", name, "]"}), new_eol_);
+  block.InsertLine(1, first_key_line, new_eol_);
+  const auto number = static_cast<std::uint32_t>(blocks_.size() - 1);
+  if (sections_indexed_) {
+    // A section is only added when no section of its name exists.
+    section_index_.Insert(NameHash(name), number);
+  } else if (blocks_.size() >= kIndexedSize) {
+    IndexSections();
   }
   ++generation_;
 }
 
-void IniFile::InsertKey(Block& block, std::string text) {
+void IniFile::InsertKey(Block& block, std::string_view line) {
   // After the section's last line that is not blank.
   size_t at = block.lines.size();
-  while (at > 0 && TrimBlanks(block.lines[at - 1].text).empty()) --at;
-  Line& before = at > 0 ? block.lines[at - 1] : block.header;
-  if (before.eol == 0) before.eol = new_eol_;
-  Line line = ParseLine(std::move(text), new_eol_);
-  // Only blank lines follow the insertion point, so no indexed key moves.
-  if (block.indexed) block.key_index.emplace(FoldCase(line.name()), static_cast<std::uint32_t>(at));
-  block.lines.insert(block.lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
-  if (!block.indexed && block.lines.size() >= kIndexedSize) Reindex(block);
-  block.bytes_valid = false;
+  while (at > 1 && TrimBlanks(block.LineText(at - 1)).empty()) --at;
+  if (at == block.lines.size()) block.EndLastLine(new_eol_);
+  block.InsertLine(at, line, new_eol_);
+  // Only blank lines follow the new line, so no indexed key moved; the key is new to the section.
+  if (block.key_index) {
+    key_indexes_[block.key_index - 1].Insert(NameHash(block.Key(at)), static_cast<std::uint32_t>(at));
+  } else if (block.lines.size() >= kIndexedSize) {
+    Reindex(block);
+  }
   ++generation_;
 }
 
@@ -326,35 +421,44 @@ bool IniFile::Set(std::string_view section, std::string_view key, std::optional<
   key = TrimBlanks(key);
   if (section.empty() || HasLineBreak(section) || section.find(']') != std::string_view::npos) return false;
   if (!IsStorableKey(key)) return false;
-  std::string new_value;
+  std::string_view new_value;
+  std::string unbroken;
   if (value) {
     new_value = *value;
-    std::replace_if(new_value.begin(), new_value.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    if (HasLineBreak(new_value)) {
+      unbroken = new_value;
+      std::replace_if(unbroken.begin(), unbroken.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+      new_value = unbroken;
+    }
   }
 
   Block* block = FindBlock(section);
   if (!block) {
-    if (!value) return true;
-    Append(Concat({"[", section, "]"}));
-    Append(Concat({key, "=", new_value}));
+    if (value) AddSection(section, Concat({key, "=", new_value}));
     return true;
   }
-  std::ptrdiff_t at = FindKey(*block, key);
-  if (at < 0) {
+  const std::ptrdiff_t found = FindKey(*block, key);
+  if (found < 0) {
     if (value) InsertKey(*block, Concat({key, "=", new_value}));
     return true;
   }
-  Line& line = block->lines[static_cast<size_t>(at)];
+  const auto at = static_cast<size_t>(found);
   if (!value) {
-    block->lines.erase(block->lines.begin() + at);
+    block->EraseLine(at);
     // Later lines moved up, and a later line of the same key may now be the first.
-    if (block->indexed) Reindex(*block);
+    if (block->key_index) Reindex(*block);
   } else {
-    std::string_view old_value = std::string_view(line.text).substr(line.text.find('=') + 1);
-    if (old_value == new_value) return true;
-    line = ParseLine(Concat({line.name(), "=", new_value}), line.eol);
+    const std::string_view line = block->LineText(at);
+    const std::string_view name = block->Key(at);
+    const size_t eq = line.find('=', name.data() + name.size() - line.data());
+    if (line.substr(eq + 1) == new_value) return true;
+    if (name.data() == line.data() && name.size() == eq) {
+      block->ReplaceLine(at, eq + 1, line.size() - eq - 1, new_value);
+    } else {
+      // Written as name=value like a new line.
+      block->ReplaceLine(at, 0, line.size(), Concat({name, "=", new_value}));
+    }
   }
-  block->bytes_valid = false;
   ++generation_;
   return true;
 }
@@ -362,12 +466,20 @@ bool IniFile::Set(std::string_view section, std::string_view key, std::optional<
 void IniFile::ClearSection(std::string_view section) {
   Block* block = FindBlock(section);
   if (!block) return;
-  auto kept = std::remove_if(block->lines.begin(), block->lines.end(),
-                             [](const Line& line) { return line.kind == Kind::kKey; });
-  if (kept == block->lines.end()) return;
-  block->lines.erase(kept, block->lines.end());
-  Reindex(*block);
-  block->bytes_valid = false;
+  auto is_key = [](const Line& line) { return line.kind == Kind::kKey; };
+  if (std::none_of(block->lines.begin(), block->lines.end(), is_key)) return;
+  Block kept;
+  for (size_t i = 0; i < block->lines.size(); ++i) {
+    if (is_key(block->lines[i])) continue;
+    kept.lines.push_back(block->lines[i]);
+    kept.lines.back().start = static_cast<std::uint32_t>(kept.text.size());
+    kept.text.append(block->text, block->lines[i].start, block->LineEnd(i) - block->lines[i].start);
+  }
+  kept.text.shrink_to_fit();
+  kept.lines.shrink_to_fit();
+  block->text = std::move(kept.text);
+  block->lines = std::move(kept.lines);
+  if (block->key_index) key_indexes_[block->key_index - 1].Clear();
   ++generation_;
 }
 

@@ -15,11 +15,11 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -30,9 +30,11 @@ struct IniEntry {
   bool operator==(const IniEntry&) const = default;
 };
 
-// The file in memory, line by line with each line's exact text, so that storing it gives back every line it did not
-// change. Sections and keys are found through hash indexes, so a look-up or a key-by-key write costs the same in a file
-// of ten sections as in a report of a million lines. Const members only read and may be called from several threads.
+// The file in memory: each section as one string of its exact bytes with a small record per line, so that storing it
+// gives back every line it did not change and costs little more than copying the sections. Sections and keys are found
+// through hash tables of section and line numbers, so a look-up, a value replaced in place or a key added costs the
+// same in a file of ten sections as in a report of a million lines. Const members only read and may be called from
+// several threads.
 class IniFile {
  public:
   enum class Encoding { kAnsi, kUtf8Bom, kUtf16Le };
@@ -40,8 +42,7 @@ class IniFile {
   IniFile() = default;
   static IniFile FromBytes(std::string_view bytes);
   std::string ToBytes() const;
-  // The same bytes into out, reusing its memory; each section's bytes are kept until the section changes, so storing
-  // a large file again after a few changes copies whole sections instead of putting every line together again.
+  // The same bytes into out, reusing its memory.
   void ToBytesInto(std::string& out);
 
   // The first matching key of the first matching section; nullopt when either is missing.
@@ -66,50 +67,79 @@ class IniFile {
 
  private:
   enum class Kind : std::uint8_t { kOther, kSection, kKey };
+  // A line of a block: where it starts in the block's bytes; it runs to the next line's start, its line end included.
   struct Line {
-    std::string text;  // without its line end
+    static constexpr std::uint16_t kFarEq = UINT16_MAX;
+    std::uint32_t start = 0;
     std::uint8_t eol = 0;  // 0 none, 1 LF, 2 CR LF
     Kind kind = Kind::kOther;
-    std::uint32_t name_pos = 0, name_len = 0;  // section name or key, trimmed
-    std::uint32_t value_pos = 0, value_len = 0;  // value, trimmed
-    std::string_view name() const { return std::string_view(text).substr(name_pos, name_len); }
-    std::string_view value() const { return std::string_view(text).substr(value_pos, value_len); }
+    std::uint16_t eq = kFarEq;  // where a key line's "=" is, unless that is kFarEq or farther
   };
-  // Finds std::string keys by std::string_view, so that a look-up builds no string.
-  struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  // Numbers (of sections, or of lines in a section) by the hash of their folded name. The names stay in the text: a
+  // probe asks the caller whether the number it holds has the name sought.
+  class NameTable {
+   public:
+    template <class Matches>
+    std::optional<std::uint32_t> Find(std::uint32_t hash, const Matches& matches) const;
+    // For a name not in the table yet.
+    void Insert(std::uint32_t hash, std::uint32_t number);
+    void Clear();
+
+   private:
+    struct Slot {
+      std::uint32_t hash = 0;
+      std::uint32_t number = kEmpty;
+    };
+    static constexpr std::uint32_t kEmpty = UINT32_MAX;
+    void Grow();
+    std::vector<Slot> slots_;  // a power of two of them, at most three quarters used
+    std::uint32_t used_ = 0;
   };
-  // Folded name -> index of its first occurrence; kept for long lists only, a short one is searched in order.
-  using NameIndex = std::unordered_map<std::string, std::uint32_t, NameHash, std::equal_to<>>;
-  // A section header with the lines up to the next header.
+  // A section header and the lines up to the next header (or the lines before the first header), as their bytes.
   struct Block {
-    Line header;
-    std::vector<Line> lines;
-    // Keys of a long section; a short one is searched line by line.
-    NameIndex key_index;
-    bool indexed = false;
-    std::string bytes;  // as last put together by ToBytesInto, while bytes_valid
-    bool bytes_valid = false;
+    std::string text;
+    std::vector<Line> lines;  // the header first
+    // 1 + the entry of key_indexes_ that finds this section's keys; 0 while the section is short enough to walk.
+    std::uint32_t key_index = 0;
+
+    size_t LineEnd(size_t i) const { return i + 1 < lines.size() ? lines[i + 1].start : text.size(); }
+    // The line's text without its line end.
+    std::string_view LineText(size_t i) const {
+      return std::string_view(text).substr(lines[i].start, LineEnd(i) - lines[i].start - lines[i].eol);
+    }
+    // The key of a key line, without its surrounding blanks.
+    std::string_view Key(size_t i) const;
+    // The section's name, read from the start of its bytes without the line records.
+    std::string_view Name() const;
+    // Puts replacement in place of count bytes at from in line i's text.
+    void ReplaceLine(size_t i, size_t from, size_t count, std::string_view replacement);
+    // A new line before line at (or after the last line), ending in eol.
+    void InsertLine(size_t at, std::string_view line, std::uint8_t eol);
+    void EraseLine(size_t i);
+    // Gives the last line the line end eol when it has none.
+    void EndLastLine(std::uint8_t eol);
   };
 
-  static Line ParseLine(std::string text, std::uint8_t eol);
-  // Indexes the section names once there are many sections.
-  void IndexSections();
+  static Line Describe(std::string_view line, size_t start, std::uint8_t eol);
   const Block* FindBlock(std::string_view section) const;
   Block* FindBlock(std::string_view section);
   // Index of the key's first line in the block, or -1.
-  static std::ptrdiff_t FindKey(const Block& block, std::string_view key);
-  // Indexes the block's keys when it is long, drops the index when it is short.
-  static void Reindex(Block& block);
-  static void AppendBlock(std::string& out, const Block& block);
-  void Append(std::string text);  // a new section's header or its first key, at the end of the file
-  void InsertKey(Block& block, std::string text);
+  std::ptrdiff_t FindKey(const Block& block, std::string_view key) const;
+  // Indexes the section names once there are many sections.
+  void IndexSections();
+  // Builds the block's key index anew once it is long; a short block is searched line by line.
+  void Reindex(Block& block);
+  // A new section at the end of the file, with its first key line.
+  void AddSection(std::string_view name, std::string_view first_key_line);
+  // A key new to the section, after its last line that is not blank.
+  void InsertKey(Block& block, std::string_view line);
+  void BytesInto(std::string& out) const;
 
-  std::vector<Line> prelude_;  // lines before the first section: never found
-  std::vector<Block> blocks_;
-  NameIndex section_index_;  // folded name -> first block of that name, while sections_indexed_
+  Block prelude_;  // lines before the first section: never found
+  std::deque<Block> blocks_;
+  NameTable section_index_;  // block numbers, while sections_indexed_
   bool sections_indexed_ = false;
+  std::vector<NameTable> key_indexes_;  // of the long sections
   Encoding encoding_ = Encoding::kAnsi;
   std::uint8_t new_eol_ = 2;
   std::uint64_t generation_ = 0;

@@ -1,6 +1,6 @@
 // The indexes of an ini file in memory: random edits checked against a model of what each section holds, against a
-// fresh read of the stored bytes (whose indexes are built anew), and the bytes kept per section against bytes put
-// together from scratch.
+// fresh read of the stored bytes (whose indexes are built anew), and the bytes stored into a reused string against
+// bytes put together anew.
 #include "platform/ini.h"
 
 #include "platform/text_case.h"
@@ -28,6 +28,13 @@ std::string ManySections() {
   return bytes + "[A]\r\na=1\r\n[s3]\r\nk1=shadowed\r\n";
 }
 
+// k1=1 up to count, CR LF lines.
+std::string NumberedKeys(int count) {
+  std::string keys;
+  for (int i = 1; i <= count; ++i) keys += "k" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+  return keys;
+}
+
 const std::vector<StartCase> kStarts = {
     {"empty", ""},
     {"crlf", "[ResultSummary]\r\nJobNo=1\r\n[ResultList]\r\na@x.org=1\r\n"},
@@ -41,6 +48,11 @@ const std::vector<StartCase> kStarts = {
      "[ResultList]\nk1=a\nk2=b\nk3=c\nk4=d\nk5=e\nk6=f\nk7=g\nk8=h\nk9=i\nk10=j\nk11=k\nk12=l\nk13=m\nk14=n\n"
      "K1=second\nk15=o\nk16=p\n\n"},
     {"many sections", ManySections()},
+    {"long section, blank lines after its keys, a blank last line without a line end",
+     "[ResultList]\r\n" + NumberedKeys(20) + "\r\n\t\r\n[A]\r\na=1\r\n\r\n "},
+    {"mixed line ends, a lone CR", "[A]\na=1\r\nb=x\ry\n\r\n[ResultList]\n" + NumberedKeys(18) + "[B]\r\nb=2"},
+    {"lines over 64 KiB", "[A]\r\n" + std::string(70000, ' ') + "a=" + std::string(70000, 'x') + "\r\n" +
+                              std::string(70000, 'K') + "=long key\r\nb=1\r\n[ResultList]\r\n" + NumberedKeys(20)},
 };
 
 // Names drawn with random capitals from a small pool, so edits hit the same keys and sections often. Non-ASCII
@@ -175,7 +187,7 @@ TEST(IniIndex, RandomEditsAnswerAsTheModelAndAsAFreshRead) {
   for (const StartCase& start : kStarts) {
     for (int round = 0; round < 20; ++round) {
       IniFile ini = IniFile::FromBytes(start.bytes);
-      IniFile stored = ini;  // stored with the bytes kept per section
+      IniFile stored = ini;  // stored now and then into one reused string
       std::string kept_bytes;
       ASSERT_EQ(ini.ToBytes(), start.bytes) << start.name;
       Model model(ini);
@@ -213,7 +225,7 @@ TEST(IniIndex, RandomEditsAnswerAsTheModelAndAsAFreshRead) {
           model.ExpectSameAnswers(ini, context);
           ExpectSameAsReread(ini, context);
         }
-        // Stored now and then in between, so that bytes kept from an earlier store must follow every change.
+        // Stored now and then into the same string, which must follow every change.
         if (i % 7 == 0) {
           stored.ToBytesInto(kept_bytes);
           ASSERT_EQ(kept_bytes, ini.ToBytes()) << context;

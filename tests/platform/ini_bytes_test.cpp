@@ -1,0 +1,215 @@
+// The bytes of an edited file against a model that holds the file as a plain list of lines: after every edit the stored
+// file is exactly the model's, whatever surrounds the edited line (a long section, blank lines after the last key, no
+// final line end, mixed line ends, lines longer than 64 KiB, byte-order marks).
+#include "platform/ini.h"
+
+#include "platform/utf16.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+bool SameAscii(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+// The file as lines with their line ends, edited the way an ini file is edited: a key replaced where it stands and
+// written as key=value, a new key after the section's last line that is not blank, a new section at the end.
+class LineModel {
+ public:
+  explicit LineModel(std::string_view text) {
+    while (!text.empty()) {
+      const size_t end = text.find('\n');
+      std::string_view line = text.substr(0, end);
+      std::string eol;
+      if (end != std::string_view::npos) {
+        eol = line.ends_with('\r') ? "\r\n" : "\n";
+        line.remove_suffix(eol.size() - 1);
+        if (new_eol_.empty()) new_eol_ = eol;
+      }
+      lines_.push_back({std::string(line), eol});
+      text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    }
+    if (new_eol_.empty()) new_eol_ = "\r\n";
+  }
+
+  void Set(std::string_view section, std::string_view key, const std::optional<std::string>& value) {
+    size_t header = 0;
+    while (header < lines_.size() && !(IsHeader(header) && SameAscii(HeaderName(header), section))) ++header;
+    if (header == lines_.size()) {
+      if (!value) return;
+      EndLastLine();
+      lines_.push_back({"[" + std::string(section) + "]", new_eol_});
+      lines_.push_back({std::string(key) + "=" + *value, new_eol_});
+      return;
+    }
+    size_t end = header + 1;
+    while (end < lines_.size() && !IsHeader(end)) ++end;
+    for (size_t i = header + 1; i < end; ++i) {
+      std::optional<std::string_view> name = KeyOf(i);
+      if (!name || !SameAscii(*name, key)) continue;
+      if (!value) {
+        lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
+      } else if (lines_[i].text.substr(lines_[i].text.find('=') + 1) != *value) {
+        lines_[i].text = std::string(*name) + "=" + *value;
+      }
+      return;
+    }
+    if (!value) return;
+    size_t at = end;
+    while (at > header + 1 && Trim(lines_[at - 1].text).empty()) --at;
+    if (at == lines_.size()) EndLastLine();
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), {std::string(key) + "=" + *value, new_eol_});
+  }
+
+  std::string Text() const {
+    std::string text;
+    for (const Line& line : lines_) text += line.text + line.eol;
+    return text;
+  }
+
+ private:
+  struct Line {
+    std::string text;
+    std::string eol;
+  };
+  bool IsHeader(size_t i) const { return Trim(lines_[i].text).starts_with('['); }
+  std::string_view HeaderName(size_t i) const {
+    std::string_view name = Trim(lines_[i].text).substr(1);
+    return Trim(name.substr(0, name.find(']')));
+  }
+  std::optional<std::string_view> KeyOf(size_t i) const {
+    std::string_view text = lines_[i].text;
+    const size_t eq = text.find('=');
+    if (eq == std::string_view::npos || Trim(text).starts_with(';')) return std::nullopt;
+    std::string_view name = Trim(text.substr(0, eq));
+    if (name.empty()) return std::nullopt;
+    return name;
+  }
+  void EndLastLine() {
+    if (!lines_.empty() && lines_.back().eol.empty()) lines_.back().eol = new_eol_;
+  }
+
+  std::vector<Line> lines_;
+  std::string new_eol_;
+};
+
+std::string Keys(int from, int to, std::string_view eol) {
+  std::string text;
+  for (int i = from; i < to; ++i) text += "k" + std::to_string(i) + "=" + std::string(i % 7, 'v') + std::string(eol);
+  return text;
+}
+
+struct StartCase {
+  const char* name;
+  std::string text;  // UTF-8
+  IniFile::Encoding encoding;
+};
+
+const std::string kMixed = "[B]\nb=1\r\nodd=x\ry\n\r\n[ResultList]\r\n" + Keys(0, 10, "\n") + Keys(10, 20, "\r\n") + "\n";
+
+const std::vector<StartCase> kStarts = {
+    {"long section, blank lines after its keys, a blank last line without a line end",
+     "[ResultList]\r\n" + Keys(0, 30, "\r\n") + "\r\n \t\r\n[B]\r\nb=1\r\n\r\n  ", IniFile::Encoding::kAnsi},
+    {"no final line end after a key", "[ResultList]\n" + Keys(0, 30, "\n") + "k30=last", IniFile::Encoding::kAnsi},
+    {"mixed line ends", kMixed, IniFile::Encoding::kAnsi},
+    {"lines over 64 KiB",
+     "[ResultList]\r\n" + std::string(70000, ' ') + "k0=" + std::string(70000, 'x') + "\r\nk1=" +
+         std::string(70000, 'y') + "\r\n" + std::string(70000, 'K') + "=long key\r\n" + Keys(2, 20, "\r\n") + "[B]\r\n",
+     IniFile::Encoding::kAnsi},
+    {"only a header without a line end", "[ResultList]", IniFile::Encoding::kAnsi},
+    {"empty", "", IniFile::Encoding::kAnsi},
+    {"UTF-8 mark", "[ResultList]\r\n" + Keys(0, 20, "\r\n") + "\r\n", IniFile::Encoding::kUtf8Bom},
+    {"UTF-16LE", "[Ärger]\r\nÖl=€\r\n" + kMixed, IniFile::Encoding::kUtf16Le},
+};
+
+std::string Encode(std::string_view text, IniFile::Encoding encoding) {
+  switch (encoding) {
+    case IniFile::Encoding::kUtf8Bom:
+      return "\xEF\xBB\xBF" + std::string(text);
+    case IniFile::Encoding::kUtf16Le:
+      return "\xFF\xFE" + Utf8ToUtf16Le(text);
+    case IniFile::Encoding::kAnsi:
+      break;
+  }
+  return std::string(text);
+}
+
+std::optional<std::string> RandomValue(std::mt19937& random) {
+  const auto roll = random() % 50;
+  if (roll == 0) return std::string(70000, 'w');
+  if (roll < 3) return "";
+  if (roll < 10) return std::nullopt;
+  return std::string(random() % 40, static_cast<char>('a' + random() % 26));
+}
+
+std::string RandomKey(std::mt19937& random) {
+  std::string key = "k" + std::to_string(random() % 45);
+  if (random() % 4 == 0) key[0] = 'K';
+  return key;
+}
+
+TEST(IniBytes, EveryEditGivesTheModelsBytes) {
+  std::mt19937 random(424242);
+  for (const StartCase& start : kStarts) {
+    const std::string bytes = Encode(start.text, start.encoding);
+    IniFile ini = IniFile::FromBytes(bytes);
+    ASSERT_EQ(ini.encoding(), start.encoding) << start.name;
+    ASSERT_EQ(ini.ToBytes(), bytes) << start.name;
+    LineModel model(start.text);
+    std::string stored;
+    for (int edit = 0; edit < 300; ++edit) {
+      // Mostly the long section; now and then a short one or a new one.
+      const int pick = static_cast<int>(random() % 10);
+      const std::string section = pick < 7 ? "ResultList" : pick < 9 ? "B" : "New" + std::to_string(random() % 3);
+      const std::string key = RandomKey(random);
+      const std::optional<std::string> value = RandomValue(random);
+      const std::string context = std::string(start.name) + ", edit " + std::to_string(edit) + ": " + section + "/" +
+                                  key + (value ? " set, " + std::to_string(value->size()) + " bytes" : " deleted");
+      ASSERT_TRUE(ini.Set(section, key, value ? std::optional<std::string_view>(*value) : std::nullopt)) << context;
+      model.Set(section, key, value);
+      ASSERT_EQ(ini.ToBytes(), Encode(model.Text(), start.encoding)) << context;
+      ASSERT_EQ(ini.Get(section, key), IniFile::FromBytes(ini.ToBytes()).Get(section, key)) << context;
+      if (value) {
+        ASSERT_EQ(ini.Get(section, key), *value) << context;
+      }
+      if (edit % 10 == 0) {
+        ini.ToBytesInto(stored);
+        ASSERT_EQ(stored, ini.ToBytes()) << context;
+      }
+    }
+    ini.ToBytesInto(stored);
+    EXPECT_EQ(stored, Encode(model.Text(), start.encoding)) << start.name;
+    EXPECT_EQ(IniFile::FromBytes(stored).ToBytes(), stored) << start.name;
+  }
+}
+
+// Clearing a long section keeps its header and other lines, and keys added afterwards are found again.
+TEST(IniBytes, ClearedLongSectionTakesNewKeys) {
+  IniFile ini = IniFile::FromBytes("[ResultList]\r\n" + Keys(0, 40, "\r\n") + "; note\r\n\r\n[B]\r\nb=1");
+  ini.ClearSection("resultlist");
+  EXPECT_EQ(ini.ToBytes(), "[ResultList]\r\n; note\r\n\r\n[B]\r\nb=1");
+  EXPECT_FALSE(ini.Get("ResultList", "k3"));
+  for (int i = 0; i < 20; ++i) ini.Set("ResultList", "n" + std::to_string(i), std::to_string(i));
+  EXPECT_EQ(ini.Get("ResultList", "N19"), "19");
+  EXPECT_EQ(ini.Get("ResultList", "n0"), "0");
+  EXPECT_EQ(ini.ToBytes().substr(0, 30), "[ResultList]\r\n; note\r\nn0=0\r\nn1");
+  EXPECT_EQ(ini.Get("B", "b"), "1");
+}
+
+}  // namespace
+}  // namespace platform
