@@ -288,7 +288,7 @@ TEST_F(SendWorker, CheckResultBeforeSendDecidesFromTheEntry) {
       {-1, 0, now, 0, -2},               // no attempt left: made final
       {-1, 2, now, 0, -1},               // too early for the next attempt
       {-1, 2, ten_minutes_ago, 1, -1},   // due
-      {7, 1, "", 0, 7},                  // not a result: passed over
+      {7, 1, "", 1, 7},                  // not a result: sent, or the job could never finish
   };
   for (const auto& c : cases) {
     SaveResult(ReportRecord{job.JobNo, "a@example.test", c.result, c.retry_left, c.time, "x"});

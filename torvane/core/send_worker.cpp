@@ -166,12 +166,14 @@ int CheckResultBeforeSend(std::string_view address, ReportRecord& record, int jo
     return 0;
   }
   switch (record.SentResult) {
-    case 0:
-      return 1;
-    case -1:
-      break;
-    default:  // sent, failed for good, or skipped
+    case kResultSent:
+    case kResultFailed:
+    case kResultSkippedInMemory:
       return 0;
+    case kResultRetry:
+      break;
+    default:  // pending, or a value that is no result: the tally counts it as pending, so only a send ends it
+      return 1;
   }
   if (record.RetryLeft <= 0) {
     record.SentResult = -2;
