@@ -2,6 +2,7 @@
 
 #include "platform/file_bytes.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,9 +27,11 @@ void CreateWithMark(const std::string& path) {
 }  // namespace
 
 int AppendLogFile(const std::string& path, std::string_view text) {
-  struct stat info;
-  if (stat(path.c_str(), &info) != 0) CreateWithMark(path);
-  platform::FileDescriptor fd(open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+  platform::FileDescriptor fd(open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+  if (fd.get() < 0 && errno == ENOENT) {
+    CreateWithMark(path);
+    fd.reset(open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+  }
   if (fd.get() < 0) return 0;
   return platform::WriteAll(fd.get(), text) ? 1 : 0;
 }
