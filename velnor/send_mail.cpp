@@ -74,13 +74,21 @@ bool SendMessageData(SmtpClient& client, std::FILE* file) {
   std::rewind(file);
   DotStuffer stuffer;
   char chunk[kChunkSize];
+  std::string out;
   for (;;) {
     size_t n = std::fread(chunk, 1, sizeof chunk, file);
     if (n == 0) break;
-    if (!client.Send(stuffer.Stuff(std::string_view(chunk, n)))) return false;
+    out += stuffer.Stuff(std::string_view(chunk, n));
+    // The last piece waits for the terminator: a small message then goes in one send and the server reads its end
+    // at once instead of waking up for it a second time.
+    if (out.size() >= kChunkSize) {
+      if (!client.Send(out)) return false;
+      out.clear();
+    }
   }
   if (std::ferror(file)) return false;
-  return client.Send(stuffer.Terminator());
+  out += stuffer.Terminator();
+  return client.Send(out);
 }
 
 // One attempt at one address; true when the server accepted the message.
