@@ -29,6 +29,26 @@ std::string SkippedKey(std::string_view text) {
   return key;
 }
 
+int StoreResult(const ReportRecord& record, bool journaled) {
+  const std::string key = NormalizeAddress(record.RcptTo);
+  if (key.empty()) return 0;
+  ReportAccess report(ReportFilePath(record.JobNo));
+  if (!report.exists() || IniValueInt(report.ini().Get(kResultList, key), -1) < 0) return 0;
+  auto store = [&](std::string_view name, std::string_view value) {
+    if (journaled) {
+      report.Record(key, name, value);
+    } else {
+      report.Edit().Set(key, name, value);
+    }
+  };
+  store(kRcptTo, key);
+  store(kSentResult, std::to_string(record.SentResult));
+  store(kRetryLeft, std::to_string(record.RetryLeft));
+  store(kSentTime, record.SentTime);
+  store(kSentError, record.SentError);
+  return 1;
+}
+
 }  // namespace detail
 
 int LoadResult(int job_no, ReportRecord* record, std::string_view address) {
@@ -59,18 +79,7 @@ int LoadResult(int job_no, ReportRecord* record, std::string_view address) {
   return 1;
 }
 
-int SaveResult(const ReportRecord& record) {
-  const std::string key = NormalizeAddress(record.RcptTo);
-  if (key.empty()) return 0;
-  ReportAccess report(detail::ReportFilePath(record.JobNo));
-  if (!report.exists() || IniValueInt(report.ini().Get(kResultList, key), -1) < 0) return 0;
-  report.Record(key, kRcptTo, key);
-  report.Record(key, kSentResult, std::to_string(record.SentResult));
-  report.Record(key, kRetryLeft, std::to_string(record.RetryLeft));
-  report.Record(key, kSentTime, record.SentTime);
-  report.Record(key, kSentError, record.SentError);
-  return 1;
-}
+int SaveResult(const ReportRecord& record) { return detail::StoreResult(record, true); }
 
 int ListResultAddresses(std::vector<std::string>* out, int job_no, int kind) {
   if (out) out->clear();

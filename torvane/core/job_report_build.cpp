@@ -51,7 +51,8 @@ class ReportBuilder {
     entry.JobNo = job_no_;
     entry.RcptTo = std::string(address);
     entry.RetryLeft = no_duplicate_ ? attempts_ : attempts_ * entered;
-    SaveResult(entry);
+    // Not journaled: the report is written whole before the job counts as built, and a build cut short starts again.
+    detail::StoreResult(entry, false);
     if (entered != 1) return false;
     ++totals_.TotalValid;
     return true;

@@ -43,6 +43,10 @@ std::string FieldsSection(std::string_view normalized_address);
 // is replaced, so that such a text neither ends the section nor is counted again by the next build.
 std::string SkippedKey(std::string_view text);
 
+// SaveResult, with the values journaled or not. Only what is written whole before anyone relies on it (a report being
+// prepared for a run) may go without the journal.
+int StoreResult(const ReportRecord& record, bool journaled);
+
 inline bool Stopping(SlotState slot) { return slot && slot->load() == 0; }
 
 }  // namespace detail
