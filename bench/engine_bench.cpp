@@ -1,6 +1,7 @@
 // A stored job run to its end by the mailing engine against postfix's smtp-sink on loopback, next to smtp-source
 // sending as many messages of the same size with the same concurrency. Prints messages per second for both and their
-// ratio, the time the report took to build, and the peak memory of the run beside the size of the report file.
+// ratio (the engine's rate covers the whole job, the report's build included), the time the report took to build, the
+// rate of the sending after it, and the peak memory of the run beside the size of the report file.
 // Each configuration runs in rounds, the engine and smtp-source taking turns; the medians are printed, as either
 // rate alone swings widely on a shared machine.
 //   engine_bench [recipients...] [-w workers...] [-r rounds]      default: 10000 100000 -w 1 8 64 -r 3
@@ -43,6 +44,7 @@ void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 struct EngineRun {
   double rate = -1;           // messages per second, from StartJob to the job's end
+  double send_rate = -1;      // the same from the report's end to the job's end
   double report_seconds = 0;  // until the report was built
   long peak_kib = 0;
   long report_kib = 0;
@@ -119,7 +121,10 @@ EngineRun RunJob(int job_no, int recipients, platform::WindowHandle window, plat
   run.peak_kib = PeakKiB();
   torvane::JobRecord job;
   torvane::LoadJob(job_no, &job);
-  if (job.Status == torvane::kJobFinished) run.rate = recipients / seconds;
+  if (job.Status == torvane::kJobFinished) {
+    run.rate = recipients / seconds;
+    run.send_rate = recipients / (seconds - run.report_seconds);
+  }
   run.report_kib = static_cast<long>(std::filesystem::file_size(torvane::JobFilePath(job_no, ".rpt")) / 1024);
   return run;
 }
@@ -160,12 +165,12 @@ int main(int argc, char** argv) {
   const std::string folder = std::string(base ? base : "/tmp") + "/engine-bench-" + std::to_string(getpid());
 
   std::printf("jobs of %d-byte text messages to smtp-sink on 127.0.0.1:%d\n", kBodySize, port);
-  std::printf("%10s %8s %11s %14s %7s %10s %13s %12s\n", "recipients", "workers", "engine/s", "smtp-source/s", "ratio",
-              "report s", "peak KiB", "report KiB");
+  std::printf("%10s %8s %11s %14s %7s %10s %10s %13s %12s\n", "recipients", "workers", "engine/s", "smtp-source/s",
+              "ratio", "report s", "sending/s", "peak KiB", "report KiB");
   bool ok = true;
   for (int size : sizes) {
     for (int count : workers) {
-      std::vector<double> ours, theirs, report_seconds;
+      std::vector<double> ours, theirs, report_seconds, sending;
       long peak_kib = 0, report_kib = 0;
       for (int round = 0; round < round_count; ++round) {
         const int job_no = MakeJob(folder, port, size, count);
@@ -177,12 +182,13 @@ int main(int argc, char** argv) {
         ours.push_back(run.rate);
         theirs.push_back(rate);
         report_seconds.push_back(run.report_seconds);
+        sending.push_back(run.send_rate);
         if (round == 0) peak_kib = run.peak_kib;  // later rounds start with the heap earlier ones left
         report_kib = run.report_kib;
       }
       const double ratio = Median(theirs) > 0 ? Median(ours) / Median(theirs) : 0;
-      std::printf("%10d %8d %11.0f %14.0f %7.2f %10.2f %13ld %12ld\n", size, count, Median(ours), Median(theirs), ratio,
-                  Median(report_seconds), peak_kib, report_kib);
+      std::printf("%10d %8d %11.0f %14.0f %7.2f %10.2f %10.0f %13ld %12ld\n", size, count, Median(ours), Median(theirs),
+                  ratio, Median(report_seconds), Median(sending), peak_kib, report_kib);
       std::fflush(stdout);
     }
   }
