@@ -290,6 +290,28 @@ std::string IniFile::ToBytes() const {
 
 void IniFile::ToBytesInto(std::string& out) { BytesInto(out); }
 
+bool IniFile::AppendBytes(std::string& out, size_t& next, size_t budget) const {
+  // next: 0 before the start of the file, then 1 + the number of the section that comes next.
+  if (encoding_ == Encoding::kUtf16Le) {
+    if (next == 0) out += ToBytes();
+    next = blocks_.size() + 1;
+    return true;
+  }
+  const size_t start = out.size();
+  if (next == 0) {
+    if (encoding_ == Encoding::kUtf8Bom) out += kUtf8Bom;
+    out += prelude_.text;
+    next = 1;
+  }
+  // Whole sections, at least one a call. Only the file's last line can lack its line end, and a piece that ends there
+  // ends the file: a section added later is not in these bytes, so the line end it gives that line is not missed.
+  while (next <= blocks_.size() && (out.size() == start || out.size() - start < budget)) {
+    out += blocks_[next - 1].text;
+    ++next;
+  }
+  return next > blocks_.size();
+}
+
 const IniFile::Block* IniFile::FindBlock(std::string_view section) const {
   section = TrimBlanks(section);
   auto matches = [&](std::uint32_t number) { return SameName(blocks_[number].Name(), section); };

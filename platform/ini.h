@@ -44,6 +44,10 @@ class IniFile {
   std::string ToBytes() const;
   // The same bytes into out, reusing its memory.
   void ToBytesInto(std::string& out);
+  // The same bytes in pieces, so that a writer can let others change the file between them: appends whole sections
+  // until at least budget bytes were added and moves next, a position that starts at 0, past them. True once the end
+  // of the file is in out. A UTF-16LE file comes whole, in one piece.
+  bool AppendBytes(std::string& out, size_t& next, size_t budget) const;
 
   // The first matching key of the first matching section; nullopt when either is missing.
   std::optional<std::string_view> Get(std::string_view section, std::string_view key) const;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <unordered_map>
 #include <utility>
+#include <thread>
 #include <vector>
 
 namespace torvane::detail {
@@ -25,6 +26,7 @@ constexpr int kIntervalPerWriteTime = 2;
 constexpr Clock::duration kRetryAfterFailure = std::chrono::seconds(2);
 constexpr Clock::duration kIdleDrop = std::chrono::seconds(30);
 constexpr Clock::duration kIdleCheck = std::chrono::seconds(5);
+constexpr size_t kWritePiece = 1 << 20;
 
 }  // namespace
 
@@ -211,9 +213,19 @@ bool WriteEntry(ReportEntry& entry, std::unique_lock<std::mutex>& state, bool ke
   if (!entry.old_journal) {
     entry.old_journal = rename(entry.JournalPath().c_str(), entry.OldJournalPath().c_str()) == 0;
   }
-  entry.ini.ToBytesInto(entry.bytes);
   entry.dirty = false;
   entry.writing = true;
+  // Put together in pieces, letting the workers store results in between, so that a large report does not hold them
+  // up for the whole copy. The file need not be one moment's state: whatever changes meanwhile is also in the new
+  // journal, whose values are set again over the file's when the report is read.
+  entry.bytes.clear();
+  size_t next = 0;
+  while (!entry.ini.AppendBytes(entry.bytes, next, kWritePiece)) {
+    if (keep_locked) continue;
+    state.unlock();
+    std::this_thread::yield();
+    state.lock();
+  }
   if (!keep_locked) state.unlock();
   platform::FileStamp stamp;
   const bool ok = platform::ReplaceFileBytes(entry.path, entry.bytes, &stamp);
