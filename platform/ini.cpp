@@ -72,16 +72,17 @@ std::uint32_t NameHash(std::string_view name) {
   return HashFolded(folded);
 }
 
-// Names are mostly written alike wherever they occur.
-bool SameName(std::string_view a, std::string_view b) { return a == b || EqualsIgnoreCase(a, b); }
+constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Names are mostly written alike wherever they occur, and names that differ mostly differ in their first letter.
+bool SameName(std::string_view a, std::string_view b) {
+  if (a == b) return true;
+  if (a.empty() || b.empty()) return false;
+  if (!((a.front() | b.front()) & 0x80) && AsciiLower(a.front()) != AsciiLower(b.front())) return false;
+  return EqualsIgnoreCase(a, b);
+}
 
 std::string_view EolBytes(std::uint8_t eol) { return std::string_view("\r\n", 2).substr(2 - eol); }
-
-// The name in a section header line.
-std::string_view SectionName(std::string_view line) {
-  std::string_view name = TrimBlanks(line).substr(1);
-  return TrimBlanks(name.substr(0, name.find(']')));
-}
 
 // The key of a key line, and its value (trimmed, quotes kept).
 std::string_view KeyName(std::string_view line) { return TrimBlanks(line.substr(0, line.find('='))); }
@@ -172,10 +173,14 @@ std::string_view IniFile::Block::Key(size_t i) const {
 }
 
 std::string_view IniFile::Block::Name() const {
-  std::string_view header = text;
-  const size_t end = header.find('\n');
-  if (end != std::string_view::npos) header = header.substr(0, end > 0 && header[end - 1] == '\r' ? end - 1 : end);
-  return SectionName(header);
+  // The header's text up to "]", or to its line end when it has none.
+  size_t open = 0;
+  while (IsIniBlank(text[open])) ++open;
+  size_t end = open + 1;
+  while (end < text.size() && text[end] != ']' && text[end] != '\n') ++end;
+  std::string_view name = std::string_view(text).substr(open + 1, end - open - 1);
+  if (end < text.size() && text[end] == '\n' && name.ends_with('\r')) name.remove_suffix(1);
+  return TrimBlanks(name);
 }
 
 void IniFile::Block::ReplaceLine(size_t i, size_t from, size_t count, std::string_view replacement) {
@@ -210,9 +215,12 @@ void IniFile::Block::EraseLine(size_t i) {
 
 void IniFile::Block::EndLastLine(std::uint8_t eol) {
   if (lines.empty() || lines.back().eol != 0) return;
+  Line& last = lines.back();
+  const bool lone_cr = text.size() > last.start && text.back() == '\r';
   MakeRoom(text, eol);
   text += EolBytes(eol);
-  lines.back().eol = eol;
+  // A line that ended in a lone CR ends in CR LF once an LF follows it, as a fresh read of the bytes takes it.
+  last.eol = eol == 1 && lone_cr ? 2 : eol;
 }
 
 IniFile IniFile::FromBytes(std::string_view bytes) {

@@ -32,9 +32,10 @@ struct IniEntry {
 
 // The file in memory: each section as one string of its exact bytes with a small record per line, so that storing it
 // gives back every line it did not change and costs little more than copying the sections. Sections and keys are found
-// through hash tables of section and line numbers, so a look-up, a value replaced in place or a key added costs the
-// same in a file of ten sections as in a report of a million lines. Const members only read and may be called from
-// several threads.
+// through hash tables of section and line numbers, so a look-up, a value replaced by one of the same length or a key
+// added costs the same in a file of ten sections as in a report of a million lines; a value of another length moves
+// the rest of its section, and a deleted key has the section's keys indexed anew. A section holds up to 4 GiB. Const
+// members only read and may be called from several threads.
 class IniFile {
  public:
   enum class Encoding { kAnsi, kUtf8Bom, kUtf16Le };

@@ -198,6 +198,34 @@ TEST(IniBytes, EveryEditGivesTheModelsBytes) {
   }
 }
 
+// A file whose last line ends in a lone CR: the line end added after it makes CR LF in an LF file, and the file in
+// memory answers as a fresh read of its bytes does.
+TEST(IniBytes, LoneCrAtTheEndBecomesPartOfTheLineEnd) {
+  struct Case {
+    const char* before;
+    const char* after;
+    const char* section;  // looked up, with its key "a"
+    std::optional<std::string> value;
+  };
+  const Case cases[] = {
+      {"[A]\na=v\r", "[A]\na=v\r\n[B]\nb=2\n", "A", "v"},
+      {"[A]\r\na=v\r", "[A]\r\na=v\r\r\n[B]\r\nb=2\r\n", "A", "v\r"},
+      {"[x]\n[ A \r", "[x]\n[ A \r\n[B]\nb=2\n", "A", std::nullopt},
+      {"[x]\r\n[ A \r", "[x]\r\n[ A \r\r\n[B]\r\nb=2\r\n", "A \r", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    IniFile ini = IniFile::FromBytes(c.before);
+    ASSERT_TRUE(ini.Set("B", "b", "2")) << c.before;
+    const std::string after = ini.ToBytes();
+    EXPECT_EQ(after, c.after);
+    const IniFile reread = IniFile::FromBytes(after);
+    EXPECT_TRUE(ini.HasSection(c.section)) << c.before;
+    EXPECT_EQ(reread.HasSection(c.section), ini.HasSection(c.section)) << c.before;
+    EXPECT_EQ(ini.Get(c.section, "a"), c.value) << c.before;
+    EXPECT_EQ(reread.Get(c.section, "a"), ini.Get(c.section, "a")) << c.before;
+  }
+}
+
 // Clearing a long section keeps its header and other lines, and keys added afterwards are found again.
 TEST(IniBytes, ClearedLongSectionTakesNewKeys) {
   IniFile ini = IniFile::FromBytes("[ResultList]\r\n" + Keys(0, 40, "\r\n") + "; note\r\n\r\n[B]\r\nb=1");
