@@ -10,9 +10,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <thread>
 #include <unordered_map>
 #include <utility>
-#include <thread>
 #include <vector>
 
 namespace torvane::detail {
