@@ -276,7 +276,7 @@ IniFile IniFile::FromBytes(std::string_view bytes) {
   return ini;
 }
 
-void IniFile::BytesInto(std::string& out) const {
+void IniFile::ToBytesInto(std::string& out) const {
   const bool utf16 = encoding_ == Encoding::kUtf16Le;
   std::string utf8;
   std::string& text = utf16 ? utf8 : out;
@@ -292,11 +292,9 @@ void IniFile::BytesInto(std::string& out) const {
 
 std::string IniFile::ToBytes() const {
   std::string out;
-  BytesInto(out);
+  ToBytesInto(out);
   return out;
 }
-
-void IniFile::ToBytesInto(std::string& out) { BytesInto(out); }
 
 bool IniFile::AppendBytes(std::string& out, size_t& next, size_t budget) const {
   // next: 0 before the start of the file, then 1 + the number of the section that comes next.

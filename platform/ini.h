@@ -44,7 +44,7 @@ class IniFile {
   static IniFile FromBytes(std::string_view bytes);
   std::string ToBytes() const;
   // The same bytes into out, reusing its memory.
-  void ToBytesInto(std::string& out);
+  void ToBytesInto(std::string& out) const;
   // The same bytes in pieces, so that a writer can let others change the file between them: appends whole sections
   // until at least budget bytes were added and moves next, a position that starts at 0, past them. True once the end
   // of the file is in out. A UTF-16LE file comes whole, in one piece.
@@ -138,7 +138,6 @@ class IniFile {
   void AddSection(std::string_view name, std::string_view first_key_line);
   // A key new to the section, after its last line that is not blank.
   void InsertKey(Block& block, std::string_view line);
-  void BytesInto(std::string& out) const;
 
   Block prelude_;  // lines before the first section: never found
   std::deque<Block> blocks_;
