@@ -9,12 +9,10 @@
 namespace platform {
 namespace {
 
-
 FileStamp StampOf(const struct stat& st) {
   return {true, st.st_dev, st.st_ino, st.st_size,
           static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
 }
-
 
 }  // namespace
 

@@ -89,11 +89,12 @@ void FindNamedColumns(RecipientsListRecord& list) {
 void TakeNamedValue(const std::vector<size_t>& columns, const RecipientsListRecord& list, size_t count,
                     std::string& out) {
   out.clear();
-  for (auto i = columns.rbegin(); i != columns.rend(); ++i)
+  for (auto i = columns.rbegin(); i != columns.rend(); ++i) {
     if (*i < count) {
       out = list.values[*i];
       return;
     }
+  }
 }
 
 void TakeAddressAndName(RecipientsListRecord& list, size_t count) {
