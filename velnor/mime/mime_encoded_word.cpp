@@ -19,9 +19,21 @@ constexpr char kHex[] = "0123456789ABCDEF";
 // Characters an encoded word may carry besides its "=?", charset, "?X?" and "?=": 75 in all.
 size_t PayloadRoom(size_t charset_length) { return charset_length < 65 ? 68 - charset_length : 3; }
 
-bool QNeedsEscape(unsigned char c, bool quoted) {
-  return c < '!' || c > '~' || c == '=' || c == '?' || c == '_' || (quoted && (c == '"' || c == '\\'));
-}
+// How the words of one text are written: which bytes "Q" escapes, and the payload room of the first word.
+struct WordShape {
+  bool quoted;  // the words stand inside a quoted string
+  bool phrase;  // the words stand for a phrase or a comment
+  size_t first_room;
+  size_t room;
+
+  bool Escapes(unsigned char c) const {
+    if (phrase) {
+      bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+      return !alnum && std::string_view("!*+-/").find(static_cast<char>(c)) == std::string_view::npos;
+    }
+    return c < '!' || c > '~' || c == '=' || c == '?' || c == '_' || (quoted && (c == '"' || c == '\\'));
+  }
+};
 
 void OpenWord(std::string& out, const std::string& charset, char letter) {
   out += "=?";
@@ -31,12 +43,12 @@ void OpenWord(std::string& out, const std::string& charset, char letter) {
   out += '?';
 }
 
-void EncodeB(std::string_view word, const std::string& charset, std::string& out) {
+void EncodeB(std::string_view word, const std::string& charset, const WordShape& shape, std::string& out) {
   std::vector<size_t> ends = CharacterEnds(charset, word);
-  size_t chunk = std::max<size_t>(PayloadRoom(charset.size()) / 4 * 3, 3);
   size_t start = 0;
   auto next = ends.begin();
   while (start < word.size()) {
+    size_t chunk = std::max<size_t>((start ? shape.room : shape.first_room) / 4 * 3, 3);
     // The last character end within the chunk; a single character longer than the chunk goes whole.
     auto last = std::upper_bound(next, ends.end(), start + chunk);
     size_t cut = last == next ? *next : *(last - 1);
@@ -51,23 +63,24 @@ void EncodeB(std::string_view word, const std::string& charset, std::string& out
   }
 }
 
-void EncodeQ(std::string_view word, const std::string& charset, bool quoted, std::string& out) {
+void EncodeQ(std::string_view word, const std::string& charset, const WordShape& shape, std::string& out) {
   std::vector<size_t> ends = CharacterEnds(charset, word);
-  size_t room = PayloadRoom(charset.size());
+  size_t room = shape.first_room;
   OpenWord(out, charset, 'Q');
   size_t used = 0;
   size_t start = 0;
   for (size_t end : ends) {
     size_t width = 0;
-    for (size_t i = start; i < end; ++i) width += QNeedsEscape(static_cast<unsigned char>(word[i]), quoted) ? 3 : 1;
+    for (size_t i = start; i < end; ++i) width += shape.Escapes(static_cast<unsigned char>(word[i])) ? 3 : 1;
     if (used > 0 && used + width > room) {
       out += "?= ";
       OpenWord(out, charset, 'Q');
       used = 0;
+      room = shape.room;
     }
     for (size_t i = start; i < end; ++i) {
       auto c = static_cast<unsigned char>(word[i]);
-      if (QNeedsEscape(c, quoted)) {
+      if (shape.Escapes(c)) {
         out += '=';
         out += kHex[c >> 4];
         out += kHex[c & 15];
@@ -103,8 +116,13 @@ std::string CMimeEncodedWord::EncodeString() const {
   if (charset_.empty()) return std::string(word);
   std::string out;
   if (word.empty()) return out;
-  if (encoding_letter_ == 'Q' || encoding_letter_ == 'q') EncodeQ(word, charset_, quoted_strings_, out);
-  else EncodeB(word, charset_, out);
+  size_t room = PayloadRoom(charset_.size());
+  size_t overhead = charset_.size() + 7;
+  // A first word too short for a few characters waits for the next line instead.
+  size_t first_room = first_word_room_ >= overhead + 12 ? std::min(first_word_room_ - overhead, room) : room;
+  WordShape shape{quoted_strings_, phrase_, first_room, room};
+  if (encoding_letter_ == 'Q' || encoding_letter_ == 'q') EncodeQ(word, charset_, shape, out);
+  else EncodeB(word, charset_, shape, out);
   return out;
 }
 
@@ -135,7 +153,13 @@ std::string CMimeEncodedWord::DecodeString() {
       out.resize(run_start);
       out += text;
     }
-    if (in_quotes) EscapeQuoted(out, run_start);
+    if (in_quotes) {
+      EscapeQuoted(out, run_start);
+    } else if (phrase_quoting_ && out.find_first_of("()<>[]:;@\\,\"", run_start) != std::string::npos) {
+      EscapeQuoted(out, run_start);
+      out.insert(run_start, 1, '"');
+      out += '"';
+    }
     run_start = kNoRun;
   };
   size_t i = 0;

@@ -32,6 +32,14 @@ class CMimeEncodedWord : public CMimeCodeBase {
   // Words that stand between double quotes: "Q" also escapes the quote and the backslash, so no word ends the
   // quoted string early, and decoding escapes them again inside quoted strings.
   void SetQuotedStrings(bool on) { quoted_strings_ = on; }
+  // Words that stand for a phrase or a comment of a structured field: "Q" writes only letters, digits and
+  // "!*+-/" as they are, the characters such words may hold.
+  void SetPhrase(bool on) { phrase_ = on; }
+  // Decoded words of an address list that hold characters the list gives meaning to (a comma, say) come back
+  // between double quotes, so the decoded value still names the same mailboxes.
+  void SetPhraseQuoting(bool on) { phrase_quoting_ = on; }
+  // Room for the first word when the line it starts on has less than a whole word's; 0 for a whole word.
+  void SetFirstWordRoom(size_t room) { first_word_room_ = room; }
 
   // When set, decoding hands each run of adjacent words of one charset to it (a run, so a character split over two
   // words stays whole) and keeps its result; the text around the words is never handed over.
@@ -47,6 +55,9 @@ class CMimeEncodedWord : public CMimeCodeBase {
   char encoding_letter_ = 'B';
   std::string charset_;
   bool quoted_strings_ = false;
+  bool phrase_ = false;
+  bool phrase_quoting_ = false;
+  size_t first_word_room_ = 0;
   WordConverter convert_;
 };
 

@@ -117,6 +117,7 @@ std::string CMimeFieldEntry::CodedValue() const {
   std::unique_ptr<CFieldCodeBase> coder = CMimeCoderRegistry::Instance().CreateFieldCoder(name);
   std::string safe = SafeValue(value);
   coder->SetCharset(charset);
+  coder->SetLineStart(SafeName(name).size() + 2);
   coder->SetInput(safe, true);
   return coder->EncodeString();
 }

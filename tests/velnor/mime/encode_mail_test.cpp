@@ -1,7 +1,7 @@
 // EncodeMail: each body type with and without attachments and inline images, read back by Python's email package
 // and by our own parser; header layout; charsets; bad inputs.
 #include "tests/support/temp_dir.h"
-#include "tests/velnor/mime/python_email.h"
+#include "tests/velnor/mime/mail_peers.h"
 #include "velnor/base64.h"
 #include "velnor/mail_record.h"
 #include "velnor/mime/mime_message.h"
@@ -135,14 +135,14 @@ TEST_F(EncodeMailTest, EachBodyTypeReadsBackInPythonAndOurParser) {
   }
   std::vector<std::string> paths;
   for (const Case& c : cases) paths.push_back(c.path);
-  std::vector<test::PythonMessage> python = test::ReadWithPython(paths);
+  std::vector<test::PeerMessage> python = test::ReadWithPython(paths);
 
   for (size_t n = 0; n < cases.size(); ++n) {
     auto [type, with_attachment, with_image, path] = cases[n];
     SCOPED_TRACE("type " + std::to_string(type) + " attachment " + std::to_string(with_attachment) + " image " +
                  std::to_string(with_image));
     // What Python's email package reads.
-    const test::PythonMessage& read = python[n];
+    const test::PeerMessage& read = python[n];
     ASSERT_TRUE(read.ok);
     EXPECT_EQ(read.Defects(), "");
     EXPECT_EQ(read.Header("Subject"), kSubject);
@@ -242,7 +242,7 @@ TEST_F(EncodeMailTest, StoresTheLayoutOfAMessageWithTextHtmlAndAnAttachment) {
   EXPECT_EQ(lines[4], "Subject: Hi");
   EXPECT_EQ(lines[5], "From: a@example.com");
   EXPECT_EQ(lines[6], "To: b@example.com,");
-  EXPECT_EQ(lines[7], "\tc@example.com");
+  EXPECT_EQ(lines[7], " c@example.com");
   EXPECT_EQ(lines[8], "CC: d@example.com");
   EXPECT_EQ(lines[9], "Reply-To: e@example.com");
   EXPECT_TRUE(lines[10].starts_with("Message-ID: <00") && lines[10].ends_with("@Velnor>")) << lines[10];
@@ -250,19 +250,19 @@ TEST_F(EncodeMailTest, StoresTheLayoutOfAMessageWithTextHtmlAndAnAttachment) {
   EXPECT_TRUE(lines[11].starts_with("Date: ")) << lines[11];
   EXPECT_EQ(lines[12], "MIME-Version: 1.0");
   EXPECT_EQ(lines[13], "Content-Type: multipart/mixed;");
-  EXPECT_EQ(lines[14], "\tcharset=\"utf-8\";");
-  ASSERT_TRUE(lines[15].starts_with("\tboundary=\"__=_Part__00")) << lines[15];
+  EXPECT_EQ(lines[14],  " charset=\"utf-8\";");
+  ASSERT_TRUE(lines[15].starts_with(" boundary=\"__=_Part__00")) << lines[15];
   std::string boundary = lines[15].substr(11, lines[15].size() - 12);
   const std::string base64 = Base64Encode(std::string(100, 'A'));
   const std::vector<std::string> rest = {
       "", "--" + boundary,
-      "Content-Type: text/plain;", "\tcharset=\"utf-8\"", "Content-Transfer-Encoding: quoted-printable", "", "text",
+      "Content-Type: text/plain;", " charset=\"utf-8\"", "Content-Transfer-Encoding: quoted-printable", "", "text",
       "--" + boundary,
-      "Content-Type: text/html;", "\tcharset=\"utf-8\"", "Content-Transfer-Encoding: quoted-printable", "",
+      "Content-Type: text/html;", " charset=\"utf-8\"", "Content-Transfer-Encoding: quoted-printable", "",
       "<p>html</p>",
       "--" + boundary,
-      "Content-Transfer-Encoding: base64", "Content-Type: application/pdf;", "\tname=\"a.pdf\";",
-      "\tcharset=\"utf-8\"", "Content-Disposition: attachment;", "\tfilename=\"a.pdf\"", "",
+      "Content-Transfer-Encoding: base64", "Content-Type: application/pdf;", " name=\"a.pdf\";",
+      " charset=\"utf-8\"", "Content-Disposition: attachment;", " filename=\"a.pdf\"", "",
       base64.substr(0, 76), base64.substr(76), "", "--" + boundary + "--"};
   ASSERT_EQ(lines.size(), 16 + rest.size());
   for (size_t i = 0; i < rest.size(); ++i) EXPECT_EQ(lines[16 + i], rest[i]) << i;
@@ -300,12 +300,12 @@ TEST_F(EncodeMailTest, CharsetsCarryTheTextReadBackAsTheSameCharacters) {
     SetMessageField(h, "MailBodyText", (c.text + "\r\n" + c.text).c_str());
     paths.push_back(Encode(h));
   }
-  std::vector<test::PythonMessage> python = test::ReadWithPython(paths);
+  std::vector<test::PeerMessage> python = test::ReadWithPython(paths);
   for (size_t n = 0; n < std::size(cases); ++n) {
     const auto& c = cases[n];
     SCOPED_TRACE(c.charset);
     const std::string subject = subject_of(c.text), from = from_of(c.text);
-    const test::PythonMessage& read = python[n];
+    const test::PeerMessage& read = python[n];
     ASSERT_TRUE(read.ok);
     EXPECT_EQ(read.Defects(), "");
     EXPECT_EQ(read.Header("Subject"), subject);
@@ -376,7 +376,7 @@ TEST_F(EncodeMailTest, BadAttachmentsAreLeftOutWithoutHarm) {
                            "report.PDF", "noextension"})
     AttachFile(h, (dir_ / name).c_str());
   std::string path = Encode(h);
-  test::PythonMessage read = test::ReadWithPython(path);
+  test::PeerMessage read = test::ReadWithPython(path);
   ASSERT_TRUE(read.ok);
   EXPECT_EQ(read.Defects(), "");
   const std::vector<std::array<std::string, 3>> expected = {
@@ -414,7 +414,7 @@ TEST_F(EncodeMailTest, FiftyMegabyteAttachment) {
   std::ifstream file(path, std::ios::binary);
   std::string head(4096, '\0');
   file.read(head.data(), static_cast<std::streamsize>(head.size()));
-  const std::string marker = "Content-Disposition: attachment;\r\n\tfilename=\"big.zip\"\r\n\r\n";
+  const std::string marker = "Content-Disposition: attachment;\r\n filename=\"big.zip\"\r\n\r\n";
   size_t start = head.find(marker);
   ASSERT_NE(start, std::string::npos);
   start += marker.size();
@@ -462,7 +462,7 @@ TEST_F(EncodeMailTest, HtmlImagesBecomeInlineParts) {
                            " width=3>x</td></table><img src=\"nothing.png\"><img src=\"" + logo + "\"></html>";
   int h = NewMail(kMailHtml);
   SetMessageField(h, "MailBodyHtml", html.c_str());
-  test::PythonMessage read = test::ReadWithPython(Encode(h));
+  test::PeerMessage read = test::ReadWithPython(Encode(h));
   ASSERT_TRUE(read.ok);
   ASSERT_EQ(read.parts.size(), 4u);
   EXPECT_EQ(read.parts[2].payload, "GIF89a");
