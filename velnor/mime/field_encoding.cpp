@@ -81,13 +81,6 @@ std::string WithoutLineBreaks(std::string_view text) {
   return out;
 }
 
-// B when base64 is shorter than escaping every 8-bit byte and the text is not mostly ASCII, else Q.
-char WordEncoding(std::string_view text) {
-  size_t n = text.size();
-  size_t k = static_cast<size_t>(std::count_if(text.begin(), text.end(), IsHighByte));
-  return (n + 2) / 3 * 4 < n + 2 * k && n < 5 * k ? 'B' : 'Q';
-}
-
 bool IsSpecial(const FieldToken& token, char c) { return token.kind == Kind::kSpecial && token.text[0] == c; }
 
 class ValueEncoder {
@@ -267,7 +260,7 @@ class ValueEncoder {
   void WriteWords(const std::string& text, bool phrase, bool quoted) {
     std::string charset = how_.charset;
     if (charset.empty()) charset = HasHighByte(text) ? "utf-8" : "us-ascii";
-    CMimeEncodedWord coder(WordEncoding(text), charset);
+    CMimeEncodedWord coder(BestWordEncoding(text, phrase), charset);
     coder.SetPhrase(phrase);
     coder.SetQuotedStrings(quoted);
     size_t column = writer_.Column();

@@ -43,42 +43,16 @@ void OpenWord(std::string& out, const std::string& charset, char letter) {
   out += '?';
 }
 
-void EncodeB(std::string_view word, const std::string& charset, const WordShape& shape, std::string& out) {
-  std::vector<size_t> ends = CharacterEnds(charset, word);
-  size_t start = 0;
-  auto next = ends.begin();
-  while (start < word.size()) {
-    size_t chunk = std::max<size_t>((start ? shape.room : shape.first_room) / 4 * 3, 3);
-    // The last character end within the chunk; a single character longer than the chunk goes whole.
-    auto last = std::upper_bound(next, ends.end(), start + chunk);
-    size_t cut = last == next ? *next : *(last - 1);
-    next = std::upper_bound(next, ends.end(), cut);
-    if (start) out += ' ';
-    OpenWord(out, charset, 'B');
-    size_t at = out.size();
-    out.resize(at + Base64EncodedSize(cut - start));
-    Base64EncodeTo(reinterpret_cast<const unsigned char*>(word.data() + start), cut - start, out.data() + at);
-    out += "?=";
-    start = cut;
-  }
-}
-
-void EncodeQ(std::string_view word, const std::string& charset, const WordShape& shape, std::string& out) {
-  std::vector<size_t> ends = CharacterEnds(charset, word);
-  size_t room = shape.first_room;
+// Writes one "Q" word of the characters from start on that fit the room (one at least); returns where it ended.
+size_t PutQWord(std::string_view word, const std::vector<size_t>& ends, size_t start, const std::string& charset,
+                const WordShape& shape, size_t room, std::string& out) {
   OpenWord(out, charset, 'Q');
   size_t used = 0;
-  size_t start = 0;
-  for (size_t end : ends) {
+  for (auto end = std::upper_bound(ends.begin(), ends.end(), start); end != ends.end(); ++end) {
     size_t width = 0;
-    for (size_t i = start; i < end; ++i) width += shape.Escapes(static_cast<unsigned char>(word[i])) ? 3 : 1;
-    if (used > 0 && used + width > room) {
-      out += "?= ";
-      OpenWord(out, charset, 'Q');
-      used = 0;
-      room = shape.room;
-    }
-    for (size_t i = start; i < end; ++i) {
+    for (size_t i = start; i < *end; ++i) width += shape.Escapes(static_cast<unsigned char>(word[i])) ? 3 : 1;
+    if (used > 0 && used + width > room) break;
+    for (size_t i = start; i < *end; ++i) {
       auto c = static_cast<unsigned char>(word[i]);
       if (shape.Escapes(c)) {
         out += '=';
@@ -89,9 +63,48 @@ void EncodeQ(std::string_view word, const std::string& charset, const WordShape&
       }
     }
     used += width;
-    start = end;
+    start = *end;
   }
   out += "?=";
+  return start;
+}
+
+void EncodeQ(std::string_view word, const std::string& charset, const WordShape& shape, std::string& out) {
+  std::vector<size_t> ends = CharacterEnds(charset, word);
+  for (size_t start = 0; start < word.size();) {
+    if (start) out += ' ';
+    start = PutQWord(word, ends, start, charset, shape, start ? shape.room : shape.first_room, out);
+  }
+}
+
+void EncodeB(std::string_view word, const std::string& charset, const WordShape& shape, std::string& out) {
+  std::vector<size_t> ends = CharacterEnds(charset, word);
+  for (size_t start = 0; start < word.size();) {
+    if (start) out += ' ';
+    size_t room = start ? shape.room : shape.first_room;
+    size_t chunk = std::max<size_t>(room / 4 * 3, 3);
+    // The last character end within the chunk; a single character longer than the chunk goes whole.
+    auto next = std::upper_bound(ends.begin(), ends.end(), start);
+    auto last = std::upper_bound(next, ends.end(), start + chunk);
+    size_t cut = last == next ? *next : *(last - 1);
+    // Some readers (GMime) join the base64 of adjacent "B" words before decoding it and stop at padding inside
+    // the joined text. A word before the last holds a multiple of 3 bytes when a character end near the chunk's
+    // end allows it; otherwise that piece goes as a "Q" word, which such readers do not join.
+    for (auto it = last; cut < word.size() && (cut - start) % 3 != 0 && it != next && *(it - 1) + 12 > start + chunk;
+         --it) {
+      if ((*(it - 1) - start) % 3 == 0) cut = *(it - 1);
+    }
+    if (cut < word.size() && (cut - start) % 3 != 0) {
+      start = PutQWord(word, ends, start, charset, shape, room, out);
+      continue;
+    }
+    OpenWord(out, charset, 'B');
+    size_t at = out.size();
+    out.resize(at + Base64EncodedSize(cut - start));
+    Base64EncodeTo(reinterpret_cast<const unsigned char*>(word.data() + start), cut - start, out.data() + at);
+    out += "?=";
+    start = cut;
+  }
 }
 
 // Whether a quoted string is open after the text, given whether one was open before it.
@@ -110,6 +123,19 @@ void EscapeQuoted(std::string& text, size_t from) {
 }
 
 }  // namespace
+
+char BestWordEncoding(std::string_view text, bool phrase) {
+  size_t n = text.size();
+  size_t base64 = (n + 2) / 3 * 4;
+  if (phrase) {
+    WordShape shape{false, true, 0, 0};
+    size_t escaped = static_cast<size_t>(
+        std::count_if(text.begin(), text.end(), [&](char c) { return shape.Escapes(static_cast<unsigned char>(c)); }));
+    return base64 < n + 2 * escaped ? 'B' : 'Q';
+  }
+  size_t k = static_cast<size_t>(std::count_if(text.begin(), text.end(), IsHighByte));
+  return base64 < n + 2 * k && n < 5 * k ? 'B' : 'Q';
+}
 
 std::string CMimeEncodedWord::EncodeString() const {
   std::string_view word = Input();

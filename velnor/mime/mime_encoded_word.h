@@ -13,6 +13,10 @@ namespace velnor {
 // Turns the decoded bytes of encoded words in the named charset into other text (the library's code page, say).
 using WordConverter = std::function<std::string(std::string_view bytes, std::string_view charset)>;
 
+// The letter to write the text in: "B" when base64 beats escaping every 8-bit byte and the text is not mostly
+// ASCII, else "Q". For a phrase, whose "Q" escapes much more, simply the shorter one (fewer words to split it in).
+char BestWordEncoding(std::string_view text, bool phrase = false);
+
 class CMimeEncodedWord : public CMimeCodeBase {
  public:
   CMimeEncodedWord() = default;

@@ -113,6 +113,13 @@ void CMimeFieldEntry::SetParameter(std::string_view parameter, std::string_view 
   value += quoted;
 }
 
+void CMimeFieldEntry::AppendRawParameter(std::string_view parameter, std::string_view text) {
+  value += "; ";
+  value += parameter;
+  value += '=';
+  value += text;
+}
+
 std::string CMimeFieldEntry::CodedValue() const {
   std::unique_ptr<CFieldCodeBase> coder = CMimeCoderRegistry::Instance().CreateFieldCoder(name);
   std::string safe = SafeValue(value);

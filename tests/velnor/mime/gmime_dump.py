@@ -7,7 +7,7 @@
 #   structure.txt  one line per part, tab-separated: index, depth, content type, file name, charset, Content-ID,
 #                  defects (always empty here)
 #   part-I.bin     the decoded payload of each leaf part
-#   part-I.txt     the text of each text part, converted from its charset to UTF-8 by GMime
+#   part-I.txt     the text of each text part, converted from its charset to UTF-8 by GMime, with LF line ends
 import gi
 import os
 import sys
@@ -79,7 +79,7 @@ def dump(path, out):
             f.write(payload(part))
         if isinstance(part, GMime.TextPart):
             with open(os.path.join(out, "part-%d.txt" % index), "w", encoding="utf-8", newline="") as f:
-                f.write(part.get_text() or "")
+                f.write((part.get_text() or "").replace("\r\n", "\n"))
 
     walk(message.get_mime_part(), 0)
     with open(os.path.join(out, "structure.txt"), "w", encoding="utf-8", newline="\n") as f:
