@@ -147,20 +147,8 @@ class ValueEncoder {
   void MarkWhatNeedsEncoding() {
     size_t n = tokens_.size();
     needs_.assign(n, false);
-    address_part_.assign(n, false);
-    if (how_.syntax == FieldSyntax::kAddresses) {
-      // A chain next to "@" is part of an address: encoded words there would change the address.
-      for (size_t s = 0; s < n;) {
-        if (!InChain(s)) {
-          ++s;
-          continue;
-        }
-        size_t e = ChainEnd(s);
-        if ((s > 0 && IsSpecial(tokens_[s - 1], '@')) || (e < n && IsSpecial(tokens_[e], '@')))
-          std::fill(address_part_.begin() + static_cast<ptrdiff_t>(s), address_part_.begin() + static_cast<ptrdiff_t>(e), true);
-        s = e;
-      }
-    }
+    // Encoded words in an address would change the address.
+    address_part_ = how_.syntax == FieldSyntax::kAddresses ? AddressParts(tokens_) : std::vector<bool>(n, false);
     for (size_t i = 0; i < n; ++i)
       needs_[i] = Encodable(i) && !how_.charset.empty() && HasHighByte(tokens_[i].text);
     if (!how_.folding) return;

@@ -2,6 +2,7 @@
 
 #include "velnor/mime/char_class.h"
 
+#include <algorithm>
 #include <string>
 
 namespace velnor {
@@ -66,6 +67,35 @@ std::vector<FieldToken> ScanFreeText(std::string_view value) {
     i = end;
   }
   return tokens;
+}
+
+std::vector<bool> AddressParts(const std::vector<FieldToken>& tokens) {
+  auto special = [&](size_t i, char c) { return tokens[i].kind == FieldTokenKind::kSpecial && tokens[i].text[0] == c; };
+  auto in_chain = [&](size_t i) {
+    return tokens[i].kind == FieldTokenKind::kAtom || tokens[i].kind == FieldTokenKind::kQuoted || special(i, '.');
+  };
+  size_t n = tokens.size();
+  std::vector<bool> parts(n, false);
+  for (size_t s = 0; s < n;) {
+    if (!in_chain(s)) {
+      parts[s] = tokens[s].kind == FieldTokenKind::kAngle;
+      ++s;
+      continue;
+    }
+    size_t e = s;
+    while (e < n && in_chain(e)) ++e;
+    if ((s > 0 && special(s - 1, '@')) || (e < n && special(e, '@'))) std::fill(parts.begin() + s, parts.begin() + e, true);
+    s = e;
+  }
+  return parts;
+}
+
+bool HasAsciiAddresses(std::string_view value) {
+  std::vector<FieldToken> tokens = ScanStructuredValue(value);
+  std::vector<bool> parts = AddressParts(tokens);
+  for (size_t i = 0; i < tokens.size(); ++i)
+    if (parts[i] && std::any_of(tokens[i].text.begin(), tokens[i].text.end(), IsHighByte)) return false;
+  return true;
 }
 
 std::string_view TokenContent(const FieldToken& token) {

@@ -21,6 +21,12 @@ struct FieldToken {
 std::vector<FieldToken> ScanStructuredValue(std::string_view value);
 std::vector<FieldToken> ScanFreeText(std::string_view value);
 
+// Which tokens of a structured value belong to an address: angle addresses, and atoms, quoted strings and dots
+// that are chained to an "@".
+std::vector<bool> AddressParts(const std::vector<FieldToken>& tokens);
+// Whether every address of an address list is ASCII: others can only go as raw UTF-8 (RFC 6532).
+bool HasAsciiAddresses(std::string_view value);
+
 // The text of a quoted string or comment without its delimiters and with its quoted pairs undone; an atom as it is.
 std::string_view TokenContent(const FieldToken& token);
 std::string UnescapedContent(const FieldToken& token);

@@ -2,6 +2,7 @@
 
 #include "velnor/mime/charset_convert.h"
 #include "velnor/mime/crt_random.h"
+#include "velnor/mime/field_tokens.h"
 #include "velnor/mime/file_name_parameters.h"
 #include "velnor/mime/html_images.h"
 #include "velnor/mime/media_types.h"
@@ -55,12 +56,17 @@ std::optional<Texts> InCharsets(const Texts& utf8, const std::string& body_chars
     return converted ? *converted : std::string();
   };
   auto header = [&](const std::string& in) { return convert(in, header_charset); };
+  // Addresses cannot be encoded words: one that is not ASCII goes as raw UTF-8, so the message goes in UTF-8.
+  auto addresses = [&](const std::string& in) {
+    if (!IsUtf8Charset(header_charset) && !HasAsciiAddresses(in)) ok = false;
+    return header(in);
+  };
   for (const std::string& v : utf8.custom_values) out.custom_values.push_back(header(v));
   out.subject = header(utf8.subject);
-  out.from = header(utf8.from);
-  out.to = header(utf8.to);
-  out.cc = header(utf8.cc);
-  out.reply_to = header(utf8.reply_to);
+  out.from = addresses(utf8.from);
+  out.to = addresses(utf8.to);
+  out.cc = addresses(utf8.cc);
+  out.reply_to = addresses(utf8.reply_to);
   out.text = convert(utf8.text, body_charset);
   out.html = convert(utf8.html, body_charset);
   for (const std::string& n : utf8.image_names) out.image_names.push_back(header(n));

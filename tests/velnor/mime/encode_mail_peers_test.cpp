@@ -18,24 +18,6 @@ namespace {
 
 using test::MailPeer;
 
-// Every line of a stored message ends with CR LF and holds at most 998 octets; header lines that could fold hold
-// at most 78.
-void ExpectSoundLines(const std::string& text, bool short_header_lines) {
-  bool header = true;
-  for (size_t start = 0; start < text.size();) {
-    size_t end = text.find("\r\n", start);
-    ASSERT_NE(end, std::string::npos) << "a line without CR LF at the end";
-    std::string line = text.substr(start, end - start);
-    EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << "a bare CR or LF in: " << line.substr(0, 80);
-    EXPECT_LE(line.size(), 998u) << line.substr(0, 80);
-    if (header && short_header_lines) {
-      EXPECT_LE(line.size(), 78u) << line;
-    }
-    if (line.empty()) header = false;
-    start = end + 2;
-  }
-}
-
 std::string CollapsedBlanks(const std::string& text) {
   std::string out;
   for (char c : text)
@@ -120,7 +102,7 @@ TEST_F(EncodeMailPeers, HeaderValuesDecodeToWhatWasSet) {
   }
   for (size_t n = 0; n < std::size(cases); ++n) {
     SCOPED_TRACE(cases[n].what);
-    ExpectSoundLines(test::ReadFile(paths[n]), cases[n].short_lines);
+    EXPECT_EQ(test::FirstUnsoundLine(test::ReadFile(paths[n]), cases[n].short_lines ? 78 : 998), "");
   }
   for (MailPeer peer : {MailPeer::kGMime, MailPeer::kPython}) {
     std::vector<test::PeerMessage> read = test::ReadWithPeer(peer, paths);
@@ -154,7 +136,7 @@ TEST_F(EncodeMailPeers, FieldNamesThatCannotStandInAHeaderAreLeftOut) {
   SetMessageField(h, "X-Colon:Inside", "left out");
   SetMessageField(h, long_name.c_str(), "left out");
   std::string text = test::ReadFile(Encode(h));
-  ExpectSoundLines(text, true);
+  EXPECT_EQ(test::FirstUnsoundLine(text, 78), "");
   test::PeerMessage read = test::ReadWithPeer(MailPeer::kGMime, dir_ / ("m" + std::to_string(h) + ".eml"));
   ASSERT_TRUE(read.ok);
   EXPECT_EQ(read.Header("X-Good"), "kept");
@@ -193,7 +175,7 @@ TEST_F(EncodeMailPeers, AttachmentNamesReadBackWhole) {
   }
   for (size_t n = 0; n < std::size(cases); ++n) {
     SCOPED_TRACE(cases[n].name);
-    ExpectSoundLines(test::ReadFile(paths[n]), cases[n].name.size() < 60);
+    EXPECT_EQ(test::FirstUnsoundLine(test::ReadFile(paths[n]), cases[n].name.size() < 60 ? 78 : 998), "");
   }
   for (MailPeer peer : {MailPeer::kGMime, MailPeer::kPython, MailPeer::kReformime, MailPeer::kMunpack}) {
     std::vector<test::PeerMessage> read = test::ReadWithPeer(peer, paths);
@@ -210,5 +192,27 @@ TEST_F(EncodeMailPeers, AttachmentNamesReadBackWhole) {
         EXPECT_EQ(files[0]->filename, c.name);
       }
     }
+  }
+}
+
+// An address that is not ASCII cannot be an encoded word: it goes as raw UTF-8, and so does the whole message,
+// whatever charset was asked for; the display name beside it is still an encoded word.
+TEST_F(EncodeMailPeers, NonAsciiAddressesPutTheMessageInUtf8) {
+  int h = NewMail("iso-8859-1");
+  SetMessageField(h, "To", "J\xC3\xB6rg <j\xC3\xB6rg@ex\xC3\xA4mple.de>");
+  SetMessageField(h, "MailBodyText", "caf\xC3\xA9");
+  std::string path = Encode(h);
+  std::string text = test::ReadFile(path);
+  EXPECT_NE(text.find("<j\xC3\xB6rg@ex\xC3\xA4mple.de>"), std::string::npos);
+  for (MailPeer peer : {MailPeer::kGMime, MailPeer::kPython}) {
+    test::PeerMessage read = test::ReadWithPeer(peer, path);
+    SCOPED_TRACE(test::PeerName(peer));
+    ASSERT_TRUE(read.ok);
+    ASSERT_EQ(read.mailboxes.size(), 2u);
+    EXPECT_EQ(read.mailboxes[1].name, "J\xC3\xB6rg");
+    EXPECT_EQ(read.mailboxes[1].address, "j\xC3\xB6rg@ex\xC3\xA4mple.de");
+    ASSERT_EQ(read.parts.size(), 1u);
+    EXPECT_EQ(read.parts[0].charset, "utf-8");
+    EXPECT_EQ(read.parts[0].text, "caf\xC3\xA9\n");
   }
 }

@@ -150,6 +150,7 @@ TEST_F(EncodeMailTest, EachBodyTypeNestsItsPartsAsReadersExpect) {
     SetMessageField(h, "MailBodyHtml", (c.with_image ? html_with_image : html_plain).c_str());
     if (c.with_attachment) AttachFile(h, (dir_ / "R\xC3\xA9sum\xC3\xA9 2025.pdf").c_str());
     paths.push_back(Encode(h));
+    EXPECT_EQ(test::FirstUnsoundLine(test::ReadFile(paths.back())), "");
     Record record = RecordOf(h);
     EXPECT_EQ(record.state, kMailEncoded);
     EXPECT_EQ(record.encode_result, 1);

@@ -110,6 +110,21 @@ std::string PeerMessage::Defects() const {
   return all;
 }
 
+std::string FirstUnsoundLine(const std::string& message, size_t header_limit) {
+  bool header = true;
+  for (size_t start = 0, number = 1; start < message.size(); ++number) {
+    size_t end = message.find("\r\n", start);
+    std::string where = "line " + std::to_string(number) + ": ";
+    if (end == std::string::npos) return where + "no CR LF at its end";
+    std::string_view line = std::string_view(message).substr(start, end - start);
+    if (line.find_first_of("\r\n") != std::string_view::npos) return where + "a bare CR or LF";
+    if (line.size() > (header ? header_limit : 998)) return where + std::to_string(line.size()) + " octets";
+    header = header && !line.empty();
+    start = end + 2;
+  }
+  return "";
+}
+
 PeerMessage ReadWithPeer(MailPeer peer, const std::string& message_path) {
   return ReadWithPeer(peer, std::vector<std::string>{message_path}).front();
 }

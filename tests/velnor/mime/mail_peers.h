@@ -47,6 +47,10 @@ struct PeerMessage {
 std::vector<PeerMessage> ReadWithPeer(MailPeer peer, const std::vector<std::string>& message_paths);
 PeerMessage ReadWithPeer(MailPeer peer, const std::string& message_path);
 
+// The first line of a stored message that a reader may refuse, described; "" when there is none. Every line must
+// end with CR LF (no bare CR or LF anywhere) and hold at most 998 octets; header lines at most header_limit.
+std::string FirstUnsoundLine(const std::string& message, size_t header_limit = 998);
+
 inline std::vector<PeerMessage> ReadWithPython(const std::vector<std::string>& paths) {
   return ReadWithPeer(MailPeer::kPython, paths);
 }

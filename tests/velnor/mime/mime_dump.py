@@ -15,6 +15,8 @@ from email import policy
 
 
 def one_line(text):
+    # Raw 8-bit header bytes reach Python as surrogate escapes: read them as the UTF-8 they are meant to be.
+    text = text.encode("utf-8", "surrogateescape").decode("utf-8", "replace")
     return text.replace("\\", "\\\\").replace("\r", "\\r").replace("\n", "\\n").replace("\t", "\\t")
 
 
@@ -29,7 +31,7 @@ def dump(path, out):
         for field in ("From", "To", "Cc", "Reply-To"):
             header = message[field]
             for address in (header.addresses if header is not None else ()):
-                f.write("%s\t%s\t%s\n" % (field, one_line(address.display_name), address.addr_spec))
+                f.write("%s\t%s\t%s\n" % (field, one_line(address.display_name), one_line(address.addr_spec)))
     lines = []
 
     def walk(part, depth):
