@@ -18,8 +18,9 @@ constexpr size_t kMaxLine = 998;
 
 using Kind = FieldTokenKind;
 
-// Writes header text; with folding on, a line that has grown past kFoldAfter breaks before the last white space
-// it was allowed to break at.
+// Writes header text; with folding on, a line that has grown past kFoldAfter breaks before the last run of white
+// space it may break at, once the next visible character comes (so no line holds white space only). A line that
+// nears kMaxLine breaks before its last blank whatever comes.
 class HeaderWriter {
  public:
   HeaderWriter(bool folding, size_t column) : folding_(folding), line_(column) {}
@@ -28,14 +29,12 @@ class HeaderWriter {
     if (c == '\r' || c == '\n') {
       out_ += c;
       line_ = 0;
-      fold_ = kNone;
+      run_ = blank_ = kNone;
       return;
     }
-    if (folding_ && line_ > kFoldAfter && fold_ != kNone) {
-      out_.insert(fold_, "\r\n");
-      line_ = out_.size() - (fold_ + 2);
-      fold_ = kNone;
-    }
+    bool visible = c != ' ' && c != '\t';
+    if (folding_ && visible && line_ > kFoldAfter && run_ != kNone) Fold(run_);
+    else if (folding_ && line_ >= kForcedFold && blank_ != kNone) Fold(blank_);
     out_ += c;
     ++line_;
   }
@@ -48,7 +47,9 @@ class HeaderWriter {
   void PutSpace(std::string_view space) {
     for (size_t i = 0; i < space.size(); ++i) {
       Put(space[i]);
-      if (i == 0 && (space[i] == ' ' || space[i] == '\t') && line_ > 1) fold_ = out_.size() - 1;
+      if ((space[i] != ' ' && space[i] != '\t') || line_ == 1) continue;
+      blank_ = out_.size() - 1;
+      if (i == 0) run_ = blank_;
     }
   }
 
@@ -57,7 +58,7 @@ class HeaderWriter {
     if (!folding_) return;
     out_ += "\r\n";
     line_ = 0;
-    fold_ = kNone;
+    run_ = blank_ = kNone;
   }
 
   size_t Column() const { return line_; }
@@ -66,10 +67,20 @@ class HeaderWriter {
   std::string Take() { return std::move(out_); }
 
  private:
+  static constexpr size_t kForcedFold = kMaxLine - 8;
+
+  void Fold(size_t at) {
+    out_.insert(at, "\r\n");
+    line_ = out_.size() - (at + 2);
+    // Break points after the new line's first character stay usable.
+    for (size_t* point : {&run_, &blank_}) *point = *point != kNone && *point > at ? *point + 2 : kNone;
+  }
+
   bool folding_;
   std::string out_;
   size_t line_;
-  size_t fold_ = kNone;  // where the last white space the line may break before stands
+  size_t run_ = kNone;    // the first blank of the last run of white space the line may break before
+  size_t blank_ = kNone;  // the last blank the line may break before
 };
 
 bool HasHighByte(std::string_view text) { return std::any_of(text.begin(), text.end(), IsHighByte); }
@@ -208,7 +219,8 @@ class ValueEncoder {
   void WriteSpace(size_t i) {
     std::string_view text = tokens_[i].text;
     if (last_special_ && how_.folding_points.find(last_special_) != std::string_view::npos &&
-        (text[0] == ' ' || text[0] == '\t') && i + 1 < tokens_.size())
+        (text[0] == ' ' || text[0] == '\t') && text.find_first_of("\r\n") == std::string_view::npos &&
+        i + 1 < tokens_.size())
       writer_.Break();
     writer_.PutSpace(text);
     last_special_ = 0;

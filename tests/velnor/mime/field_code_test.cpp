@@ -124,10 +124,19 @@ TEST(FieldCode, FoldsBeforeExistingWhiteSpaceOnly) {
   std::string words;
   for (int i = 0; i < 30; ++i) words += "word" + std::to_string(i) + (i % 7 == 6 ? "\t " : " ");
   words.pop_back();
+  const std::string run(1500, ' ');
   const struct {
     std::string value;
     size_t line_start;
-  } cases[] = {{words, 9}, {words, 0}, {"a " + std::string(70, 'b') + "   " + std::string(70, 'c'), 30}};
+    size_t longest;     // the longest line allowed, the first line's start included
+    bool blank_lines;   // lines of white space only: where a run of it is longer than a line
+  } cases[] = {
+      {words, 9, 76, false},
+      {words, 0, 76, false},
+      {"a " + std::string(70, 'b') + "   " + std::string(70, 'c'), 30, 76, false},
+      {std::string(70, 'a') + " b  c    ", 9, 998, false},  // white space at the end stays on its line
+      {"a" + run + "b" + run + "c", 9, 998, true},
+  };
   for (const auto& c : cases) {
     CFieldCodeText coder;
     coder.SetFolding(true);
@@ -138,7 +147,10 @@ TEST(FieldCode, FoldsBeforeExistingWhiteSpaceOnly) {
     std::vector<std::string> lines = Lines(folded);
     EXPECT_GT(lines.size(), 1u);
     for (size_t i = 0; i < lines.size(); ++i) {
-      EXPECT_LE(lines[i].size() + (i == 0 ? c.line_start : 0), 76u) << lines[i];
+      EXPECT_LE(lines[i].size() + (i == 0 ? c.line_start : 0), c.longest) << lines[i];
+      if (!c.blank_lines) {
+        EXPECT_NE(lines[i].find_first_not_of(" \t"), std::string::npos) << "a line of white space only";
+      }
       if (i > 0) {
         EXPECT_TRUE(lines[i][0] == ' ' || lines[i][0] == '\t') << lines[i];
       }
