@@ -12,7 +12,7 @@ namespace velnor {
 namespace {
 
 constexpr size_t kNone = static_cast<size_t>(-1);
-constexpr size_t kFoldAfter = 75;  // a line holding more than this folds before its last blank
+constexpr size_t kFoldAfter = 75;  // a line holding more than this folds at its last break point
 constexpr size_t kLineLength = 76;  // encoded words are sized to end their line by here
 constexpr size_t kMaxLine = 998;
 
@@ -97,18 +97,17 @@ bool IsSpecial(const FieldToken& token, char c) { return token.kind == Kind::kSp
 class ValueEncoder {
  public:
   ValueEncoder(std::string_view value, const FieldEncoding& how)
-      : how_(how),
+      : value_(value),
+        how_(how),
         structured_(how.syntax == FieldSyntax::kAddresses || how.syntax == FieldSyntax::kParameters),
         tokens_(structured_ ? ScanStructuredValue(value) : ScanFreeText(value)),
         writer_(how.folding, how.column) {}
 
-  std::string Encode(std::string_view value) {
+  std::string Encode() {
     MarkWhatNeedsEncoding();
-    if (how_.syntax == FieldSyntax::kOneText) {
-      if (std::find(needs_.begin(), needs_.end(), true) != needs_.end()) {
-        WriteWords(WithoutLineBreaks(value), false, false);
-        return writer_.Take();
-      }
+    if (how_.syntax == FieldSyntax::kOneText && std::find(needs_.begin(), needs_.end(), true) != needs_.end()) {
+      WriteWords(WithoutLineBreaks(value_), false, false);
+      return writer_.Take();
     }
     for (size_t i = 0; i < tokens_.size();) {
       const FieldToken& token = tokens_[i];
@@ -275,6 +274,7 @@ class ValueEncoder {
     writer_.Put(std::string_view(words).substr(start));
   }
 
+  std::string_view value_;
   const FieldEncoding& how_;
   bool structured_;
   std::vector<FieldToken> tokens_;
@@ -291,7 +291,7 @@ class ValueEncoder {
 }  // namespace
 
 std::string EncodeFieldValue(std::string_view value, const FieldEncoding& how) {
-  return ValueEncoder(value, how).Encode(value);
+  return ValueEncoder(value, how).Encode();
 }
 
 }  // namespace velnor
