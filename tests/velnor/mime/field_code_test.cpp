@@ -1,6 +1,8 @@
 // Field coders: which words become encoded words, where lines fold, and decoding back to the value.
 #include "velnor/mime/field_code.h"
 
+#include "tests/support/text.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -103,14 +105,6 @@ TEST(FieldCode, EncodesKnownValues) {
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t at; (at = text.find("\r\n", start)) != std::string::npos; start = at + 2)
-    lines.push_back(text.substr(start, at - start));
-  lines.push_back(text.substr(start));
-  return lines;
-}
 
 std::string Unfolded(std::string text) {
   for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 2);
@@ -144,7 +138,7 @@ TEST(FieldCode, FoldsBeforeExistingWhiteSpaceOnly) {
     coder.SetInput(c.value, true);
     std::string folded = coder.CodeToString();
     EXPECT_EQ(Unfolded(folded), c.value);
-    std::vector<std::string> lines = Lines(folded);
+    std::vector<std::string> lines = test::CrLfLines(folded);
     EXPECT_GT(lines.size(), 1u);
     for (size_t i = 0; i < lines.size(); ++i) {
       EXPECT_LE(lines[i].size() + (i == 0 ? c.line_start : 0), c.longest) << lines[i];
@@ -183,7 +177,7 @@ TEST(FieldCode, LongStretchesWithoutWhiteSpaceBecomeEncodedWords) {
     c.coder->SetLineStart(10);
     c.coder->SetInput(c.value, true);
     std::string coded = c.coder->CodeToString();
-    for (const std::string& line : Lines(coded)) EXPECT_LE(line.size() + 10, 998u);
+    for (const std::string& line : test::CrLfLines(coded)) EXPECT_LE(line.size() + 10, 998u);
     EXPECT_EQ(coded.find("=?") != std::string::npos, c.encoded) << c.value.substr(0, 20);
     c.coder->SetFolding(true);
     c.coder->SetInput(coded, false);
@@ -200,7 +194,7 @@ TEST(FieldCode, LongNonAsciiSubjectFoldsBetweenEncodedWords) {
   coder.SetLineStart(9);  // "Subject: "
   coder.SetInput(subject, true);
   std::string coded = coder.CodeToString();
-  std::vector<std::string> lines = Lines(coded);
+  std::vector<std::string> lines = test::CrLfLines(coded);
   EXPECT_GT(lines.size(), 1u);
   for (size_t i = 0; i < lines.size(); ++i) {
     EXPECT_LE(lines[i].size() + (i == 0 ? 9 : 0), 76u) << lines[i];

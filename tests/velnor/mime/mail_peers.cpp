@@ -2,6 +2,7 @@
 
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text.h"
 
 #include <filesystem>
 #include <sstream>
@@ -18,44 +19,35 @@ std::vector<std::string> SplitTabs(const std::string& line) {
   return fields;
 }
 
-// Undoes the dump scripts' escapes of backslash, CR, LF and tab.
-std::string Unescape(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 == text.size()) {
-      out += text[i];
-      continue;
-    }
-    char c = text[++i];
-    out += c == 'r' ? '\r' : c == 'n' ? '\n' : c == 't' ? '\t' : c;
-  }
-  return out;
-}
+struct PeerEntry {
+  MailPeer peer;
+  const char* name;
+  const char* script;  // beside this file
+};
 
-const char* Script(MailPeer peer) {
-  switch (peer) {
-    case MailPeer::kPython:
-      return "mime_dump.py";
-    case MailPeer::kGMime:
-      return "gmime_dump.py";
-    case MailPeer::kReformime:
-      return "reformime_dump.py";
-    case MailPeer::kMunpack:
-      return "munpack_dump.py";
-  }
-  return "";
+constexpr PeerEntry kPeers[] = {
+    {MailPeer::kPython, "Python email", "mime_dump.py"},
+    {MailPeer::kGMime, "GMime", "gmime_dump.py"},
+    {MailPeer::kReformime, "reformime", "reformime_dump.py"},
+    {MailPeer::kMunpack, "munpack", "munpack_dump.py"},
+};
+
+const PeerEntry& EntryOf(MailPeer peer) {
+  for (const PeerEntry& entry : kPeers)
+    if (entry.peer == peer) return entry;
+  return kPeers[0];
 }
 
 void ReadDump(const std::filesystem::path& dir, PeerMessage& message) {
   std::stringstream headers(ReadFile(dir / "headers.txt"));
   for (std::string line; std::getline(headers, line);) {
     size_t colon = line.find(": ");
-    if (colon != std::string::npos) message.headers.emplace_back(line.substr(0, colon), Unescape(line.substr(colon + 2)));
+    if (colon != std::string::npos) message.headers.emplace_back(line.substr(0, colon), Unescaped(line.substr(colon + 2)));
   }
   std::stringstream addresses(ReadFile(dir / "addresses.txt"));
   for (std::string line; std::getline(addresses, line);) {
     std::vector<std::string> f = SplitTabs(line);
-    if (f.size() == 3) message.mailboxes.push_back({f[0], Unescape(f[1]), f[2]});
+    if (f.size() == 3) message.mailboxes.push_back({f[0], Unescaped(f[1]), f[2]});
   }
   std::stringstream structure(ReadFile(dir / "structure.txt"));
   for (std::string line; std::getline(structure, line);) {
@@ -64,7 +56,7 @@ void ReadDump(const std::filesystem::path& dir, PeerMessage& message) {
     PeerPart part;
     part.depth = std::stoi(f[1]);
     part.type = f[2];
-    part.filename = Unescape(f[3]);
+    part.filename = Unescaped(f[3]);
     part.charset = f[4];
     part.content_id = f[5];
     part.defects = f[6];
@@ -77,19 +69,7 @@ void ReadDump(const std::filesystem::path& dir, PeerMessage& message) {
 
 }  // namespace
 
-const char* PeerName(MailPeer peer) {
-  switch (peer) {
-    case MailPeer::kPython:
-      return "Python email";
-    case MailPeer::kGMime:
-      return "GMime";
-    case MailPeer::kReformime:
-      return "reformime";
-    case MailPeer::kMunpack:
-      return "munpack";
-  }
-  return "";
-}
+const char* PeerName(MailPeer peer) { return EntryOf(peer).name; }
 
 std::string PeerMessage::Header(const std::string& name) const {
   for (const auto& [n, v] : headers)
@@ -132,7 +112,7 @@ PeerMessage ReadWithPeer(MailPeer peer, const std::string& message_path) {
 std::vector<PeerMessage> ReadWithPeer(MailPeer peer, const std::vector<std::string>& message_paths) {
   std::vector<PeerMessage> messages(message_paths.size());
   TempDir out("mailpeer");
-  std::string command = std::string("/usr/bin/python3 '") + SourceDir() + "/tests/velnor/mime/" + Script(peer) +
+  std::string command = std::string("/usr/bin/python3 '") + SourceDir() + "/tests/velnor/mime/" + EntryOf(peer).script +
                         "' '" + out.path().string() + "'";
   for (const std::string& path : message_paths) command += " '" + path + "'";
   if (Shell(command) != 0) return messages;
