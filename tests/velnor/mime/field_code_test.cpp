@@ -105,7 +105,6 @@ TEST(FieldCode, EncodesKnownValues) {
 
 namespace {
 
-
 std::string Unfolded(std::string text) {
   for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 2);
   return text;
