@@ -70,7 +70,9 @@ TEST(DecodeHeader, EncodedWordsInManyCharsetsComeBackAsUtf8) {
   for (const CharsetCase& c : cases) {
     std::string block = std::string("Subject: ") + c.word + "\r\nFrom: " + c.word + " <a@example.org>\r\n\r\n";
     EXPECT_EQ(DecodeOne(block, "Subject"), c.text) << c.charset;
-    EXPECT_EQ(DecodeOne(block, "from"), std::string(c.text) + " <a@example.org>") << c.charset;
+    // A display name holding a comma comes back quoted: unquoted it would split the mailbox in two.
+    std::string name = std::string_view(c.text).find(',') == std::string_view::npos ? c.text : '"' + std::string(c.text) + '"';
+    EXPECT_EQ(DecodeOne(block, "from"), name + " <a@example.org>") << c.charset;
   }
 }
 
