@@ -2,6 +2,7 @@
 #include "velnor/base64.h"
 #include "velnor/mail_record.h"
 #include "velnor/send_mail.h"
+#include "velnor/reply_reader.h"
 #include "velnor/smtp_reply.h"
 #include "velnor/velnor.h"
 
@@ -21,8 +22,8 @@ namespace {
 const std::string kMessage = "Subject: t\r\n\r\nhello\r\n";
 const Lines kRecipients = {"a@x.test", "b@x.test", "c@x.test"};
 const std::string kHelo = "HELO client.test\r\n";
-const std::string kMail = "MAIL FROM: <me@sender.test>\r\n";
-const std::string kRcpts = "RCPT TO: <a@x.test>\r\nRCPT TO: <b@x.test>\r\nRCPT TO: <c@x.test>\r\n";
+const std::string kMail = "MAIL FROM:<me@sender.test>\r\n";
+const std::string kRcpts = "RCPT TO:<a@x.test>\r\nRCPT TO:<b@x.test>\r\nRCPT TO:<c@x.test>\r\n";
 const std::string kData = "DATA\r\n" + kMessage + ".\r\n";
 const std::string kGreeting = ">220 peer ready\r\n";
 const std::string kOk = ">250 ok\r\n";
@@ -74,19 +75,19 @@ std::vector<ScriptCase> Cases() {
        Concat({"SEND: HELO client.test", "RECV: 421 too busy"}, FailedLines(none, "421 too busy"))},
       {"MAIL FROM refused", {kGreeting, "<", kOk, "<", ">451 try later\r\n", "wait"}, kHelo + kMail, 0, {0, 0, 0},
        none, "451 try later",
-       Concat({"SEND: MAIL FROM: <me@sender.test>", "RECV: 451 try later"}, FailedLines(none, "451 try later"))},
+       Concat({"SEND: MAIL FROM:<me@sender.test>", "RECV: 451 try later"}, FailedLines(none, "451 try later"))},
       {"one recipient of three refused",
        {kGreeting, "<", kOk, "<", kOk, "<", ">250 a ok\r\n", "<", ">550 no b\r\n", "<", ">250 c ok\r\n", "<",
         ">354 go\r\n", "<DATA", ">250 queued\r\n", "<", ">221 bye\r\n"},
        kHelo + kMail + kRcpts + kData + "QUIT\r\n", 1, {1, 0, 1}, {"250 a ok", "550 no b", "250 c ok"},
        "Sent Successfully!",
-       {"SEND: RCPT TO: <b@x.test>", "RECV: 550 no b", "RSLT: Sent OK => a@x.test", "RSLT: Sent OK => c@x.test",
+       {"SEND: RCPT TO:<b@x.test>", "RECV: 550 no b", "RSLT: Sent OK => a@x.test", "RSLT: Sent OK => c@x.test",
         "RSLT: Sent FAILED => b@x.test (550 no b)", "RSLT: Sent Successfully!"}},
       {"every recipient refused",
        {kGreeting, "<", kOk, "<", kOk, "<", ">550 no a\r\n", "<", ">550 no b\r\n", "<", ">551 no c\r\n", "wait"},
        kHelo + kMail + kRcpts, 0, {0, 0, 0}, {"550 no a", "550 no b", "551 no c"}, "All RCPTTO failed. ",
-       Concat({"SEND: RCPT TO: <a@x.test>", "RECV: 550 no a", "SEND: RCPT TO: <b@x.test>", "RECV: 550 no b",
-               "SEND: RCPT TO: <c@x.test>", "RECV: 551 no c", "XXXX: All RCPTTO failed."},
+       Concat({"SEND: RCPT TO:<a@x.test>", "RECV: 550 no a", "SEND: RCPT TO:<b@x.test>", "RECV: 550 no b",
+               "SEND: RCPT TO:<c@x.test>", "RECV: 551 no c", "XXXX: All RCPTTO failed."},
               FailedLines({"550 no a", "550 no b", "551 no c"}, "All RCPTTO failed. "))},
       {"DATA refused", {kGreeting, "<", kOk, "<", kOk, "<", kOk, "<", kOk, "<", kOk, "<", ">554 no data\r\n", "wait"},
        kHelo + kMail + kRcpts + "DATA\r\n", 0, {1, 1, 1}, oks, "554 no data",

@@ -66,11 +66,11 @@ TEST_F(AccountTest, EachStepThatFailsNamesItself) {
        {greeting, "<", ok, "<", ">334 VXNlcm5hbWU6\r\n", "<", ">334 UGFzc3dvcmQ6\r\n", "<", ">535 bad\r\n", "wait"},
        {-6, "PASS: 535 bad"}, "EHLO sender.test\r\nAUTH LOGIN\r\n" + user + "\r\n" + pass + "\r\n"},
       {0, {greeting, "<", ok, "<", ">553 not yours\r\n", "wait"}, {-7, "MAIL FROM: 553 not yours"},
-       "HELO sender.test\r\nMAIL FROM: <me@sender.test>\r\n"},
+       "HELO sender.test\r\nMAIL FROM:<me@sender.test>\r\n"},
       {0, {greeting, "<", ok, "<", ok, "<", ">500 what\r\n"}, {1, "500 what"},
-       "HELO sender.test\r\nMAIL FROM: <me@sender.test>\r\nQUIT\r\n"},
+       "HELO sender.test\r\nMAIL FROM:<me@sender.test>\r\nQUIT\r\n"},
       {0, {">220-peer\r\n220 ready\r\n", "<", ">250-peer\r\n250 ok\r\n", "<", ok, "<", ">221 bye\r\n"}, {1, ""},
-       "HELO sender.test\r\nMAIL FROM: <me@sender.test>\r\nQUIT\r\n"},
+       "HELO sender.test\r\nMAIL FROM:<me@sender.test>\r\nQUIT\r\n"},
   };
   for (const Case& c : cases) {
     test::ScriptedPeer peer(c.script);
@@ -119,7 +119,7 @@ TEST_F(AccountTest, WithoutHeloNameOrSenderDomainTheComputerNameIsAnnounced) {
   test::ScriptedPeer peer({">220 hi\r\n", "<", ">250 ok\r\n", "<", ">250 ok\r\n", "<", ">221 bye\r\n"});
   char buffer[64];
   EXPECT_EQ(SMTPTest("nodomain", "127.0.0.1", peer.port(), 0, 0, "", "", "", buffer, sizeof buffer), 1);
-  EXPECT_EQ(peer.ClientBytes(), std::string("HELO ") + name + "\r\nMAIL FROM: <nodomain>\r\nQUIT\r\n");
+  EXPECT_EQ(peer.ClientBytes(), std::string("HELO ") + name + "\r\nMAIL FROM:<nodomain>\r\nQUIT\r\n");
 }
 
 TEST_F(AccountTest, OneByteBufferGetsOnlyTheTerminator) {
