@@ -23,6 +23,10 @@ bool SmtpClient::ConnectTls(std::string_view host, int port) {
 bool SmtpClient::Send(std::string_view text) { return connection_.WriteString(text, run_flag_, timeouts_.send_seconds); }
 
 bool SmtpClient::ReadReply(SmtpWait wait) {
+  if (!given_up_.empty()) {
+    reply_ = given_up_;
+    return false;
+  }
   const int seconds[] = {timeouts_.greeting_seconds, timeouts_.command_seconds, timeouts_.data_start_seconds,
                          timeouts_.data_end_seconds};
   const int deadline = seconds[static_cast<int>(wait)];
@@ -43,6 +47,7 @@ bool SmtpClient::ReadReply(SmtpWait wait) {
     default:
       reply_ = FailureText(failure);
   }
+  given_up_ = reply_;
   connection_.Close();
   return false;
 }

@@ -41,7 +41,8 @@ class SmtpClient {
   bool Send(std::string_view text);
   // Reads one reply (to its last line) into reply(). A reply that does not come whole is stood in for by a text
   // saying why ("Connection closed by the server", "No reply within 60 s", ...), which matches no reply code, and
-  // the connection is closed: whatever the server sends later belongs to no command.
+  // the connection is closed: whatever the server sends later belongs to no command. Later replies are stood in for
+  // by the same text.
   bool ReadReply(SmtpWait wait);
   // Sends the command, reads the reply and checks its code; a mismatch is appended to *error (CheckSmtpReply).
   bool Exchange(std::string_view command, std::string_view code, SmtpWait wait, std::string* error);
@@ -54,6 +55,7 @@ class SmtpClient {
   int* run_flag_;
   SmtpTimeouts timeouts_;
   std::string reply_;
+  std::string given_up_;  // why the connection was closed after a reply that did not come whole
 };
 
 // One AUTH LOGIN credential: the line to send (base64 and CR LF) and its text for the session log, in which a

@@ -40,6 +40,8 @@ struct ScriptCase {
   int authentication = 0;
   int read_timeout = 5;
   bool bytes_prefix = false;  // the client's bytes only start with client_bytes
+  int deadline = 5;           // every reply's overall time, in seconds
+  size_t reply_bytes = 65536;
 };
 
 // The server's side of a whole good conversation after the greeting, from HELO to QUIT.
@@ -123,6 +125,29 @@ std::vector<ScriptCase> Cases() {
         "<", ">221 bye\r\n"},
        "EHLO client.test\r\nAUTH LOGIN\r\n" + pass + "\r\n" + user + "\r\n" + kMail + kRcpts + kData + "QUIT\r\n", 1,
        {1, 1, 1}, oks, "Sent Successfully!", sent, 1},
+      // Replies that drip in or never end give up the attempt at their deadline or size bound.
+      {"dripped greeting", {"drip>220 a greeting that comes a byte at a time\r\n"}, "", 0, {0, 0, 0}, none,
+       "Reply not complete within 1 s",
+       Concat({"RECV: Reply not complete within 1 s"}, FailedLines(none, "Reply not complete within 1 s")), 0, 5,
+       false, 1},
+      {"endless greeting", {"endless>220-and there is more\r\n"}, "", 0, {0, 0, 0}, none,
+       "Reply longer than 4096 bytes",
+       Concat({"RECV: Reply longer than 4096 bytes"}, FailedLines(none, "Reply longer than 4096 bytes")), 0, 5, false,
+       5, 4096},
+      {"endless reply to RCPT",
+       {kGreeting, "<", kOk, "<", kOk, "<", "endless>250-a ok, and more\r\n"}, kHelo + kMail + "RCPT TO:<a@x.test>\r\n",
+       0, {0, 0, 0}, Lines(3, "Reply longer than 4096 bytes"), "All RCPTTO failed. ",
+       Concat({"SEND: RCPT TO:<a@x.test>", "RECV: Reply longer than 4096 bytes", "SEND: RCPT TO:<b@x.test>",
+               "RECV: Reply longer than 4096 bytes", "SEND: RCPT TO:<c@x.test>", "RECV: Reply longer than 4096 bytes",
+               "XXXX: All RCPTTO failed."},
+              FailedLines(Lines(3, "Reply longer than 4096 bytes"), "All RCPTTO failed. ")),
+       0, 5, true, 5, 4096},
+      {"dripped reply to the end of data",
+       {kGreeting, "<", kOk, "<", kOk, "<", kOk, "<", kOk, "<", kOk, "<", ">354 go\r\n", "<DATA",
+        "drip>250 queued, but slowly, very slowly\r\n"},
+       kHelo + kMail + kRcpts + kData, 0, {1, 1, 1}, oks, "Reply not complete within 1 s",
+       Concat({"SMTP: [.]", "RECV: Reply not complete within 1 s"}, FailedLines(oks, "Reply not complete within 1 s")),
+       0, 5, false, 1},
       {"AUTH LOGIN refused",
        {kGreeting, "<", ">250 peer\r\n", "<", ">504 5.5.4 unrecognized authentication type\r\n", "wait"},
        "EHLO client.test\r\nAUTH LOGIN\r\n", 0, {0, 0, 0}, none, "504 5.5.4 unrecognized authentication type",
@@ -156,7 +181,8 @@ TEST_F(ScriptedServer, Conversations) {
     test::ScriptedPeer peer(c.script);
     int h = test::MakeEncodedMail(*dir / "message.eml", kRecipients, "", "client.test");
     SetSmtpRelay(h, "127.0.0.1", "me@sender.test", peer.port(), 0, c.authentication, "me@sender.test", "pw");
-    EXPECT_EQ(SendMailWith(h, 0, 0, SmtpTimeouts{5, c.read_timeout, 5}), c.result);
+    SmtpTimeouts timeouts{5, c.read_timeout, 5, c.deadline, c.deadline, c.deadline, c.deadline, c.reply_bytes};
+    EXPECT_EQ(SendMailWith(h, 0, 0, timeouts), c.result);
 
     std::string bytes = peer.ClientBytes();
     EXPECT_EQ(c.bytes_prefix ? bytes.substr(0, c.client_bytes.size()) : bytes, c.client_bytes);

@@ -1,5 +1,6 @@
 // SMTPTest: the account test against aiosmtpd, scripted servers and dnsmasq.
 #include "velnor/base64.h"
+#include "velnor/smtp_check.h"
 #include "velnor/velnor.h"
 
 #include "tests/velnor/smtp_peers.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <unistd.h>
 
 namespace {
@@ -128,4 +130,29 @@ TEST_F(AccountTest, OneByteBufferGetsOnlyTheTerminator) {
   EXPECT_EQ(SMTPTest("me@sender.test", "127.0.0.1", peer.port(), 0, 0, "", "", "", buffer, 1), -2);
   EXPECT_EQ(buffer[0], '\0');
   EXPECT_EQ(buffer[1], 'y');
+}
+
+// A server that drips its replies or never ends one is given up at the reply's deadline or size bound.
+TEST_F(AccountTest, RepliesThatDripOrNeverEndFailTheirStep) {
+  velnor::SmtpTimeouts timeouts{5, 5, 5, 1, 1, 1, 1, 4096};
+  struct Case {
+    int auth;
+    std::vector<std::string> script;
+    int result;
+    std::string output;
+  } cases[] = {
+      {0, {"drip>220 a greeting that comes a byte at a time\r\n"}, -2, "CONNECT: Reply not complete within 1 s\r\n"},
+      {1, {">220 hi\r\n", "<", "endless>250-and more, and more\r\n"}, -3, "EHLO: Reply longer than 4096 bytes"},
+      {0, {">220 hi\r\n", "<", ">250 ok\r\n", "<", "drip>250 sender ok, but slowly\r\n"}, -7,
+       "MAIL FROM: Reply not complete within 1 s"},
+  };
+  for (const Case& c : cases) {
+    test::ScriptedPeer peer(c.script);
+    velnor::SmtpAccount account{"me@sender.test", "127.0.0.1", peer.port(), 0, c.auth, "me@sender.test", "pw", ""};
+    std::string output;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(velnor::AccountTestResult(velnor::SmtpAccountTest(account, timeouts, &output)), c.result);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 3.0);
+    EXPECT_EQ(output, c.output);
+  }
 }
