@@ -16,7 +16,7 @@ LoginResult Pop3LogIn(const Pop3Account& account, int* run_flag, const Pop3Limit
   if (result.reply.empty()) result.reply = CheckCommandArgument("PASS", account.password);
   if (!result.reply.empty()) return fail(Failure::kCommandArgument);
 
-  std::vector<Ipv4Address> addresses = ResolveIpv4(account.server);
+  std::vector<Ipv4Address> addresses = ResolveIpv4(account.server, run_flag);
   if (addresses.empty()) return fail(Failure::kPop3ServerWrong);
 
   ConnectResult connected;

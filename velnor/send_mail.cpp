@@ -217,12 +217,12 @@ int SendMailWith(int handle, int verbose, platform::WindowHandle window, const S
   if (d.relay) {
     hosts.push_back(s.relay_host);
   } else {
-    int found = LookupMailHosts(domain, &hosts);
+    int found = LookupMailHosts(domain, &hosts, d.run_flag);
     if (found == -1) return FailSend(handle, d, FailureText(Failure::kNoMxDomain, {s.recipients[0]}));
     if (found == 0) return FailSend(handle, d, FailureText(Failure::kMxLookup, {s.recipients[0]}));
   }
   std::vector<MailHostAddress> addresses;
-  for (const std::string& host : hosts) AppendHostAddresses(host, &addresses);
+  for (const std::string& host : hosts) AppendHostAddresses(host, &addresses, d.run_flag);
   if (addresses.empty()) return FailSend(handle, d, FailureText(Failure::kMxResolve, {domain}));
 
   for (const std::string& r : s.recipients)

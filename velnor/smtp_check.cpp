@@ -27,7 +27,7 @@ Failure SmtpAccountTest(const SmtpAccount& a, const SmtpTimeouts& timeouts, std:
   }
 
   std::vector<MailHostAddress> addresses;
-  AppendHostAddresses(a.server, &addresses);
+  AppendHostAddresses(a.server, &addresses, SmtpRunFlag());
   if (addresses.empty()) return fail(Failure::kBadServer, {a.server});
 
   // The first address alone judges the server.

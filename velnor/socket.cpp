@@ -117,11 +117,11 @@ std::string FormatIpv4(Ipv4Address address) {
   return text;
 }
 
-std::vector<Ipv4Address> ResolveIpv4(std::string_view host) {
+std::vector<Ipv4Address> ResolveIpv4(std::string_view host, int* run_flag) {
   std::vector<Ipv4Address> out;
   if (Ipv4Address a; ParseIpv4(host, &a)) return {a};
   if (host.empty()) return out;
-  platform::dns::ResolveHost(host, &out);
+  platform::dns::ResolveHost(host, &out, [run_flag] { return !IsRunning(run_flag); });
   return out;
 }
 
@@ -159,7 +159,7 @@ Socket ConnectTcp(Ipv4Address address, int port, int timeout_seconds, int* run_f
 }
 
 Socket ConnectTcp(std::string_view host, int port, int timeout_seconds, int* run_flag, int* error) {
-  std::vector<Ipv4Address> addresses = ResolveIpv4(host);
+  std::vector<Ipv4Address> addresses = ResolveIpv4(host, run_flag);
   if (addresses.empty()) {
     if (error) *error = EHOSTUNREACH;
     return Socket();

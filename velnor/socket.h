@@ -60,8 +60,9 @@ using Ipv4Address = std::uint32_t;
 // Parses a dotted-decimal address.
 bool ParseIpv4(std::string_view text, Ipv4Address* address);
 std::string FormatIpv4(Ipv4Address address);
-// A dotted address gives itself; a name gives the addresses it resolves to, in order; none when it does not resolve.
-std::vector<Ipv4Address> ResolveIpv4(std::string_view host);
+// A dotted address gives itself; a name gives the addresses it resolves to, in order; none when it does not resolve
+// or the run flag was cleared meanwhile.
+std::vector<Ipv4Address> ResolveIpv4(std::string_view host, int* run_flag = nullptr);
 
 // Connects to address:port. On failure the socket is not open and *error (when given) is the errno value
 // (ETIMEDOUT after the time-out, ECANCELED when the run flag read 0).
