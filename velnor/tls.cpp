@@ -117,6 +117,8 @@ SslConnection SslConnection::Connect(std::string_view host, int port, int* run_f
   SSL_CTX* context = ClientContext();
   if (!context) return c;
   if (timeout_seconds <= 0) timeout_seconds = kConnectTimeoutSeconds;
+  // The time-out bounds the handshake as a whole: a server that sends its records a byte now and then is given up.
+  const auto deadline = Clock::now() + std::chrono::seconds(timeout_seconds);
   c.socket_ = ConnectTcp(host, port, timeout_seconds, run_flag, nullptr);
   if (!c.socket_.IsOpen()) return c;
   std::unique_ptr<ssl_st, SessionFree> session(SSL_new(context));
@@ -131,7 +133,9 @@ SslConnection SslConnection::Connect(std::string_view host, int port, int* run_f
     int result = SSL_connect(session.get());
     if (result == 1) break;
     short want = WantOf(session.get(), result);
-    if (!want || WaitForFd(c.socket_.fd(), want, run_flag, timeout_seconds * 1000) != WaitResult::kReady) return {};
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (!want || left <= 0 || WaitForFd(c.socket_.fd(), want, run_flag, static_cast<int>(left)) != WaitResult::kReady)
+      return {};
   }
   c.session_ = std::move(session);
   return c;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -71,4 +72,20 @@ TEST(TlsConnect, FailuresLeaveNothingOpen) {
   auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(SslConnection::Connect("127.0.0.1", silent.port(), nullptr, 1).IsOpen());
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10);
+}
+
+TEST(TlsConnect, AHandshakeThatDripsEndsAtTheConnectTimeOut) {
+  // The start of a record that announces 16 KiB, then a byte every 50 ms: every wait gets its byte.
+  test::LinePeer dripping;
+  std::atomic<bool> done = false;
+  std::thread server([&] {
+    if (!dripping.Accept()) return;
+    dripping.Send(std::string("\x16\x03\x03\x40\x00", 5));
+    while (!done && dripping.Send("\x02")) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  });
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(SslConnection::Connect("127.0.0.1", dripping.port(), nullptr, 1).IsOpen());
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 3.0);
+  done = true;
+  server.join();
 }
