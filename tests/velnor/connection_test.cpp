@@ -27,23 +27,8 @@ struct Read {
 
 void PrintTo(const Read& r, std::ostream* os) { *os << "{" << static_cast<int>(r.end) << ", \"" << r.text << "\"}"; }
 
-class Lines : public ::testing::TestWithParam<bool> {
+class Lines : public test::PlainAndTlsTest {
  protected:
-  static void SetUpTestSuite() {
-    dir = new test::TempDir("connection");
-    ASSERT_TRUE(test::MakeCertificate(*dir));
-  }
-  static void TearDownTestSuite() {
-    delete dir;
-    dir = nullptr;
-  }
-
-  void Open() {
-    bool ok = false;
-    peer = std::make_unique<test::StreamPeer>(GetParam(), *dir, &ok);
-    ASSERT_TRUE(ok);
-  }
-
   Read ReadOne(size_t room, const ReadWait& wait) {
     std::vector<char> buffer(room + 1);
     LineRead read = peer->client().ReadLine(buffer.data(), room, wait);
@@ -61,12 +46,7 @@ class Lines : public ::testing::TestWithParam<bool> {
       if (close_after) peer->Close();
     });
   }
-
-  static test::TempDir* dir;
-  std::unique_ptr<test::StreamPeer> peer;
 };
-
-test::TempDir* Lines::dir = nullptr;
 
 const ReadWait kPatient{nullptr, 5000ms};
 
@@ -166,5 +146,4 @@ TEST_P(Lines, WritesReachTheServerUntilTheConnectionCloses) {
   EXPECT_EQ(ReadOne(1021, kPatient), (Read{LineEnd::kClosed, ""}));
 }
 
-INSTANTIATE_TEST_SUITE_P(PlainAndTls, Lines, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Tls" : "Plain"; });
+INSTANTIATE_TEST_SUITE_P(PlainAndTls, Lines, ::testing::Values(false, true), test::TransportName);

@@ -30,23 +30,8 @@ void PrintTo(const Outcome& o, std::ostream* os) {
   *os << "{" << FailureText(o.failure, {"N"}) << ", \"" << o.text.substr(0, 200) << "\"}";
 }
 
-class Replies : public ::testing::TestWithParam<bool> {
+class Replies : public test::PlainAndTlsTest {
  protected:
-  static void SetUpTestSuite() {
-    dir = new test::TempDir("replies");
-    ASSERT_TRUE(test::MakeCertificate(*dir));
-  }
-  static void TearDownTestSuite() {
-    delete dir;
-    dir = nullptr;
-  }
-
-  void Open() {
-    bool ok = false;
-    peer = std::make_unique<test::StreamPeer>(GetParam(), *dir, &ok);
-    ASSERT_TRUE(ok);
-  }
-
   Outcome Read(Reader reader, const ReplyLimits& limits) {
     Outcome o;
     Connection& c = peer->client();
@@ -70,12 +55,7 @@ class Replies : public ::testing::TestWithParam<bool> {
     }
     return o;
   }
-
-  static test::TempDir* dir;
-  std::unique_ptr<test::StreamPeer> peer;
 };
-
-test::TempDir* Replies::dir = nullptr;
 
 const ReplyLimits kRoomy{5000ms, 5000ms, 65536};
 
@@ -168,8 +148,7 @@ TEST_P(Replies, BoundedInSizeAndTime) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(PlainAndTls, Replies, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Tls" : "Plain"; });
+INSTANTIATE_TEST_SUITE_P(PlainAndTls, Replies, ::testing::Values(false, true), test::TransportName);
 
 TEST(CheckSmtpReply, MatchesLeadingCharactersAndCollectsMismatches) {
   struct Case {

@@ -38,4 +38,24 @@ std::string StreamPeer::Received(std::string_view until) {
   return tls_ ? tls_->Output(until) : plain_->ReceiveUntil(until);
 }
 
+TempDir* PlainAndTlsTest::dir_ = nullptr;
+
+void PlainAndTlsTest::SetUpTestSuite() {
+  dir_ = new TempDir("transport");
+  ASSERT_TRUE(MakeCertificate(*dir_));
+}
+
+void PlainAndTlsTest::TearDownTestSuite() {
+  delete dir_;
+  dir_ = nullptr;
+}
+
+void PlainAndTlsTest::Open() {
+  bool ok = false;
+  peer = std::make_unique<StreamPeer>(GetParam(), *dir_, &ok);
+  ASSERT_TRUE(ok);
+}
+
+std::string TransportName(const ::testing::TestParamInfo<bool>& info) { return info.param ? "Tls" : "Plain"; }
+
 }  // namespace test

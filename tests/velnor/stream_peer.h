@@ -8,6 +8,8 @@
 #include "tests/velnor/line_peer.h"
 #include "tests/velnor/tls_peer.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string_view>
 
@@ -31,5 +33,21 @@ class StreamPeer {
   std::unique_ptr<TlsPeer> tls_;
   velnor::Connection client_;
 };
+
+// A test that runs over both transports: its parameter is true for TLS. Open() makes a fresh pair of ends.
+class PlainAndTlsTest : public ::testing::TestWithParam<bool> {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+  void Open();
+
+  std::unique_ptr<StreamPeer> peer;
+
+ private:
+  static TempDir* dir_;  // the server's certificate
+};
+
+// "Plain" or "Tls", for INSTANTIATE_TEST_SUITE_P.
+std::string TransportName(const ::testing::TestParamInfo<bool>& info);
 
 }  // namespace test
