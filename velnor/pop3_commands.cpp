@@ -177,7 +177,8 @@ VELNOR_API int Pop3RETR(int handle, int number, const char* path) {
   bool saved = std::fclose(file.release()) == 0;
   if (failure != Failure::kNone || refused || !saved) {
     if (regular) std::remove(path);  // a part of a message is no message
-    if (failure == Failure::kTooLong) return exchange.Fail(FailureText(Failure::kMessageTooLarge, {std::to_string(bound)}));
+    if (failure == Failure::kTooLong)
+      return exchange.Fail(FailureText(Failure::kMessageTooLarge, {std::to_string(bound)}));
     if (failure != Failure::kNone) return exchange.Fail(FailureText(Failure::kPop3LineTimeout));
     return exchange.Fail(FailureText(Failure::kWriteFile, {path}));
   }

@@ -20,7 +20,9 @@ bool SmtpClient::ConnectTls(std::string_view host, int port) {
   return connection_.IsOpen();
 }
 
-bool SmtpClient::Send(std::string_view text) { return connection_.WriteString(text, run_flag_, timeouts_.send_seconds); }
+bool SmtpClient::Send(std::string_view text) {
+  return connection_.WriteString(text, run_flag_, timeouts_.send_seconds);
+}
 
 bool SmtpClient::ReadReply(SmtpWait wait) {
   if (!given_up_.empty()) {

@@ -265,8 +265,9 @@ TEST_F(EngineStop, StopEngineEndsEveryNetworkWait) {
   const auto start = std::chrono::steady_clock::now();
   StopEngine();
   // The silent server's own thread stays.
-  EXPECT_TRUE(test::WaitUntil([this] { return test::ThreadCount() <= threads_at_start_ + 1; }, std::chrono::seconds(30)))
-      << test::ThreadCount() - threads_at_start_ - 1 << " threads left";
+  const int threads_left_alone = threads_at_start_ + 1;
+  EXPECT_TRUE(test::WaitUntil([&] { return test::ThreadCount() <= threads_left_alone; }, std::chrono::seconds(30)))
+      << test::ThreadCount() - threads_left_alone << " threads left";
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_LT(seconds, 3.0) << "the waits ended by the stop, not by their time-outs";
   EXPECT_FALSE(EngineTable().pop3_thread.load());

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 
 using test::LogLines;
 using Lines = std::vector<std::string>;
@@ -83,41 +82,26 @@ TEST_F(Postfix, ArgumentsHoldingLineBreaksAreRefused) {
   const std::string file = dir / "message.eml";
   struct Case {
     const char* name;
-    std::function<int(int port)> make;  // the record
+    std::string helo;
+    std::string mailbox;  // the relay's; none: direct delivery from the sender
+    std::string sender;
+    int authentication;
     std::string reason;
   } cases[] = {
-      {"HELO name",
-       [&](int port) {
-         int h = test::MakeEncodedMail(file, {"rcpt@example.test"}, "", "client.test\r\nRSET");
-         SetSmtpRelay(h, "127.0.0.1", "me@sender.test", port, 0, 0, "", "");
-         return h;
-       },
-       "HELO argument holds CR, LF or NUL: refused"},
-      {"HELO name when authenticating",
-       [&](int port) {
-         int h = test::MakeEncodedMail(file, {"rcpt@example.test"}, "", "client.test\nRSET");
-         SetSmtpRelay(h, "127.0.0.1", "me@sender.test", port, 0, 1, "u", "p");
-         return h;
-       },
+      {"HELO name", "client.test\r\nRSET", "me@sender.test", "", 0, "HELO argument holds CR, LF or NUL: refused"},
+      {"HELO name when authenticating", "client.test\nRSET", "me@sender.test", "", 1,
        "EHLO argument holds CR, LF or NUL: refused"},
-      {"relay mailbox",
-       [&](int port) {
-         int h = test::MakeEncodedMail(file, {"rcpt@example.test"}, "", "client.test");
-         SetSmtpRelay(h, "127.0.0.1", "me@sender.test>\r\nRCPT TO:<victim@example.test", port, 0, 0, "", "");
-         return h;
-       },
+      {"relay mailbox", "client.test", "me@sender.test>\r\nRCPT TO:<victim@example.test", "", 0,
        "MAIL FROM argument holds CR, LF or NUL: refused"},
       // Direct delivery: the sender is refused before the mail exchangers are looked up.
-      {"sender",
-       [&](int) {
-         return test::MakeEncodedMail(file, {"rcpt@example.test"}, "me@sender.test\r\nRCPT TO:<victim@example.test>",
-                                      "client.test");
-       },
+      {"sender", "client.test", "", "me@sender.test\r\nRCPT TO:<victim@example.test>", 0,
        "MAIL FROM argument holds CR, LF or NUL: refused"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    int h = c.make(server->port());
+    int h = test::MakeEncodedMail(file, {"rcpt@example.test"}, c.sender, c.helo);
+    if (!c.mailbox.empty())
+      SetSmtpRelay(h, "127.0.0.1", c.mailbox.c_str(), server->port(), 0, c.authentication, "u", "p");
     EXPECT_EQ(SendMail(h, 1, 0), 0);
     Lines log = LogLines(h);
     EXPECT_NE(std::find(log.begin(), log.end(), "RSLT: " + c.reason), log.end()) << ::testing::PrintToString(log);
@@ -157,7 +141,8 @@ TEST_F(Postfix, AccountTestRefusesArgumentsHoldingLineBreaks) {
     int result;
     std::string output;
   } cases[] = {
-      {"me@sender.test", "client.test\r\nMAIL FROM:<evil@x.test>", -3, "HELO argument holds CR, LF or NUL: refused\r\n"},
+      {"me@sender.test", "client.test\r\nMAIL FROM:<evil@x.test>", -3,
+       "HELO argument holds CR, LF or NUL: refused\r\n"},
       {"me@sender.test\nRCPT TO:<victim@example.test>", "client.test", -7,
        "MAIL FROM argument holds CR, LF or NUL: refused\r\n"},
       {"me@sender.test", "client.test", 1, ""},

@@ -93,8 +93,10 @@ TEST_P(Pop3Dovecot, RetrievesWhatWasStored) {
 // and lines of dots, stays far within it, and its RETR reply's size is what the bound is made from.
 TEST_P(Pop3Dovecot, LargeMessageComesWhole) {
   std::string message = "Subject: large\n\n";
-  for (int i = 0; message.size() < (3 << 20); ++i)
-    message += (i % 7 == 0 ? "." : "") + std::string(static_cast<size_t>(40 + i % 900), static_cast<char>('a' + i % 26)) + "\n";
+  for (int i = 0; message.size() < (3 << 20); ++i) {
+    std::string line(static_cast<size_t>(40 + i % 900), static_cast<char>('a' + i % 26));
+    message += (i % 7 == 0 ? "." : "") + line + "\n";
+  }
   std::string user = NewUser();
   server_->AddMailbox(user, "secret", {message});
   int handle = Pop3Start(user.c_str(), 0);
