@@ -32,11 +32,12 @@ struct LineRead {
 };
 
 // How long a read may wait: each wait for data at most idle, and nothing after the deadline. A cleared run flag
-// ends any wait within a poll slice.
+// ends any wait within a poll slice, or, with a grace, lets the server go on for that long first.
 struct ReadWait {
   int* run_flag = nullptr;
   std::chrono::milliseconds idle{60000};
   Clock::time_point deadline = Clock::time_point::max();
+  std::chrono::milliseconds stop_grace{0};
 };
 
 constexpr ssize_t kWouldBlock = -2;
@@ -53,22 +54,31 @@ LineRead ReadLineFrom(Stream& stream, bool& skip_lf, char* buffer, size_t room, 
   LineRead read;
   buffer[0] = '\0';
   char chunk[4096];
+  int* run_flag = wait.run_flag;
+  Clock::time_point deadline = wait.deadline;
+  bool stopped = false;  // the run flag was cleared and the grace is running
   for (;;) {
     if (read.length >= room) {
       read.end = LineEnd::kFull;
       return read;
     }
-    const auto left = wait.deadline - Clock::now();
+    const auto left = deadline - Clock::now();
     if (left <= Clock::duration::zero()) {
-      read.end = LineEnd::kDeadline;
+      read.end = stopped ? LineEnd::kStopped : LineEnd::kDeadline;
       return read;
     }
     const auto wait_ms = std::min(wait.idle, std::chrono::ceil<std::chrono::milliseconds>(left));
-    WaitResult ready = stream.WaitReadable(wait.run_flag, static_cast<int>(wait_ms.count()));
+    WaitResult ready = stream.WaitReadable(run_flag, static_cast<int>(wait_ms.count()));
+    if (ready == WaitResult::kStopped && wait.stop_grace.count() > 0) {
+      stopped = true;
+      run_flag = nullptr;
+      deadline = std::min(deadline, Clock::now() + wait.stop_grace);
+      continue;
+    }
     if (ready != WaitResult::kReady) {
-      read.end = ready == WaitResult::kStopped          ? LineEnd::kStopped
-                 : Clock::now() >= wait.deadline ? LineEnd::kDeadline
-                                                         : LineEnd::kTimeout;
+      read.end = ready == WaitResult::kStopped || stopped ? LineEnd::kStopped
+                 : Clock::now() >= deadline               ? LineEnd::kDeadline
+                                                          : LineEnd::kTimeout;
       return read;
     }
     size_t space = room - read.length;

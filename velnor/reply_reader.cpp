@@ -38,7 +38,7 @@ class LineKeeper {
 }  // namespace
 
 Failure ReadReplyLines(Connection& connection, int* run_flag, const ReplyLimits& limits, const PieceSink& take) {
-  const ReadWait wait{run_flag, limits.idle, Clock::now() + limits.deadline};
+  const ReadWait wait{run_flag, limits.idle, Clock::now() + limits.deadline, limits.stop_grace};
   char buffer[kPieceRoom + 1];
   size_t total = 0;
   for (;;) {

@@ -20,6 +20,7 @@ struct ReplyLimits {
   std::chrono::milliseconds idle;      // each wait for data
   std::chrono::milliseconds deadline;  // the whole reply
   size_t max_bytes;                    // the whole reply, line ends included
+  std::chrono::milliseconds stop_grace{0};  // how long a reply may still come after the run flag was cleared
 };
 
 // Takes each piece of each line of a reply: a line longer than one read comes in several pieces, the last with

@@ -33,7 +33,8 @@ bool SmtpClient::ReadReply(SmtpWait wait) {
                          timeouts_.data_end_seconds};
   const int deadline = seconds[static_cast<int>(wait)];
   ReplyLimits limits{std::chrono::seconds(timeouts_.read_seconds), std::chrono::seconds(deadline),
-                     timeouts_.reply_bytes};
+                     timeouts_.reply_bytes,
+                     wait == SmtpWait::kDataEnd ? timeouts_.data_end_stop_grace : std::chrono::milliseconds(0)};
   Failure failure = ReadSmtpReply(connection_, run_flag_, limits, &reply_);
   if (failure == Failure::kNone) return true;
   switch (failure) {

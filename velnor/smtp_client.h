@@ -6,6 +6,7 @@
 #include "velnor/connection.h"
 #include "velnor/failure.h"
 
+#include <chrono>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -27,6 +28,9 @@ struct SmtpTimeouts {
   int data_start_seconds = 120;
   int data_end_seconds = 600;
   size_t reply_bytes = 65536;  // the most one reply may hold, all its lines together
+  // A stop while the server takes the message waits this long for its verdict, so that a message it accepted is not
+  // taken for one it did not.
+  std::chrono::milliseconds data_end_stop_grace{500};
 };
 
 class SmtpClient {

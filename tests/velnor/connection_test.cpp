@@ -136,6 +136,29 @@ TEST_P(Lines, ClearedRunFlagEndsAWaitAndRefusesWrites) {
   EXPECT_FALSE(peer->client().WriteString("QUIT\r\n", &run));
 }
 
+// With a grace, a reply the server is sending when the flag is cleared is still read; silence ends the wait when
+// the grace is over.
+TEST_P(Lines, AGraceAfterTheStopLetsAReplyInFlightArrive) {
+  for (bool answers : {true, false}) {
+    SCOPED_TRACE(answers ? "answers" : "silent");
+    Open();
+    int run = 1;
+    std::thread server([&] {
+      std::this_thread::sleep_for(100ms);
+      StopRunning(&run);
+      std::this_thread::sleep_for(100ms);
+      if (answers) peer->Send("250 queued\r\n");
+    });
+    Clock::time_point start = Clock::now();
+    Read read = ReadOne(1021, ReadWait{&run, 60000ms, Clock::time_point::max(), 500ms});
+    double seconds = SecondsSince(start);
+    server.join();
+    const Read expected = answers ? Read{LineEnd::kLine, "250 queued"} : Read{LineEnd::kStopped, ""};
+    EXPECT_EQ(read, expected);
+    EXPECT_LT(seconds, 1.0);
+  }
+}
+
 TEST_P(Lines, WritesReachTheServerUntilTheConnectionCloses) {
   Open();
   ASSERT_TRUE(peer->client().WriteString("MAIL FROM:<a@example.test>\r\n", nullptr));

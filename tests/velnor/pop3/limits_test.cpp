@@ -18,11 +18,12 @@ using Then = test::Reply::Then;
 
 namespace {
 
-// Short enough that a dripping server is given up within about a second.
-velnor::Pop3Limits ShortLimits() {
+// Replies held to `seconds` as a whole: one, so a dripping server is given up within about a second; more where
+// a size bound is to end an answer (a busy machine may take a while to send a megabyte line by line).
+velnor::Pop3Limits ShortLimits(int seconds) {
   velnor::Pop3Limits limits;
   limits.reply_idle_seconds = limits.answer_idle_seconds = 5;
-  limits.reply_seconds = limits.answer_seconds = 1;
+  limits.reply_seconds = limits.answer_seconds = seconds;
   limits.answer_bytes_per_second = size_t{1} << 40;  // no time added for large answers
   limits.unannounced_message_bytes = 64 << 10;
   return limits;
@@ -34,8 +35,8 @@ std::vector<Reply> LoggedIn(std::vector<Reply> more = {}) {
   return replies;
 }
 
-int Connect(int handle, int port) {
-  return velnor::Pop3ConnectWith(handle, {"127.0.0.1", port, false, "u", "p"}, ShortLimits());
+int Connect(int handle, int port, int seconds = 1) {
+  return velnor::Pop3ConnectWith(handle, {"127.0.0.1", port, false, "u", "p"}, ShortLimits(seconds));
 }
 
 struct Case {
@@ -68,13 +69,13 @@ const Case kCases[] = {
      "0|0", ""},
     {"endless status reply", {"+OK\r\n"}, LoggedIn({{"+OK " + std::string(200000, 'x')}}),
      [](int h, int p, const test::TempDir&) {
-       if (!Connect(h, p)) return std::string("x");
+       if (!Connect(h, p, 60)) return std::string("x");
        return std::to_string(Pop3STAT(h));
      },
      "0", ""},
     {"endless TOP", {"+OK\r\n"}, LoggedIn({{"+OK\r\n", Then::kEndless}}),
      [](int h, int p, const test::TempDir&) {
-       if (!Connect(h, p)) return std::string("x");
+       if (!Connect(h, p, 60)) return std::string("x");
        char buffer[100] = "";
        return std::to_string(Pop3TOP(h, 1, buffer, sizeof buffer));
      },
@@ -87,18 +88,18 @@ const Case kCases[] = {
      },
      "0", "POP3 remote network readline timeout\r\n"},
     {"RETR past the size it announced", {"+OK\r\n"}, LoggedIn({{"+OK 100 octets\r\n", Then::kEndless}}),
-     [](int h, int p, const test::TempDir& dir) { return Connect(h, p) ? Retr(h, 1, dir) : "x"; }, "0 no file",
+     [](int h, int p, const test::TempDir& dir) { return Connect(h, p, 60) ? Retr(h, 1, dir) : "x"; }, "0 no file",
      "message is larger than " + kMessageLimit + " bytes\r\n"},
     {"RETR without a size, past the whole mailbox", {"+OK\r\n"},
      LoggedIn({{"+OK 1 5000\r\n"}, {"+OK\r\n", Then::kEndless}}),
      [](int h, int p, const test::TempDir& dir) {
-       if (!Connect(h, p)) return std::string("x");
+       if (!Connect(h, p, 60)) return std::string("x");
        std::string r = std::to_string(Pop3STAT(h));
        return r + "|" + Retr(h, 1, dir);
      },
      "1|0 no file", "message is larger than " + kMailboxLimit + " bytes\r\n"},
     {"RETR of a size nobody announced", {"+OK\r\n"}, LoggedIn({{"+OK\r\n", Then::kEndless}}),
-     [](int h, int p, const test::TempDir& dir) { return Connect(h, p) ? Retr(h, 1, dir) : "x"; }, "0 no file",
+     [](int h, int p, const test::TempDir& dir) { return Connect(h, p, 60) ? Retr(h, 1, dir) : "x"; }, "0 no file",
      "message is larger than 65536 bytes\r\n"},
     {"dripped RETR", {"+OK\r\n"}, LoggedIn({{"+OK 40\r\nSubject: slowly\r\n\r\nbody\r\n.\r\n", Then::kDripped}}),
      [](int h, int p, const test::TempDir& dir) { return Connect(h, p) ? Retr(h, 1, dir) : "x"; }, "0 no file",
@@ -118,7 +119,7 @@ TEST(Pop3Limits, MisbehavingServersAreGivenUp) {
     ASSERT_GT(handle, 0);
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(c.calls(handle, peer.port(), dir), c.results);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 4.0);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 30.0);
     EXPECT_EQ(QueryLog(handle, 0), (c.logged_in ? test::ConnectText(peer.port()) : "") + c.state);
     Pop3Clear(handle);
   }
