@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kTopBodyLines = 64;
 
-
 // One command on a connected session. The session's connection and log window are copied under the lock; the
 // conversation runs without it and is logged into a local text (and live into the window), which goes to the
 // session's log at the end.
@@ -125,9 +124,7 @@ VELNOR_API int Pop3TOP(int handle, int number, char* buffer, int size) {
   buffer[start] = '\0';
   size_t total = start;
   std::string line;
-  bool refused = false;
-  Failure failure = ReadAnswerOf(exchange, limit + exchange.limits().top_overrun_bytes,
-                                 [&](std::string_view piece, bool line_end) {
+  auto receive = [&](std::string_view piece, bool line_end) {
     line += piece;
     if (total + line.size() + (line_end ? 2 : 0) >= limit) return false;
     if (line_end) {
@@ -138,7 +135,9 @@ VELNOR_API int Pop3TOP(int handle, int number, char* buffer, int size) {
       line.clear();
     }
     return true;
-  }, &refused);
+  };
+  bool refused = false;
+  Failure failure = ReadAnswerOf(exchange, limit + exchange.limits().top_overrun_bytes, receive, &refused);
   if (refused) return exchange.Fail(FailureText(Failure::kHeaderTooLarge));
   if (failure != Failure::kNone) return exchange.Fail(FailureText(Failure::kPop3LineTimeout));
   exchange.Log("RECV", "[.]\r\n");
@@ -167,13 +166,14 @@ VELNOR_API int Pop3RETR(int handle, int number, const char* path) {
   struct stat opened {};
   const bool regular = fstat(fileno(file.get()), &opened) == 0 && S_ISREG(opened.st_mode);
   long long written = 0;
-  bool refused = false;
-  Failure failure = ReadAnswerOf(exchange, bound, [&](std::string_view piece, bool line_end) {
+  auto receive = [&](std::string_view piece, bool line_end) {
     if (std::fwrite(piece.data(), 1, piece.size(), file.get()) != piece.size()) return false;
     if (line_end && std::fwrite("\r\n", 1, 2, file.get()) != 2) return false;
     written += static_cast<long long>(piece.size()) + (line_end ? 2 : 0);
     return true;
-  }, &refused);
+  };
+  bool refused = false;
+  Failure failure = ReadAnswerOf(exchange, bound, receive, &refused);
   bool saved = std::fclose(file.release()) == 0;
   if (failure != Failure::kNone || refused || !saved) {
     if (regular) std::remove(path);  // a part of a message is no message

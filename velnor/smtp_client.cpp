@@ -8,6 +8,7 @@
 #include "velnor/text_util.h"
 
 namespace velnor {
+
 bool SmtpClient::ConnectPlain(Ipv4Address address, int port, int* error) {
   ConnectResult result = velnor::ConnectPlain(address, port, run_flag_, timeouts_.connect_seconds);
   if (error) *error = result.error;
@@ -73,7 +74,6 @@ std::pair<LoginCredential, LoginCredential> LoginCredentials(std::string_view pr
     return {{password_text + "\r\n", "******** [" + user_name + "]"}, {user_text + "\r\n", user_text + " [*******]"}};
   return {{user_text + "\r\n", user_text + " [" + user_name + "]"}, {password_text + "\r\n", "******** [*******]"}};
 }
-
 
 std::string HeloName(std::string_view given, std::initializer_list<std::string_view> mailboxes) {
   if (!given.empty()) return std::string(given);

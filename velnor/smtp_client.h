@@ -110,7 +110,7 @@ class DotStuffer {
 
  private:
   bool at_line_start_ = true;
-  bool pending_cr_ = false;  // the chunk ended with a CR: its LF may start the next one
+  bool pending_cr_ = false;  // the last byte was a CR: an LF after it, in this chunk or the next, ends no other line
 };
 
 }  // namespace velnor
