@@ -1,9 +1,9 @@
 #include "platform/ui/property_sheet.h"
 
+#include <iterator>
+
 #include "platform/ui/modal_loop.h"
 #include "platform/ui/window_creation.h"
-
-#include <iterator>
 
 namespace {
 
@@ -29,7 +29,8 @@ INT_PTR CALLBACK PropertyPageProc(HWND hwnd, UINT message, WPARAM, LPARAM lparam
   return page->OnInitDialog();
 }
 
-CPropertyPage::CPropertyPage(UINT template_id, UINT caption_id) : CDialog(template_id), caption_(LoadedString(caption_id)) {
+CPropertyPage::CPropertyPage(UINT template_id, UINT caption_id)
+    : CDialog(template_id), caption_(LoadedString(caption_id)) {
   m_psp.dwSize = sizeof m_psp;
   m_psp.dwFlags = caption_.IsEmpty() ? PSP_DEFAULT : PSP_USETITLE;
   m_psp.hInstance = GetModuleHandleW(nullptr);
@@ -41,11 +42,6 @@ CPropertyPage::CPropertyPage(UINT template_id, UINT caption_id) : CDialog(templa
 
 CPropertySheet* CPropertyPage::GetParentSheet() const {
   return m_hWnd ? dynamic_cast<CPropertySheet*>(FromHandlePermanent(::GetParent(m_hWnd))) : nullptr;
-}
-
-void CPropertyPage::SetModified(BOOL changed) {
-  HWND sheet = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
-  if (sheet) ::SendMessageW(sheet, changed ? PSM_CHANGED : PSM_UNCHANGED, reinterpret_cast<WPARAM>(m_hWnd), 0);
 }
 
 BOOL CPropertyPage::OnSetActive() {
@@ -61,11 +57,6 @@ BOOL CPropertyPage::OnSetActive() {
 BOOL CPropertyPage::OnKillActive() { return UpdateData(TRUE); }
 
 BOOL CPropertyPage::OnWizardFinish() { return UpdateData(TRUE); }
-
-BOOL CPropertyPage::OnApply() {
-  OnOK();
-  return TRUE;
-}
 
 void CPropertyPage::OnReset() { OnCancel(); }
 
@@ -92,10 +83,6 @@ BOOL CPropertyPage::OnNotify(WPARAM wparam, LPARAM lparam, LRESULT* result) {
       break;
     case PSN_QUERYCANCEL:
       *result = !OnQueryCancel();
-      break;
-    case PSN_APPLY:
-      *result = OnApply() ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE;
-      if (*result == PSNRET_NOERROR && sheet) sheet->NoteEnding(IDOK);
       break;
     case PSN_RESET:
       OnReset();
@@ -127,13 +114,7 @@ void CPropertySheet::Construct(CWnd* parent, UINT select_page) {
 }
 
 void CPropertySheet::AddPage(CPropertyPage* page) {
-  if (!page) return;
-  pages_.push_back(page);
-  if (!m_hWnd) return;
-  // A page added to a running sheet is given to the system at once.
-  if (HPROPSHEETPAGE handle = CreatePropertySheetPageW(&page->m_psp)) {
-    if (!::SendMessageW(m_hWnd, PSM_ADDPAGE, 0, reinterpret_cast<LPARAM>(handle))) DestroyPropertySheetPage(handle);
-  }
+  if (page && !m_hWnd) pages_.push_back(page);
 }
 
 CPropertyPage* CPropertySheet::GetPage(int index) const {
@@ -167,13 +148,6 @@ BOOL CPropertySheet::SetActivePage(int index) {
 BOOL CPropertySheet::SetActivePage(CPropertyPage* page) { return SetActivePage(GetPageIndex(page)); }
 
 void CPropertySheet::SetWizardButtons(DWORD flags) { SendMessage(PSM_SETWIZBUTTONS, 0, static_cast<LPARAM>(flags)); }
-
-void CPropertySheet::SetFinishText(const WCHAR* text) { SendMessage(PSM_SETFINISHTEXTW, 0, reinterpret_cast<LPARAM>(text)); }
-
-void CPropertySheet::SetTitle(const WCHAR* text) {
-  caption_ = text;
-  if (m_hWnd) SendMessage(PSM_SETTITLEW, 0, reinterpret_cast<LPARAM>(caption_.GetString()));
-}
 
 void CPropertySheet::PressButton(int button) { SendMessage(PSM_PRESSBUTTON, static_cast<WPARAM>(button)); }
 

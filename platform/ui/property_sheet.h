@@ -27,8 +27,6 @@ class CPropertyPage : public CDialog {
 
   // The sheet the page is shown in, while its window exists.
   CPropertySheet* GetParentSheet() const;
-  // Marks the page changed (enabling Apply) or not.
-  void SetModified(BOOL changed = TRUE);
 
   // The sheet's notifications, in the classic form.
   // Activation: TRUE shows the page, FALSE skips it in the direction the user went. Every activation after the
@@ -43,8 +41,6 @@ class CPropertyPage : public CDialog {
   virtual BOOL OnWizardFinish();
   // Cancel: TRUE lets the sheet close.
   virtual BOOL OnQueryCancel() { return TRUE; }
-  // OK or Apply of a tabbed sheet: TRUE accepts. The default calls OnOK.
-  virtual BOOL OnApply();
   // The sheet was cancelled. The default calls OnCancel.
   virtual void OnReset();
   // A page neither ends the sheet nor is ended itself: OK and Cancel belong to the sheet.
@@ -69,6 +65,7 @@ class CPropertySheet : public CWnd {
   PROPSHEETHEADERW m_psh{};
   CWnd* m_pParentWnd;
 
+  // Pages are added before the sheet runs.
   void AddPage(CPropertyPage* page);
   int GetPageCount() const { return static_cast<int>(pages_.size()); }
   CPropertyPage* GetPage(int index) const;
@@ -84,14 +81,12 @@ class CPropertySheet : public CWnd {
   BOOL IsWizard() const { return (m_psh.dwFlags & PSH_WIZARD) != 0; }
   // PSWIZB_BACK | PSWIZB_NEXT | PSWIZB_FINISH | PSWIZB_DISABLEDFINISH; in effect on return.
   void SetWizardButtons(DWORD flags);
-  void SetFinishText(const WCHAR* text);
-  void SetTitle(const WCHAR* text);
   // Presses a button as the user would (PSBTN_BACK, PSBTN_NEXT, PSBTN_FINISH, PSBTN_CANCEL...), through the command
   // of that button, so that the sheet's map sees it.
   void PressButton(int button);
 
-  // Runs the sheet until it closes: ID_WIZFINISH after Finish, IDOK after OK, IDCANCEL after Cancel, or what
-  // EndDialog gave; -1 when it could not be made.
+  // Runs the sheet until it closes: ID_WIZFINISH after Finish, IDCANCEL after Cancel, or what EndDialog gave; -1
+  // when it could not be made.
   virtual INT_PTR DoModal();
   // Ends the run with that result (the sheet closes without the pages' notifications).
   void EndDialog(int result);

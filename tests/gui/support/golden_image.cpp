@@ -71,8 +71,9 @@ Image DifferenceMap(const Image& actual, const Image& expected, int channel) {
     if (PixelsDiffer(actual.pixels[i], expected.pixels[i], channel)) {
       map.pixels[i] = 0xFF0000;
     } else {
-      const int grey = 192 + (Channel(expected.pixels[i], 0) + Channel(expected.pixels[i], 8) +
-                              Channel(expected.pixels[i], 16)) / 12;
+      const int grey =
+          192 +
+          (Channel(expected.pixels[i], 0) + Channel(expected.pixels[i], 8) + Channel(expected.pixels[i], 16)) / 12;
       map.pixels[i] = static_cast<std::uint32_t>(grey * 0x010101);
     }
   }
@@ -87,8 +88,7 @@ void PaintClient(HWND window, HDC dc, POINT at) {
   if (client.right <= 0 || client.bottom <= 0) return;
   CDC own;
   CBitmap bitmap;
-  if (!own.Attach(CreateCompatibleDC(dc)) ||
-      !bitmap.Attach(CreateCompatibleBitmap(dc, client.right, client.bottom))) {
+  if (!own.Attach(CreateCompatibleDC(dc)) || !bitmap.Attach(CreateCompatibleBitmap(dc, client.right, client.bottom))) {
     return;
   }
   CBitmap* previous = own.SelectObject(&bitmap);
@@ -116,8 +116,8 @@ void PaintFrame(HWND window, HDC dc, const RECT& bounds) {
 // The visible children of `parent`, bottom of the z-order first, each inside its parent's client area; positions
 // are relative to the client area of `top`.
 void PaintChildren(HWND parent, HDC dc, HWND top) {
-  for (HWND child = GetWindow(parent, GW_CHILD) ? GetWindow(GetWindow(parent, GW_CHILD), GW_HWNDLAST) : nullptr;
-       child; child = GetWindow(child, GW_HWNDPREV)) {
+  for (HWND child = GetWindow(parent, GW_CHILD) ? GetWindow(GetWindow(parent, GW_CHILD), GW_HWNDLAST) : nullptr; child;
+       child = GetWindow(child, GW_HWNDPREV)) {
     if (!(GetWindowLongPtrW(child, GWL_STYLE) & WS_VISIBLE)) continue;
     RECT bounds, client;
     GetWindowRect(child, &bounds);
@@ -228,7 +228,8 @@ bool WritePng(const std::string& path, const Image& image) {
       FAILED(encoder->CreateNewFrame(&frame, &options)) || FAILED(frame->Initialize(options.get())) ||
       FAILED(frame->SetSize(static_cast<UINT>(image.width), static_cast<UINT>(image.height))) ||
       FAILED(frame->SetPixelFormat(&format)) || !IsEqualGUID(format, GUID_WICPixelFormat24bppBGR) ||
-      FAILED(frame->WritePixels(static_cast<UINT>(image.height), stride, static_cast<UINT>(rows.size()), rows.data())) ||
+      FAILED(
+          frame->WritePixels(static_cast<UINT>(image.height), stride, static_cast<UINT>(rows.size()), rows.data())) ||
       FAILED(frame->Commit()) || FAILED(encoder->Commit())) {
     return false;
   }
@@ -247,7 +248,8 @@ bool WritePng(const std::string& path, const Image& image) {
 long CountDifferingPixels(const Image& actual, const Image& expected, int channel) {
   if (actual.width != expected.width || actual.height != expected.height) return -1;
   long differing = 0;
-  for (size_t i = 0; i < actual.pixels.size(); ++i) differing += PixelsDiffer(actual.pixels[i], expected.pixels[i], channel);
+  for (size_t i = 0; i < actual.pixels.size(); ++i)
+    differing += PixelsDiffer(actual.pixels[i], expected.pixels[i], channel);
   return differing;
 }
 

@@ -25,9 +25,9 @@ class TestPage : public CPropertyPage {
  public:
   TestPage(UINT template_id, const char* name, Log& log) : CPropertyPage(template_id), name_(name), log_(log) {}
 
-  BOOL show = TRUE;       // OnSetActive's answer
-  LRESULT next = 0;       // OnWizardNext's answer
-  LRESULT back = 0;       // OnWizardBack's answer
+  BOOL show = TRUE;  // OnSetActive's answer
+  LRESULT next = 0;  // OnWizardNext's answer
+  LRESULT back = 0;  // OnWizardBack's answer
   BOOL allow_finish = TRUE;
 
   BOOL OnSetActive() override {
@@ -35,7 +35,7 @@ class TestPage : public CPropertyPage {
     if (!show) return FALSE;
     CPropertySheet* sheet = GetParentSheet();
     const int index = sheet->GetPageIndex(this);
-    sheet->SetWizardButtons(index == 0 ? PSWIZB_NEXT
+    sheet->SetWizardButtons(index == 0                           ? PSWIZB_NEXT
                             : index == sheet->GetPageCount() - 1 ? PSWIZB_BACK | PSWIZB_FINISH
                                                                  : PSWIZB_BACK | PSWIZB_NEXT);
     return CPropertyPage::OnSetActive();
@@ -151,8 +151,8 @@ TEST(WizardSheet, AWizardShowsItsPagesOnDemandAndExchangesTheirDataOnLeavingAndC
   EXPECT_EQ(wizard.name.name, L"Jörg");
   EXPECT_EQ(wizard.m_hWnd, nullptr);
   EXPECT_EQ(wizard.name.m_hWnd, nullptr);
-  const Log expected = {"name:set",   "name:next",   "name:kill", "middle:set", "middle:back",
-                        "middle:kill", "name:set",   "name:reset", "middle:reset"};
+  const Log expected = {"name:set",    "name:next", "name:kill",  "middle:set",  "middle:back",
+                        "middle:kill", "name:set",  "name:reset", "middle:reset"};
   EXPECT_EQ(wizard.log, expected);
 }
 
@@ -166,11 +166,15 @@ TEST(WizardSheet, BackAndNextGoOnStayOrJumpAndPagesThatRefuseActivationAreSkippe
       {"plain walk", [](TestWizard&) {}, {PSBTN_NEXT, PSBTN_NEXT, PSBTN_NEXT, PSBTN_BACK}, {1, 2, 3, 2}},
       {"next stays", [](TestWizard& w) { w.name.next = -1; }, {PSBTN_NEXT}, {0}},
       {"next jumps", [](TestWizard& w) { w.name.next = IDD_WIZARD_LAST; }, {PSBTN_NEXT, PSBTN_BACK}, {3, 2}},
-      {"back jumps", [](TestWizard& w) { w.last.back = IDD_WIZARD_NAME; },
-       {PSBTN_NEXT, PSBTN_NEXT, PSBTN_NEXT, PSBTN_BACK}, {1, 2, 3, 0}},
+      {"back jumps",
+       [](TestWizard& w) { w.last.back = IDD_WIZARD_NAME; },
+       {PSBTN_NEXT, PSBTN_NEXT, PSBTN_NEXT, PSBTN_BACK},
+       {1, 2, 3, 0}},
       {"back stays", [](TestWizard& w) { w.middle.back = -1; }, {PSBTN_NEXT, PSBTN_BACK}, {1, 1}},
-      {"skipped both ways", [](TestWizard& w) { w.optional.show = FALSE; },
-       {PSBTN_NEXT, PSBTN_NEXT, PSBTN_BACK}, {1, 3, 1}},
+      {"skipped both ways",
+       [](TestWizard& w) { w.optional.show = FALSE; },
+       {PSBTN_NEXT, PSBTN_NEXT, PSBTN_BACK},
+       {1, 3, 1}},
       {"back is off on the first page", [](TestWizard&) {}, {PSBTN_BACK}, {0}},
   };
   for (const Case& c : cases) {
@@ -346,8 +350,9 @@ TEST(WizardSheet, TheWizardButtonsAreFoundByTheirIdsAndCanBeMovedHiddenAndRecapt
     seen.next_rect = ClientRectOf(wizard.m_hWnd, wizard.Button(ID_WIZNEXT));
     seen.finish_rect = ClientRectOf(wizard.m_hWnd, wizard.Button(ID_WIZFINISH));
     seen.back_rect = ClientRectOf(wizard.m_hWnd, wizard.Button(ID_WIZBACK));
-    for (auto [id, text] : {std::pair{IDCANCEL, &seen.cancel_text}, std::pair{int(ID_WIZNEXT), &seen.next_text},
-                            std::pair{int(ID_WIZFINISH), &seen.finish_text}, std::pair{int(ID_WIZBACK), &seen.back_text}}) {
+    for (auto [id, text] :
+         {std::pair{IDCANCEL, &seen.cancel_text}, std::pair{int(ID_WIZNEXT), &seen.next_text},
+          std::pair{int(ID_WIZFINISH), &seen.finish_text}, std::pair{int(ID_WIZBACK), &seen.back_text}}) {
       wizard.GetDlgItemText(id, *text);
     }
   };
