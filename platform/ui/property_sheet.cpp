@@ -1,9 +1,10 @@
 #include "platform/ui/property_sheet.h"
 
-#include <iterator>
-
 #include "platform/ui/modal_loop.h"
+#include "platform/ui/win_app.h"
 #include "platform/ui/window_creation.h"
+
+#include <iterator>
 
 namespace {
 
@@ -14,6 +15,14 @@ CString LoadedString(UINT id) {
   CString text;
   if (id) text.LoadString(id);
   return text;
+}
+
+// The sheet shows its Help button when someone answers the help command: the sheet's map or the application's.
+bool HelpIsHandled(const CCmdTarget& sheet) {
+  const auto handles = [](const CCmdTarget* target) {
+    return target && target->FindEntry(ui::EntryKind::kCommand, WM_COMMAND, CN_COMMAND, ID_HELP) != nullptr;
+  };
+  return handles(&sheet) || handles(AfxGetApp());
 }
 
 }  // namespace
@@ -195,6 +204,7 @@ INT_PTR CPropertySheet::DoModal() {
   for (CPropertyPage* page : pages_) pages.push_back(page->m_psp);
   PROPSHEETHEADERW header = m_psh;
   header.dwFlags |= PSH_PROPSHEETPAGE | PSH_MODELESS;
+  if (HelpIsHandled(*this)) header.dwFlags |= PSH_HASHELP;
   header.hwndParent = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
   header.pszCaption = caption_.IsEmpty() ? nullptr : caption_.GetString();
   header.nPages = static_cast<UINT>(pages.size());

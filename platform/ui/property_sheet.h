@@ -62,6 +62,7 @@ class CPropertySheet : public CWnd {
   explicit CPropertySheet(UINT caption_id, CWnd* parent = nullptr, UINT select_page = 0);
 
   // What the system is given for the sheet; flags may be changed before DoModal (the pages come from AddPage).
+  // PSH_HASHELP is added when the sheet's map or the application's handles ID_HELP.
   PROPSHEETHEADERW m_psh{};
   CWnd* m_pParentWnd;
 

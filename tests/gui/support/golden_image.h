@@ -28,6 +28,12 @@ struct Tolerance {
   double share;
 };
 
+// Dialogs and their controls are drawn with Wine's own fonts (fonts-wine, copied into the test prefix), so machines of
+// one Debian release paint the same pixels; where font hinting still differs, glyph edges shift by a shade. So a
+// channel may be off by 32 and 0.1% of the pixels (~70 in a 300 x 230 dialog) may differ beyond that. A control
+// missing, moved, recoloured or recaptioned changes far more; a single accent (2 pixels) does not count.
+inline constexpr Tolerance kDialogTolerance{32, 0.001};
+
 // The window's client area as it shows on screen, its children (with their frames) included, painted into a 32-bit
 // DIB section by the windows themselves (WM_PRINTCLIENT). The window's own frame and caption are the system's, and
 // left out.

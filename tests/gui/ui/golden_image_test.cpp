@@ -48,12 +48,6 @@ TEST(GoldenImage, APixelDiffersWhenOneChannelIsOffByMoreThanTheTolerance) {
   EXPECT_EQ(gui_test::CountDifferingPixels(Filled(4, 2, 0), golden, 32), -1) << "sizes differ";
 }
 
-// Dialogs are drawn with Wine's own fonts (fonts-wine, copied into the test prefix), so machines of one Debian release
-// paint the same pixels; where font hinting still differs, glyph edges shift by a shade. So a channel may be off by
-// 32 and 0.1% of the pixels (~68 here) may differ beyond that. A control missing, moved, recoloured or recaptioned
-// changes far more; a single accent (2 pixels) does not count.
-constexpr gui_test::Tolerance kDialogTolerance{32, 0.001};
-
 TEST(GoldenImage, TheFieldsDialogLooksAsItsGoldenImage) {
   CDialog dialog;
   ASSERT_TRUE(dialog.Create(IDD_FIELDS, nullptr));
@@ -64,7 +58,7 @@ TEST(GoldenImage, TheFieldsDialogLooksAsItsGoldenImage) {
   dialog.CheckRadioButton(IDC_RADIO_FIRST, IDC_RADIO_THIRD, IDC_RADIO_SECOND);
   const Image painted = gui_test::PaintWindow(dialog.m_hWnd);
   dialog.DestroyWindow();
-  EXPECT_TRUE(gui_test::MatchesGoldenImage(painted, "fields_dialog", kDialogTolerance));
+  EXPECT_TRUE(gui_test::MatchesGoldenImage(painted, "fields_dialog", gui_test::kDialogTolerance));
 }
 
 }  // namespace

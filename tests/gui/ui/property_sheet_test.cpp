@@ -1,6 +1,7 @@
 // Wizards on the system's property sheet: pages shown, left with their data exchange, skipped and jumped over, Finish
 // refused by a page or taken over by the sheet, the buttons rearranged, and the run's result. The sheet runs its real
 // modal loop; LoopScript plays the user inside it.
+#include "tests/gui/support/golden_image.h"
 #include "tests/gui/support/gtest_winelib.h"
 #include "tests/gui/support/loop_script.h"
 #include "tests/gui/support/message_box_answer.h"
@@ -8,6 +9,7 @@
 
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/property_sheet.h"
+#include "platform/ui/win_app.h"
 
 #include <algorithm>
 #include <string>
@@ -291,10 +293,11 @@ TEST(WizardSheet, TheSheetCanTakeFinishAsItsOwnCommandFromAClickOrAPressedButton
 }
 
 // A wizard that lays out and captions its buttons in its OnInitDialog, after the system made them, and opens on
-// its second page.
+// its second page. It answers the help command, so the sheet has a visible Help button to take the place of.
 class ArrangedWizard : public TestWizard {
  public:
   CRect help_before, cancel_before, next_before;
+  bool help_shown_before = false;
   BOOL base_result = FALSE;
 
   BOOL OnInitDialog() override {
@@ -305,6 +308,7 @@ class ArrangedWizard : public TestWizard {
     CWnd* finish = GetDlgItem(ID_WIZFINISH);
     CWnd* back = GetDlgItem(ID_WIZBACK);
     if (!help || !cancel || !next || !finish || !back) return base_result;
+    help_shown_before = (help->GetStyle() & WS_VISIBLE) != 0;  // the sheet itself shows after this
     help->GetWindowRect(&help_before);
     ScreenToClient(&help_before);
     help->ShowWindow(SW_HIDE);
@@ -323,7 +327,15 @@ class ArrangedWizard : public TestWizard {
     SetActivePage(1);
     return base_result;
   }
+
+ protected:
+  void OnHelp() {}
+  DECLARE_MESSAGE_MAP()
 };
+
+BEGIN_MESSAGE_MAP(ArrangedWizard, TestWizard)
+  ON_COMMAND(ID_HELP, OnHelp)
+END_MESSAGE_MAP()
 
 CRect ClientRectOf(HWND parent, HWND child) {
   CRect rect;
@@ -356,9 +368,11 @@ TEST(WizardSheet, TheWizardButtonsAreFoundByTheirIdsAndCanBeMovedHiddenAndRecapt
       wizard.GetDlgItemText(id, *text);
     }
   };
+  gui_test::Image painted;
   const INT_PTR result = wizard.Run({
       [&] {
         look(middle);
+        painted = gui_test::PaintWindow(wizard.m_hWnd);
         wizard.Press(PSBTN_NEXT);
       },
       [&] { wizard.Press(PSBTN_NEXT); },
@@ -374,7 +388,7 @@ TEST(WizardSheet, TheWizardButtonsAreFoundByTheirIdsAndCanBeMovedHiddenAndRecapt
         PostMessageW(field, WM_KEYDOWN, VK_ESCAPE, 0);
       },
   });
-  ASSERT_FALSE(wizard.help_before.IsRectEmpty()) << "the sheet has a Help button to take the place of";
+  ASSERT_TRUE(wizard.help_shown_before) << "a sheet that answers ID_HELP has a Help button";
   EXPECT_EQ(middle.index, 1);
   EXPECT_FALSE(middle.help_shown);
   EXPECT_EQ(middle.cancel, wizard.help_before);
@@ -392,17 +406,19 @@ TEST(WizardSheet, TheWizardButtonsAreFoundByTheirIdsAndCanBeMovedHiddenAndRecapt
   EXPECT_EQ(first.index, 0);
   EXPECT_TRUE(!first.back && first.next && !first.finish);
   EXPECT_EQ(result, IDCANCEL) << "Escape cancels the wizard";
+  EXPECT_TRUE(gui_test::MatchesGoldenImage(painted, "arranged_wizard", gui_test::kDialogTolerance));
 }
 
-TEST(WizardSheet, EnterPressesNextAndTheOwnerIsDisabledForTheRun) {
+TEST(WizardSheet, EnterPressesNextAndTheOwnerIsDisabledForTheRunOfAWizardWithoutHelp) {
   CWnd owner;
   ASSERT_TRUE(owner.CreateEx(0, nullptr, L"owner", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), nullptr, 0));
   TestWizard wizard(&owner);
-  bool owner_enabled_during_run = true;
+  bool owner_enabled_during_run = true, help_shown = true;
   int index_after_enter = -1;
   const INT_PTR result = wizard.Run({
       [&] {
         owner_enabled_during_run = owner.IsWindowEnabled();
+        help_shown = IsWindowVisible(wizard.Button(IDHELP));
         HWND field = wizard.name.GetDlgItem(IDC_WIZARD_NAME)->m_hWnd;
         SetFocus(field);
         PostMessageW(field, WM_KEYDOWN, VK_RETURN, 0);
@@ -414,6 +430,7 @@ TEST(WizardSheet, EnterPressesNextAndTheOwnerIsDisabledForTheRun) {
   });
   EXPECT_EQ(result, IDCANCEL);
   EXPECT_FALSE(owner_enabled_during_run);
+  EXPECT_FALSE(help_shown) << "nothing answers ID_HELP";
   EXPECT_TRUE(owner.IsWindowEnabled());
   EXPECT_EQ(index_after_enter, 1);
   owner.DestroyWindow();
