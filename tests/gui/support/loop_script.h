@@ -18,10 +18,6 @@ class LoopScript {
   LoopScript(const LoopScript&) = delete;
   LoopScript& operator=(const LoopScript&) = delete;
 
-  // Steps that ran; all of them when the window ended as planned.
-  size_t steps_run() const { return next_; }
-  bool got_stuck() const { return got_stuck_; }
-
  private:
   static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);
   void RunNext();

@@ -199,7 +199,7 @@ TEST(WizardSheet, AValueRefusedOnLeavingKeepsThePageWithTheFocusOnTheField) {
   MessageBoxAnswer answer(IDOK);
   int index_after_next = -1;
   HWND focus = nullptr, field = nullptr;
-  wizard.Run({
+  const INT_PTR result = wizard.Run({
       [&] {
         wizard.Type(IDC_WIZARD_COUNT, L"12a");
         wizard.Press(PSBTN_NEXT);
@@ -211,6 +211,7 @@ TEST(WizardSheet, AValueRefusedOnLeavingKeepsThePageWithTheFocusOnTheField) {
         wizard.Press(PSBTN_CANCEL);
       },
   });
+  EXPECT_EQ(result, IDCANCEL);
   EXPECT_EQ(index_after_next, 0);
   EXPECT_EQ(focus, field);
   ASSERT_EQ(answer.boxes().size(), 1u);
