@@ -410,7 +410,7 @@ TEST(WizardSheet, TheWizardButtonsAreFoundByTheirIdsAndCanBeMovedHiddenAndRecapt
   EXPECT_TRUE(gui_test::MatchesGoldenImage(painted, "arranged_wizard", gui_test::kDialogTolerance));
 }
 
-TEST(WizardSheet, EnterPressesNextAndTheOwnerIsDisabledForTheRunOfAWizardWithoutHelp) {
+TEST(WizardSheet, EnterPressesNextTheCloseBoxCancelsAndTheOwnerIsDisabledForTheRun) {
   CWnd owner;
   ASSERT_TRUE(owner.CreateEx(0, nullptr, L"owner", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), nullptr, 0));
   TestWizard wizard(&owner);
@@ -426,7 +426,7 @@ TEST(WizardSheet, EnterPressesNextAndTheOwnerIsDisabledForTheRunOfAWizardWithout
       },
       [&] {
         index_after_enter = wizard.GetActiveIndex();
-        wizard.Press(PSBTN_CANCEL);
+        wizard.PostMessage(WM_CLOSE);  // the caption's close box
       },
   });
   EXPECT_EQ(result, IDCANCEL);
