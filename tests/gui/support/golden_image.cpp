@@ -116,8 +116,8 @@ void PaintFrame(HWND window, HDC dc, const RECT& bounds) {
 // The visible children of `parent`, bottom of the z-order first, each inside its parent's client area; positions
 // are relative to the client area of `top`.
 void PaintChildren(HWND parent, HDC dc, HWND top) {
-  for (HWND child = GetWindow(parent, GW_CHILD) ? GetWindow(GetWindow(parent, GW_CHILD), GW_HWNDLAST) : nullptr; child;
-       child = GetWindow(child, GW_HWNDPREV)) {
+  HWND topmost = GetWindow(parent, GW_CHILD);
+  for (HWND child = topmost ? GetWindow(topmost, GW_HWNDLAST) : nullptr; child; child = GetWindow(child, GW_HWNDPREV)) {
     if (!(GetWindowLongPtrW(child, GWL_STYLE) & WS_VISIBLE)) continue;
     RECT bounds, client;
     GetWindowRect(child, &bounds);
