@@ -93,6 +93,11 @@ BOOL CPropertyPage::OnNotify(WPARAM wparam, LPARAM lparam, LRESULT* result) {
     case PSN_QUERYCANCEL:
       *result = !OnQueryCancel();
       break;
+    case PSN_APPLY:
+      // OK (or Apply) of a tabbed sheet: the pages took their controls when they were left.
+      if (sheet) sheet->NoteEnding(IDOK);
+      *result = PSNRET_NOERROR;
+      break;
     case PSN_RESET:
       OnReset();
       if (sheet) sheet->NoteEnding(IDCANCEL);

@@ -86,8 +86,8 @@ class CPropertySheet : public CWnd {
   // of that button, so that the sheet's map sees it.
   void PressButton(int button);
 
-  // Runs the sheet until it closes: ID_WIZFINISH after Finish, IDCANCEL after Cancel, or what EndDialog gave; -1
-  // when it could not be made.
+  // Runs the sheet until it closes: ID_WIZFINISH after Finish, IDOK after OK, IDCANCEL after Cancel, or what
+  // EndDialog gave; -1 when it could not be made.
   virtual INT_PTR DoModal();
   // Ends the run with that result (the sheet closes without the pages' notifications).
   void EndDialog(int result);

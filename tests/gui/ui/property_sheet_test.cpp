@@ -437,6 +437,18 @@ TEST(WizardSheet, EnterPressesNextTheCloseBoxCancelsAndTheOwnerIsDisabledForTheR
   owner.DestroyWindow();
 }
 
+TEST(WizardSheet, ATabbedSheetEndsWithOkAfterItsPageTookItsControls) {
+  Log log;
+  NamePage page(log);
+  CPropertySheet sheet(L"Tabs");
+  sheet.AddPage(&page);
+  LoopScript script({[&] { page.SetDlgItemText(IDC_WIZARD_NAME, L"tabbed"); },
+                     [&] { sheet.PressButton(PSBTN_OK); }},
+                    [&] { sheet.EndDialog(kStuck); });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(page.name, L"tabbed");
+}
+
 TEST(WizardSheet, ASheetWithoutPagesOrWithAMissingTemplateFailsCleanly) {
   CPropertySheet empty(L"Empty");
   EXPECT_EQ(empty.DoModal(), -1);
