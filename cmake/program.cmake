@@ -65,6 +65,19 @@ function(torvane_add_program_resources target)
   torvane_add_resources(${target} ${PROJECT_SOURCE_DIR}/torvane/resource/torvane.rc)
 endfunction()
 
+# torvane_copy_program_folder(TARGET folder): the program's files and the library into folder, as beside the
+# installed program.
+include(${PROJECT_SOURCE_DIR}/torvane/program_files.cmake)
+function(torvane_copy_program_folder target folder)
+  torvane_copy_program_files(${target}_files ${folder})
+  add_custom_command(OUTPUT ${folder}/libVelnor.so
+    COMMAND ${CMAKE_COMMAND} -E copy ${TORVANE_VELNOR_LIBRARY} ${folder}/libVelnor.so
+    DEPENDS ${TORVANE_VELNOR_LIBRARY}
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${folder}/libVelnor.so)
+  add_dependencies(${target} ${target}_files)
+endfunction()
+
 add_subdirectory(platform/win32)
 add_subdirectory(platform/ui)
 add_subdirectory(torvane/controls)
@@ -73,4 +86,7 @@ add_subdirectory(torvane/main)
 if(TORVANE_TESTS)
   enable_testing()
   add_subdirectory(tests/gui)
+endif()
+if(TORVANE_BENCH)
+  add_subdirectory(bench/gui)
 endif()

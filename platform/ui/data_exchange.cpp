@@ -11,14 +11,6 @@ namespace {
 // True when the exchange is not to be done (a previous one of this pass failed) or the control is missing.
 bool Skip(CDataExchange* dx) { return dx->m_bFailed; }
 
-CString ControlText(HWND control) {
-  CString text;
-  const int length = GetWindowTextLengthW(control);
-  GetWindowTextW(control, text.GetBuffer(length + 1), length + 1);
-  text.ReleaseBuffer();
-  return text;
-}
-
 // Reads a whole decimal number (blanks around it allowed); false for anything else or a value out of range.
 bool ParseNumber(const CString& text, long long low, long long high, long long& value) {
   CString trimmed = text;
@@ -43,7 +35,7 @@ void ExchangeNumber(CDataExchange* dx, int id, Number& value, long long low, lon
     return;
   }
   long long parsed = 0;
-  if (!ParseNumber(ControlText(control), low, high, parsed)) {
+  if (!ParseNumber(WindowText(control), low, high, parsed)) {
     dx->m_pDlgWnd->MessageBox(refusal, nullptr, MB_OK | MB_ICONEXCLAMATION);
     dx->Fail();
     return;
@@ -77,7 +69,7 @@ void DDX_Text(CDataExchange* dx, int id, CString& value) {
   HWND control = dx->PrepareEditCtrl(id);
   if (!control) return;
   if (dx->m_bSaveAndValidate) {
-    value = ControlText(control);
+    value = WindowText(control);
   } else {
     SetWindowTextW(control, value);
   }
@@ -139,7 +131,7 @@ void DDX_CBString(CDataExchange* dx, int id, CString& value) {
   HWND control = dx->PrepareCtrl(id);
   if (!control) return;
   if (dx->m_bSaveAndValidate) {
-    value = ControlText(control);
+    value = WindowText(control);
     return;
   }
   // Select the first item that starts with the text; a drop-down's edit shows the text itself.

@@ -420,17 +420,17 @@ void CWnd::CenterWindow(CWnd* alternate_owner) {
   SetWindowPos(nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void CWnd::GetWindowText(CString& text) const {
-  const int length = GetWindowTextLength();
-  ::GetWindowTextW(m_hWnd, text.GetBuffer(length + 1), length + 1);
-  text.ReleaseBuffer();
-}
-
-CString CWnd::GetWindowText() const {
+CString WindowText(HWND window) {
   CString text;
-  GetWindowText(text);
+  const int length = ::GetWindowTextLengthW(window);
+  ::GetWindowTextW(window, text.GetBuffer(length + 1), length + 1);
+  text.ReleaseBuffer();
   return text;
 }
+
+void CWnd::GetWindowText(CString& text) const { text = WindowText(m_hWnd); }
+
+CString CWnd::GetWindowText() const { return WindowText(m_hWnd); }
 
 int CWnd::GetDlgItemText(int id, CString& text) const {
   HWND control = ::GetDlgItem(m_hWnd, id);
@@ -462,21 +462,17 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wparam, LPARAM lparam, 
   }
 }
 
-BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags) {
-  const DWORD style = GetStyle(), changed = (style & ~remove) | add;
+BOOL CWnd::ModifyLong(int index, DWORD remove, DWORD add, UINT flags) {
+  const auto style = static_cast<DWORD>(::GetWindowLongPtrW(m_hWnd, index)), changed = (style & ~remove) | add;
   if (style == changed) return FALSE;
-  ::SetWindowLongPtrW(m_hWnd, GWL_STYLE, changed);
+  ::SetWindowLongPtrW(m_hWnd, index, changed);
   if (flags) ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | flags);
   return TRUE;
 }
 
-BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT flags) {
-  const DWORD style = GetExStyle(), changed = (style & ~remove) | add;
-  if (style == changed) return FALSE;
-  ::SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, changed);
-  if (flags) ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | flags);
-  return TRUE;
-}
+BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags) { return ModifyLong(GWL_STYLE, remove, add, flags); }
+
+BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT flags) { return ModifyLong(GWL_EXSTYLE, remove, add, flags); }
 
 CMenu* CWnd::GetMenu() const { return CMenu::FromHandle(::GetMenu(m_hWnd)); }
 

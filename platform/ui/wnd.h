@@ -239,7 +239,11 @@ class CWnd : public CCmdTarget {
   friend LRESULT CALLBACK StandardWindowProc(HWND, UINT, WPARAM, LPARAM) noexcept;
   friend struct WindowCreation;
   BOOL RouteToChild(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result);
+  BOOL ModifyLong(int index, DWORD remove, DWORD add, UINT flags);
 };
+
+// The text of any window (a control, a message box...), as GetWindowText gives it.
+CString WindowText(HWND window);
 
 // The procedure of every window bound to a CWnd.
 LRESULT CALLBACK StandardWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) noexcept;

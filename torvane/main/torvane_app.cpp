@@ -1,5 +1,6 @@
 #include "torvane/main/torvane_app.h"
 
+#include "platform/files.h"
 #include "platform/win32/window_host_win32.h"
 #include "torvane/controls/menu_hook.h"
 #include "torvane/core/paths.h"
@@ -28,7 +29,8 @@ BOOL CTorvaneApp::InitInstance() {
   if (!torvane::PrepareProgramDataFolder()) {
     const CString message = CString::Formatted(
         L"The data folder \"%s\" cannot be created.\r\nCheck that its parent folder exists and can be written.",
-        torvane::ProgramDataFolderSetting());
+        torvane::JoinPath(torvane::ProgramDataFolderSetting(),
+                          platform::UserFolderPath(platform::UserFolder::kDataHome, false)));
     MessageBoxW(nullptr, message, CString::FromUtf8(torvane::GetProductString(torvane::kProductName)),
                 MB_OK | MB_ICONERROR);
     m_nExitCode = 1;

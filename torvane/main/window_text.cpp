@@ -1,19 +1,11 @@
 #include "torvane/main/window_text.h"
 
-#include "platform/ui/cstring.h"
+#include "platform/ui/wnd.h"
 #include "torvane/core/localisation.h"
 #include "torvane/core/text_format.h"
 
 namespace torvane {
 namespace {
-
-CString WindowText(HWND window) {
-  CString text;
-  const int length = GetWindowTextLengthW(window);
-  GetWindowTextW(window, text.GetBuffer(length + 1), length + 1);
-  text.ReleaseBuffer();
-  return text;
-}
 
 std::string Translated(const std::string& text, std::string_view section, std::string_view previous_language) {
   return previous_language.empty() ? LangString(text, section) : TranslateText(text, section, previous_language);

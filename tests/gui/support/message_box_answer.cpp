@@ -1,23 +1,15 @@
 #include "tests/gui/support/message_box_answer.h"
 
+#include "platform/ui/wnd.h"
+
 namespace {
 
-thread_local MessageBoxAnswer* current = nullptr;
 thread_local int answer = IDOK;
 thread_local std::vector<ShownBox>* record = nullptr;
-
-CString TextOf(HWND window) {
-  CString text;
-  const int length = GetWindowTextLengthW(window);
-  GetWindowTextW(window, text.GetBuffer(length + 1), length + 1);
-  text.ReleaseBuffer();
-  return text;
-}
 
 }  // namespace
 
 MessageBoxAnswer::MessageBoxAnswer(int button) : button_(button) {
-  current = this;
   answer = button;
   record = &boxes_;
   hook_ = SetWindowsHookExW(WH_CBT, Hook, nullptr, GetCurrentThreadId());
@@ -25,7 +17,6 @@ MessageBoxAnswer::MessageBoxAnswer(int button) : button_(button) {
 
 MessageBoxAnswer::~MessageBoxAnswer() {
   UnhookWindowsHookEx(hook_);
-  current = nullptr;
   record = nullptr;
 }
 
@@ -36,7 +27,7 @@ LRESULT CALLBACK MessageBoxAnswer::Hook(int code, WPARAM wparam, LPARAM lparam) 
     GetClassNameW(box, class_name, 16);
     // A message box is a system dialog whose text is its static 0xFFFF.
     if (lstrcmpW(class_name, L"#32770") == 0 && GetDlgItem(box, 0xFFFF)) {
-      record->push_back({TextOf(box), TextOf(GetDlgItem(box, 0xFFFF))});
+      record->push_back({WindowText(box), WindowText(GetDlgItem(box, 0xFFFF))});
       PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, answer)));
     }
   }
