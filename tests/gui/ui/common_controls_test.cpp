@@ -1,5 +1,5 @@
 // Tabs, up-down and tooltips on real controls.
-#include "tests/gui/support/gtest_winelib.h"
+#include "tests/gui/support/host_window.h"
 
 #include "platform/ui/common_controls.h"
 
@@ -7,17 +7,7 @@
 
 namespace {
 
-class CommonControls : public testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(host.CreateEx(0, nullptr, L"host", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), nullptr, 0));
-  }
-  void TearDown() override {
-    host.DestroyWindow();
-    DeleteTempObjects();
-  }
-  CWnd host;
-};
+using CommonControls = HostWindowTest;
 
 TEST_F(CommonControls, TabsKeepTheirTextsAndSelection) {
   CTabCtrl tabs;

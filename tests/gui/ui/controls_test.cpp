@@ -1,6 +1,6 @@
 // The standard control wrappers on real controls: owner drawing reached by reflection, combo and list boxes with
 // their data and data exchange.
-#include "tests/gui/support/gtest_winelib.h"
+#include "tests/gui/support/host_window.h"
 #include "tests/gui/ui/test_dialogs.h"
 
 #include "platform/ui/controls.h"
@@ -13,17 +13,7 @@ namespace {
 
 constexpr UINT kButtonId = 600;
 
-class Host : public testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(host.CreateEx(0, nullptr, L"host", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), nullptr, 0));
-  }
-  void TearDown() override {
-    host.DestroyWindow();
-    DeleteTempObjects();
-  }
-  CWnd host;
-};
+using Host = HostWindowTest;
 
 // Remembers what it was asked to paint.
 class PaintedButton : public CButton {

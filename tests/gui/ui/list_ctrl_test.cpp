@@ -1,6 +1,6 @@
 // The list view wrapper on a real list view: columns and header, items with sub-items and data, states and the
 // selection walk, image lists, extended styles and sorting through the comparison callback.
-#include "tests/gui/support/gtest_winelib.h"
+#include "tests/gui/support/host_window.h"
 
 #include "platform/ui/list_ctrl.h"
 
@@ -9,18 +9,15 @@
 
 namespace {
 
-class ListView : public testing::Test {
+class ListView : public HostWindowTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(host.CreateEx(0, nullptr, L"host", WS_OVERLAPPEDWINDOW, CRect(0, 0, 500, 300), nullptr, 0));
+    HostWindowTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(list.Create(WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, CRect(0, 0, 480, 280), &host, 700));
     ASSERT_EQ(list.InsertColumn(0, L"Name", LVCFMT_LEFT, 120), 0);
     ASSERT_EQ(list.InsertColumn(1, L"Sent", LVCFMT_RIGHT, 60), 1);
     ASSERT_EQ(list.InsertColumn(2, L"Address"), 2);
-  }
-  void TearDown() override {
-    host.DestroyWindow();
-    DeleteTempObjects();
   }
   // Rows of (name, sent, address) with data = the row's number.
   void Fill() {
@@ -44,7 +41,6 @@ class ListView : public testing::Test {
     return texts;
   }
 
-  CWnd host;
   CListCtrl list;
 };
 
