@@ -65,7 +65,8 @@ BOOL CToolBar::SetButtons(const UINT* ids, int count) {
       button.fsStyle = BTNS_SEP;
     }
   }
-  return static_cast<BOOL>(SendMessage(TB_ADDBUTTONSW, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(buttons.data())));
+  return static_cast<BOOL>(
+      SendMessage(TB_ADDBUTTONSW, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(buttons.data())));
 }
 
 void CToolBar::SetButtonInfo(int index, UINT id, UINT style, int image) {
@@ -213,7 +214,9 @@ void CStatusBar::SetPaneInfo(int index, UINT id, UINT style, int width) {
   UpdateAllPanes(TRUE, TRUE);
 }
 
-UINT CStatusBar::GetPaneStyle(int index) const { return ValidIndex(index) ? panes_[static_cast<size_t>(index)].style : 0; }
+UINT CStatusBar::GetPaneStyle(int index) const {
+  return ValidIndex(index) ? panes_[static_cast<size_t>(index)].style : 0;
+}
 
 void CStatusBar::SetPaneStyle(int index, UINT style) {
   if (!ValidIndex(index) || panes_[static_cast<size_t>(index)].style == style) return;
@@ -265,7 +268,8 @@ void CStatusBar::UpdateAllPanes(BOOL update_rects, BOOL update_text) {
     for (size_t i = 0; i < panes_.size(); ++i) {
       const Pane& pane = panes_[i];
       const UINT look = pane.style & (SBT_NOBORDERS | SBT_POPOUT | SBT_OWNERDRAW);
-      SendMessage(SB_SETTEXTW, i | look, reinterpret_cast<LPARAM>((pane.style & SBPS_DISABLED) ? L"" : pane.text.GetString()));
+      SendMessage(SB_SETTEXTW, i | look,
+                  reinterpret_cast<LPARAM>((pane.style & SBPS_DISABLED) ? L"" : pane.text.GetString()));
     }
   }
 }

@@ -55,13 +55,13 @@ BOOL CToolTipCtrl::Create(CWnd* parent, DWORD style) {
 TTTOOLINFOW CToolTipCtrl::ToolInfo(CWnd* tool, UINT_PTR id) {
   TTTOOLINFOW info{};
   info.cbSize = sizeof info;
+  // The tooltip sees the tools' mouse messages through RelayEvent, not by subclassing them.
   if (id == 0 && tool) {
-    // The whole window is the tool; its owner (the tooltip's parent) gets the text requests.
-    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    // The whole window is the tool; its parent gets the text requests.
+    info.uFlags = TTF_IDISHWND;
     info.hwnd = ::GetParent(tool->m_hWnd) ? ::GetParent(tool->m_hWnd) : tool->m_hWnd;
     info.uId = reinterpret_cast<UINT_PTR>(tool->m_hWnd);
   } else {
-    info.uFlags = TTF_SUBCLASS;
     info.hwnd = tool ? tool->m_hWnd : nullptr;
     info.uId = id;
   }
@@ -71,8 +71,11 @@ TTTOOLINFOW CToolTipCtrl::ToolInfo(CWnd* tool, UINT_PTR id) {
 BOOL CToolTipCtrl::AddTool(CWnd* tool, const WCHAR* text, const RECT* rect, UINT_PTR id) {
   TTTOOLINFOW info = ToolInfo(tool, id);
   info.lpszText = const_cast<WCHAR*>(text);
-  if (rect) info.rect = *rect;
-  else if (!(info.uFlags & TTF_IDISHWND) && tool) ::GetClientRect(tool->m_hWnd, &info.rect);
+  if (rect) {
+    info.rect = *rect;
+  } else if (!(info.uFlags & TTF_IDISHWND) && tool) {
+    ::GetClientRect(tool->m_hWnd, &info.rect);
+  }
   return static_cast<BOOL>(SendMessage(TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info)));
 }
 

@@ -61,7 +61,8 @@ class CSpinButtonCtrl : public CWnd {
   }
   int GetPos() const { return GetPos32(); }
   CWnd* SetBuddy(CWnd* buddy) {
-    return FromHandle(reinterpret_cast<HWND>(SendMessage(UDM_SETBUDDY, reinterpret_cast<WPARAM>(buddy ? buddy->m_hWnd : nullptr))));
+    return FromHandle(
+        reinterpret_cast<HWND>(SendMessage(UDM_SETBUDDY, reinterpret_cast<WPARAM>(buddy ? buddy->m_hWnd : nullptr))));
   }
   CWnd* GetBuddy() const { return FromHandle(reinterpret_cast<HWND>(SendMessage(UDM_GETBUDDY))); }
   int SetBase(int base) { return static_cast<int>(SendMessage(UDM_SETBASE, static_cast<WPARAM>(base))); }
@@ -108,14 +109,17 @@ class CStatusBarCtrl : public CWnd {
   }
   // widths: the right edge of each part in client pixels, -1 for one that runs to the end.
   BOOL SetParts(int count, const int* right_edges) {
-    return static_cast<BOOL>(SendMessage(SB_SETPARTS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(right_edges)));
+    return static_cast<BOOL>(
+        SendMessage(SB_SETPARTS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(right_edges)));
   }
   int GetParts(int count, int* right_edges) const {
-    return static_cast<int>(SendMessage(SB_GETPARTS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(right_edges)));
+    return static_cast<int>(
+        SendMessage(SB_GETPARTS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(right_edges)));
   }
   // type: 0, SBT_NOBORDERS, SBT_POPOUT, SBT_OWNERDRAW...
   BOOL SetText(const WCHAR* text, int part, int type = 0) {
-    return static_cast<BOOL>(SendMessage(SB_SETTEXTW, static_cast<WPARAM>(part | type), reinterpret_cast<LPARAM>(text)));
+    return static_cast<BOOL>(
+        SendMessage(SB_SETTEXTW, static_cast<WPARAM>(part | type), reinterpret_cast<LPARAM>(text)));
   }
   CString GetText(int part, int* type = nullptr) const;
   BOOL GetRect(int part, RECT* rect) const {
@@ -124,7 +128,9 @@ class CStatusBarCtrl : public CWnd {
   void SetMinHeight(int height) { SendMessage(SB_SETMINHEIGHT, static_cast<WPARAM>(height)); }
   void SetSimple(BOOL simple = TRUE) { SendMessage(SB_SIMPLE, simple); }
   BOOL IsSimple() const { return static_cast<BOOL>(SendMessage(SB_ISSIMPLE)); }
-  void SetIcon(int part, HICON icon) { SendMessage(SB_SETICON, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(icon)); }
+  void SetIcon(int part, HICON icon) {
+    SendMessage(SB_SETICON, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(icon));
+  }
   void SetTipText(int part, const WCHAR* text) {
     SendMessage(SB_SETTIPTEXTW, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(text));
   }
@@ -138,10 +144,12 @@ class CToolBarCtrl : public CWnd {
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   void SetButtonStructSize() { SendMessage(TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON)); }
   BOOL AddButtons(int count, const TBBUTTON* buttons) {
-    return static_cast<BOOL>(SendMessage(TB_ADDBUTTONSW, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(buttons)));
+    return static_cast<BOOL>(
+        SendMessage(TB_ADDBUTTONSW, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(buttons)));
   }
   BOOL InsertButton(int index, const TBBUTTON* button) {
-    return static_cast<BOOL>(SendMessage(TB_INSERTBUTTONW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(button)));
+    return static_cast<BOOL>(
+        SendMessage(TB_INSERTBUTTONW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(button)));
   }
   BOOL DeleteButton(int index) { return static_cast<BOOL>(SendMessage(TB_DELETEBUTTON, static_cast<WPARAM>(index))); }
   int GetButtonCount() const { return static_cast<int>(SendMessage(TB_BUTTONCOUNT)); }
@@ -175,26 +183,38 @@ class CToolBarCtrl : public CWnd {
   BOOL GetRect(UINT id, RECT* rect) const {
     return static_cast<BOOL>(SendMessage(TB_GETRECT, id, reinterpret_cast<LPARAM>(rect)));
   }
-  BOOL SetButtonSize(CSize size) { return static_cast<BOOL>(SendMessage(TB_SETBUTTONSIZE, 0, MAKELPARAM(size.cx, size.cy))); }
-  BOOL SetBitmapSize(CSize size) { return static_cast<BOOL>(SendMessage(TB_SETBITMAPSIZE, 0, MAKELPARAM(size.cx, size.cy))); }
+  BOOL SetButtonSize(CSize size) {
+    return static_cast<BOOL>(SendMessage(TB_SETBUTTONSIZE, 0, MAKELPARAM(size.cx, size.cy)));
+  }
+  BOOL SetBitmapSize(CSize size) {
+    return static_cast<BOOL>(SendMessage(TB_SETBITMAPSIZE, 0, MAKELPARAM(size.cx, size.cy)));
+  }
   CSize GetButtonSize() const;
-  BOOL SetButtonWidth(int min, int max) { return static_cast<BOOL>(SendMessage(TB_SETBUTTONWIDTH, 0, MAKELPARAM(min, max))); }
+  BOOL SetButtonWidth(int min, int max) {
+    return static_cast<BOOL>(SendMessage(TB_SETBUTTONWIDTH, 0, MAKELPARAM(min, max)));
+  }
   CImageList* SetImageList(CImageList* images);
   CImageList* GetImageList() const {
     return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(SendMessage(TB_GETIMAGELIST)));
   }
   CImageList* SetDisabledImageList(CImageList* images);
   CImageList* SetHotImageList(CImageList* images);
-  DWORD SetExtendedStyle(DWORD style) { return static_cast<DWORD>(SendMessage(TB_SETEXTENDEDSTYLE, 0, static_cast<LPARAM>(style))); }
+  DWORD SetExtendedStyle(DWORD style) {
+    return static_cast<DWORD>(SendMessage(TB_SETEXTENDEDSTYLE, 0, static_cast<LPARAM>(style)));
+  }
   DWORD GetExtendedStyle() const { return static_cast<DWORD>(SendMessage(TB_GETEXTENDEDSTYLE)); }
   void SetStyle(DWORD style) { SendMessage(TB_SETSTYLE, 0, static_cast<LPARAM>(style)); }
   DWORD GetStyle() const { return static_cast<DWORD>(SendMessage(TB_GETSTYLE)); }
   int SetHotItem(int index) { return static_cast<int>(SendMessage(TB_SETHOTITEM, static_cast<WPARAM>(index))); }
   void AutoSize() { SendMessage(TB_AUTOSIZE); }
   BOOL SetMaxTextRows(int rows) { return static_cast<BOOL>(SendMessage(TB_SETMAXTEXTROWS, static_cast<WPARAM>(rows))); }
-  void SetToolTips(CToolTipCtrl* tips) { SendMessage(TB_SETTOOLTIPS, reinterpret_cast<WPARAM>(tips ? tips->m_hWnd : nullptr)); }
+  void SetToolTips(CToolTipCtrl* tips) {
+    SendMessage(TB_SETTOOLTIPS, reinterpret_cast<WPARAM>(tips ? tips->m_hWnd : nullptr));
+  }
   CToolTipCtrl* GetToolTips() const {
     return ui::TempControl<CToolTipCtrl>(reinterpret_cast<HWND>(SendMessage(TB_GETTOOLTIPS)));
   }
-  int HitTest(POINT* point) const { return static_cast<int>(SendMessage(TB_HITTEST, 0, reinterpret_cast<LPARAM>(point))); }
+  int HitTest(POINT* point) const {
+    return static_cast<int>(SendMessage(TB_HITTEST, 0, reinterpret_cast<LPARAM>(point)));
+  }
 };

@@ -106,9 +106,8 @@ class CToolCmdUI : public CCmdUI {
 
 class CToolBar : public CControlBar {
  public:
-  BOOL CreateEx(CWnd* parent, DWORD ctrl_style = TBSTYLE_FLAT,
-                DWORD style = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, CRect borders = CRect(),
-                UINT id = AFX_IDW_TOOLBAR);
+  BOOL CreateEx(CWnd* parent, DWORD ctrl_style = TBSTYLE_FLAT, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP,
+                CRect borders = CRect(), UINT id = AFX_IDW_TOOLBAR);
   BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT id = AFX_IDW_TOOLBAR) {
     return CreateEx(parent, TBSTYLE_FLAT, style, CRect(), id);
   }

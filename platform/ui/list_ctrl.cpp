@@ -3,7 +3,8 @@
 #include <algorithm>
 
 CImageList* CHeaderCtrl::SetImageList(CImageList* images) {
-  const auto previous = SendMessage(HDM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images ? images->m_hImageList : nullptr));
+  const auto previous =
+      SendMessage(HDM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images ? images->m_hImageList : nullptr));
   return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(previous));
 }
 

@@ -16,15 +16,13 @@ ThemeLibrary::ThemeLibrary(const WCHAR* dll_name) {
   HMODULE module = LoadLibraryW(dll_name);
   if (!module) return;
   Functions bound;
-  const bool complete = Bind(module, "IsThemeActive", bound.is_theme_active) &&
-                        Bind(module, "OpenThemeData", bound.open_theme_data) &&
-                        Bind(module, "CloseThemeData", bound.close_theme_data) &&
-                        Bind(module, "DrawThemeBackground", bound.draw_theme_background) &&
-                        Bind(module, "DrawThemeText", bound.draw_theme_text) &&
-                        Bind(module, "GetThemeColor", bound.get_theme_color) &&
-                        Bind(module, "GetThemeInt", bound.get_theme_int) &&
-                        Bind(module, "GetThemeMargins", bound.get_theme_margins) &&
-                        Bind(module, "GetThemePartSize", bound.get_theme_part_size);
+  const bool complete =
+      Bind(module, "IsThemeActive", bound.is_theme_active) && Bind(module, "OpenThemeData", bound.open_theme_data) &&
+      Bind(module, "CloseThemeData", bound.close_theme_data) &&
+      Bind(module, "DrawThemeBackground", bound.draw_theme_background) &&
+      Bind(module, "DrawThemeText", bound.draw_theme_text) && Bind(module, "GetThemeColor", bound.get_theme_color) &&
+      Bind(module, "GetThemeInt", bound.get_theme_int) && Bind(module, "GetThemeMargins", bound.get_theme_margins) &&
+      Bind(module, "GetThemePartSize", bound.get_theme_part_size);
   if (!complete) {
     FreeLibrary(module);
     return;
@@ -61,7 +59,8 @@ BOOL CThemeData::DrawBackground(HDC dc, int part, int state, const RECT* rect, c
 }
 
 BOOL CThemeData::DrawText(HDC dc, int part, int state, const CString& text, DWORD flags, const RECT* rect) const {
-  return theme_ && SUCCEEDED(library_.functions().draw_theme_text(theme_, dc, part, state, text, text.GetLength(), flags, 0, rect));
+  return theme_ && SUCCEEDED(library_.functions().draw_theme_text(theme_, dc, part, state, text, text.GetLength(),
+                                                                  flags, 0, rect));
 }
 
 BOOL CThemeData::GetColor(int part, int state, int property, COLORREF* color) const {
@@ -73,7 +72,8 @@ BOOL CThemeData::GetInt(int part, int state, int property, int* value) const {
 }
 
 BOOL CThemeData::GetMargins(HDC dc, int part, int state, int property, MARGINS* margins) const {
-  return theme_ && SUCCEEDED(library_.functions().get_theme_margins(theme_, dc, part, state, property, nullptr, margins));
+  return theme_ &&
+         SUCCEEDED(library_.functions().get_theme_margins(theme_, dc, part, state, property, nullptr, margins));
 }
 
 BOOL CThemeData::GetPartSize(HDC dc, int part, int state, THEMESIZE which, SIZE* size) const {

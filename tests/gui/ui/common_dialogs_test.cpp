@@ -34,7 +34,8 @@ TEST(FileDialogs, TheFilterBecomesNullSeparatedPairsEndingInTwoNulls) {
 }
 
 TEST(FileDialogs, TheStructureCarriesTheCallersChoices) {
-  CFileDialog save(FALSE, L"txt", L"report.txt", OFN_OVERWRITEPROMPT, L"Text Files (*.txt)|*.txt|All files (*.*)|*.*||");
+  CFileDialog save(FALSE, L"txt", L"report.txt", OFN_OVERWRITEPROMPT,
+                   L"Text Files (*.txt)|*.txt|All files (*.*)|*.*||");
   EXPECT_FALSE(save.m_bOpenFileDialog);
   EXPECT_EQ(save.m_ofn.lStructSize, sizeof(OPENFILENAMEW));
   EXPECT_TRUE(save.m_ofn.Flags & OFN_OVERWRITEPROMPT);
@@ -60,11 +61,9 @@ TEST(FileDialogs, EveryChosenPathIsReadFromTheResultBuffer) {
     std::vector<CString> paths;
   } cases[] = {
       {Nulls(u"Z:\\data\\one.csv\0"), {L"Z:\\data\\one.csv"}},
-      {Nulls(u"Z:\\data\0one.csv\0two list.txt\0\0"),
-       {L"Z:\\data\\one.csv", L"Z:\\data\\two list.txt"}},
+      {Nulls(u"Z:\\data\0one.csv\0two list.txt\0\0"), {L"Z:\\data\\one.csv", L"Z:\\data\\two list.txt"}},
       {Nulls(u"C:\\\0a.txt\0b.txt\0c.txt\0\0"), {L"C:\\a.txt", L"C:\\b.txt", L"C:\\c.txt"}},
-      {Nulls(u"Z:\\data\0one.csv\0Y:\\other\\two.csv\0\0"),
-       {L"Z:\\data\\one.csv", L"Y:\\other\\two.csv"}},
+      {Nulls(u"Z:\\data\0one.csv\0Y:\\other\\two.csv\0\0"), {L"Z:\\data\\one.csv", L"Y:\\other\\two.csv"}},
   };
   for (const Case& c : cases) {
     CFileDialog dialog(TRUE, nullptr, nullptr, OFN_ALLOWMULTISELECT);

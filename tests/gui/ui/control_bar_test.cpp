@@ -83,8 +83,8 @@ TEST_F(Bars, RepositionBarsDocksTheBarsAndGivesTheRestToTheLeftOverWindow) {
   // A query moves nothing; a hidden bar takes no room.
   toolbar.ShowWindow(SW_HIDE);
   CRect queried;
-  const CRect answer = owner.RepositionBars(AFX_IDW_CONTROLBAR_FIRST, AFX_IDW_CONTROLBAR_LAST, kLeftOver,
-                                            CWnd::reposQuery, &queried);
+  const CRect answer =
+      owner.RepositionBars(AFX_IDW_CONTROLBAR_FIRST, AFX_IDW_CONTROLBAR_LAST, kLeftOver, CWnd::reposQuery, &queried);
   EXPECT_EQ(queried, answer);
   EXPECT_EQ(queried, CRect(client.left, client.top, client.right, bottom.top));
   EXPECT_EQ(ChildRect(filler), rest);

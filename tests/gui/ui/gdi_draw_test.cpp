@@ -85,7 +85,7 @@ TEST(Drawing, FramesEdgesAndRegionsTouchOnlyTheirPixels) {
   struct Pixel {
     int x, y;
     COLORREF color;
-  } frame[] = {{2, 2, light}, {10, 2, light}, {2, 10, light}, {11, 2, dark}, {11, 11, dark},
+  } frame[] = {{2, 2, light}, {10, 2, light}, {2, 10, light},  {11, 2, dark}, {11, 11, dark},
                {2, 11, dark}, {6, 6, white},  {12, 12, white}, {1, 1, white}};
   for (const Pixel& p : frame) EXPECT_EQ(canvas.At(p.x, p.y), p.color) << p.x << "," << p.y;
 

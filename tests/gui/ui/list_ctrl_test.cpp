@@ -25,8 +25,10 @@ class ListView : public HostWindowTest {
       const WCHAR* name;
       const WCHAR* sent;
       const WCHAR* address;
-    } rows[] = {{L"Zoë", L"12", L"zoe@example.org"}, {L"adam", L"3", L"adam@example.org"},
-                {L"Émile", L"100", L"emile@example.org"}, {L"bea", L"7", L"bea@example.org"}};
+    } rows[] = {{L"Zoë", L"12", L"zoe@example.org"},
+                {L"adam", L"3", L"adam@example.org"},
+                {L"Émile", L"100", L"emile@example.org"},
+                {L"bea", L"7", L"bea@example.org"}};
     for (int i = 0; i < 4; ++i) {
       const int item = list.InsertItem(list.GetItemCount(), rows[i].name);
       ASSERT_EQ(item, i);
