@@ -53,7 +53,8 @@ CRgn* CRgn::FromHandle(HRGN region) { return TempWrapper<CRgn>(region); }
 CPalette* CPalette::FromHandle(HPALETTE palette) { return TempWrapper<CPalette>(palette); }
 
 CPalette* CDC::SelectPalette(CPalette* palette, BOOL force_background) {
-  return CPalette::FromHandle(::SelectPalette(m_hDC, palette ? static_cast<HPALETTE>(*palette) : nullptr, force_background));
+  HPALETTE handle = palette ? static_cast<HPALETTE>(*palette) : nullptr;
+  return CPalette::FromHandle(::SelectPalette(m_hDC, handle, force_background));
 }
 
 BOOL CFont::CreatePointFont(int tenths_of_point, const WCHAR* face, HDC dc) {
