@@ -10,6 +10,7 @@ packages=(
   libssl-dev openssl
   libc-ares-dev
   python3 python3-aiosmtpd
+  python3-gi gir1.2-gmime-3.0 maildrop mpack
   dnsmasq-base dnsutils
   dovecot-core dovecot-pop3d
   postfix
