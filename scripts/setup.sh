@@ -16,6 +16,8 @@ packages=(
   postfix
   mdbtools mdbtools-dev libfreexl-dev unixodbc-dev odbcinst libsqliteodbc sqlite3 python3-xlwt
   locales
+  wine wine64 wine64-tools libwine-dev xvfb xauth xdotool imagemagick icoutils tango-icon-theme
+  fonts-wine fonts-wqy-microhei
 )
 
 missing=()

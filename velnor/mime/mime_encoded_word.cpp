@@ -205,7 +205,9 @@ std::string CMimeEncodedWord::DecodeString() {
       continue;
     }
     std::string_view gap = in.substr(i, open - i);
+    // "charset*language" (RFC 2231): the language does not change the bytes.
     std::string_view charset = in.substr(open + 2, mark - open - 2);
+    charset = charset.substr(0, charset.find('*'));
     bool adjacent = after_word && std::all_of(gap.begin(), gap.end(), IsMimeSpace);
     if (!adjacent || !EqualsNoCase(charset, run_charset)) {
       end_run();

@@ -89,7 +89,8 @@ TEST(QuotedPrintable, DecodesSoftBreaksAndMalformedEscapes) {
        "Now's the time =\r\nfor all folk to come=\r\n to the aid of their country."},
       {"xy", "x=\r\ny"},
       {"x\ny", "x=\ny"},        // "=" before a bare LF is dropped, the LF stays
-      {"a3db", "a=3db"},        // lower-case hex digits are not an escape
+      {"a\x3d" "b", "a=3db"},   // lower-case hex digits are an escape too
+      {"\xC3\xA9\xC2\xA2", "=c3=A9=c2=a2"},
       {"badXYz", "bad=XYz"},
       {"abc", "abc="},          // "=" at the very end
       {"abc", "abc=4"},         // "=" with one character after it ends the text
