@@ -1,6 +1,7 @@
 #include "torvane/core/report_store.h"
 
 #include "platform/file_bytes.h"
+#include "torvane/core/report_journal.h"
 #include "platform/thread.h"
 
 #include <fcntl.h>
@@ -47,7 +48,7 @@ struct ReportEntry {
   Clock::time_point last_use{};
   Clock::time_point next_write{};
   Clock::duration interval = kMinWriteInterval;
-  platform::FileDescriptor journal;  // open for appending while values are journaled; guarded by mutex
+  JournalFile journal;  // open for appending while values are journaled; guarded by mutex
   bool old_journal = false;  // the previous journal exists; guarded by file_mutex and mutex
 
   std::string JournalPath() const { return path + ".journal"; }
@@ -55,74 +56,16 @@ struct ReportEntry {
 
   // Reads the file and then the values journaled since its last write; true when any were taken again.
   bool Load();
+  // For a report whose file holds every value, or that is gone: its journals are no longer needed.
+  void DeleteJournals();
 };
 
-namespace {
-
-// Journal lines are "section TAB key TAB value LF" with backslash, tab and line ends escaped.
-void AppendJournalField(std::string& line, std::string_view text, char end) {
-  for (char c : text) {
-    switch (c) {
-      case '\\': line += "\\\\"; break;
-      case '\t': line += "\\t"; break;
-      case '\n': line += "\\n"; break;
-      case '\r': line += "\\r"; break;
-      default: line += c;
-    }
-  }
-  line += end;
+void ReportEntry::DeleteJournals() {
+  journal.Close();
+  unlink(JournalPath().c_str());
+  unlink(OldJournalPath().c_str());
+  old_journal = false;
 }
-
-std::string UnescapeJournalField(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 == text.size()) {
-      out += text[i];
-      continue;
-    }
-    const char c = text[++i];
-    out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
-  }
-  return out;
-}
-
-// Sets every whole line of the journal; a line cut short by a kill is left out. Returns how many were set.
-int ReplayJournal(const std::string& path, platform::IniFile& ini) {
-  std::string bytes;
-  if (platform::ReadFileBytes(path, &bytes) != 0) return 0;
-  int replayed = 0;
-  std::string_view rest = bytes;
-  for (size_t end; (end = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(end + 1)) {
-    const std::string_view line = rest.substr(0, end);
-    const size_t first = line.find('\t');
-    const size_t second = first == std::string_view::npos ? first : line.find('\t', first + 1);
-    if (second == std::string_view::npos) continue;
-    replayed += ini.Set(UnescapeJournalField(line.substr(0, first)),
-                        UnescapeJournalField(line.substr(first + 1, second - first - 1)),
-                        UnescapeJournalField(line.substr(second + 1)));
-  }
-  return replayed;
-}
-
-void CloseJournal(ReportEntry& entry) { entry.journal.reset(); }
-
-// For a report whose file holds every value: the journals are no longer needed.
-void DeleteJournals(ReportEntry& entry) {
-  CloseJournal(entry);
-  unlink(entry.JournalPath().c_str());
-  unlink(entry.OldJournalPath().c_str());
-  entry.old_journal = false;
-}
-
-// Appends the lines in one write; a journal that cannot be written leaves the values to the next report write.
-void AppendJournal(ReportEntry& entry, std::string_view lines) {
-  if (entry.journal.get() < 0) {
-    entry.journal.reset(open(entry.JournalPath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
-  }
-  if (entry.journal.get() >= 0) platform::WriteAll(entry.journal.get(), lines);
-}
-
-}  // namespace
 
 bool ReportEntry::Load() {
   std::string bytes;
@@ -131,11 +74,15 @@ bool ReportEntry::Load() {
   ini = exists ? platform::IniFile::FromBytes(bytes) : platform::IniFile();
   disk = exists ? stamp : platform::FileStamp{};
   loaded = true;
-  CloseJournal(*this);
+  if (!exists) {
+    // Journals left without their report (a reset or a new report cut short by a kill) belong to no report.
+    DeleteJournals();
+    return false;
+  }
+  journal.Close();
   old_journal = access(OldJournalPath().c_str(), F_OK) == 0;
   const int replayed = ReplayJournal(OldJournalPath(), ini) + ReplayJournal(JournalPath(), ini);
   if (replayed == 0) return false;
-  exists = true;
   dirty = true;
   return true;
 }
@@ -209,7 +156,7 @@ bool WriteEntry(ReportEntry& entry, std::unique_lock<std::mutex>& state, bool ke
   const Clock::time_point start = Clock::now();
   // Values journaled from here on go to a new journal; the previous one goes once this write is on disk (or stays
   // for the next write, which then covers it too, when this one fails).
-  CloseJournal(entry);
+  entry.journal.Close();
   if (!entry.old_journal) {
     entry.old_journal = rename(entry.JournalPath().c_str(), entry.OldJournalPath().c_str()) == 0;
   }
@@ -269,7 +216,7 @@ void ReportStore::FlusherLoop() {
         WriteEntry(*entry, state, false);
         if (entry->dirty) wake_at = std::min(wake_at, entry->next_write);
       } else if (!entry->writing && now - entry->last_use > kIdleDrop) {
-        DeleteJournals(*entry);
+        entry->DeleteJournals();
         entry->dead = true;
         Remove(*entry);
         continue;
@@ -306,7 +253,7 @@ ReportAccess::ReportAccess(const std::string& path) {
 
 ReportAccess::~ReportAccess() {
   ReportEntry& entry = *entry_;
-  if (!journal_.empty()) AppendJournal(entry, journal_);
+  Commit();
   const bool became_dirty = entry.ini.generation() != generation_ && !entry.dirty;
   if (entry.ini.generation() != generation_) entry.dirty = true;
   lock_.unlock();
@@ -324,9 +271,14 @@ platform::IniFile& ReportAccess::Edit() {
 
 void ReportAccess::Record(std::string_view section, std::string_view key, std::string_view value) {
   if (!Edit().Set(section, key, value)) return;
-  AppendJournalField(journal_, section, '\t');
-  AppendJournalField(journal_, key, '\t');
-  AppendJournalField(journal_, value, '\n');
+  AppendJournalLine(journal_, section, key, value);
+}
+
+bool ReportAccess::Commit() {
+  if (journal_.empty()) return true;
+  const bool written = entry_->journal.Append(entry_->JournalPath(), journal_);
+  journal_.clear();
+  return written;
 }
 
 int FlushReport(const std::string& path, bool release) {
@@ -337,7 +289,7 @@ int FlushReport(const std::string& path, bool release) {
   if (entry->dead) return 1;
   if (!WriteEntry(*entry, state, release)) return 0;
   if (release) {
-    DeleteJournals(*entry);  // nothing was recorded during the write: the file holds every value
+    entry->DeleteJournals();  // nothing was recorded during the write: the file holds every value
     entry->dead = true;
     ReportStore::Get().Remove(*entry);
   }
@@ -346,10 +298,14 @@ int FlushReport(const std::string& path, bool release) {
 
 void DiscardReport(const std::string& path) {
   std::shared_ptr<ReportEntry> entry = ReportStore::Get().Find(path);
-  if (!entry) return;
+  if (!entry) {
+    // Not held here, but journals of an earlier process may lie beside the file.
+    ReportEntry(path).DeleteJournals();
+    return;
+  }
   std::lock_guard file_lock(entry->file_mutex);
   std::lock_guard state(entry->mutex);
-  DeleteJournals(*entry);
+  entry->DeleteJournals();
   entry->dead = true;
   ReportStore::Get().Remove(*entry);
 }
