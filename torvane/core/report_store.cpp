@@ -1,10 +1,10 @@
 #include "torvane/core/report_store.h"
 
 #include "platform/file_bytes.h"
-#include "torvane/core/report_journal.h"
 #include "platform/thread.h"
+#include "torvane/core/report_journal.h"
 
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,12 +22,21 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr Clock::duration kMinWriteInterval = std::chrono::milliseconds(200);
-constexpr int kIntervalPerWriteTime = 2;
+// The journal is folded into the file once it holds this share of the file's size, and at least kMinJournal bytes:
+// the bytes written for a running job are then a fixed multiple of what changed, however large its report.
+constexpr std::uint64_t kJournalShare = 4;
+constexpr std::uint64_t kMinJournal = 256 * 1024;
+// Changes that are in no journal are written once the report was left alone this long.
+constexpr Clock::duration kQuiet = std::chrono::seconds(1);
 constexpr Clock::duration kRetryAfterFailure = std::chrono::seconds(2);
 constexpr Clock::duration kIdleDrop = std::chrono::seconds(30);
 constexpr Clock::duration kIdleCheck = std::chrono::seconds(5);
 constexpr size_t kWritePiece = 1 << 20;
+
+std::uint64_t FileSize(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+}
 
 }  // namespace
 
@@ -39,17 +48,18 @@ struct ReportEntry {
   std::mutex mutex;       // guards everything below
   bool loaded = false;
   bool exists = false;
-  bool dirty = false;    // changes not yet handed to a write
-  bool writing = false;  // a write is under way with the state lock released
-  bool dead = false;     // dropped from the store: users take a fresh entry
+  bool dirty = false;        // changes the file does not hold yet (nor a write under way)
+  bool unjournaled = false;  // some of them are in no journal: only a write of the file keeps them
+  bool writing = false;      // a write is under way with the state lock released
+  bool dead = false;         // dropped from the store: users take a fresh entry
   platform::IniFile ini;
-  platform::FileStamp disk;  // the file as last read or written here
-  std::string bytes;  // the last content written, kept for its memory; guarded by file_mutex
+  platform::FileStamp disk;       // the file as last read or written here
+  std::uint64_t journaled = 0;    // bytes journaled since the last write began
   Clock::time_point last_use{};
-  Clock::time_point next_write{};
-  Clock::duration interval = kMinWriteInterval;
-  JournalFile journal;  // open for appending while values are journaled; guarded by mutex
-  bool old_journal = false;  // the previous journal exists; guarded by file_mutex and mutex
+  Clock::time_point last_change{};
+  Clock::time_point retry_at{};   // after a failed write
+  JournalFile journal;            // open for appending while values are journaled
+  bool old_journal = false;       // the previous journal exists; guarded by file_mutex and mutex
 
   std::string JournalPath() const { return path + ".journal"; }
   std::string OldJournalPath() const { return path + ".journal.old"; }
@@ -58,6 +68,10 @@ struct ReportEntry {
   bool Load();
   // For a report whose file holds every value, or that is gone: its journals are no longer needed.
   void DeleteJournals();
+  // Whether the journal has grown enough to be folded into the file.
+  bool JournalFull() const { return journaled >= std::max<std::uint64_t>(kMinJournal, disk.size / kJournalShare); }
+  // Whether the flusher writes the report now; otherwise wake_at is lowered to when it may.
+  bool WriteDue(Clock::time_point now, Clock::time_point& wake_at) const;
 };
 
 void ReportEntry::DeleteJournals() {
@@ -74,6 +88,8 @@ bool ReportEntry::Load() {
   ini = exists ? platform::IniFile::FromBytes(bytes) : platform::IniFile();
   disk = exists ? stamp : platform::FileStamp{};
   loaded = true;
+  dirty = unjournaled = false;
+  journaled = 0;
   if (!exists) {
     // Journals left without their report (a reset or a new report cut short by a kill) belong to no report.
     DeleteJournals();
@@ -81,10 +97,25 @@ bool ReportEntry::Load() {
   }
   journal.Close();
   old_journal = access(OldJournalPath().c_str(), F_OK) == 0;
+  bytes = {};
   const int replayed = ReplayJournal(OldJournalPath(), ini) + ReplayJournal(JournalPath(), ini);
   if (replayed == 0) return false;
   dirty = true;
+  journaled = FileSize(OldJournalPath()) + FileSize(JournalPath());
   return true;
+}
+
+bool ReportEntry::WriteDue(Clock::time_point now, Clock::time_point& wake_at) const {
+  if (dead || !dirty || writing) return false;
+  if (now < retry_at) {
+    wake_at = std::min(wake_at, retry_at);
+    return false;
+  }
+  if (JournalFull()) return true;
+  if (!unjournaled) return false;
+  if (now - last_change >= kQuiet) return true;
+  wake_at = std::min(wake_at, last_change + kQuiet);
+  return false;
 }
 
 namespace {
@@ -102,8 +133,10 @@ class ReportStore {
     return *store;
   }
 
+  // The report's entry; starts the flusher on first use.
   std::shared_ptr<ReportEntry> Acquire(const std::string& path) {
     std::lock_guard guard(mutex_);
+    if (!flusher_started_) flusher_started_ = platform::StartThread([this] { FlusherLoop(); });
     auto& slot = entries_[path];
     if (!slot) slot = std::make_shared<ReportEntry>(path);
     return slot;
@@ -130,11 +163,10 @@ class ReportStore {
     if (found != entries_.end() && found->second.get() == &entry) entries_.erase(found);
   }
 
-  // Called when a report gets changes to write; starts the flusher on first use.
+  // Called when a report may soon need writing.
   void Wake() {
     std::lock_guard guard(mutex_);
     work_ = true;
-    if (!flusher_started_) flusher_started_ = platform::StartThread([this] { FlusherLoop(); });
     wake_.notify_one();
   }
 
@@ -148,46 +180,49 @@ class ReportStore {
   bool flusher_started_ = false;
 };
 
-// Hands the entry's pending changes to a write and stores them. With keep_locked the state lock stays held during
-// the write (nobody can change the report meanwhile); otherwise it is released while the bytes go to disk. The caller
-// holds the entry's file lock and its state lock. False when the write failed.
+// Writes the report with its pending changes. With keep_locked the state lock stays held during the write (nobody
+// can change the report meanwhile); otherwise it is released between the pieces of the file, so that the workers can
+// store results while a large report goes to disk. The caller holds the entry's file lock and its state lock. False
+// when the write failed: the file and the journals are then as they were, and the changes stay pending.
 bool WriteEntry(ReportEntry& entry, std::unique_lock<std::mutex>& state, bool keep_locked) {
   if (entry.dead || !entry.dirty) return true;
-  const Clock::time_point start = Clock::now();
   // Values journaled from here on go to a new journal; the previous one goes once this write is on disk (or stays
   // for the next write, which then covers it too, when this one fails).
   entry.journal.Close();
   if (!entry.old_journal) {
     entry.old_journal = rename(entry.JournalPath().c_str(), entry.OldJournalPath().c_str()) == 0;
   }
-  entry.dirty = false;
+  const std::uint64_t journaled_before = entry.journaled;
+  entry.dirty = entry.unjournaled = false;
+  entry.journaled = 0;
   entry.writing = true;
-  // Put together in pieces, letting the workers store results in between, so that a large report does not hold them
-  // up for the whole copy. The file need not be one moment's state: whatever changes meanwhile is also in the new
-  // journal, whose values are set again over the file's when the report is read.
-  entry.bytes.clear();
+  // Section by section, straight to the file. The file need not be one moment's state: whatever changes meanwhile is
+  // also in the new journal, whose values are set again over the file's when the report is read.
+  platform::FileReplacement file(entry.path);
+  std::string piece;
   size_t next = 0;
-  while (!entry.ini.AppendBytes(entry.bytes, next, kWritePiece)) {
-    if (keep_locked) continue;
-    state.unlock();
-    std::this_thread::yield();
-    state.lock();
+  bool ok = true;
+  for (bool done = false; ok && !done;) {
+    piece.clear();
+    done = entry.ini.AppendBytes(piece, next, kWritePiece);
+    if (!keep_locked) state.unlock();
+    ok = file.Write(piece);
+    if (!keep_locked) state.lock();
   }
-  if (!keep_locked) state.unlock();
   platform::FileStamp stamp;
-  const bool ok = platform::ReplaceFileBytes(entry.path, entry.bytes, &stamp);
-  const Clock::time_point end = Clock::now();
+  if (!keep_locked) state.unlock();
+  ok = ok && file.Commit(&stamp);
   if (!keep_locked) state.lock();
   entry.writing = false;
   if (ok) {
     if (entry.old_journal) unlink(entry.OldJournalPath().c_str());
     entry.old_journal = false;
     entry.disk = stamp;
-    entry.interval = std::max<Clock::duration>(kMinWriteInterval, (end - start) * kIntervalPerWriteTime);
-    entry.next_write = end + entry.interval;
   } else {
-    entry.dirty = true;
-    entry.next_write = end + kRetryAfterFailure;
+    // Everything written since the last write that succeeded is still to come, and only partly journaled.
+    entry.dirty = entry.unjournaled = true;
+    entry.journaled += journaled_before;
+    entry.retry_at = Clock::now() + kRetryAfterFailure;
   }
   return ok;
 }
@@ -205,17 +240,13 @@ void ReportStore::FlusherLoop() {
       std::unique_lock file_lock(entry->file_mutex, std::defer_lock);
       std::unique_lock state(entry->mutex);
       if (entry->dead) continue;
-      if (entry->dirty) {
-        if (entry->next_write > now) {
-          wake_at = std::min(wake_at, entry->next_write);
-          continue;
-        }
+      if (entry->WriteDue(now, wake_at)) {
         state.unlock();
         file_lock.lock();
         state.lock();
         WriteEntry(*entry, state, false);
-        if (entry->dirty) wake_at = std::min(wake_at, entry->next_write);
-      } else if (!entry->writing && now - entry->last_use > kIdleDrop) {
+        if (entry->dirty) entry->WriteDue(Clock::now(), wake_at);
+      } else if (!entry->dirty && !entry->writing && now - entry->last_use > kIdleDrop) {
         entry->DeleteJournals();
         entry->dead = true;
         Remove(*entry);
@@ -246,18 +277,24 @@ ReportAccess::ReportAccess(const std::string& path) {
   } else if (!entry.dirty && !entry.writing && platform::StampFile(entry.path) != entry.disk) {
     replayed = entry.Load();  // replaced or deleted by someone else since
   }
-  if (replayed) ReportStore::Get().Wake();
+  if (replayed && entry.JournalFull()) ReportStore::Get().Wake();
   entry.last_use = Clock::now();
   generation_ = entry.ini.generation();
 }
 
 ReportAccess::~ReportAccess() {
   ReportEntry& entry = *entry_;
+  const bool was_unjournaled = entry.unjournaled;
   Commit();
-  const bool became_dirty = entry.ini.generation() != generation_ && !entry.dirty;
-  if (entry.ini.generation() != generation_) entry.dirty = true;
+  if (entry.ini.generation() != generation_) {
+    entry.dirty = true;
+    entry.last_change = Clock::now();
+    entry.unjournaled = entry.unjournaled || edited_;
+  }
+  // The flusher learns of changes that only a write keeps once, and then goes by the time of the last one.
+  const bool wake = entry.unjournaled && !was_unjournaled;
   lock_.unlock();
-  if (became_dirty) ReportStore::Get().Wake();
+  if (wake) ReportStore::Get().Wake();
 }
 
 bool ReportAccess::exists() const { return entry_->exists; }
@@ -266,18 +303,28 @@ const platform::IniFile& ReportAccess::ini() const { return entry_->ini; }
 
 platform::IniFile& ReportAccess::Edit() {
   entry_->exists = true;
+  edited_ = true;
   return entry_->ini;
 }
 
 void ReportAccess::Record(std::string_view section, std::string_view key, std::string_view value) {
-  if (!Edit().Set(section, key, value)) return;
+  entry_->exists = true;
+  if (!entry_->ini.Set(section, key, value)) return;
   AppendJournalLine(journal_, section, key, value);
 }
 
 bool ReportAccess::Commit() {
   if (journal_.empty()) return true;
-  const bool written = entry_->journal.Append(entry_->JournalPath(), journal_);
+  ReportEntry& entry = *entry_;
+  const bool was_full = entry.JournalFull();
+  const bool written = entry.journal.Append(entry.JournalPath(), journal_);
+  if (written) {
+    entry.journaled += journal_.size();
+  } else {
+    entry.unjournaled = true;  // left to the next write of the file
+  }
   journal_.clear();
+  if (written && !was_full && entry.JournalFull()) ReportStore::Get().Wake();
   return written;
 }
 
