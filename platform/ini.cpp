@@ -20,8 +20,8 @@ constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 // Sections with at least this many lines find their keys through a hash index, and files with at least this many
 // sections their sections; below it, a walk over the lines costs less than folding the name.
 constexpr size_t kIndexedSize = 16;
-// Sections of this many bytes grow geometrically.
-constexpr size_t kLongBytes = 1024;
+// Sections from this size on grow by a quarter at a time.
+constexpr size_t kLargeSection = 1 << 20;
 
 std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && IsIniBlank(text.front())) text.remove_prefix(1);
@@ -89,24 +89,24 @@ std::string_view EolBytes(std::uint8_t eol) { return std::string_view("\r\n", 2)
 std::string_view KeyName(std::string_view line) { return TrimBlanks(line.substr(0, line.find('='))); }
 std::string_view KeyValue(std::string_view line) { return TrimBlanks(line.substr(line.find('=') + 1)); }
 
-// Room for extra more bytes: exactly what a short section needs, since most never grow again, and half as much again
-// for a long one, so that appending line after line stays linear (the string's own growth would double a short
-// section's memory).
+// Room for count more items in a long section's text or line records: a share more than needed, so that adding line
+// after line stays linear; a quarter once the section is large, where the share is the memory left unused.
+size_t GrownSize(size_t needed) { return needed + (needed < kLargeSection ? needed / 2 : needed / 4); }
+
 void MakeRoom(std::string& text, size_t extra) {
   const size_t needed = text.size() + extra;
   if (needed <= text.capacity()) return;
   std::string grown;
-  grown.reserve(needed < kLongBytes ? needed : needed + needed / 2);
+  grown.reserve(GrownSize(needed));
   grown += text;
   text.swap(grown);
 }
 
-// The same for a section's line records.
 template <class Item>
 void MakeRoom(std::vector<Item>& items, size_t extra) {
   const size_t needed = items.size() + extra;
   if (needed <= items.capacity()) return;
-  items.reserve(needed < kIndexedSize ? needed : needed + needed / 2);
+  items.reserve(GrownSize(needed));
 }
 
 std::string_view Unquoted(std::string_view value) {
@@ -179,7 +179,7 @@ constexpr size_t kMinChunk = 4096;
 constexpr size_t kMaxChunk = 2 << 20;
 // Chunks this large come straight from the system (in huge pages at the largest size), and go straight back to it.
 constexpr size_t kPagesChunk = 256 * 1024;
-constexpr size_t kAlign = 8;
+constexpr size_t kAlign = 1;
 // Tables this large lie in pages of their own (huge pages where the system allows).
 constexpr size_t kHugeBytes = 2 << 20;
 // The arena is compacted once garbage reaches this much and a sixteenth of its chunks.

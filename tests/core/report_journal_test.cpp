@@ -135,14 +135,18 @@ TEST_F(ReportJournal, AShortWriteLeavesNoPartOfItsLines) {
   Reset(nullptr);
   ASSERT_EQ(InChild([] { return SaveResult(Result(0)) == 1 ? 0 : 1; }), 0);
   const std::string first = test::ReadFile(journal_);
-  // Every length the disk can take of the second result's lines, from nothing to all but their last byte.
+  // Lengths the disk can take of the second result's lines, from nothing to all but their last byte (every third: the
+  // cut test above goes through each byte).
   size_t lines_size = 0;
   {
     Reset(&first);
     ASSERT_EQ(InChild([] { return SaveResult(Result(1)) == 1 ? 0 : 1; }), 0);
     lines_size = test::ReadFile(journal_).size() - first.size();
   }
-  for (size_t room = 0; room < lines_size; ++room) {
+  std::vector<size_t> rooms;
+  for (size_t room = 0; room < lines_size; room += 3) rooms.push_back(room);
+  rooms.push_back(lines_size - 1);
+  for (size_t room : rooms) {
     Reset(&first);
     const rlim_t limit = first.size() + room;
     const int code = InChild([limit] {
@@ -160,6 +164,31 @@ TEST_F(ReportJournal, AShortWriteLeavesNoPartOfItsLines) {
     const std::string written = WrittenOut();
     EXPECT_TRUE(written == expected || written == also_written) << "room for " << room << " bytes:\n" << written;
   }
+}
+
+TEST_F(ReportJournal, AReportWriteThatFailsLosesNothingStored) {
+  const std::string expected = Expected([] {
+    for (int i = 0; i < 3; ++i) SaveResult(Result(i));
+  });
+  Reset(nullptr);
+  const int code = InChild([] {
+    for (int i = 0; i < 3; ++i) {
+      if (SaveResult(Result(i)) != 1) return 10;
+    }
+    // The disk takes no more than half the report.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit low{};
+    getrlimit(RLIMIT_FSIZE, &low);
+    low.rlim_cur = FreshReport().size() / 2;
+    if (setrlimit(RLIMIT_FSIZE, &low) != 0) return 11;
+    return FlushJobReport(kJob, false) == 0 ? 0 : 12;  // the failure is reported
+  });
+  ASSERT_EQ(code, 0);
+  EXPECT_EQ(test::ReadFile(report_), FreshReport()) << "the file is as it was";
+  for (const auto& file : std::filesystem::directory_iterator(dir_ / "jobs")) {
+    EXPECT_FALSE(file.path().extension() == ".tmp") << "a temporary file is left: " << file.path();
+  }
+  EXPECT_EQ(WrittenOut(), expected) << "the journal still holds every result";
 }
 
 TEST_F(ReportJournal, AJournalWithoutItsReportIsNeverRead) {

@@ -161,7 +161,7 @@ int ResetFailedResults(int job_no, SlotState slot) {
   return complete && !Stopping(slot) ? 1 : 0;
 }
 
-bool TallyJobResults(int job_no, std::vector<std::string>* pending, SlotState slot) {
+bool TallyJobResults(int job_no, AddressList* pending, SlotState slot) {
   int succeeded = 0, failed = 0;
   size_t count = 0;
   bool stopped = false;
@@ -181,7 +181,7 @@ bool TallyJobResults(int job_no, std::vector<std::string>* pending, SlotState sl
       } else if (entry.SentResult == kResultFailed || (entry.SentResult == kResultPending && entry.RetryLeft <= 0)) {
         ++failed;
       } else if (pending) {
-        pending->emplace_back(address);
+        pending->push_back(address);
       }
     });
   }

@@ -55,7 +55,7 @@ struct ReportEntry {
   platform::IniFile ini;
   platform::FileStamp disk;       // the file as last read or written here
   std::uint64_t journaled = 0;    // bytes journaled since the last write began
-  Clock::time_point last_use{};
+  Clock::time_point last_use = Clock::now();
   Clock::time_point last_change{};
   Clock::time_point retry_at{};   // after a failed write
   JournalFile journal;            // open for appending while values are journaled
@@ -246,7 +246,8 @@ void ReportStore::FlusherLoop() {
         state.lock();
         WriteEntry(*entry, state, false);
         if (entry->dirty) entry->WriteDue(Clock::now(), wake_at);
-      } else if (!entry->dirty && !entry->writing && now - entry->last_use > kIdleDrop) {
+      } else if (entry->loaded && !entry->dirty && !entry->writing && now - entry->last_use > kIdleDrop) {
+        // Only once read: the journals beside a report not read yet may hold what an earlier process stored.
         entry->DeleteJournals();
         entry->dead = true;
         Remove(*entry);

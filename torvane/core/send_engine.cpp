@@ -189,7 +189,7 @@ void StopJob(SendEngineTable& table, int job_no) {
 void JobCoordinatorThread(JobThreadStart start) {
   SendEngineTable& table = *start.table;
   const int prepared = PrepareJobRun(start.job_no, start.state.get());
-  std::vector<std::string> pending;
+  AddressList pending;
   if (prepared) TallyJobResults(start.job_no, &pending, start.state.get());
   {
     std::lock_guard guard(table.lock);
