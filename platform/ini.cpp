@@ -182,9 +182,9 @@ constexpr size_t kPagesChunk = 256 * 1024;
 constexpr size_t kAlign = 1;
 // Tables this large lie in pages of their own (huge pages where the system allows).
 constexpr size_t kHugeBytes = 2 << 20;
-// The arena is compacted once garbage reaches this much and a sixteenth of its chunks.
+// The arena is compacted once garbage reaches this much and a thirty-second of its chunks.
 constexpr size_t kMinGarbage = 4 << 20;
-constexpr size_t kGarbageShare = 16;
+constexpr size_t kGarbageShare = 32;
 
 }  // namespace
 
@@ -199,12 +199,20 @@ IniFile::Line IniFile::Describe(std::string_view line, size_t start, std::uint8_
   return described;
 }
 
+namespace {
+
+// A slot of a table of size slots for the hash, from the hash's high bits; the table's size need not be a power of two.
+size_t HomeSlot(std::uint32_t hash, std::uint32_t size) {
+  return static_cast<size_t>((static_cast<std::uint64_t>(hash) * size) >> 32);
+}
+
+}  // namespace
+
 template <class Matches>
 std::optional<std::uint32_t> IniFile::NameTable::Find(std::uint32_t hash, const Matches& matches) const {
   if (size_ == 0) return std::nullopt;
-  const size_t mask = size_ - 1;
   const Slot* table = slots();
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+  for (size_t i = HomeSlot(hash, size_);; i = i + 1 == size_ ? 0 : i + 1) {
     const Slot& slot = table[i];
     if (slot.number_plus_one == 0) return std::nullopt;
     if (slot.hash == hash && matches(slot.number_plus_one - 1)) return slot.number_plus_one - 1;
@@ -212,28 +220,27 @@ std::optional<std::uint32_t> IniFile::NameTable::Find(std::uint32_t hash, const 
 }
 
 void IniFile::NameTable::Insert(std::uint32_t hash, std::uint32_t number) {
-  if ((used_ + 1) * 4 > size_ * 3) Grow();
-  const size_t mask = size_ - 1;
+  // At most four fifths used, growing by half: a table takes 10 to 14 bytes per name.
+  if ((static_cast<std::uint64_t>(used_) + 1) * 5 > static_cast<std::uint64_t>(size_) * 4) Grow();
   Slot* table = slots();
-  size_t i = hash & mask;
-  while (table[i].number_plus_one != 0) i = (i + 1) & mask;
+  size_t i = HomeSlot(hash, size_);
+  while (table[i].number_plus_one != 0) i = i + 1 == size_ ? 0 : i + 1;
   table[i] = {hash, number + 1};
   ++used_;
 }
 
 void IniFile::NameTable::Grow() {
   NameTable grown;
-  grown.size_ = std::max<std::uint32_t>(32, size_ * 2);
+  grown.size_ = std::max<std::uint32_t>(32, size_ + size_ / 2);
   const size_t bytes = size_t{grown.size_} * sizeof(Slot);
-  if (bytes >= kHugeBytes) grown.pages_ = MemoryPages(bytes);
+  if (bytes >= kHugeBytes) grown.pages_ = MemoryPages((bytes + kHugeBytes - 1) / kHugeBytes * kHugeBytes);
   if (!grown.pages_.data()) grown.heap_ = std::make_unique<Slot[]>(grown.size_);
-  const size_t mask = grown.size_ - 1;
   Slot* to = grown.slots();
   const Slot* from = slots();
   for (std::uint32_t k = 0; k < size_; ++k) {
     if (from[k].number_plus_one == 0) continue;
-    size_t i = from[k].hash & mask;
-    while (to[i].number_plus_one != 0) i = (i + 1) & mask;
+    size_t i = HomeSlot(from[k].hash, grown.size_);
+    while (to[i].number_plus_one != 0) i = i + 1 == grown.size_ ? 0 : i + 1;
     to[i] = from[k];
   }
   grown.used_ = used_;
@@ -428,9 +435,9 @@ void IniFile::Arena::FreeChunk(std::uint32_t number) {
 }
 
 std::string_view IniFile::Text(const Block& block) const {
-  if (block.is_long()) return long_texts_[block.offset].text;
+  if (block.is_long()) return long_texts_[block.chunk].text;
   if (block.size == 0) return {};
-  return {arena_.At({block.chunk, block.offset}), block.size};
+  return {arena_.At(Arena::PlaceOf(block)), block.size};
 }
 
 IniFile IniFile::FromBytes(std::string_view bytes) {
@@ -455,7 +462,7 @@ IniFile IniFile::FromBytes(std::string_view bytes) {
     } else if (!bytes_of_block.empty()) {
       const Arena::Place place = ini.arena_.Allocate(bytes_of_block.size());
       std::memcpy(ini.arena_.At(place), bytes_of_block.data(), bytes_of_block.size());
-      *block = {place.chunk, place.offset, static_cast<std::uint32_t>(bytes_of_block.size())};
+      *block = {place.chunk, place.offset, bytes_of_block.size()};
     }
     block_lines = 0;
   };
@@ -551,7 +558,7 @@ void IniFile::IndexSections() {
 template <class Visit>
 void IniFile::ForEachKeyLine(const Block& block, const Visit& visit) const {
   if (block.is_long()) {
-    const LongText& long_text = long_texts_[block.offset];
+    const LongText& long_text = long_texts_[block.chunk];
     for (size_t i = 1; i < long_text.lines.size(); ++i) {
       if (long_text.lines[i].kind != Kind::kKey) continue;
       const size_t start = long_text.lines[i].start;
@@ -575,7 +582,7 @@ void IniFile::ForEachKeyLine(const Block& block, const Visit& visit) const {
 std::optional<IniFile::KeyLine> IniFile::FindKey(const Block& block, std::string_view key) const {
   key = TrimBlanks(key);
   if (block.is_long()) {
-    const LongText& long_text = long_texts_[block.offset];
+    const LongText& long_text = long_texts_[block.chunk];
     if (long_text.indexed) {
       auto matches = [&](std::uint32_t i) {
         return long_text.lines[i].kind == Kind::kKey && SameName(long_text.Key(i), key);
@@ -643,8 +650,8 @@ void IniFile::MakeLong(Block& block, std::string_view text) {
     start = span.after;
   }
   long_text.Reindex();
-  if (!block.is_long() && block.size > 0) arena_.Release({block.chunk, block.offset}, block.size);
-  block = {Block::kLong, static_cast<std::uint32_t>(long_texts_.size()), 0};
+  if (!block.is_long() && block.size > 0) arena_.Release(Arena::PlaceOf(block), block.size);
+  block = {long_texts_.size(), 0, Block::kLongSize};
   long_texts_.push_back(std::move(long_text));
 }
 
@@ -653,7 +660,7 @@ void IniFile::StoreShort(Block& block, std::string_view text) {
     MakeLong(block, text);
     return;
   }
-  const Arena::Place old{block.chunk, block.offset};
+  const Arena::Place old = Arena::PlaceOf(block);
   const size_t old_room = block.size > 0 ? Arena::Reserved(block.size) : 0;
   if (!text.empty() && Arena::Reserved(text.size()) <= old_room) {
     std::memcpy(arena_.At(old), text.data(), text.size());
@@ -662,10 +669,10 @@ void IniFile::StoreShort(Block& block, std::string_view text) {
       arena_.Release({old.chunk, static_cast<std::uint32_t>(old.offset + Arena::Reserved(text.size()))},
                      old_room - Arena::Reserved(text.size()));
     }
-    block.size = static_cast<std::uint32_t>(text.size());
+    block.size = text.size();
   } else if (old_room > 0 && arena_.Extend(old, block.size, text.size())) {
     std::memcpy(arena_.At(old), text.data(), text.size());
-    block.size = static_cast<std::uint32_t>(text.size());
+    block.size = text.size();
   } else {
     Arena::Place place{};
     if (!text.empty()) {
@@ -673,14 +680,14 @@ void IniFile::StoreShort(Block& block, std::string_view text) {
       std::memcpy(arena_.At(place), text.data(), text.size());
     }
     if (old_room > 0) arena_.Release(old, block.size);
-    block = {place.chunk, place.offset, static_cast<std::uint32_t>(text.size())};
+    block = {place.chunk, place.offset, text.size()};
   }
   if (arena_.WantsCompaction()) Compact();
 }
 
 void IniFile::Splice(Block& block, size_t from, size_t count, std::string_view replacement) {
   if (replacement.size() == count) {
-    if (count > 0) std::memcpy(arena_.At({block.chunk, block.offset}) + from, replacement.data(), count);
+    if (count > 0) std::memcpy(arena_.At(Arena::PlaceOf(block)) + from, replacement.data(), count);
     return;
   }
   thread_local std::string spliced;
@@ -697,7 +704,7 @@ void IniFile::Compact() {
   auto move = [&](Block& block) {
     if (block.is_long() || block.size == 0 || !picked[block.chunk]) return;
     const Arena::Place place = arena_.Allocate(block.size);
-    std::memcpy(arena_.At(place), arena_.At({block.chunk, block.offset}), block.size);
+    std::memcpy(arena_.At(place), arena_.At(Arena::PlaceOf(block)), block.size);
     block.chunk = place.chunk;
     block.offset = place.offset;
   };
@@ -710,7 +717,7 @@ void IniFile::Compact() {
 
 void IniFile::EndLastLine(Block& block) {
   if (block.is_long()) {
-    long_texts_[block.offset].EndLastLine(new_eol_);
+    long_texts_[block.chunk].EndLastLine(new_eol_);
     return;
   }
   const std::string_view text = Text(block);
@@ -734,7 +741,7 @@ void IniFile::AddSection(std::string_view name, std::string_view first_key_line)
 
 void IniFile::InsertKey(Block& block, std::string_view line) {
   if (block.is_long()) {
-    LongText& long_text = long_texts_[block.offset];
+    LongText& long_text = long_texts_[block.chunk];
     // After the section's last line that is not blank.
     size_t at = long_text.lines.size();
     while (at > 1 && TrimBlanks(long_text.LineText(at - 1)).empty()) --at;
@@ -767,7 +774,7 @@ void IniFile::EraseKey(Block& block, const KeyLine& found) {
     Splice(block, found.start, found.after - found.start, {});
     return;
   }
-  LongText& long_text = long_texts_[block.offset];
+  LongText& long_text = long_texts_[block.chunk];
   long_text.EraseLine(found.number);
   // Later lines moved up, and a later line of the same key may now be the first.
   if (long_text.indexed) long_text.Reindex();
@@ -776,7 +783,7 @@ void IniFile::EraseKey(Block& block, const KeyLine& found) {
 void IniFile::ReplaceInLine(Block& block, const KeyLine& found, size_t from, size_t count,
                             std::string_view replacement) {
   if (block.is_long()) {
-    long_texts_[block.offset].ReplaceLine(found.number, from, count, replacement);
+    long_texts_[block.chunk].ReplaceLine(found.number, from, count, replacement);
   } else {
     Splice(block, found.start + from, count, replacement);
   }
@@ -906,7 +913,7 @@ void IniFile::ClearSection(std::string_view section) {
     ++generation_;
     return;
   }
-  LongText& long_text = long_texts_[block->offset];
+  LongText& long_text = long_texts_[block->chunk];
   auto is_key = [](const Line& line) { return line.kind == Kind::kKey; };
   if (std::none_of(long_text.lines.begin(), long_text.lines.end(), is_key)) return;
   LongText kept;

@@ -118,7 +118,7 @@ class IniFile {
     };
     void Grow();
     Slot* slots() const { return heap_ ? heap_.get() : reinterpret_cast<Slot*>(pages_.data()); }
-    // A power of two of slots, at most three quarters used; large tables lie in pages of their own.
+    // Slots at most four fifths used; large tables lie in pages of their own.
     std::unique_ptr<Slot[]> heap_;
     MemoryPages pages_;
     std::uint32_t size_ = 0;
@@ -148,6 +148,16 @@ class IniFile {
     // Indexes the keys once the section has many lines; a short one is searched line by line.
     void Reindex();
   };
+  // Where a section's bytes are: a section header and the lines up to the next header (or the lines before the first
+  // header). Eight bytes, as a report has two sections for each of its addresses.
+  struct Block {
+    static constexpr std::uint32_t kLongSize = 4095;  // as the size: a long section
+    std::uint64_t chunk : 31 = 0;   // in the arena; for a long section, the number of its LongText
+    std::uint64_t offset : 21 = 0;  // in the chunk
+    std::uint64_t size : 12 = 0;    // bytes of a short section, or kLongSize
+    bool is_long() const { return size == kLongSize; }
+  };
+  static_assert(sizeof(Block) == 8);
   // Where the short sections' bytes lie: chunks of memory filled one after the other. Space a section leaves behind
   // (it grew and moved, or shrank) is garbage until its chunk is emptied and given back.
   class Arena {
@@ -172,6 +182,9 @@ class IniFile {
     // The room of size bytes at place is no longer used.
     void Release(Place place, size_t size);
     char* At(Place place) const { return chunks_[place.chunk].data + place.offset; }
+    static Place PlaceOf(const Block& block) {
+      return {static_cast<std::uint32_t>(block.chunk), static_cast<std::uint32_t>(block.offset)};
+    }
     // Whether enough of the chunks is garbage to empty some of them.
     bool WantsCompaction() const;
     // The chunks to empty, after Seal: those with the most garbage, together holding at least half of it.
@@ -194,14 +207,6 @@ class IniFile {
     std::uint32_t current_ = UINT32_MAX;     // the chunk being filled
     size_t used_ = 0;
     size_t garbage_ = 0;
-  };
-  // A section header and the lines up to the next header (or the lines before the first header).
-  struct Block {
-    static constexpr std::uint32_t kLong = UINT32_MAX;
-    std::uint32_t chunk = 0;   // in the arena, or kLong
-    std::uint32_t offset = 0;  // in the chunk, or the number of the LongText
-    std::uint32_t size = 0;    // bytes of a short section
-    bool is_long() const { return chunk == kLong; }
   };
   // A key line found in a section: its number (long sections), and where it starts and ends in the section's bytes.
   struct KeyLine {

@@ -21,6 +21,11 @@ class AddressList {
     text_ += address;
     ends_.push_back(text_.size());
   }
+  // Gives back the room that growing left unused.
+  void shrink_to_fit() {
+    text_.shrink_to_fit();
+    ends_.shrink_to_fit();
+  }
   void clear() {
     text_.clear();
     ends_.clear();
