@@ -33,7 +33,7 @@ int StoreResult(const ReportRecord& record, bool journaled) {
   const std::string key = NormalizeAddress(record.RcptTo);
   if (key.empty()) return 0;
   ReportAccess report(ReportFilePath(record.JobNo));
-  if (!report.exists() || IniValueInt(report.ini().Get(kResultList, key), -1) < 0) return 0;
+  if (!report.exists() || IniValueInt(report.ini().Get(kResultList, AddressKey(key)), -1) < 0) return 0;
   auto store = [&](std::string_view name, std::string_view value) {
     if (journaled) {
       report.Record(key, name, value);
@@ -60,7 +60,7 @@ int LoadResult(int job_no, ReportRecord* record, std::string_view address) {
   ReportAccess report(detail::ReportFilePath(job_no));
   if (!report.exists()) return 0;
   const platform::IniFile& ini = report.ini();
-  if (!key.empty() && IniValueInt(ini.Get(kResultList, key), -99) > 0) {
+  if (!key.empty() && IniValueInt(ini.Get(kResultList, AddressKey(key)), -99) > 0) {
     if (record) {
       record->SentResult = IniValueInt(ini.Get(key, kSentResult), 0);
       record->RetryLeft = IniValueInt(ini.Get(key, kRetryLeft), 0);
@@ -88,6 +88,9 @@ int ListResultAddresses(std::vector<std::string>* out, int job_no, int kind) {
   std::string_view section = kind == 0 ? kResultList : kind == -1 ? kResultSkipped : std::string_view();
   if (section.empty()) return 0;
   std::vector<std::string> keys = report.ini().SectionKeys(section);
+  if (kind == 0) {
+    for (std::string& key : keys) key = AddressOfKey(key);
+  }
   const int count = static_cast<int>(keys.size());
   if (out) *out = std::move(keys);
   return count;

@@ -38,7 +38,7 @@ class ReportBuilder {
       report.Edit().Set(kResultSkipped, detail::SkippedKey(address), reason);
       return false;
     }
-    const std::string key = NormalizeAddress(address);
+    const std::string key = AddressKey(NormalizeAddress(address));
     int entered = 0;
     {
       detail::ReportAccess report(detail::ReportFilePath(job_no_));

@@ -170,11 +170,20 @@ int CheckResultBeforeSend(std::string_view address, ReportRecord& record, int jo
     case kResultFailed:
     case kResultSkippedInMemory:
       return 0;
-    case kResultRetry:
+    default:
       break;
-    default:  // pending, or a value that is no result: the tally counts it as pending, so only a send ends it
-      return 1;
   }
+  // An entry that lists several addresses (a report built before such entries were skipped) is never sent: it would
+  // go to all of them and stay pending for ever.
+  if (!IsSingleMailbox(address)) {
+    record.SentResult = kResultFailed;
+    record.RetryLeft = 0;
+    record.SentError = "Invalid email address";
+    SaveResult(record);
+    return 0;
+  }
+  // Pending, or a value that is no result: the tally counts it as pending, so only a send ends it.
+  if (record.SentResult != kResultRetry) return 1;
   if (record.RetryLeft <= 0) {
     record.SentResult = -2;
     record.RetryLeft = 0;
