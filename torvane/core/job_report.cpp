@@ -46,7 +46,7 @@ int StoreResult(const ReportRecord& record, bool journaled) {
   store(kRetryLeft, std::to_string(record.RetryLeft));
   store(kSentTime, record.SentTime);
   store(kSentError, record.SentError);
-  return 1;
+  return report.Commit() ? 1 : 0;
 }
 
 }  // namespace detail
@@ -114,7 +114,7 @@ int SaveResultSummary(const ResultSummaryRecord& summary) {
   ReportAccess report(detail::ReportFilePath(summary.JobNo));
   report.Record(kResultSummary, kJobNoKey, std::to_string(summary.JobNo));
   for (const auto& [key, field] : kSummaryTotals) report.Record(kResultSummary, key, std::to_string(summary.*field));
-  return 1;
+  return report.Commit() ? 1 : 0;
 }
 
 std::string ReadReportValue(int job_no, std::string_view section, std::string_view key) {

@@ -58,10 +58,13 @@ bool TallyJobResults(int job_no, std::vector<std::string>* pending, SlotState sl
 int CheckExcluded(std::string_view address, int job_no, std::string* reason);
 // 1 when the address is in the report or among the skipped ones; record (when given) receives the entry.
 int LoadResult(int job_no, ReportRecord* record, std::string_view address);
+// 1 when the entry was stored and is safe from a kill; 0 when the address has no entry, or when the value could not be
+// written to disk (it is kept in memory and written with the report if the disk takes it later).
 int SaveResult(const ReportRecord& record);
 // kind 0: the addresses of the report, -1: the skipped ones, in file order. 0 when there is no report.
 int ListResultAddresses(std::vector<std::string>* out, int job_no, int kind);
 int LoadResultSummary(int job_no, ResultSummaryRecord* summary);
+// 0 when JobNo is 0 or the totals could not be written to disk (as SaveResult).
 int SaveResultSummary(const ResultSummaryRecord& summary);
 int FindPop3MailboxNo(std::string_view mailbox_name);
 

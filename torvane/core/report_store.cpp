@@ -115,11 +115,11 @@ void DeleteJournals(ReportEntry& entry) {
 }
 
 // Appends the lines in one write; a journal that cannot be written leaves the values to the next report write.
-void AppendJournal(ReportEntry& entry, std::string_view lines) {
+bool AppendJournal(ReportEntry& entry, std::string_view lines) {
   if (entry.journal.get() < 0) {
     entry.journal.reset(open(entry.JournalPath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
   }
-  if (entry.journal.get() >= 0) platform::WriteAll(entry.journal.get(), lines);
+  return entry.journal.get() >= 0 && platform::WriteAll(entry.journal.get(), lines);
 }
 
 }  // namespace
@@ -306,7 +306,7 @@ ReportAccess::ReportAccess(const std::string& path) {
 
 ReportAccess::~ReportAccess() {
   ReportEntry& entry = *entry_;
-  if (!journal_.empty()) AppendJournal(entry, journal_);
+  Commit();
   const bool became_dirty = entry.ini.generation() != generation_ && !entry.dirty;
   if (entry.ini.generation() != generation_) entry.dirty = true;
   lock_.unlock();
@@ -327,6 +327,13 @@ void ReportAccess::Record(std::string_view section, std::string_view key, std::s
   AppendJournalField(journal_, section, '\t');
   AppendJournalField(journal_, key, '\t');
   AppendJournalField(journal_, value, '\n');
+}
+
+bool ReportAccess::Commit() {
+  if (journal_.empty()) return true;
+  const bool written = AppendJournal(*entry_, journal_);
+  journal_.clear();
+  return written;
 }
 
 int FlushReport(const std::string& path, bool release) {

@@ -45,6 +45,10 @@ class ReportAccess {
   platform::IniFile& Edit();
   // Sets a value as Edit().Set does and journals it, so that it outlives a kill before the next write.
   void Record(std::string_view section, std::string_view key, std::string_view value);
+  // Appends the values recorded so far to the journal (the end of the access does it too). False when they could not
+  // be written: they are set in memory and reach the disk with the report's next write, but a kill before it loses
+  // them.
+  bool Commit();
 
  private:
   std::shared_ptr<ReportEntry> entry_;
