@@ -54,6 +54,19 @@ TEST(Address, OneMailboxOrAList) {
   }
 }
 
+TEST(Address, SenderAddress) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Ann <ann@example.org>", "ann@example.org"},
+      {"MAILER-DAEMON@example.org (Mail Delivery System)", "MAILER-DAEMON@example.org"},
+      {"\"Smith (Ann)\" <ann@example.org>", "ann@example.org"},
+      {"first@example.org, second@example.org, third@example.org", "first@example.org"},
+      {"(a (nested) comment) ann@example.org", "ann@example.org"},
+      {"semi;colon@example.org", ""},
+      {"nobody", ""},
+  };
+  for (const auto& [from, address] : cases) EXPECT_EQ(SenderAddress(from), address) << from;
+}
+
 TEST(Address, KeysOfAddresses) {
   const std::pair<const char*, const char*> cases[] = {
       {"ann@example.org", "ann@example.org"},

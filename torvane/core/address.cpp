@@ -84,6 +84,19 @@ bool IsSingleMailbox(std::string_view text) {
   return ats == 1;
 }
 
+std::string SenderAddress(std::string_view from) {
+  std::string mailbox;
+  bool quoted = false;
+  int comment = 0;
+  for (char c : FirstMailbox(from)) {
+    if (c == '"' && comment == 0) quoted = !quoted;
+    if (!quoted && c == '(') ++comment;
+    if (comment == 0) mailbox += c;
+    if (!quoted && c == ')' && comment > 0) --comment;
+  }
+  return IsSingleMailbox(mailbox) ? NormalizeAddress(mailbox) : std::string();
+}
+
 std::string AddressKey(std::string_view bare_address) {
   std::string key(bare_address);
   std::replace(key.begin(), key.end(), '=', '"');

@@ -28,6 +28,10 @@ std::string_view FirstMailbox(std::string_view text);
 // quote. "a@x;b@y", "c@x, d@y" and "Ann <a@x>, b@y" are lists, not mailboxes.
 bool IsSingleMailbox(std::string_view text);
 
+// The bare address a message's From text is filed under: that of its first mailbox, comments ("(Name)") left out, as
+// older mail programs write them. "" when that is not one mailbox.
+std::string SenderAddress(std::string_view from);
+
 // A bare address as the key of an ini entry, and back. A key cannot hold "=", which valid addresses may ("a=b@x",
 // as forwarders and bounce addresses write them): each "=" is stored as a double quote, which no bare address holds.
 // Addresses without "=" are their own keys, so files written before read the same.

@@ -116,9 +116,8 @@ int ClassifyRetrievedMessage(int pop3_no, std::string_view subject, std::string_
   Pop3MailboxRecord mailbox;
   if (!LoadPop3Mailbox(pop3_no, &mailbox)) return kNotFiled;
   // A request is filed under its sender's first address only: a list in From is no one mailbox.
-  const std::string_view first = FirstMailbox(sender);
-  const std::string bare = NormalizeAddress(first);
-  if (bare.empty() || !IsSingleMailbox(first)) return kNotFiled;
+  const std::string bare = SenderAddress(sender);
+  if (bare.empty()) return kNotFiled;
   const std::string address = AddressKey(bare);
 
   int result = kFiledPossibleBounce;
@@ -127,7 +126,7 @@ int ClassifyRetrievedMessage(int pop3_no, std::string_view subject, std::string_
   if (subscribe) result = kFiledSubscribe;
   if (unsubscribe) result = kFiledUnsubscribe;  // tested second, so it wins when both keywords match
   std::string value(subject);
-  if (date) value = "[" + std::string(*date) + "] [" + AddressDisplayName(first) + "] " + value;
+  if (date) value = "[" + std::string(*date) + "] [" + AddressDisplayName(FirstMailbox(sender)) + "] " + value;
 
   IniWriter ini(MailboxPath(pop3_no));
   if (subscribe) ini.String(kUnsubscribeSection, address, std::nullopt);

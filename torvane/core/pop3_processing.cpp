@@ -81,7 +81,7 @@ bool HandleMessage(Pop3SessionWrapper& pop3, const Pop3MailboxRecord& mailbox, i
   if (!VelnorDecodeHeader(decoder, header)) return false;
   const std::string subject = VelnorDecodeGetField(decoder, "Subject");
   const std::string from = VelnorDecodeGetField(decoder, "From");
-  const std::string sender = NormalizeAddress(FirstMailbox(from));
+  const std::string sender = SenderAddress(from);
   const std::string date = VelnorDecodeGetField(decoder, "Date");
 
   // The whole From text: filing takes the bare address from it itself, and the sender's name, which a job's report
