@@ -139,13 +139,14 @@ TEST_F(LocalFailure, AFileThatCannotBeWrittenPausesTheJob) {
     for (const std::string& address : addresses) expected[address] = Once(sent).count(address);
     EXPECT_EQ(Results(job.JobNo, addresses), expected) << "the rest stays pending, with its attempt";
     EXPECT_EQ(JobStatus(job.JobNo), kJobPaused);
-    const std::string pane = platform::EditText(log_edit_);
+    // Said in the pane, then to the main window, by the worker that paused the job.
     const std::string why =
         "JOB=[" + std::to_string(job.JobNo) + "] Newsletter Paused: " + file + " cannot be written (";
-    EXPECT_NE(pane.find(why), std::string::npos) << pane;
-    const auto messages = WindowMessages();
-    ASSERT_GT(messages.size(), messages_before);
-    EXPECT_EQ(messages.back(), "800C:0") << "the main window hears of the pause";
+    EXPECT_TRUE(test::WaitUntil([&] {
+      const auto messages = WindowMessages();
+      return platform::EditText(log_edit_).find(why) != std::string::npos && messages.size() > messages_before &&
+             messages.back() == "800C:0";
+    })) << platform::EditText(log_edit_) << testing::PrintToString(WindowMessages());
 
     // Once the file can be written, the job's log gets what it missed, and the job sends the rest.
     fs::remove_all(file);
@@ -205,9 +206,11 @@ TEST_F(LocalFailure, ADataFolderFillingUpMidJob) {
   }
   for (const std::string& address : addresses) expected.emplace(address, 0);
   EXPECT_EQ(results, expected) << "sent or pending, none failed";
-  const std::string pane = platform::EditText(log_edit_);
-  EXPECT_NE(pane.find("Newsletter Paused: "), std::string::npos) << pane;
-  EXPECT_NE(pane.find("(No space left on device)"), std::string::npos) << pane;
+  EXPECT_TRUE(test::WaitUntil([&] {
+    const std::string pane = platform::EditText(log_edit_);
+    const size_t paused = pane.find("Newsletter Paused: ");
+    return paused != std::string::npos && pane.find("(No space left on device)", paused) != std::string::npos;
+  })) << platform::EditText(log_edit_);
 
   // Space returns: the paused status, the log and the results held in memory reach the disk without a new run.
   ASSERT_EQ(unlink(filler.c_str()), 0);

@@ -73,7 +73,7 @@ struct PassCounters {
 bool HandleMessage(Pop3SessionWrapper& pop3, const Pop3MailboxRecord& mailbox, int number, PassCounters& counters,
                    std::string& log) {
   const std::string uid = VelnorPop3UIDL(pop3, number);
-  if (uid.empty()) return false;  // counts as seen: nothing is filed
+  if (uid.empty()) return false;  // as a message already seen: nothing is filed
   if (IsUidlSeen(mailbox.Pop3No, uid)) return true;
   const std::string header = VelnorPop3TOP(pop3, number);
   if (header.empty()) return false;
