@@ -12,6 +12,11 @@
 
 using namespace torvane;
 
+// The SQLite driver reads a data source's settings through a library it loads and unloads again, keeping what it read:
+// known to the leak checker by the driver's frame, which the full unwinding of each allocation reaches.
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:libsqlite3odbc.so\n"; }
+
 namespace {
 
 constexpr const char* kMakePeople = R"(
