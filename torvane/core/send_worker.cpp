@@ -12,6 +12,7 @@
 #include "velnor/text_util.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -97,6 +98,7 @@ Outcome SendToAddress(SendEngineTable& table, const JobRecord& job, const Accoun
   Outcome outcome;
   JobMessageRecord message;
   std::string unwritten;
+  errno = 0;  // what a failed write leaves here says why
   if (!PrepareRecipientMessage(shared, message, account, address, &unwritten)) {
     outcome.failure = CannotWrite(unwritten);
     RemoveMessageFiles(message);
@@ -137,6 +139,7 @@ bool CountMessage(SendEngineTable& table, int job_no, int run_no, int sequence, 
   if (!run) return false;
   ResultSummaryRecord summary;
   LoadResultSummary(job_no, &summary);
+  errno = 0;
   if (outcome.result) {
     ++run->succeeded;
     ++summary.Succeeded;
