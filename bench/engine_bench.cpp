@@ -3,10 +3,13 @@
 // ratio (the engine's rate covers the whole job, the report's build included), the time the report took to build, the
 // rate of the sending after it, and the peak memory of the run beside the size of the report file.
 // Each configuration runs in rounds, the engine and smtp-source taking turns; the medians are printed, as either
-// rate alone swings widely on a shared machine.
-//   engine_bench [recipients...] [-w workers...] [-r rounds]      default: 10000 100000 -w 1 8 64 -r 3
+// rate alone swings widely on a shared machine. Each line is judged against the goals: at least 0.9 of smtp-source's
+// rate with 8 or more workers, a build of at most 5 s for up to 1,000,000 recipients, and a peak of at most 1.5 times
+// the report file (for lists of 100,000 and more, where the report outweighs the rest of the process).
+//   engine_bench [recipients...] [-w workers...] [-b body bytes...] [-r rounds]
+//   default: 10000 100000 -w 1 8 64 -b 1024 -r 3; recipients up to 1,000,000
 // With ENGINE_BENCH_PROGRESS set, the messages sent so far are printed to stderr every second. ENGINE_BENCH_DIR
-// names the folder that holds the data folder (default /tmp): each message creates and deletes three files there.
+// names the folder that holds the data folder (default /tmp).
 #include "bench/smtp_sink.h"
 #include "platform/memory_window.h"
 #include "torvane/core/account_file.h"
@@ -29,7 +32,11 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kBodySize = 1024;  // smtp-source -l
+constexpr int kMaxRecipients = 1000000;
+constexpr double kMinRatio = 0.9;
+constexpr double kMaxBuildSeconds = 5;
+constexpr double kMaxPeakPerReport = 1.5;
+constexpr int kPeakJudgedFrom = 100000;
 
 // The peak resident memory since the last reset, and the reset.
 long PeakKiB() {
@@ -51,8 +58,8 @@ struct EngineRun {
 };
 
 // A fresh data folder with an account on the sink, a list of n recipients with two columns, and a text job whose
-// body of kBodySize bytes holds merge fields.
-int MakeJob(const std::string& folder, int port, int recipients, int workers) {
+// body of body_size bytes holds merge fields.
+int MakeJob(const std::string& folder, int port, int recipients, int workers, int body_size) {
   std::filesystem::remove_all(folder);
   for (const char* sub : {"jobs", "logs", "mail", "misc"}) std::filesystem::create_directories(folder + "/" + sub);
   torvane::SetDataFolder(folder);
@@ -86,8 +93,10 @@ int MakeJob(const std::string& folder, int port, int recipients, int workers) {
   message.Subject = "Hello (%Name%)";
   torvane::SaveJobMessage(message);
   std::string body = "Dear (%Name%) of (%City%),\r\n";
-  while (body.size() < kBodySize) body += "0123456789012345678901234567890123456789012345678901234567890123456789\r\n";
-  body.resize(kBodySize - 2);
+  while (body.size() < static_cast<size_t>(body_size)) {
+    body += "0123456789012345678901234567890123456789012345678901234567890123456789\r\n";
+  }
+  body.resize(static_cast<size_t>(body_size) - 2);
   std::ofstream(torvane::JobFilePath(job.JobNo, ".txt"), std::ios::binary) << body << "\r\n";
   return job.JobNo;
 }
@@ -137,12 +146,14 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<int> sizes, workers, rounds;
+  std::vector<int> sizes, workers, bodies, rounds;
   std::vector<int>* into = &sizes;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "-w") {
       into = &workers;
+    } else if (arg == "-b") {
+      into = &bodies;
     } else if (arg == "-r") {
       into = &rounds;
     } else {
@@ -151,7 +162,20 @@ int main(int argc, char** argv) {
   }
   if (sizes.empty()) sizes = {10000, 100000};
   if (workers.empty()) workers = {1, 8, 64};
+  if (bodies.empty()) bodies = {1024};
   const int round_count = rounds.empty() ? 3 : std::max(rounds.front(), 1);
+  for (int size : sizes) {
+    if (size < 1 || size > kMaxRecipients) {
+      std::fprintf(stderr, "recipients: 1 to %d\n", kMaxRecipients);
+      return 2;
+    }
+  }
+  for (int body : bodies) {
+    if (body < 64) {
+      std::fprintf(stderr, "body bytes: at least 64\n");
+      return 2;
+    }
+  }
 
   bench::SmtpSink sink;
   const int port = sink.port();
@@ -164,35 +188,45 @@ int main(int argc, char** argv) {
   const char* base = std::getenv("ENGINE_BENCH_DIR");
   const std::string folder = std::string(base ? base : "/tmp") + "/engine-bench-" + std::to_string(getpid());
 
-  std::printf("jobs of %d-byte text messages to smtp-sink on 127.0.0.1:%d\n", kBodySize, port);
-  std::printf("%10s %8s %11s %14s %7s %10s %10s %13s %12s\n", "recipients", "workers", "engine/s", "smtp-source/s",
-              "ratio", "report s", "sending/s", "peak KiB", "report KiB");
-  bool ok = true;
-  for (int size : sizes) {
-    for (int count : workers) {
-      std::vector<double> ours, theirs, report_seconds, sending;
-      long peak_kib = 0, report_kib = 0;
-      for (int round = 0; round < round_count; ++round) {
-        const int job_no = MakeJob(folder, port, size, count);
-        EngineRun run = RunJob(job_no, size, window, edit);
-        // smtp-source at the same concurrency; a smaller count keeps the single-session run short.
-        const int source_messages = count == 1 ? std::min(size, 10000) : size;
-        const double rate = bench::SmtpSourceRate(port, source_messages, count, kBodySize);
-        ok = ok && run.rate > 0 && rate > 0;
-        ours.push_back(run.rate);
-        theirs.push_back(rate);
-        report_seconds.push_back(run.report_seconds);
-        sending.push_back(run.send_rate);
-        if (round == 0) peak_kib = run.peak_kib;  // later rounds start with the heap earlier ones left
-        report_kib = run.report_kib;
+  std::printf("jobs of text messages to smtp-sink on 127.0.0.1:%d\n", port);
+  std::printf("%10s %8s %7s %11s %14s %7s %10s %10s %13s %12s %6s  %s\n", "recipients", "workers", "body", "engine/s",
+              "smtp-source/s", "ratio", "report s", "sending/s", "peak KiB", "report KiB", "peak/r", "verdict");
+  bool ok = true, within = true;
+  for (int body : bodies) {
+    for (int size : sizes) {
+      for (int count : workers) {
+        std::vector<double> ours, theirs, report_seconds, sending;
+        long peak_kib = 0, report_kib = 0;
+        for (int round = 0; round < round_count; ++round) {
+          const int job_no = MakeJob(folder, port, size, count, body);
+          EngineRun run = RunJob(job_no, size, window, edit);
+          // smtp-source at the same concurrency; a smaller count keeps the single-session run short.
+          const int source_messages = count == 1 ? std::min(size, 10000) : size;
+          const double rate = bench::SmtpSourceRate(port, source_messages, count, body);
+          ok = ok && run.rate > 0 && rate > 0;
+          ours.push_back(run.rate);
+          theirs.push_back(rate);
+          report_seconds.push_back(run.report_seconds);
+          sending.push_back(run.send_rate);
+          if (round == 0) peak_kib = run.peak_kib;  // later rounds start with the heap earlier ones left
+          report_kib = run.report_kib;
+        }
+        const double ratio = Median(theirs) > 0 ? Median(ours) / Median(theirs) : 0;
+        const double peak_ratio = report_kib > 0 ? static_cast<double>(peak_kib) / static_cast<double>(report_kib) : 0;
+        std::string verdict;
+        if (count >= 8 && ratio < kMinRatio) verdict += " rate below " + std::to_string(kMinRatio).substr(0, 3);
+        if (Median(report_seconds) > kMaxBuildSeconds) verdict += " build over 5 s";
+        if (size >= kPeakJudgedFrom && peak_ratio > kMaxPeakPerReport) verdict += " peak over 1.5x";
+        within = within && verdict.empty();
+        std::printf("%10d %8d %7d %11.0f %14.0f %7.2f %10.2f %10.0f %13ld %12ld %6.2f  %s\n", size, count, body,
+                    Median(ours), Median(theirs), ratio, Median(report_seconds), Median(sending), peak_kib,
+                    report_kib, peak_ratio, verdict.empty() ? "ok" : ("OVER:" + verdict).c_str());
+        std::fflush(stdout);
       }
-      const double ratio = Median(theirs) > 0 ? Median(ours) / Median(theirs) : 0;
-      std::printf("%10d %8d %11.0f %14.0f %7.2f %10.2f %10.0f %13ld %12ld\n", size, count, Median(ours), Median(theirs),
-                  ratio, Median(report_seconds), Median(sending), peak_kib, report_kib);
-      std::fflush(stdout);
     }
   }
+  std::printf("%s\n", !ok ? "a run failed" : within ? "every line within its goals" : "SOME LINES MISS THEIR GOALS");
   torvane::StopEngine();
   std::filesystem::remove_all(folder);
-  return ok ? 0 : 1;
+  return ok && within ? 0 : 1;
 }

@@ -109,14 +109,15 @@ Costs Run(int recipients, const std::string& folder) {
   }
   costs.build_us = Seconds(start) * 1e6 / recipients;
 
-  std::vector<std::string> pending;
+  torvane::AddressList pending;
   torvane::TallyJobResults(job.JobNo, &pending, nullptr);
   // The first pass stores each recipient's result; later passes store it again (every key exists by then).
   costs.result_us = costs.result_cpu_us = 1e9;
   for (int pass = 0; pass < kPasses; ++pass) {
   start = Clock::now();
   const double cpu_start = ThreadCpuSeconds();
-  for (const std::string& address : pending) {
+  for (size_t i = 0; i < pending.size(); ++i) {
+    const std::string_view address = pending[i];
     torvane::ReportRecord record;
     torvane::LoadResult(job.JobNo, &record, address);
     record.SentResult = torvane::kResultSent;

@@ -62,33 +62,52 @@ int ReadFileBytes(const std::string& path, std::string* out, FileStamp* stamp) {
   return 0;
 }
 
-bool ReplaceFileBytes(const std::string& path, std::string_view bytes, FileStamp* stamp) {
+FileReplacement::FileReplacement(const std::string& path) : path_(path) {
   static std::atomic<unsigned> counter{0};
-  size_t slash = path.rfind('/');
-  std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  struct stat old {};
-  bool had_old = ::stat(path.c_str(), &old) == 0;
-  std::string temp;
-  FileDescriptor fd;
-  for (int attempt = 0; attempt < 100 && fd.get() < 0; ++attempt) {
-    temp = folder + "." + name + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
-    fd.reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (fd.get() < 0 && errno != EEXIST) return false;
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  for (int attempt = 0; attempt < 100 && fd_.get() < 0; ++attempt) {
+    temp_ = folder + "." + name + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
+    fd_.reset(::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fd_.get() < 0 && errno != EEXIST) break;
   }
-  if (fd.get() < 0) return false;
-  bool ok = WriteAll(fd.get(), bytes);
-  if (ok && had_old) ::fchmod(fd.get(), old.st_mode & 07777);
+  failed_ = fd_.get() < 0;
+}
+
+FileReplacement::~FileReplacement() {
+  if (fd_.get() >= 0) {
+    fd_.reset();
+    ::unlink(temp_.c_str());
+  }
+}
+
+bool FileReplacement::Write(std::string_view bytes) {
+  if (!failed_ && !WriteAll(fd_.get(), bytes)) failed_ = true;
+  return !failed_;
+}
+
+bool FileReplacement::Commit(FileStamp* stamp) {
+  if (failed_) return false;
+  struct stat old {};
+  if (::stat(path_.c_str(), &old) == 0) ::fchmod(fd_.get(), old.st_mode & 07777);
   struct stat written {};
-  if (ok && stamp) ok = ::fstat(fd.get(), &written) == 0;
-  ok = ::close(fd.release()) == 0 && ok;
-  if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
+  bool ok = !stamp || ::fstat(fd_.get(), &written) == 0;
+  ok = ::close(fd_.release()) == 0 && ok;
+  if (ok) ok = ::rename(temp_.c_str(), path_.c_str()) == 0;
   if (!ok) {
-    ::unlink(temp.c_str());
+    ::unlink(temp_.c_str());
+    failed_ = true;
     return false;
   }
   if (stamp) *stamp = StampOf(written);
   return true;
+}
+
+bool ReplaceFileBytes(const std::string& path, std::string_view bytes, FileStamp* stamp) {
+  FileReplacement replacement(path);
+  replacement.Write(bytes);
+  return replacement.Commit(stamp);
 }
 
 }  // namespace platform

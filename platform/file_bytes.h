@@ -45,6 +45,28 @@ FileStamp StampFile(const std::string& path);
 // stamp, when given, receives the stamp of what was read.
 int ReadFileBytes(const std::string& path, std::string* out, FileStamp* stamp = nullptr);
 
+// A new content for a file, written piece by piece to a temporary file beside it that replaces the file in one rename
+// once complete, keeping the old file's permissions: the file is always either the old or the new content, whenever
+// the process stops. A replacement not committed leaves the file unchanged and no temporary file behind.
+class FileReplacement {
+ public:
+  explicit FileReplacement(const std::string& path);
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // False once any write failed (a full disk, among others); later writes then do nothing.
+  bool Write(std::string_view bytes);
+  // Puts the new content in place. stamp, when given, receives the new file's stamp. False when any step failed.
+  bool Commit(FileStamp* stamp = nullptr);
+
+ private:
+  std::string path_;
+  std::string temp_;
+  FileDescriptor fd_;
+  bool failed_ = false;
+};
+
 // Writes bytes to a new file beside path and renames it over path, keeping the old file's permissions: the file is
 // always either the old or the new content, whenever the process stops. stamp, when given, receives the new file's
 // stamp. False when it failed; path is then unchanged and no temporary file is left.

@@ -4,6 +4,7 @@
 #include "platform/utf16.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <initializer_list>
 #include <utility>
@@ -19,8 +20,8 @@ constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 // Sections with at least this many lines find their keys through a hash index, and files with at least this many
 // sections their sections; below it, a walk over the lines costs less than folding the name.
 constexpr size_t kIndexedSize = 16;
-// Sections of this many bytes grow geometrically.
-constexpr size_t kLongBytes = 1024;
+// Sections from this size on grow by a quarter at a time.
+constexpr size_t kLargeSection = 1 << 20;
 
 std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && IsIniBlank(text.front())) text.remove_prefix(1);
@@ -88,24 +89,24 @@ std::string_view EolBytes(std::uint8_t eol) { return std::string_view("\r\n", 2)
 std::string_view KeyName(std::string_view line) { return TrimBlanks(line.substr(0, line.find('='))); }
 std::string_view KeyValue(std::string_view line) { return TrimBlanks(line.substr(line.find('=') + 1)); }
 
-// Room for extra more bytes: exactly what a short section needs, since most never grow again, and half as much again
-// for a long one, so that appending line after line stays linear (the string's own growth would double a short
-// section's memory).
+// Room for count more items in a long section's text or line records: a share more than needed, so that adding line
+// after line stays linear; a quarter once the section is large, where the share is the memory left unused.
+size_t GrownSize(size_t needed) { return needed + (needed < kLargeSection ? needed / 2 : needed / 4); }
+
 void MakeRoom(std::string& text, size_t extra) {
   const size_t needed = text.size() + extra;
   if (needed <= text.capacity()) return;
   std::string grown;
-  grown.reserve(needed < kLongBytes ? needed : needed + needed / 2);
+  grown.reserve(GrownSize(needed));
   grown += text;
   text.swap(grown);
 }
 
-// The same for a section's line records.
 template <class Item>
 void MakeRoom(std::vector<Item>& items, size_t extra) {
   const size_t needed = items.size() + extra;
   if (needed <= items.capacity()) return;
-  items.reserve(needed < kIndexedSize ? needed : needed + needed / 2);
+  items.reserve(GrownSize(needed));
 }
 
 std::string_view Unquoted(std::string_view value) {
@@ -115,75 +116,156 @@ std::string_view Unquoted(std::string_view value) {
 
 }  // namespace
 
-IniFile::Line IniFile::Describe(std::string_view line, size_t start, std::uint8_t eol) {
-  Line described{static_cast<std::uint32_t>(start), eol, Kind::kOther};
+
+namespace {
+
+// What a line is, read from its text (without its line end).
+struct LineShape {
+  bool section = false;
+  bool key = false;
+  size_t eq = std::string_view::npos;  // a key line's "="
+};
+
+LineShape ShapeOf(std::string_view line) {
+  LineShape shape;
   const std::string_view body = TrimBlanks(line);
-  if (body.empty() || body.front() == ';') return described;
+  if (body.empty() || body.front() == ';') return shape;
   if (body.front() == '[') {
-    described.kind = Kind::kSection;
-    return described;
+    shape.section = true;
+    return shape;
   }
   const size_t eq = line.find('=');
-  if (eq == std::string_view::npos || TrimBlanks(line.substr(0, eq)).empty()) return described;
-  described.kind = Kind::kKey;
-  described.eq = static_cast<std::uint16_t>(std::min<size_t>(eq, Line::kFarEq));
-  return described;
+  if (eq == std::string_view::npos || TrimBlanks(line.substr(0, eq)).empty()) return shape;
+  shape.key = true;
+  shape.eq = eq;
+  return shape;
 }
 
-template <class Matches>
-std::optional<std::uint32_t> IniFile::NameTable::Find(std::uint32_t hash, const Matches& matches) const {
-  if (slots_.empty()) return std::nullopt;
-  const size_t mask = slots_.size() - 1;
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    const Slot& slot = slots_[i];
-    if (slot.number == kEmpty) return std::nullopt;
-    if (slot.hash == hash && matches(slot.number)) return slot.number;
-  }
+// One line of a text: where it starts, where its text ends (before its line end) and where the next one starts.
+struct LineSpan {
+  size_t start = 0;
+  size_t end = 0;
+  size_t after = 0;
+  std::uint8_t eol = 0;
+};
+
+// The line that starts at start, which lies inside the text.
+LineSpan SpanAt(std::string_view text, size_t start) {
+  const size_t lf = text.find('\n', start);
+  if (lf == std::string_view::npos) return {start, text.size(), text.size(), 0};
+  const bool cr = lf > start && text[lf - 1] == '\r';
+  return {start, lf - (cr ? 1 : 0), lf + 1, static_cast<std::uint8_t>(cr ? 2 : 1)};
 }
 
-void IniFile::NameTable::Insert(std::uint32_t hash, std::uint32_t number) {
-  if ((used_ + 1) * 4 > slots_.size() * 3) Grow();
-  const size_t mask = slots_.size() - 1;
-  size_t i = hash & mask;
-  while (slots_[i].number != kEmpty) i = (i + 1) & mask;
-  slots_[i] = {hash, number};
-  ++used_;
+size_t CountLines(std::string_view text) {
+  size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+  return text.empty() || text.back() == '\n' ? lines : lines + 1;
 }
 
-void IniFile::NameTable::Grow() {
-  std::vector<Slot> old(std::max<size_t>(32, slots_.size() * 2));
-  old.swap(slots_);
-  const size_t mask = slots_.size() - 1;
-  for (const Slot& slot : old) {
-    if (slot.number == kEmpty) continue;
-    size_t i = slot.hash & mask;
-    while (slots_[i].number != kEmpty) i = (i + 1) & mask;
-    slots_[i] = slot;
-  }
-}
-
-void IniFile::NameTable::Clear() {
-  slots_ = {};
-  used_ = 0;
-}
-
-std::string_view IniFile::Block::Key(size_t i) const {
-  const std::string_view line = LineText(i);
-  return lines[i].eq == Line::kFarEq ? KeyName(line) : TrimBlanks(line.substr(0, lines[i].eq));
-}
-
-std::string_view IniFile::Block::Name() const {
-  // The header's text up to "]", or to its line end when it has none.
+// The header's name: its text up to "]", or to its line end when it has none.
+std::string_view NameOf(std::string_view text) {
   size_t open = 0;
-  while (IsIniBlank(text[open])) ++open;
+  while (open < text.size() && IsIniBlank(text[open])) ++open;
   size_t end = open + 1;
   while (end < text.size() && text[end] != ']' && text[end] != '\n') ++end;
-  std::string_view name = std::string_view(text).substr(open + 1, end - open - 1);
+  if (open + 1 > text.size()) return {};
+  std::string_view name = text.substr(open + 1, std::min(end, text.size()) - open - 1);
   if (end < text.size() && text[end] == '\n' && name.ends_with('\r')) name.remove_suffix(1);
   return TrimBlanks(name);
 }
 
-void IniFile::Block::ReplaceLine(size_t i, size_t from, size_t count, std::string_view replacement) {
+// Chunks start small, so that a small file takes little, and grow to this size.
+constexpr size_t kMinChunk = 4096;
+constexpr size_t kMaxChunk = 2 << 20;
+// Chunks this large come straight from the system (in huge pages at the largest size), and go straight back to it.
+constexpr size_t kPagesChunk = 256 * 1024;
+constexpr size_t kAlign = 1;
+// Tables this large lie in pages of their own (huge pages where the system allows).
+constexpr size_t kHugeBytes = 2 << 20;
+// The arena is compacted once garbage reaches this much and a thirty-second of its chunks.
+constexpr size_t kMinGarbage = 4 << 20;
+constexpr size_t kGarbageShare = 32;
+
+}  // namespace
+
+IniFile::Line IniFile::Describe(std::string_view line, size_t start, std::uint8_t eol) {
+  const LineShape shape = ShapeOf(line);
+  Line described{static_cast<std::uint32_t>(start), eol, Kind::kOther};
+  if (shape.section) described.kind = Kind::kSection;
+  if (shape.key) {
+    described.kind = Kind::kKey;
+    described.eq = static_cast<std::uint16_t>(std::min<size_t>(shape.eq, Line::kFarEq));
+  }
+  return described;
+}
+
+namespace {
+
+// A slot of a table of size slots for the hash, from the hash's high bits; the table's size need not be a power of two.
+size_t HomeSlot(std::uint32_t hash, std::uint32_t size) {
+  return static_cast<size_t>((static_cast<std::uint64_t>(hash) * size) >> 32);
+}
+
+}  // namespace
+
+template <class Matches>
+std::optional<std::uint32_t> IniFile::NameTable::Find(std::uint32_t hash, const Matches& matches) const {
+  if (size_ == 0) return std::nullopt;
+  const Slot* table = slots();
+  for (size_t i = HomeSlot(hash, size_);; i = i + 1 == size_ ? 0 : i + 1) {
+    const Slot& slot = table[i];
+    if (slot.number_plus_one == 0) return std::nullopt;
+    if (slot.hash == hash && matches(slot.number_plus_one - 1)) return slot.number_plus_one - 1;
+  }
+}
+
+void IniFile::NameTable::Insert(std::uint32_t hash, std::uint32_t number) {
+  // At most four fifths used, growing by half: a table takes 10 to 14 bytes per name.
+  if ((static_cast<std::uint64_t>(used_) + 1) * 5 > static_cast<std::uint64_t>(size_) * 4) Grow();
+  Slot* table = slots();
+  size_t i = HomeSlot(hash, size_);
+  while (table[i].number_plus_one != 0) i = i + 1 == size_ ? 0 : i + 1;
+  table[i] = {hash, number + 1};
+  ++used_;
+}
+
+void IniFile::NameTable::Grow() {
+  NameTable grown;
+  grown.size_ = std::max<std::uint32_t>(32, size_ + size_ / 2);
+  const size_t bytes = size_t{grown.size_} * sizeof(Slot);
+  if (bytes >= kHugeBytes) grown.pages_ = MemoryPages((bytes + kHugeBytes - 1) / kHugeBytes * kHugeBytes);
+  if (!grown.pages_.data()) grown.heap_ = std::make_unique<Slot[]>(grown.size_);
+  Slot* to = grown.slots();
+  const Slot* from = slots();
+  for (std::uint32_t k = 0; k < size_; ++k) {
+    if (from[k].number_plus_one == 0) continue;
+    size_t i = HomeSlot(from[k].hash, grown.size_);
+    while (to[i].number_plus_one != 0) i = i + 1 == grown.size_ ? 0 : i + 1;
+    to[i] = from[k];
+  }
+  grown.used_ = used_;
+  *this = std::move(grown);
+}
+
+IniFile::NameTable::NameTable(const NameTable& other) : size_(other.size_), used_(other.used_) {
+  if (size_ == 0) return;
+  heap_ = std::make_unique_for_overwrite<Slot[]>(size_);
+  std::memcpy(heap_.get(), other.slots(), size_t{size_} * sizeof(Slot));
+}
+
+IniFile::NameTable& IniFile::NameTable::operator=(const NameTable& other) {
+  if (this != &other) *this = NameTable(other);
+  return *this;
+}
+
+void IniFile::NameTable::Clear() { *this = NameTable(); }
+
+std::string_view IniFile::LongText::Key(size_t i) const {
+  const std::string_view line = LineText(i);
+  return lines[i].eq == Line::kFarEq ? KeyName(line) : TrimBlanks(line.substr(0, lines[i].eq));
+}
+
+void IniFile::LongText::ReplaceLine(size_t i, size_t from, size_t count, std::string_view replacement) {
   if (replacement.size() > count) MakeRoom(text, replacement.size() - count);
   text.replace(lines[i].start + from, count, replacement);
   const auto delta = static_cast<std::uint32_t>(replacement.size() - count);  // wraps around when shrinking
@@ -193,7 +275,7 @@ void IniFile::Block::ReplaceLine(size_t i, size_t from, size_t count, std::strin
   if (from <= lines[i].eq) lines[i] = Describe(LineText(i), lines[i].start, lines[i].eol);
 }
 
-void IniFile::Block::InsertLine(size_t at, std::string_view line, std::uint8_t eol) {
+void IniFile::LongText::InsertLine(size_t at, std::string_view line, std::uint8_t eol) {
   const size_t start = at < lines.size() ? lines[at].start : text.size();
   const std::string_view end = EolBytes(eol);
   MakeRoom(text, line.size() + end.size());
@@ -205,7 +287,7 @@ void IniFile::Block::InsertLine(size_t at, std::string_view line, std::uint8_t e
   lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), Describe(line, start, eol));
 }
 
-void IniFile::Block::EraseLine(size_t i) {
+void IniFile::LongText::EraseLine(size_t i) {
   const size_t start = lines[i].start;
   const auto size = static_cast<std::uint32_t>(LineEnd(i) - start);
   text.erase(start, size);
@@ -213,7 +295,7 @@ void IniFile::Block::EraseLine(size_t i) {
   for (size_t k = i; k < lines.size(); ++k) lines[k].start -= size;
 }
 
-void IniFile::Block::EndLastLine(std::uint8_t eol) {
+void IniFile::LongText::EndLastLine(std::uint8_t eol) {
   if (lines.empty() || lines.back().eol != 0) return;
   Line& last = lines.back();
   const bool lone_cr = text.size() > last.start && text.back() == '\r';
@@ -221,6 +303,141 @@ void IniFile::Block::EndLastLine(std::uint8_t eol) {
   text += EolBytes(eol);
   // A line that ended in a lone CR ends in CR LF once an LF follows it, as a fresh read of the bytes takes it.
   last.eol = eol == 1 && lone_cr ? 2 : eol;
+}
+
+void IniFile::LongText::Reindex() {
+  if (lines.size() < kIndexedSize && !indexed) return;
+  indexed = true;
+  keys.Clear();
+  for (std::uint32_t i = 1; i < lines.size(); ++i) {
+    if (lines[i].kind != Kind::kKey) continue;
+    std::string_view key = Key(i);
+    const std::uint32_t hash = NameHash(key);
+    auto matches = [&](std::uint32_t number) { return SameName(Key(number), key); };
+    if (!keys.Find(hash, matches)) keys.Insert(hash, i);
+  }
+}
+
+size_t IniFile::Arena::Reserved(size_t size) { return (size + kAlign - 1) / kAlign * kAlign; }
+
+void IniFile::Arena::Make(Chunk& chunk, std::uint32_t capacity) {
+  chunk.heap.reset();
+  chunk.pages = MemoryPages();
+  if (capacity >= kPagesChunk) {
+    chunk.pages = MemoryPages(capacity);
+    chunk.data = chunk.pages.data();
+  }
+  if (!chunk.data) {
+    chunk.heap = std::make_unique_for_overwrite<char[]>(capacity);
+    chunk.data = chunk.heap.get();
+  }
+  chunk.capacity = capacity;
+  chunk.used = 0;
+  chunk.garbage = 0;
+}
+
+IniFile::Arena::Arena(const Arena& other)
+    : free_slots_(other.free_slots_), current_(other.current_), used_(other.used_), garbage_(other.garbage_) {
+  chunks_.resize(other.chunks_.size());
+  for (size_t i = 0; i < chunks_.size(); ++i) {
+    const Chunk& from = other.chunks_[i];
+    if (!from.data) continue;
+    Make(chunks_[i], from.capacity);
+    std::memcpy(chunks_[i].data, from.data, from.used);
+    chunks_[i].used = from.used;
+    chunks_[i].garbage = from.garbage;
+  }
+}
+
+IniFile::Arena& IniFile::Arena::operator=(const Arena& other) {
+  if (this != &other) *this = Arena(other);
+  return *this;
+}
+
+void IniFile::Arena::Seal() {
+  if (current_ == UINT32_MAX) return;
+  // The rest of the chunk is garbage from now on.
+  Chunk& full = chunks_[current_];
+  garbage_ += full.capacity - full.used;
+  full.garbage += full.capacity - full.used;
+  used_ += full.capacity - full.used;
+  full.used = full.capacity;
+  current_ = UINT32_MAX;
+}
+
+bool IniFile::Arena::Extend(Place place, size_t old_size, size_t new_size) {
+  if (place.chunk != current_) return false;
+  Chunk& chunk = chunks_[current_];
+  const size_t old_room = Reserved(old_size), new_room = Reserved(new_size);
+  if (place.offset + old_room != chunk.used || chunk.capacity - place.offset < new_room) return false;
+  chunk.used = static_cast<std::uint32_t>(place.offset + new_room);
+  used_ += new_room - old_room;
+  return true;
+}
+
+IniFile::Arena::Place IniFile::Arena::Allocate(size_t size) {
+  const auto reserved = static_cast<std::uint32_t>(Reserved(size));
+  if (current_ == UINT32_MAX || chunks_[current_].capacity - chunks_[current_].used < reserved) {
+    Seal();
+    const size_t capacity = std::clamp<size_t>(std::bit_ceil(used_ / 2 + 1), kMinChunk, kMaxChunk);
+    if (free_slots_.empty()) {
+      current_ = static_cast<std::uint32_t>(chunks_.size());
+      chunks_.emplace_back();
+    } else {
+      current_ = free_slots_.back();
+      free_slots_.pop_back();
+    }
+    Make(chunks_[current_], static_cast<std::uint32_t>(std::max<size_t>(capacity, reserved)));
+  }
+  Chunk& chunk = chunks_[current_];
+  const Place place{current_, chunk.used};
+  chunk.used += reserved;
+  used_ += reserved;
+  return place;
+}
+
+void IniFile::Arena::Release(Place place, size_t size) {
+  const auto reserved = static_cast<std::uint32_t>(Reserved(size));
+  chunks_[place.chunk].garbage += reserved;
+  garbage_ += reserved;
+}
+
+bool IniFile::Arena::WantsCompaction() const { return garbage_ >= kMinGarbage && garbage_ * kGarbageShare >= used_; }
+
+std::vector<bool> IniFile::Arena::PickForCompaction() const {
+  std::vector<std::uint32_t> order;
+  for (std::uint32_t i = 0; i < chunks_.size(); ++i) {
+    if (i != current_ && chunks_[i].data && chunks_[i].garbage > 0) order.push_back(i);
+  }
+  std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
+    // By the share of garbage: the cheapest chunks to empty first.
+    return static_cast<std::uint64_t>(chunks_[a].garbage) * chunks_[b].used >
+           static_cast<std::uint64_t>(chunks_[b].garbage) * chunks_[a].used;
+  });
+  std::vector<bool> picked(chunks_.size());
+  size_t covered = 0;
+  for (std::uint32_t i : order) {
+    if (covered * 2 >= garbage_) break;
+    picked[i] = true;
+    covered += chunks_[i].garbage;
+  }
+  return picked;
+}
+
+void IniFile::Arena::FreeChunk(std::uint32_t number) {
+  Chunk& chunk = chunks_[number];
+  used_ -= chunk.used;
+  garbage_ -= chunk.garbage;
+  chunk.heap.reset();
+  chunk.pages = MemoryPages();
+  chunk = Chunk();
+  free_slots_.push_back(number);
+}
+
+std::string_view IniFile::Text(const Block& block) const {
+  if (block.is_long()) return long_texts_[block.chunk].text;
+  if (block.size == 0) return {};
+  return {arena_.At(Arena::PlaceOf(block)), block.size};
 }
 
 IniFile IniFile::FromBytes(std::string_view bytes) {
@@ -235,43 +452,36 @@ IniFile IniFile::FromBytes(std::string_view bytes) {
     ini.encoding_ = Encoding::kUtf8Bom;
     text.remove_prefix(kUtf8Bom.size());
   }
-  // Each block takes its bytes and line records in one piece of exactly their size.
   Block* block = &ini.prelude_;
   size_t block_start = 0;
-  std::vector<Line> lines;
+  size_t block_lines = 0;
   auto finish_block = [&](size_t end) {
-    block->text.reserve(end - block_start);
-    block->text.assign(text.substr(block_start, end - block_start));
-    block->lines.assign(lines.begin(), lines.end());
-    lines.clear();
+    const std::string_view bytes_of_block = text.substr(block_start, end - block_start);
+    if (block_lines >= kIndexedSize || bytes_of_block.size() > kMaxShortBytes) {
+      ini.MakeLong(*block, bytes_of_block);
+    } else if (!bytes_of_block.empty()) {
+      const Arena::Place place = ini.arena_.Allocate(bytes_of_block.size());
+      std::memcpy(ini.arena_.At(place), bytes_of_block.data(), bytes_of_block.size());
+      *block = {place.chunk, place.offset, bytes_of_block.size()};
+    }
+    block_lines = 0;
   };
   bool eol_seen = false;
   for (size_t start = 0; start < text.size();) {
-    size_t end = text.find('\n', start);
-    size_t next = end == std::string_view::npos ? text.size() : end + 1;
-    std::uint8_t eol = 0;
-    if (end != std::string_view::npos) {
-      eol = end > start && text[end - 1] == '\r' ? 2 : 1;
-      end = end + 1 - eol;
-      if (!eol_seen) ini.new_eol_ = eol;
+    const LineSpan span = SpanAt(text, start);
+    if (span.eol != 0 && !eol_seen) {
+      ini.new_eol_ = span.eol;
       eol_seen = true;
-    } else {
-      end = text.size();
     }
-    const Line line = Describe(text.substr(start, end - start), 0, eol);
-    if (line.kind == Kind::kSection) {
+    if (ShapeOf(text.substr(start, span.end - start)).section) {
       finish_block(start);
       block = &ini.blocks_.emplace_back();
       block_start = start;
     }
-    lines.push_back(line);
-    lines.back().start = static_cast<std::uint32_t>(start - block_start);
-    start = next;
+    ++block_lines;
+    start = span.after;
   }
   finish_block(text.size());
-  for (Block& each : ini.blocks_) {
-    if (each.lines.size() >= kIndexedSize) ini.Reindex(each);
-  }
   if (ini.blocks_.size() >= kIndexedSize) ini.IndexSections();
   return ini;
 }
@@ -280,13 +490,13 @@ void IniFile::ToBytesInto(std::string& out) const {
   const bool utf16 = encoding_ == Encoding::kUtf16Le;
   std::string utf8;
   std::string& text = utf16 ? utf8 : out;
-  size_t size = (encoding_ == Encoding::kUtf8Bom ? kUtf8Bom.size() : 0) + prelude_.text.size();
-  for (const Block& block : blocks_) size += block.text.size();
+  size_t size = (encoding_ == Encoding::kUtf8Bom ? kUtf8Bom.size() : 0) + Text(prelude_).size();
+  for (const Block& block : blocks_) size += Text(block).size();
   text.clear();
   text.reserve(size);
   if (encoding_ == Encoding::kUtf8Bom) text += kUtf8Bom;
-  text += prelude_.text;
-  for (const Block& block : blocks_) text += block.text;
+  text += Text(prelude_);
+  for (const Block& block : blocks_) text += Text(block);
   if (utf16) out = Concat({kUtf16LeBom, Utf8ToUtf16Le(utf8)});
 }
 
@@ -306,13 +516,13 @@ bool IniFile::AppendBytes(std::string& out, size_t& next, size_t budget) const {
   const size_t start = out.size();
   if (next == 0) {
     if (encoding_ == Encoding::kUtf8Bom) out += kUtf8Bom;
-    out += prelude_.text;
+    out += Text(prelude_);
     next = 1;
   }
   // Whole sections, at least one a call. Only the file's last line can lack its line end, and a piece that ends there
   // ends the file: a section added later is not in these bytes, so the line end it gives that line is not missed.
   while (next <= blocks_.size() && (out.size() == start || out.size() - start < budget)) {
-    out += blocks_[next - 1].text;
+    out += Text(blocks_[next - 1]);
     ++next;
   }
   return next > blocks_.size();
@@ -320,7 +530,7 @@ bool IniFile::AppendBytes(std::string& out, size_t& next, size_t budget) const {
 
 const IniFile::Block* IniFile::FindBlock(std::string_view section) const {
   section = TrimBlanks(section);
-  auto matches = [&](std::uint32_t number) { return SameName(blocks_[number].Name(), section); };
+  auto matches = [&](std::uint32_t number) { return SameName(NameOf(Text(blocks_[number])), section); };
   if (sections_indexed_) {
     std::optional<std::uint32_t> found = section_index_.Find(NameHash(section), matches);
     return found ? &blocks_[*found] : nullptr;
@@ -338,48 +548,66 @@ IniFile::Block* IniFile::FindBlock(std::string_view section) {
 void IniFile::IndexSections() {
   sections_indexed_ = true;
   for (std::uint32_t i = 0; i < blocks_.size(); ++i) {
-    std::string_view name = blocks_[i].Name();
+    std::string_view name = NameOf(Text(blocks_[i]));
     const std::uint32_t hash = NameHash(name);
-    auto matches = [&](std::uint32_t number) { return SameName(blocks_[number].Name(), name); };
+    auto matches = [&](std::uint32_t number) { return SameName(NameOf(Text(blocks_[number])), name); };
     if (!section_index_.Find(hash, matches)) section_index_.Insert(hash, i);
   }
 }
 
-std::ptrdiff_t IniFile::FindKey(const Block& block, std::string_view key) const {
-  key = TrimBlanks(key);
-  auto matches = [&](std::uint32_t i) { return block.lines[i].kind == Kind::kKey && SameName(block.Key(i), key); };
-  if (block.key_index) {
-    std::optional<std::uint32_t> found = key_indexes_[block.key_index - 1].Find(NameHash(key), matches);
-    return found ? static_cast<std::ptrdiff_t>(*found) : -1;
+template <class Visit>
+void IniFile::ForEachKeyLine(const Block& block, const Visit& visit) const {
+  if (block.is_long()) {
+    const LongText& long_text = long_texts_[block.chunk];
+    for (size_t i = 1; i < long_text.lines.size(); ++i) {
+      if (long_text.lines[i].kind != Kind::kKey) continue;
+      const size_t start = long_text.lines[i].start;
+      const size_t end = start + long_text.LineText(i).size();
+      if (!visit(KeyLine{i, start, end, long_text.LineEnd(i)}, long_text.Key(i))) return;
+    }
+    return;
   }
-  for (std::uint32_t i = 1; i < block.lines.size(); ++i) {
-    if (matches(i)) return static_cast<std::ptrdiff_t>(i);
+  const std::string_view text = Text(block);
+  if (text.empty()) return;
+  // The first line is the header (or, in the prelude, a line that is never found).
+  for (size_t start = SpanAt(text, 0).after; start < text.size();) {
+    const LineSpan span = SpanAt(text, start);
+    const std::string_view line = text.substr(start, span.end - start);
+    const LineShape shape = ShapeOf(line);
+    if (shape.key && !visit(KeyLine{0, start, span.end, span.after}, TrimBlanks(line.substr(0, shape.eq)))) return;
+    start = span.after;
   }
-  return -1;
 }
 
-void IniFile::Reindex(Block& block) {
-  if (!block.key_index) {
-    key_indexes_.emplace_back();
-    block.key_index = static_cast<std::uint32_t>(key_indexes_.size());
+std::optional<IniFile::KeyLine> IniFile::FindKey(const Block& block, std::string_view key) const {
+  key = TrimBlanks(key);
+  if (block.is_long()) {
+    const LongText& long_text = long_texts_[block.chunk];
+    if (long_text.indexed) {
+      auto matches = [&](std::uint32_t i) {
+        return long_text.lines[i].kind == Kind::kKey && SameName(long_text.Key(i), key);
+      };
+      std::optional<std::uint32_t> found = long_text.keys.Find(NameHash(key), matches);
+      if (!found) return std::nullopt;
+      const size_t start = long_text.lines[*found].start;
+      return KeyLine{*found, start, start + long_text.LineText(*found).size(), long_text.LineEnd(*found)};
+    }
   }
-  NameTable& index = key_indexes_[block.key_index - 1];
-  index.Clear();
-  for (std::uint32_t i = 1; i < block.lines.size(); ++i) {
-    if (block.lines[i].kind != Kind::kKey) continue;
-    std::string_view key = block.Key(i);
-    const std::uint32_t hash = NameHash(key);
-    auto matches = [&](std::uint32_t number) { return SameName(block.Key(number), key); };
-    if (!index.Find(hash, matches)) index.Insert(hash, i);
-  }
+  std::optional<KeyLine> found;
+  ForEachKeyLine(block, [&](const KeyLine& line, std::string_view name) {
+    if (!SameName(name, key)) return true;
+    found = line;
+    return false;
+  });
+  return found;
 }
 
 std::optional<std::string_view> IniFile::Get(std::string_view section, std::string_view key) const {
   const Block* block = FindBlock(section);
   if (!block) return std::nullopt;
-  std::ptrdiff_t at = FindKey(*block, key);
-  if (at < 0) return std::nullopt;
-  return Unquoted(KeyValue(block->LineText(static_cast<size_t>(at))));
+  std::optional<KeyLine> found = FindKey(*block, key);
+  if (!found) return std::nullopt;
+  return Unquoted(KeyValue(Text(*block).substr(found->start, found->end - found->start)));
 }
 
 bool IniFile::HasSection(std::string_view section) const { return FindBlock(section) != nullptr; }
@@ -388,31 +616,119 @@ std::vector<IniEntry> IniFile::Section(std::string_view section) const {
   std::vector<IniEntry> entries;
   const Block* block = FindBlock(section);
   if (!block) return entries;
-  for (size_t i = 1; i < block->lines.size(); ++i) {
-    if (block->lines[i].kind != Kind::kKey) continue;
-    std::string_view line = block->LineText(i);
-    entries.push_back({std::string(block->Key(i)), std::string(KeyValue(line))});
-  }
+  const std::string_view text = Text(*block);
+  ForEachKeyLine(*block, [&](const KeyLine& line, std::string_view name) {
+    entries.push_back({std::string(name), std::string(KeyValue(text.substr(line.start, line.end - line.start)))});
+    return true;
+  });
   return entries;
 }
 
 std::vector<std::string> IniFile::SectionKeys(std::string_view section) const {
   std::vector<std::string> keys;
-  const Block* block = FindBlock(section);
-  if (!block) return keys;
-  keys.reserve(block->lines.size());
-  for (size_t i = 1; i < block->lines.size(); ++i) {
-    if (block->lines[i].kind == Kind::kKey) keys.emplace_back(block->Key(i));
-  }
+  VisitSectionKeys(section, [&](std::string_view key) { keys.emplace_back(key); });
   return keys;
 }
 
+void IniFile::VisitSectionKeys(std::string_view section, const std::function<void(std::string_view)>& visit) const {
+  const Block* block = FindBlock(section);
+  if (!block) return;
+  ForEachKeyLine(*block, [&](const KeyLine&, std::string_view name) {
+    visit(name);
+    return true;
+  });
+}
+
+void IniFile::MakeLong(Block& block, std::string_view text) {
+  LongText long_text;
+  long_text.text.reserve(text.size());
+  long_text.text.assign(text);
+  long_text.lines.reserve(CountLines(text));
+  for (size_t start = 0; start < text.size();) {
+    const LineSpan span = SpanAt(text, start);
+    long_text.lines.push_back(Describe(text.substr(start, span.end - start), start, span.eol));
+    start = span.after;
+  }
+  long_text.Reindex();
+  if (!block.is_long() && block.size > 0) arena_.Release(Arena::PlaceOf(block), block.size);
+  block = {long_texts_.size(), 0, Block::kLongSize};
+  long_texts_.push_back(std::move(long_text));
+}
+
+void IniFile::StoreShort(Block& block, std::string_view text) {
+  if (text.size() > kMaxShortBytes || CountLines(text) >= kIndexedSize) {
+    MakeLong(block, text);
+    return;
+  }
+  const Arena::Place old = Arena::PlaceOf(block);
+  const size_t old_room = block.size > 0 ? Arena::Reserved(block.size) : 0;
+  if (!text.empty() && Arena::Reserved(text.size()) <= old_room) {
+    std::memcpy(arena_.At(old), text.data(), text.size());
+    // What the section no longer needs of its room.
+    if (old_room > Arena::Reserved(text.size())) {
+      arena_.Release({old.chunk, static_cast<std::uint32_t>(old.offset + Arena::Reserved(text.size()))},
+                     old_room - Arena::Reserved(text.size()));
+    }
+    block.size = text.size();
+  } else if (old_room > 0 && arena_.Extend(old, block.size, text.size())) {
+    std::memcpy(arena_.At(old), text.data(), text.size());
+    block.size = text.size();
+  } else {
+    Arena::Place place{};
+    if (!text.empty()) {
+      place = arena_.Allocate(text.size());
+      std::memcpy(arena_.At(place), text.data(), text.size());
+    }
+    if (old_room > 0) arena_.Release(old, block.size);
+    block = {place.chunk, place.offset, text.size()};
+  }
+  if (arena_.WantsCompaction()) Compact();
+}
+
+void IniFile::Splice(Block& block, size_t from, size_t count, std::string_view replacement) {
+  if (replacement.size() == count) {
+    if (count > 0) std::memcpy(arena_.At(Arena::PlaceOf(block)) + from, replacement.data(), count);
+    return;
+  }
+  thread_local std::string spliced;
+  const std::string_view text = Text(block);
+  spliced.assign(text.substr(0, from));
+  spliced += replacement;
+  spliced += text.substr(from + count);
+  StoreShort(block, spliced);
+}
+
+void IniFile::Compact() {
+  arena_.Seal();
+  const std::vector<bool> picked = arena_.PickForCompaction();
+  auto move = [&](Block& block) {
+    if (block.is_long() || block.size == 0 || !picked[block.chunk]) return;
+    const Arena::Place place = arena_.Allocate(block.size);
+    std::memcpy(arena_.At(place), arena_.At(Arena::PlaceOf(block)), block.size);
+    block.chunk = place.chunk;
+    block.offset = place.offset;
+  };
+  move(prelude_);
+  for (Block& block : blocks_) move(block);
+  for (std::uint32_t i = 0; i < picked.size(); ++i) {
+    if (picked[i]) arena_.FreeChunk(i);
+  }
+}
+
+void IniFile::EndLastLine(Block& block) {
+  if (block.is_long()) {
+    long_texts_[block.chunk].EndLastLine(new_eol_);
+    return;
+  }
+  const std::string_view text = Text(block);
+  if (!text.empty() && text.back() != '\n') Splice(block, text.size(), 0, EolBytes(new_eol_));
+}
+
 void IniFile::AddSection(std::string_view name, std::string_view first_key_line) {
-  (blocks_.empty() ? prelude_ : blocks_.back()).EndLastLine(new_eol_);
+  EndLastLine(blocks_.empty() ? prelude_ : blocks_.back());
   Block& block = blocks_.emplace_back();
-  block.text.reserve(name.size() + first_key_line.size() + 2 + 2 * new_eol_);
-  block.InsertLine(0, Concat({"[", name, "]"}), new_eol_);
-  block.InsertLine(1, first_key_line, new_eol_);
+  const std::string_view eol = EolBytes(new_eol_);
+  StoreShort(block, Concat({"[", name, "]", eol, first_key_line, eol}));
   const auto number = static_cast<std::uint32_t>(blocks_.size() - 1);
   if (sections_indexed_) {
     // A section is only added when no section of its name exists.
@@ -424,18 +740,53 @@ void IniFile::AddSection(std::string_view name, std::string_view first_key_line)
 }
 
 void IniFile::InsertKey(Block& block, std::string_view line) {
-  // After the section's last line that is not blank.
-  size_t at = block.lines.size();
-  while (at > 1 && TrimBlanks(block.LineText(at - 1)).empty()) --at;
-  if (at == block.lines.size()) block.EndLastLine(new_eol_);
-  block.InsertLine(at, line, new_eol_);
-  // Only blank lines follow the new line, so no indexed key moved; the key is new to the section.
-  if (block.key_index) {
-    key_indexes_[block.key_index - 1].Insert(NameHash(block.Key(at)), static_cast<std::uint32_t>(at));
-  } else if (block.lines.size() >= kIndexedSize) {
-    Reindex(block);
+  if (block.is_long()) {
+    LongText& long_text = long_texts_[block.chunk];
+    // After the section's last line that is not blank.
+    size_t at = long_text.lines.size();
+    while (at > 1 && TrimBlanks(long_text.LineText(at - 1)).empty()) --at;
+    if (at == long_text.lines.size()) long_text.EndLastLine(new_eol_);
+    long_text.InsertLine(at, line, new_eol_);
+    // Only blank lines follow the new line, so no indexed key moved; the key is new to the section.
+    if (long_text.indexed) {
+      long_text.keys.Insert(NameHash(long_text.Key(at)), static_cast<std::uint32_t>(at));
+    } else {
+      long_text.Reindex();
+    }
+  } else {
+    const std::string_view text = Text(block);
+    // After the header and the section's last line that is not blank.
+    size_t at = SpanAt(text, 0).after;
+    for (size_t start = at; start < text.size();) {
+      const LineSpan span = SpanAt(text, start);
+      if (!TrimBlanks(text.substr(start, span.end - start)).empty()) at = span.after;
+      start = span.after;
+    }
+    const std::string_view eol = EolBytes(new_eol_);
+    const bool end_last = at == text.size() && text.back() != '\n';
+    Splice(block, at, 0, Concat({end_last ? eol : std::string_view(), line, eol}));
   }
   ++generation_;
+}
+
+void IniFile::EraseKey(Block& block, const KeyLine& found) {
+  if (!block.is_long()) {
+    Splice(block, found.start, found.after - found.start, {});
+    return;
+  }
+  LongText& long_text = long_texts_[block.chunk];
+  long_text.EraseLine(found.number);
+  // Later lines moved up, and a later line of the same key may now be the first.
+  if (long_text.indexed) long_text.Reindex();
+}
+
+void IniFile::ReplaceInLine(Block& block, const KeyLine& found, size_t from, size_t count,
+                            std::string_view replacement) {
+  if (block.is_long()) {
+    long_texts_[block.chunk].ReplaceLine(found.number, from, count, replacement);
+  } else {
+    Splice(block, found.start + from, count, replacement);
+  }
 }
 
 bool IsStorableKey(std::string_view key) {
@@ -444,47 +795,97 @@ bool IsStorableKey(std::string_view key) {
          key.front() != ';';
 }
 
+namespace {
+
+bool IsStorableSection(std::string_view section) {
+  return !section.empty() && !HasLineBreak(section) && section.find(']') == std::string_view::npos;
+}
+
+// The value as a line holds it: line breaks become blanks.
+std::string_view Unbroken(std::string_view value, std::string& room) {
+  if (!HasLineBreak(value)) return value;
+  room = value;
+  std::replace_if(room.begin(), room.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  return room;
+}
+
+}  // namespace
+
+bool IniFile::AppendSection(std::string_view section,
+                            const std::vector<std::pair<std::string_view, std::string_view>>& keys) {
+  section = TrimBlanks(section);
+  if (!IsStorableSection(section) || FindBlock(section)) return false;
+  thread_local std::string text;
+  const std::string_view eol = EolBytes(new_eol_);
+  text.clear();
+  text.append("[").append(section).append("]").append(eol);
+  std::vector<std::pair<std::string_view, size_t>> written;  // each key and where its line starts
+  std::string room;
+  for (const auto& [name, value] : keys) {
+    const std::string_view key = TrimBlanks(name);
+    if (!IsStorableKey(key)) continue;
+    const std::string_view line_value = Unbroken(value, room);
+    auto same = std::find_if(written.begin(), written.end(), [&](const auto& w) { return SameName(w.first, key); });
+    if (same == written.end()) {
+      written.emplace_back(key, text.size());
+      text.append(key).append("=").append(line_value).append(eol);
+      continue;
+    }
+    // A key given again replaces the value of its first line, as Set would.
+    const size_t value_at = same->second + same->first.size() + 1;
+    const size_t value_end = text.find('\n', value_at) + 1 - eol.size();
+    const std::ptrdiff_t delta =
+        static_cast<std::ptrdiff_t>(line_value.size()) - static_cast<std::ptrdiff_t>(value_end - value_at);
+    text.replace(value_at, value_end - value_at, line_value);
+    for (auto& w : written) {
+      if (w.second > same->second) w.second = static_cast<size_t>(static_cast<std::ptrdiff_t>(w.second) + delta);
+    }
+  }
+  if (written.empty()) return true;  // as Set: a section without keys is not added
+  EndLastLine(blocks_.empty() ? prelude_ : blocks_.back());
+  Block& block = blocks_.emplace_back();
+  StoreShort(block, text);
+  const auto number = static_cast<std::uint32_t>(blocks_.size() - 1);
+  if (sections_indexed_) {
+    section_index_.Insert(NameHash(section), number);
+  } else if (blocks_.size() >= kIndexedSize) {
+    IndexSections();
+  }
+  ++generation_;
+  return true;
+}
+
 bool IniFile::Set(std::string_view section, std::string_view key, std::optional<std::string_view> value) {
   section = TrimBlanks(section);
   key = TrimBlanks(key);
-  if (section.empty() || HasLineBreak(section) || section.find(']') != std::string_view::npos) return false;
+  if (!IsStorableSection(section)) return false;
   if (!IsStorableKey(key)) return false;
   std::string_view new_value;
   std::string unbroken;
-  if (value) {
-    new_value = *value;
-    if (HasLineBreak(new_value)) {
-      unbroken = new_value;
-      std::replace_if(unbroken.begin(), unbroken.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-      new_value = unbroken;
-    }
-  }
+  if (value) new_value = Unbroken(*value, unbroken);
 
   Block* block = FindBlock(section);
   if (!block) {
     if (value) AddSection(section, Concat({key, "=", new_value}));
     return true;
   }
-  const std::ptrdiff_t found = FindKey(*block, key);
-  if (found < 0) {
+  const std::optional<KeyLine> found = FindKey(*block, key);
+  if (!found) {
     if (value) InsertKey(*block, Concat({key, "=", new_value}));
     return true;
   }
-  const auto at = static_cast<size_t>(found);
   if (!value) {
-    block->EraseLine(at);
-    // Later lines moved up, and a later line of the same key may now be the first.
-    if (block->key_index) Reindex(*block);
+    EraseKey(*block, *found);
   } else {
-    const std::string_view line = block->LineText(at);
-    const std::string_view name = block->Key(at);
+    const std::string_view line = Text(*block).substr(found->start, found->end - found->start);
+    const std::string_view name = KeyName(line);
     const size_t eq = line.find('=', name.data() + name.size() - line.data());
     if (line.substr(eq + 1) == new_value) return true;
     if (name.data() == line.data() && name.size() == eq) {
-      block->ReplaceLine(at, eq + 1, line.size() - eq - 1, new_value);
+      ReplaceInLine(*block, *found, eq + 1, line.size() - eq - 1, new_value);
     } else {
       // Written as name=value like a new line.
-      block->ReplaceLine(at, 0, line.size(), Concat({name, "=", new_value}));
+      ReplaceInLine(*block, *found, 0, line.size(), Concat({name, "=", new_value}));
     }
   }
   ++generation_;
@@ -494,20 +895,38 @@ bool IniFile::Set(std::string_view section, std::string_view key, std::optional<
 void IniFile::ClearSection(std::string_view section) {
   Block* block = FindBlock(section);
   if (!block) return;
+  if (!block->is_long()) {
+    std::string kept;
+    const std::string_view text = Text(*block);
+    bool removed = false;
+    for (size_t start = 0; start < text.size();) {
+      const LineSpan span = SpanAt(text, start);
+      if (start > 0 && ShapeOf(text.substr(start, span.end - start)).key) {
+        removed = true;
+      } else {
+        kept.append(text.substr(start, span.after - start));
+      }
+      start = span.after;
+    }
+    if (!removed) return;
+    StoreShort(*block, kept);
+    ++generation_;
+    return;
+  }
+  LongText& long_text = long_texts_[block->chunk];
   auto is_key = [](const Line& line) { return line.kind == Kind::kKey; };
-  if (std::none_of(block->lines.begin(), block->lines.end(), is_key)) return;
-  Block kept;
-  for (size_t i = 0; i < block->lines.size(); ++i) {
-    if (is_key(block->lines[i])) continue;
-    kept.lines.push_back(block->lines[i]);
+  if (std::none_of(long_text.lines.begin(), long_text.lines.end(), is_key)) return;
+  LongText kept;
+  for (size_t i = 0; i < long_text.lines.size(); ++i) {
+    if (is_key(long_text.lines[i])) continue;
+    kept.lines.push_back(long_text.lines[i]);
     kept.lines.back().start = static_cast<std::uint32_t>(kept.text.size());
-    kept.text.append(block->text, block->lines[i].start, block->LineEnd(i) - block->lines[i].start);
+    kept.text.append(long_text.text, long_text.lines[i].start, long_text.LineEnd(i) - long_text.lines[i].start);
   }
   kept.text.shrink_to_fit();
   kept.lines.shrink_to_fit();
-  block->text = std::move(kept.text);
-  block->lines = std::move(kept.lines);
-  if (block->key_index) key_indexes_[block->key_index - 1].Clear();
+  kept.Reindex();
+  long_text = std::move(kept);
   ++generation_;
 }
 

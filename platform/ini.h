@@ -14,12 +14,16 @@
 // the process and, through a lock on the folder, across processes; readers take no lock.
 #pragma once
 
+#include "platform/memory_pages.h"
+
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -30,12 +34,15 @@ struct IniEntry {
   bool operator==(const IniEntry&) const = default;
 };
 
-// The file in memory: each section as one string of its exact bytes with a small record per line, so that storing it
-// gives back every line it did not change and costs little more than copying the sections. Sections and keys are found
-// through hash tables of section and line numbers, so a look-up, a value replaced by one of the same length or a key
-// added costs the same in a file of ten sections as in a report of a million lines; a value of another length moves
-// the rest of its section, and a deleted key has the section's keys indexed anew. A section holds up to 4 GiB. Const
-// members only read and may be called from several threads.
+// The file in memory, as its exact bytes section by section, so that storing it gives back every line it did not
+// change and costs little more than copying the sections. Short sections (most of a report's) lie one after the other
+// in large chunks of memory and are read line by line; a section that grows moves to the end of the last chunk, and
+// chunks left mostly empty are emptied and given back from time to time, so that the model takes little more memory
+// than the file. Long sections keep a small record per line and, once they have many lines, an index of their keys.
+// Sections are found through a hash table of their numbers, so a look-up, a value replaced or a key added costs the
+// same in a file of ten sections as in a report of a million; a value of another length in a long section moves the
+// rest of it, and a deleted key has the section's keys indexed anew. A section holds up to 4 GiB. Const members only
+// read and may be called from several threads.
 class IniFile {
  public:
   enum class Encoding { kAnsi, kUtf8Bom, kUtf16Le };
@@ -57,6 +64,9 @@ class IniFile {
   std::vector<IniEntry> Section(std::string_view section) const;
   // The key names of the first matching section, in file order (duplicates included).
   std::vector<std::string> SectionKeys(std::string_view section) const;
+  // Calls visit with each key name of the first matching section, in file order, without copying them; the names are
+  // valid until the next change.
+  void VisitSectionKeys(std::string_view section, const std::function<void(std::string_view)>& visit) const;
 
   // Sets a key, or deletes it when value is nullopt. Line breaks in the value become blanks, so a value can never add
   // lines of its own. Returns false, changing nothing, for names that cannot be stored: an empty name, a line break,
@@ -64,6 +74,9 @@ class IniFile {
   bool Set(std::string_view section, std::string_view key, std::optional<std::string_view> value);
   // Deletes every key line of the first matching section; the section's other lines stay.
   void ClearSection(std::string_view section);
+  // A section new to the file with the given keys, as if each was Set in turn, in one step. False, changing nothing,
+  // when the section exists or its name cannot be stored.
+  bool AppendSection(std::string_view section, const std::vector<std::pair<std::string_view, std::string_view>>& keys);
 
   bool changed() const { return generation_ != 0; }
   // Counts the changes since the file was read: equal numbers mean equal content.
@@ -72,7 +85,8 @@ class IniFile {
 
  private:
   enum class Kind : std::uint8_t { kOther, kSection, kKey };
-  // A line of a block: where it starts in the block's bytes; it runs to the next line's start, its line end included.
+  // A line of a long section: where it starts in the section's bytes; it runs to the next line's start, its line end
+  // included.
   struct Line {
     static constexpr std::uint16_t kFarEq = UINT16_MAX;
     std::uint32_t start = 0;
@@ -84,6 +98,12 @@ class IniFile {
   // probe asks the caller whether the number it holds has the name sought.
   class NameTable {
    public:
+    NameTable() = default;
+    NameTable(const NameTable& other);
+    NameTable& operator=(const NameTable& other);
+    NameTable(NameTable&&) noexcept = default;
+    NameTable& operator=(NameTable&&) noexcept = default;
+
     template <class Matches>
     std::optional<std::uint32_t> Find(std::uint32_t hash, const Matches& matches) const;
     // For a name not in the table yet.
@@ -91,21 +111,25 @@ class IniFile {
     void Clear();
 
    private:
+    // All zero when empty, so that fresh memory from the system needs no filling.
     struct Slot {
       std::uint32_t hash = 0;
-      std::uint32_t number = kEmpty;
+      std::uint32_t number_plus_one = 0;
     };
-    static constexpr std::uint32_t kEmpty = UINT32_MAX;
     void Grow();
-    std::vector<Slot> slots_;  // a power of two of them, at most three quarters used
+    Slot* slots() const { return heap_ ? heap_.get() : reinterpret_cast<Slot*>(pages_.data()); }
+    // Slots at most four fifths used; large tables lie in pages of their own.
+    std::unique_ptr<Slot[]> heap_;
+    MemoryPages pages_;
+    std::uint32_t size_ = 0;
     std::uint32_t used_ = 0;
   };
-  // A section header and the lines up to the next header (or the lines before the first header), as their bytes.
-  struct Block {
+  // A long section's bytes with a record per line (the header first) and, once it has many lines, its key index.
+  struct LongText {
     std::string text;
-    std::vector<Line> lines;  // the header first
-    // 1 + the entry of key_indexes_ that finds this section's keys; 0 while the section is short enough to walk.
-    std::uint32_t key_index = 0;
+    std::vector<Line> lines;
+    NameTable keys;
+    bool indexed = false;
 
     size_t LineEnd(size_t i) const { return i + 1 < lines.size() ? lines[i + 1].start : text.size(); }
     // The line's text without its line end.
@@ -114,8 +138,6 @@ class IniFile {
     }
     // The key of a key line, without its surrounding blanks.
     std::string_view Key(size_t i) const;
-    // The section's name, read from the start of its bytes without the line records.
-    std::string_view Name() const;
     // Puts replacement in place of count bytes at from in line i's text.
     void ReplaceLine(size_t i, size_t from, size_t count, std::string_view replacement);
     // A new line before line at (or after the last line), ending in eol.
@@ -123,27 +145,111 @@ class IniFile {
     void EraseLine(size_t i);
     // Gives the last line the line end eol when it has none.
     void EndLastLine(std::uint8_t eol);
+    // Indexes the keys once the section has many lines; a short one is searched line by line.
+    void Reindex();
+  };
+  // Where a section's bytes are: a section header and the lines up to the next header (or the lines before the first
+  // header). Eight bytes, as a report has two sections for each of its addresses.
+  struct Block {
+    static constexpr std::uint32_t kLongSize = 4095;  // as the size: a long section
+    std::uint64_t chunk : 31 = 0;   // in the arena; for a long section, the number of its LongText
+    std::uint64_t offset : 21 = 0;  // in the chunk
+    std::uint64_t size : 12 = 0;    // bytes of a short section, or kLongSize
+    bool is_long() const { return size == kLongSize; }
+  };
+  static_assert(sizeof(Block) == 8);
+  // Where the short sections' bytes lie: chunks of memory filled one after the other. Space a section leaves behind
+  // (it grew and moved, or shrank) is garbage until its chunk is emptied and given back.
+  class Arena {
+   public:
+    struct Place {
+      std::uint32_t chunk = 0;
+      std::uint32_t offset = 0;
+    };
+    Arena() = default;
+    Arena(const Arena& other);
+    Arena& operator=(const Arena& other);
+    Arena(Arena&&) noexcept = default;
+    Arena& operator=(Arena&&) noexcept = default;
+
+    // Room for size bytes, at most kMaxShortBytes.
+    Place Allocate(size_t size);
+    // Grows the room at place from old_size to new_size bytes where it lies, which works for the room handed out last
+    // while its chunk has space left. False when it cannot.
+    bool Extend(Place place, size_t old_size, size_t new_size);
+    // Takes no more room from the chunk being filled, so that it can be emptied too.
+    void Seal();
+    // The room of size bytes at place is no longer used.
+    void Release(Place place, size_t size);
+    char* At(Place place) const { return chunks_[place.chunk].data + place.offset; }
+    static Place PlaceOf(const Block& block) {
+      return {static_cast<std::uint32_t>(block.chunk), static_cast<std::uint32_t>(block.offset)};
+    }
+    // Whether enough of the chunks is garbage to empty some of them.
+    bool WantsCompaction() const;
+    // The chunks to empty, after Seal: those with the most garbage, together holding at least half of it.
+    std::vector<bool> PickForCompaction() const;
+    void FreeChunk(std::uint32_t chunk);
+    static size_t Reserved(size_t size);
+
+   private:
+    struct Chunk {
+      std::unique_ptr<char[]> heap;  // a small chunk
+      MemoryPages pages;             // a large one
+      char* data = nullptr;
+      std::uint32_t capacity = 0;
+      std::uint32_t used = 0;
+      std::uint32_t garbage = 0;
+    };
+    static void Make(Chunk& chunk, std::uint32_t capacity);
+    std::vector<Chunk> chunks_;
+    std::vector<std::uint32_t> free_slots_;  // numbers of chunks given back, for reuse
+    std::uint32_t current_ = UINT32_MAX;     // the chunk being filled
+    size_t used_ = 0;
+    size_t garbage_ = 0;
+  };
+  // A key line found in a section: its number (long sections), and where it starts and ends in the section's bytes.
+  struct KeyLine {
+    size_t number = 0;
+    size_t start = 0;
+    size_t end = 0;   // before its line end
+    size_t after = 0; // where the next line starts
   };
 
+  static constexpr size_t kMaxShortBytes = 2048;
+
   static Line Describe(std::string_view line, size_t start, std::uint8_t eol);
+
+  std::string_view Text(const Block& block) const;
   const Block* FindBlock(std::string_view section) const;
   Block* FindBlock(std::string_view section);
-  // Index of the key's first line in the block, or -1.
-  std::ptrdiff_t FindKey(const Block& block, std::string_view key) const;
+  std::optional<KeyLine> FindKey(const Block& block, std::string_view key) const;
+  template <class Visit>
+  void ForEachKeyLine(const Block& block, const Visit& visit) const;
   // Indexes the section names once there are many sections.
   void IndexSections();
-  // Builds the block's key index anew once it is long; a short block is searched line by line.
-  void Reindex(Block& block);
   // A new section at the end of the file, with its first key line.
   void AddSection(std::string_view name, std::string_view first_key_line);
   // A key new to the section, after its last line that is not blank.
   void InsertKey(Block& block, std::string_view line);
+  void EraseKey(Block& block, const KeyLine& found);
+  void ReplaceInLine(Block& block, const KeyLine& found, size_t from, size_t count, std::string_view replacement);
+  void EndLastLine(Block& block);
+  // Puts replacement in place of count bytes at from in a short section.
+  void Splice(Block& block, size_t from, size_t count, std::string_view replacement);
+  // Makes text the bytes of a short section: in its place when they fit, else moved to the end of the arena, or made
+  // a long section when it has grown into one.
+  void StoreShort(Block& block, std::string_view text);
+  void MakeLong(Block& block, std::string_view text);
+  // Moves the sections out of the chunks that are mostly garbage and gives those back.
+  void Compact();
 
   Block prelude_;  // lines before the first section: never found
   std::deque<Block> blocks_;
+  std::deque<LongText> long_texts_;
+  Arena arena_;
   NameTable section_index_;  // block numbers, while sections_indexed_
   bool sections_indexed_ = false;
-  std::vector<NameTable> key_indexes_;  // of the long sections
   Encoding encoding_ = Encoding::kAnsi;
   std::uint8_t new_eol_ = 2;
   std::uint64_t generation_ = 0;

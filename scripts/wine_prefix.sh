@@ -21,10 +21,10 @@ case $action in
         wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null
       fi
       wineserver -w
-      # Wine's own TrueType fonts (Tahoma, Marlett for the caption buttons...) from fonts-wine.
-      cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
       touch "$WINEPREFIX/.torvane-$driver"
     fi
+    # Wine's own TrueType fonts (Tahoma, Marlett for the caption buttons...) from fonts-wine.
+    cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
     # Detached from the caller's pipes, so ctest does not wait for the server. The prefix's first process starts its
     # desktop: without a display for a null prefix, on $DISPLAY for an x11 one.
     setsid wineserver -p </dev/null >/dev/null 2>&1 &

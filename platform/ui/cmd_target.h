@@ -8,6 +8,7 @@
 
 class CCmdTarget;
 class CCmdUI;
+class CWnd;
 
 namespace ui {
 
@@ -82,6 +83,8 @@ class CCmdUI {
   UINT m_nID = 0;
   UINT m_nIndex = 0;      // the item's position in m_pMenu
   HMENU m_pMenu = nullptr;
+  // The window of the element when it is not a menu item (a toolbar, a status bar, another bar).
+  CWnd* m_pOther = nullptr;
   BOOL m_bEnableChanged = FALSE;
   BOOL m_bContinueRouting = FALSE;
 

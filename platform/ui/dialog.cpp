@@ -1,6 +1,6 @@
 #include "platform/ui/dialog.h"
 
-#include "platform/ui/win_app.h"
+#include "platform/ui/modal_loop.h"
 #include "platform/ui/window_creation.h"
 
 namespace {
@@ -44,38 +44,24 @@ BOOL CDialog::Create(UINT template_id, CWnd* parent) {
 INT_PTR CDialog::DoModal() {
   const DLGTEMPLATE* dialog_template = LoadTemplate(m_nIDTemplate);
   if (!dialog_template) return -1;
-  // The owner is disabled while the dialog runs, as with the system's modal dialogs.
-  HWND owner = m_pParentWnd ? m_pParentWnd->GetTopLevelParent()->m_hWnd : nullptr;
-  const bool enable_owner = owner && ::IsWindowEnabled(owner);
-  if (enable_owner) ::EnableWindow(owner, FALSE);
   running_modal_ = true;
   end_modal_ = false;
   modal_result_ = -1;
-  if (CreateIndirect(dialog_template, nullptr)) {
-    if (!end_modal_ && !IsWindowVisible()) ShowWindow(SW_SHOWNORMAL);
-    RunModalLoop();
+  {
+    // The owner is disabled while the dialog runs, as with the system's modal dialogs.
+    ui::ModalOwner owner(m_pParentWnd ? m_pParentWnd->GetTopLevelParent()->m_hWnd : nullptr);
+    if (CreateIndirect(dialog_template, nullptr)) {
+      owner.SetModalWindow(m_hWnd);
+      if (!end_modal_ && !IsWindowVisible()) ShowWindow(SW_SHOWNORMAL);
+      RunModalLoop();
+    }
+    running_modal_ = false;
   }
-  running_modal_ = false;
-  if (enable_owner) ::EnableWindow(owner, TRUE);
-  if (owner && ::GetActiveWindow() == m_hWnd) ::SetActiveWindow(owner);
   DestroyWindow();
   return modal_result_;
 }
 
-void CDialog::RunModalLoop() {
-  MSG msg{};
-  while (!end_modal_) {
-    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) DeleteTempObjects();
-    if (!GetMessageW(&msg, nullptr, 0, 0)) {
-      PostQuitMessage(static_cast<int>(msg.wParam));  // leave the quit for the outer loop
-      break;
-    }
-    if (WalkPreTranslateTree(nullptr, &msg)) continue;
-    if (CWinApp* app = AfxGetApp(); app && app->PreTranslateMessage(&msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
+void CDialog::RunModalLoop() { ui::RunModalLoop(end_modal_); }
 
 void CDialog::EndDialog(int result) {
   if (!running_modal_) {

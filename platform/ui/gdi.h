@@ -73,16 +73,34 @@ class CRgn : public CGdiObject {
   BOOL CreateRoundRectRgn(int l, int t, int r, int b, int w, int h) {
     return Attach(::CreateRoundRectRgn(l, t, r, b, w, h));
   }
+  BOOL CreateEllipticRgn(int l, int t, int r, int b) { return Attach(::CreateEllipticRgn(l, t, r, b)); }
+  // mode: ALTERNATE or WINDING.
+  BOOL CreatePolygonRgn(const POINT* points, int count, int mode) {
+    return Attach(::CreatePolygonRgn(points, count, mode));
+  }
+  static CRgn* FromHandle(HRGN region);
   int CombineRgn(const CRgn* a, const CRgn* b, int mode) {
     return ::CombineRgn(*this, a ? static_cast<HRGN>(*a) : nullptr, b ? static_cast<HRGN>(*b) : nullptr, mode);
   }
   BOOL PtInRegion(POINT point) const { return ::PtInRegion(*this, point.x, point.y); }
+  BOOL SetRectRgn(const RECT* rect) { return ::SetRectRgn(*this, rect->left, rect->top, rect->right, rect->bottom); }
+  int OffsetRgn(int dx, int dy) { return ::OffsetRgn(*this, dx, dy); }
+  int GetRgnBox(RECT* rect) const { return ::GetRgnBox(*this, rect); }
+  BOOL EqualRgn(const CRgn* other) const { return ::EqualRgn(*this, *other); }
 };
 
 class CPalette : public CGdiObject {
  public:
   operator HPALETTE() const { return static_cast<HPALETTE>(m_hObject); }  // NOLINT
+  static CPalette* FromHandle(HPALETTE palette);
   BOOL CreatePalette(const LOGPALETTE* palette) { return Attach(::CreatePalette(palette)); }
+  int GetEntryCount() const {
+    WORD count = 0;
+    return GetObject(sizeof count, &count) ? count : 0;
+  }
+  UINT GetPaletteEntries(UINT first, UINT count, PALETTEENTRY* entries) const {
+    return ::GetPaletteEntries(*this, first, count, entries);
+  }
 };
 
 class CWnd;
@@ -139,7 +157,72 @@ class CDC {
     return ::BitBlt(m_hDC, x, y, width, height, source ? source->m_hDC : nullptr, sx, sy, rop);
   }
   BOOL DrawIcon(int x, int y, HICON icon) { return ::DrawIcon(m_hDC, x, y, icon); }
+  BOOL DrawIconEx(int x, int y, HICON icon, int width, int height) {
+    return ::DrawIconEx(m_hDC, x, y, icon, width, height, 0, nullptr, DI_NORMAL);
+  }
   int GetDeviceCaps(int index) const { return ::GetDeviceCaps(m_hDC, index); }
+
+  // Shapes, edges and frames.
+  BOOL Ellipse(int l, int t, int r, int b) { return ::Ellipse(m_hDC, l, t, r, b); }
+  BOOL RoundRect(int l, int t, int r, int b, int w, int h) { return ::RoundRect(m_hDC, l, t, r, b, w, h); }
+  BOOL Polygon(const POINT* points, int count) { return ::Polygon(m_hDC, points, count); }
+  BOOL Polyline(const POINT* points, int count) { return ::Polyline(m_hDC, points, count); }
+  void FillRect(const RECT* rect, HBRUSH brush) { ::FillRect(m_hDC, rect, brush); }
+  void InvertRect(const RECT* rect) { ::InvertRect(m_hDC, rect); }
+  void DrawFocusRect(const RECT* rect) { ::DrawFocusRect(m_hDC, rect); }
+  // edge: EDGE_* / BDR_*; flags: BF_*.
+  BOOL DrawEdge(RECT* rect, UINT edge, UINT flags) { return ::DrawEdge(m_hDC, rect, edge, flags); }
+  // A one-pixel frame: top and left edges in top_left, bottom and right in bottom_right.
+  void Draw3dRect(const RECT* rect, COLORREF top_left, COLORREF bottom_right);
+  void Draw3dRect(int x, int y, int width, int height, COLORREF top_left, COLORREF bottom_right);
+  // A bitmap, icon or text drawn as a state (DST_*, DSS_*: greyed, disabled...).
+  BOOL DrawState(CPoint at, CSize size, HBITMAP bitmap, UINT flags, HBRUSH brush = nullptr);
+  BOOL DrawState(CPoint at, CSize size, HICON icon, UINT flags, HBRUSH brush = nullptr);
+  int SetROP2(int mode) { return ::SetROP2(m_hDC, mode); }
+  UINT SetTextAlign(UINT flags) { return ::SetTextAlign(m_hDC, flags); }
+  BOOL ExtTextOut(int x, int y, UINT options, const RECT* rect, const CString& text) {
+    return ::ExtTextOutW(m_hDC, x, y, options, rect, text, static_cast<UINT>(text.GetLength()), nullptr);
+  }
+  BOOL StretchBlt(int x, int y, int width, int height, CDC* source, int sx, int sy, int swidth, int sheight,
+                  DWORD rop) {
+    return ::StretchBlt(m_hDC, x, y, width, height, source ? source->m_hDC : nullptr, sx, sy, swidth, sheight, rop);
+  }
+  BOOL PatBlt(int x, int y, int width, int height, DWORD rop) { return ::PatBlt(m_hDC, x, y, width, height, rop); }
+
+  // Gradients and transparent copies (msimg32).
+  BOOL GradientFill(TRIVERTEX* vertices, ULONG vertex_count, void* mesh, ULONG mesh_count, DWORD mode) {
+    return ::GradientFill(m_hDC, vertices, vertex_count, mesh, mesh_count, mode);
+  }
+  // rect filled from `from` to `to`, top to bottom (vertical) or left to right.
+  BOOL FillGradient(const RECT& rect, COLORREF from, COLORREF to, BOOL vertical);
+  // Copies source's rectangle, stretched to the destination, leaving out the pixels of transparent.
+  BOOL TransparentBlt(int x, int y, int width, int height, CDC* source, int sx, int sy, int swidth, int sheight,
+                      UINT transparent) {
+    return ::TransparentBlt(m_hDC, x, y, width, height, source->m_hDC, sx, sy, swidth, sheight, transparent);
+  }
+
+  // Clipping and regions.
+  int SelectClipRgn(CRgn* region) { return ::SelectClipRgn(m_hDC, region ? static_cast<HRGN>(*region) : nullptr); }
+  int SelectClipRgn(CRgn* region, int mode) {
+    return ::ExtSelectClipRgn(m_hDC, region ? static_cast<HRGN>(*region) : nullptr, mode);
+  }
+  int GetClipBox(RECT* rect) const { return ::GetClipBox(m_hDC, rect); }
+  int IntersectClipRect(const RECT* rect) {
+    return ::IntersectClipRect(m_hDC, rect->left, rect->top, rect->right, rect->bottom);
+  }
+  int ExcludeClipRect(const RECT* rect) {
+    return ::ExcludeClipRect(m_hDC, rect->left, rect->top, rect->right, rect->bottom);
+  }
+  BOOL PtVisible(POINT point) const { return ::PtVisible(m_hDC, point.x, point.y); }
+  BOOL FillRgn(CRgn* region, CBrush* brush) { return ::FillRgn(m_hDC, *region, *brush); }
+  BOOL FrameRgn(CRgn* region, CBrush* brush, int width, int height) {
+    return ::FrameRgn(m_hDC, *region, *brush, width, height);
+  }
+  BOOL PaintRgn(CRgn* region) { return ::PaintRgn(m_hDC, *region); }
+
+  // Palettes; the previous palette comes back as a temporary wrapper.
+  CPalette* SelectPalette(CPalette* palette, BOOL force_background);
+  UINT RealizePalette() { return ::RealizePalette(m_hDC); }
 
  protected:
   bool owned_ = true;

@@ -1,7 +1,9 @@
 #include "platform/ui/wnd.h"
 
+#include "platform/ui/controls.h"
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/image_list.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/temp_objects.h"
 #include "platform/ui/win_app.h"
@@ -504,4 +506,6 @@ void DeleteTempObjects() {
   ui::detail::TempPool<CDC>::Current().Clear();
   ui::detail::TempPool<CMenu>::Current().Clear();
   ui::detail::TempPool<CGdiObject>::Current().Clear();
+  ui::detail::TempPool<CImageList>::Current().Clear();
+  ui::DeleteTempControls();
 }

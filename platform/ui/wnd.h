@@ -68,6 +68,13 @@ class CWnd : public CCmdTarget {
   // Runs the update handlers of every command item of a menu (CCmdUI on each item).
   void UpdateMenuCommands(HMENU menu);
 
+  // Lays out the child control bars with ids first..last along the client area (or *client) and gives the rest to
+  // the child of id left_over (0: none). reposQuery only computes: *rect_param gets the rest and nothing moves;
+  // reposExtra keeps *rect_param's edges free as well. The rectangle left over comes back.
+  enum RepositionFlags : UINT { reposDefault = 0, reposQuery = 1, reposExtra = 2 };
+  CRect RepositionBars(UINT first, UINT last, UINT left_over, UINT flags = reposDefault, RECT* rect_param = nullptr,
+                       const RECT* client = nullptr, BOOL stretch = TRUE);
+
   // Geometry.
   void GetWindowRect(RECT* rect) const { ::GetWindowRect(m_hWnd, rect); }
   void GetClientRect(RECT* rect) const { ::GetClientRect(m_hWnd, rect); }

@@ -231,7 +231,7 @@ TEST_F(LocalFailure, ADataFolderFillingUpMidJob) {
   // Nothing may touch the tmpfs once it goes.
   StopEngine();
   EXPECT_TRUE(NoJobThreadLeft());
-  EXPECT_EQ(FlushAllJobReports(true), 1);
+  EXPECT_EQ(FlushJobReport(job.JobNo, true), 1);
   SetDataFolder(dir_.path().string());
 }
 

@@ -101,6 +101,8 @@ class EngineStop : public test::EngineTest {
     return duplicates;
   }
 
+  int KillChildAfter(const JobRecord& job, int messages);
+
   test::MailServer server_{dir_, "received"};
   AccountRecord account_;
 };
@@ -138,17 +140,16 @@ bool StartChildJob() {
 
 // The child's side of the next test: runs the job until it is killed.
 TEST(EngineKillChild, RunsTheJobUntilKilled) {
-  if (!StartChildJob()) GTEST_SKIP() << "run by EngineStop.KilledMidRunAndResumedLosesNoRecipient";
+  if (!StartChildJob()) GTEST_SKIP() << "run by the EngineStop tests that kill it";
   ASSERT_FALSE(HasFailure());
   std::printf("STARTED\n");
   std::fflush(stdout);
   std::this_thread::sleep_for(std::chrono::minutes(2));
 }
 
-TEST_F(EngineStop, KilledMidRunAndResumedLosesNoRecipient) {
-  constexpr int kRecipients = 800;
-  constexpr int kWorkers = 8;
-  JobRecord job = MakeJob(account_.AccountNo, MakeList(Rows(kRecipients)), kWorkers);
+// Sends the job in a child process and kills it once at least the given number of messages arrived. Returns how many
+// arrived, or -1 when the child did not get that far.
+int EngineStop::KillChildAfter(const JobRecord& job, int messages) {
   setenv(kChildDataVariable, dir_.path().c_str(), 1);
   setenv(kChildJobVariable, std::to_string(job.JobNo).c_str(), 1);
   test::Process child({platform::ProgramFilePath(), "--gtest_filter=EngineKillChild.*"});
@@ -157,12 +158,19 @@ TEST_F(EngineStop, KilledMidRunAndResumedLosesNoRecipient) {
   std::string line;
   while ((line = child.ReadLine(30000)) != "STARTED" && !line.empty()) {
   }
-  ASSERT_EQ(line, "STARTED");
-  // Killed a third of the way in.
-  ASSERT_TRUE(test::WaitUntil([&] { return server_.MessageCount() >= kRecipients / 3; }));
+  if (line != "STARTED" || !test::WaitUntil([&] { return server_.MessageCount() >= messages; })) return -1;
   kill(child.pid(), SIGKILL);
   child.Stop();
-  const int sent_before_kill = server_.MessageCount();
+  return server_.MessageCount();
+}
+
+TEST_F(EngineStop, KilledMidRunAndResumedLosesNoRecipient) {
+  constexpr int kRecipients = 800;
+  constexpr int kWorkers = 8;
+  JobRecord job = MakeJob(account_.AccountNo, MakeList(Rows(kRecipients)), kWorkers);
+  // Killed a third of the way in.
+  const int sent_before_kill = KillChildAfter(job, kRecipients / 3);
+  ASSERT_GT(sent_before_kill, 0);
   ASSERT_LT(sent_before_kill, kRecipients);
 
   // After the restart the data files load; the main window sets a job it finds sending to paused.
@@ -186,6 +194,37 @@ TEST_F(EngineStop, KilledMidRunAndResumedLosesNoRecipient) {
   // Sent twice at most: the messages in hand at the kill. Every stored result outlives the kill in the report's
   // journal.
   EXPECT_LE(duplicates, kWorkers);
+}
+
+TEST_F(EngineStop, KilledThenResetAndSentToAllAgainCountsEveryRecipientOnce) {
+  constexpr int kRecipients = 600;
+  JobRecord job = MakeJob(account_.AccountNo, MakeList(Rows(kRecipients)), 8);
+  const int sent_before_kill = KillChildAfter(job, kRecipients / 3);
+  ASSERT_GT(sent_before_kill, 0);
+  ASSERT_LT(sent_before_kill, kRecipients);
+
+  // After the restart the user resets the job (its report and the report's journal go) and sends it to all again.
+  ResetJob(job.JobNo);
+  ASSERT_EQ(JobStatus(job.JobNo), kJobComposing);
+  // The window shows the reset job without a report: no totals of the killed run come back.
+  ResultSummaryRecord reset;
+  EXPECT_EQ(LoadResultSummary(job.JobNo, &reset), 0);
+  EXPECT_EQ(reset.TotalAll, 0);
+  EXPECT_EQ(reset.Succeeded, 0);
+  ASSERT_EQ(StartEngine(main_window_, log_edit_), 1);
+  ASSERT_EQ(StartJob(job.JobNo), 1);
+  ASSERT_TRUE(JobEnded(job.JobNo, kJobFinished));
+  ResultSummaryRecord summary;
+  ASSERT_EQ(LoadResultSummary(job.JobNo, &summary), 1);
+  EXPECT_EQ(summary.TotalAll, kRecipients);
+  EXPECT_EQ(summary.TotalValid, kRecipients);
+  EXPECT_EQ(summary.TotalDuplicate, 0);
+  EXPECT_EQ(summary.Succeeded, kRecipients);
+  EXPECT_EQ(summary.Failed, 0);
+  // The second run sent to every address once more.
+  for (const auto& [address, count] : server_.CountByRecipient()) EXPECT_GE(count, 1) << address;
+  EXPECT_GE(server_.MessageCount(), sent_before_kill + kRecipients);
+  EXPECT_LE(server_.MessageCount(), sent_before_kill + kRecipients + 8) << "at most the messages in hand at the kill";
 }
 
 // The child's side of the next test: ends the program while the job's workers are sending.

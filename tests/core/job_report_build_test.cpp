@@ -229,14 +229,14 @@ TEST_F(JobReportBuild, TallyCountsFinalResults) {
                   "[p@x.org]\r\nSentResult=0\r\nRetryLeft=1\r\n[r@x.org]\r\nSentResult=-1\r\nRetryLeft=2\r\n"
                   "[z@x.org]\r\nSentResult=0\r\nRetryLeft=0\r\n");
   FlushJobReport(job_no, true);  // drop what the job's save held
-  std::vector<std::string> pending = {"old"};
+  AddressList pending = {"old"};
   std::atomic<int> stopping{0};
   EXPECT_FALSE(TallyJobResults(job_no, &pending, &stopping));
   EXPECT_EQ(Totals(job_no).Succeeded, 7) << "a stopped tally writes nothing";
   pending.clear();
   EXPECT_FALSE(TallyJobResults(job_no, &pending, nullptr));
   // A section without keys reads as pending with no attempts left: final.
-  EXPECT_EQ(pending, (std::vector<std::string>{"p@x.org", "r@x.org"}));
+  EXPECT_EQ(pending, (AddressList{"p@x.org", "r@x.org"}));
   ResultSummaryRecord totals = Totals(job_no);
   EXPECT_EQ(totals.Succeeded, 1);
   EXPECT_EQ(totals.Failed, 3);

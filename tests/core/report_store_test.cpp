@@ -1,12 +1,14 @@
 // Reports held in memory: what reaches the file, when, and what is read back after others changed the file.
 #include "torvane/core/report_store.h"
 
+#include "platform/file_bytes.h"
 #include "platform/ini.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,6 +109,47 @@ TEST_F(ReportStoreTest, ConcurrentWritersLoseNothing) {
     ASSERT_EQ(entries.size(), static_cast<size_t>(kKeys)) << t;
     for (int k = 0; k < kKeys; ++k) EXPECT_EQ(entries[k].value, std::to_string(k));
   }
+}
+
+// Results are journaled one by one, and the whole file is written only once the journal has grown to a quarter of it:
+// what a job writes stays in proportion to what it changes, however large its report.
+TEST_F(ReportStoreTest, TheFileIsWrittenOnceItsJournalHoldsAQuarterOfIt) {
+  constexpr int kSections = 20000;
+  auto section = [](int i) { return "r" + std::to_string(i) + "@example.org"; };
+  std::string text = "[ResultList]\r\n";
+  for (int i = 0; i < kSections; ++i) text += section(i) + "=1\r\n";
+  for (int i = 0; i < kSections; ++i) {
+    text += "[" + section(i) + "]\r\nRcptTo=" + section(i) + "\r\nSentResult=0\r\nSentError=\r\n";
+  }
+  test::WriteFile(path_, text);
+  const platform::FileStamp before = platform::StampFile(path_);
+  const std::string journal = path_ + ".journal";
+  auto journal_size = [&] { return std::filesystem::exists(journal) ? std::filesystem::file_size(journal) : 0; };
+  auto record = [&](int i) {
+    ReportAccess report(path_);
+    report.Record(section(i), "SentResult", "1");
+    report.Record(section(i), "SentError", "250 2.0.0 Ok: queued as " + std::to_string(i));
+    ASSERT_TRUE(report.Commit());
+  };
+  int next = 0;
+  while (journal_size() < text.size() / 5) record(next++);
+  // Longer than a report with changes only in memory waits for its write.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_EQ(platform::StampFile(path_), before) << "written with a journal of " << journal_size() << " bytes";
+
+  while (journal_size() <= text.size() / 4 && journal_size() > 0) record(next++);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (platform::StampFile(path_) == before && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_NE(platform::StampFile(path_), before) << "not written with a journal of " << journal_size() << " bytes";
+  EXPECT_LT(journal_size(), text.size() / 8) << "the journal starts again with the write";
+  platform::IniFile file;
+  ASSERT_TRUE(platform::LoadIniFile(path_, &file));
+  for (int i = 0; i < next; ++i) {
+    ASSERT_EQ(file.Get(section(i), "SentError"), "250 2.0.0 Ok: queued as " + std::to_string(i)) << i;
+  }
+  EXPECT_EQ(file.Get(section(next), "SentResult"), "0");
 }
 
 TEST_F(ReportStoreTest, AFailedWriteKeepsTheChanges) {

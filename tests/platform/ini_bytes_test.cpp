@@ -239,5 +239,43 @@ TEST(IniBytes, ClearedLongSectionTakesNewKeys) {
   EXPECT_EQ(ini.Get("B", "b"), "1");
 }
 
+// A section added in one step gives the bytes and answers of the same keys set one after the other.
+TEST(IniBytes, AppendSectionIsSetOfEachKey) {
+  using Keys = std::vector<std::pair<std::string_view, std::string_view>>;
+  std::vector<std::string> many_names;
+  Keys many;
+  for (int i = 0; i < 20; ++i) many_names.push_back("c" + std::to_string(i));
+  for (const std::string& name : many_names) many.emplace_back(name, "v");
+  const struct {
+    const char* what;
+    std::string before;
+    std::string section;
+    Keys keys;
+  } cases[] = {
+      {"entry", "[ResultList]\r\na@x.org=1\r\n", "a@x.org",
+       {{"RcptTo", "a@x.org"}, {"SentResult", "0"}, {"SentTime", ""}, {"RcptToName", "Ann"}}},
+      {"a key again in another case, a line break, keys no line can hold", "[A]\na=1",  " b ",
+       {{"Name", "x"}, {" City ", "line\r\nbreak"}, {"NAME", "second"}, {"", "e"}, {"x=y", "1"}, {"[z", "1"},
+        {"name", "third value"}}},
+      {"after a last line with a lone CR", "[A]\r\na=1\r", "B", {{"k", "v"}}},
+      {"no storable key", "[A]\r\na=1\r\n", "B", {{"", "v"}}},
+      {"many keys", "", "Fields", many},
+  };
+  for (const auto& c : cases) {
+    IniFile one_step = IniFile::FromBytes(c.before);
+    IniFile set_each = IniFile::FromBytes(c.before);
+    ASSERT_TRUE(one_step.AppendSection(c.section, c.keys)) << c.what;
+    for (const auto& [key, value] : c.keys) set_each.Set(c.section, key, value);
+    EXPECT_EQ(one_step.ToBytes(), set_each.ToBytes()) << c.what;
+    EXPECT_EQ(one_step.Section(c.section), set_each.Section(c.section)) << c.what;
+    EXPECT_EQ(one_step.generation() > 0, set_each.generation() > 0) << c.what;
+    for (const auto& [key, value] : c.keys) EXPECT_EQ(one_step.Get(c.section, key), set_each.Get(c.section, key));
+  }
+  IniFile ini = IniFile::FromBytes("[A]\r\na=1\r\n");
+  EXPECT_FALSE(ini.AppendSection("a", {{"b", "2"}})) << "the section exists";
+  EXPECT_FALSE(ini.AppendSection("x]y", {{"b", "2"}}));
+  EXPECT_EQ(ini.ToBytes(), "[A]\r\na=1\r\n");
+}
+
 }  // namespace
 }  // namespace platform

@@ -276,6 +276,41 @@ TEST(IniIndex, LargeSectionsStayInFileOrder) {
   EXPECT_EQ(ini.SectionKeys("ResultList").back(), "new@x.org");
 }
 
+TEST(IniIndex, SectionsThatGrowMoveAndKeepTheirBytes) {
+  // Enough sections that the room left behind by sections that grew or shrank is given back several times over.
+  constexpr int kSections = 100000;
+  std::vector<std::string> values(kSections);
+  auto section = [](int i) { return "s" + std::to_string(i); };
+  auto expected = [&] {
+    std::string bytes = "[ResultSummary]\r\nSucceeded=0\r\n";
+    for (int i = 0; i < kSections; ++i) {
+      bytes += "[" + section(i) + "]\r\nRcptTo=r" + std::to_string(i) + "@x.org\r\nSentResult=0\r\nSentError=" +
+               values[i] + "\r\n";
+    }
+    return bytes;
+  };
+  IniFile ini = IniFile::FromBytes(expected());
+  std::mt19937 random(5);
+  for (int pass = 0; pass < 4; ++pass) {
+    for (int n = 0; n < kSections; ++n) {
+      // In list order first, as a job's workers go, then anywhere.
+      const int i = pass == 0 ? n : static_cast<int>(random() % kSections);
+      values[i] = std::string(random() % 90, static_cast<char>('a' + random() % 26));
+      ASSERT_TRUE(ini.Set(section(i), "senterror", values[i]));
+    }
+    ASSERT_EQ(ini.ToBytes(), expected()) << "pass " << pass;
+    for (int k = 0; k < 1000; ++k) {
+      const int i = static_cast<int>(random() % kSections);
+      ASSERT_EQ(ini.Get(section(i), "SentError"), values[i]) << "pass " << pass << " section " << i;
+      ASSERT_EQ(ini.Get(section(i), "RcptTo"), "r" + std::to_string(i) + "@x.org");
+    }
+  }
+  IniFile copy = ini;
+  ASSERT_TRUE(copy.Set("s7", "SentError", "copied"));
+  EXPECT_EQ(ini.Get("s7", "SentError"), values[7]);
+  EXPECT_EQ(copy.Get("s7", "SentError"), "copied");
+}
+
 TEST(IniIndex, FoldCaseAgreesWithTheNameComparison) {
   const char* names[] = {"abc", "ABC", "Äbc", "äBC", "\xE2\x84\xAA", "k", "K", "ß", "SS", "\xC3", "\xC3\x28",
                          "\xFF", "x@Y.org", "X@y.ORG", "", "İ", "i", "\xED\xA0\x80", "\xF0\x9F\x98\x80"};

@@ -29,10 +29,9 @@ std::string SkippedKey(std::string_view text) {
   return key;
 }
 
-int StoreResult(const ReportRecord& record, bool journaled) {
+int StoreResult(ReportAccess& report, const ReportRecord& record, bool journaled) {
   const std::string key = NormalizeAddress(record.RcptTo);
   if (key.empty()) return 0;
-  ReportAccess report(ReportFilePath(record.JobNo));
   if (!report.exists() || IniValueInt(report.ini().Get(kResultList, AddressKey(key)), -1) < 0) return 0;
   auto store = [&](std::string_view name, std::string_view value) {
     if (journaled) {
@@ -49,17 +48,12 @@ int StoreResult(const ReportRecord& record, bool journaled) {
   return report.Commit() ? 1 : 0;
 }
 
-}  // namespace detail
-
-int LoadResult(int job_no, ReportRecord* record, std::string_view address) {
+int LoadResult(const platform::IniFile& ini, int job_no, ReportRecord* record, std::string_view address) {
   const std::string key = NormalizeAddress(address);
   if (record) {
     record->JobNo = job_no;
     record->RcptTo = std::string(address);
   }
-  ReportAccess report(detail::ReportFilePath(job_no));
-  if (!report.exists()) return 0;
-  const platform::IniFile& ini = report.ini();
   if (!key.empty() && IniValueInt(ini.Get(kResultList, AddressKey(key)), -99) > 0) {
     if (record) {
       record->SentResult = IniValueInt(ini.Get(key, kSentResult), 0);
@@ -69,7 +63,7 @@ int LoadResult(int job_no, ReportRecord* record, std::string_view address) {
     }
     return 1;
   }
-  std::string reason = IniValueString(ini.Get(kResultSkipped, detail::SkippedKey(address)), "");
+  std::string reason = IniValueString(ini.Get(kResultSkipped, SkippedKey(address)), "");
   if (reason.empty()) return 0;
   if (record) {
     record->SentResult = kResultSkippedInMemory;
@@ -79,7 +73,44 @@ int LoadResult(int job_no, ReportRecord* record, std::string_view address) {
   return 1;
 }
 
-int SaveResult(const ReportRecord& record) { return detail::StoreResult(record, true); }
+void StoreRecipientColumns(platform::IniFile& ini, std::string_view key, const std::vector<std::string>& names,
+                           const std::vector<std::string>& values) {
+  const size_t columns = std::min(names.size(), values.size());
+  const std::string section = FieldsSection(key);
+  thread_local std::vector<std::pair<std::string_view, std::string_view>> fields;
+  fields.clear();
+  for (size_t i = 0; i < columns; ++i) fields.emplace_back(names[i], values[i]);
+  if (ini.AppendSection(section, fields)) return;
+  for (const auto& [name, value] : fields) ini.Set(section, name, value);
+}
+
+ResultSummaryRecord LoadResultSummary(const platform::IniFile& ini, int job_no) {
+  ResultSummaryRecord loaded;
+  loaded.JobNo = job_no;
+  for (const auto& [key, field] : kSummaryTotals) loaded.*field = IniValueInt(ini.Get(kResultSummary, key), 0);
+  return loaded;
+}
+
+void SaveResultSummary(ReportAccess& report, const ResultSummaryRecord& summary) {
+  report.Record(kResultSummary, kJobNoKey, std::to_string(summary.JobNo));
+  for (const auto& [key, field] : kSummaryTotals) report.Record(kResultSummary, key, std::to_string(summary.*field));
+}
+
+}  // namespace detail
+
+int LoadResult(int job_no, ReportRecord* record, std::string_view address) {
+  if (record) {
+    record->JobNo = job_no;
+    record->RcptTo = std::string(address);
+  }
+  ReportAccess report(detail::ReportFilePath(job_no));
+  return report.exists() ? detail::LoadResult(report.ini(), job_no, record, address) : 0;
+}
+
+int SaveResult(const ReportRecord& record) {
+  ReportAccess report(detail::ReportFilePath(record.JobNo));
+  return detail::StoreResult(report, record, true);
+}
 
 int ListResultAddresses(std::vector<std::string>* out, int job_no, int kind) {
   if (out) out->clear();
@@ -97,23 +128,20 @@ int ListResultAddresses(std::vector<std::string>* out, int job_no, int kind) {
 }
 
 int LoadResultSummary(int job_no, ResultSummaryRecord* summary) {
-  ResultSummaryRecord loaded;
-  loaded.JobNo = job_no;
   ReportAccess report(detail::ReportFilePath(job_no));
   const bool exists = report.exists();
-  if (exists) {
-    const platform::IniFile& ini = report.ini();
-    for (const auto& [key, field] : kSummaryTotals) loaded.*field = IniValueInt(ini.Get(kResultSummary, key), 0);
+  if (summary) {
+    *summary = ResultSummaryRecord{};
+    summary->JobNo = job_no;
+    if (exists) *summary = detail::LoadResultSummary(report.ini(), job_no);
   }
-  if (summary) *summary = loaded;
   return exists ? 1 : 0;
 }
 
 int SaveResultSummary(const ResultSummaryRecord& summary) {
   if (summary.JobNo == 0) return 0;
   ReportAccess report(detail::ReportFilePath(summary.JobNo));
-  report.Record(kResultSummary, kJobNoKey, std::to_string(summary.JobNo));
-  for (const auto& [key, field] : kSummaryTotals) report.Record(kResultSummary, key, std::to_string(summary.*field));
+  detail::SaveResultSummary(report, summary);
   return report.Commit() ? 1 : 0;
 }
 

@@ -7,6 +7,8 @@
 // that copy, so callers in this process always see their own writes.
 #pragma once
 
+#include "torvane/core/address_list.h"
+
 #include <atomic>
 #include <string>
 #include <string_view>
@@ -53,7 +55,7 @@ int PrepareJobRun(int job_no, SlotState slot);
 int BuildJobReport(int job_no, SlotState slot);
 int ResetFailedResults(int job_no, SlotState slot);
 // True when every entry's result is final; pending (when given) receives the addresses still to send.
-bool TallyJobResults(int job_no, std::vector<std::string>* pending, SlotState slot);
+bool TallyJobResults(int job_no, AddressList* pending, SlotState slot);
 // 1 when the address must not be sent to, with the reason.
 int CheckExcluded(std::string_view address, int job_no, std::string* reason);
 // 1 when the address is in the report or among the skipped ones; record (when given) receives the entry.

@@ -19,51 +19,75 @@ namespace {
 
 using detail::Stopping;
 
-// Adds the records of one build to the report and counts them in the totals.
+// Adds the records of one build to the report and counts them in the totals. The report is held for a batch of
+// records at a time: a build of a million records takes it a thousand times, not several million.
 class ReportBuilder {
  public:
   ReportBuilder(int job_no, const JobRecord& job, const AccountRecord& account, ResultSummaryRecord& totals)
-      : job_no_(job_no), no_duplicate_(job.NoDuplicate != 0), attempts_(account.RetryTimes + 1), totals_(totals),
-        rules_(job_no) {}
+      : job_no_(job_no), path_(detail::ReportFilePath(job_no)), no_duplicate_(job.NoDuplicate != 0),
+        attempts_(account.RetryTimes + 1), totals_(totals), rules_(job_no) {}
 
-  // Enters the address unless it is already in the report or skipped before; returns whether it became a new entry
-  // (the caller then stores its recipient's details).
-  bool Add(std::string_view address) {
-    if (LoadResult(job_no_, nullptr, address)) return false;
+  // Enters the address unless it is already in the report or skipped before, with the recipient's address and name
+  // as the source gave them and, when given, its columns. Returns whether it became a new entry.
+  bool Add(std::string_view address, std::string_view given_address, std::string_view name,
+           const RecipientsListRecord* columns) {
+    detail::ReportAccess& report = Report();
+    if (report.exists() && detail::LoadResult(report.ini(), job_no_, nullptr, address)) return false;
     ++totals_.TotalAll;
     std::string reason;
     if (rules_.Check(address, &reason)) {
       ++totals_.TotalSkipped;
-      detail::ReportAccess report(detail::ReportFilePath(job_no_));
       report.Edit().Set(kResultSkipped, detail::SkippedKey(address), reason);
       return false;
     }
-    const std::string key = AddressKey(NormalizeAddress(address));
-    int entered = 0;
-    {
-      detail::ReportAccess report(detail::ReportFilePath(job_no_));
-      platform::IniFile& ini = report.Edit();
-      entered = IniValueInt(ini.Get(kResultList, key), 0) + 1;
-      ini.Set(kResultList, key, std::to_string(entered));
-    }
+    const std::string key = NormalizeAddress(address);
+    platform::IniFile& ini = report.Edit();
+    const std::string list_key = AddressKey(key);
+    const int entered = IniValueInt(ini.Get(kResultList, list_key), 0) + 1;
+    ini.Set(kResultList, list_key, std::to_string(entered));
     if (entered > 1) ++totals_.TotalDuplicate;
-    ReportRecord entry;
-    entry.JobNo = job_no_;
-    entry.RcptTo = std::string(address);
-    entry.RetryLeft = no_duplicate_ ? attempts_ : attempts_ * entered;
+    const int retry_left = no_duplicate_ ? attempts_ : attempts_ * entered;
     // Not journaled: the report is written whole before the job counts as built, and a build cut short starts again.
-    detail::StoreResult(entry, false);
-    if (entered != 1) return false;
+    if (entered != 1 || !ini.AppendSection(key, {{kRcptTo, key},
+                                                 {kSentResult, "0"},
+                                                 {kRetryLeft, std::to_string(retry_left)},
+                                                 {kSentTime, ""},
+                                                 {kSentError, ""},
+                                                 {kRcptToAddr, given_address},
+                                                 {kRcptToName, name}})) {
+      detail::StoreResult(report, {job_no_, std::string(address), kResultPending, retry_left, "", ""}, false);
+      if (entered != 1) return false;
+      ini.Set(key, kRcptToAddr, given_address);
+      ini.Set(key, kRcptToName, name);
+    }
+    if (columns) detail::StoreRecipientColumns(ini, key, columns->column_names, columns->values);
     ++totals_.TotalValid;
     return true;
   }
 
+  // Lets go of the report, for others to use or when the build ends.
+  void Release() {
+    report_.reset();
+    held_ = 0;
+  }
+
  private:
+  static constexpr int kBatch = 1024;
+
+  detail::ReportAccess& Report() {
+    if (++held_ > kBatch) Release();
+    if (!report_) report_.emplace(path_);
+    return *report_;
+  }
+
   const int job_no_;
+  const std::string path_;
   const bool no_duplicate_;
   const int attempts_;
   ResultSummaryRecord& totals_;
   ExclusionRules rules_;
+  std::optional<detail::ReportAccess> report_;
+  int held_ = 0;
 };
 
 // The sender's name in a mailbox entry "[date] [name] subject": the text of the second brackets, up to the first "]".
@@ -92,9 +116,10 @@ int BuildJobReport(int job_no, SlotState slot) {
   ReportBuilder builder(job_no, job, account, totals);
   while (!Stopping(slot) && !RecipientSourceAtEnd(list)) {
     if (!ReadRecipientRecord(list)) break;
-    if (builder.Add(list.current_address)) StoreRecipientFields(list.current_address, list, job_no);
+    builder.Add(list.current_address, list.current_address, list.current_name, &list);
     if (!NextRecipientRecord(list)) break;
   }
+  builder.Release();
   CloseRecipientSource(list);
   SaveResultSummary(totals);
   if (Stopping(slot)) return 0;
@@ -105,68 +130,72 @@ int BuildJobReport(int job_no, SlotState slot) {
     ReadScribeSection(&addresses, &values, mailbox, kScribeSubscribe);
   }
   for (size_t i = 0; i < addresses.size() && !Stopping(slot); ++i) {
-    if (!builder.Add(addresses[i])) continue;
-    const std::string key = NormalizeAddress(addresses[i]);
-    detail::ReportAccess report(detail::ReportFilePath(job_no));
-    platform::IniFile& ini = report.Edit();
-    ini.Set(key, kRcptToAddr, key);
-    ini.Set(key, kRcptToName, NameOfScribeEntry(i < values.size() ? values[i] : std::string()));
+    builder.Add(addresses[i], NormalizeAddress(addresses[i]),
+                NameOfScribeEntry(i < values.size() ? values[i] : std::string()), nullptr);
   }
+  builder.Release();
   SaveResultSummary(totals);
   return Stopping(slot) ? 0 : 1;
 }
 
 int ResetFailedResults(int job_no, SlotState slot) {
-  ResultSummaryRecord totals;
-  if (!LoadResultSummary(job_no, &totals)) return 0;
-  std::vector<std::string> addresses;
-  ListResultAddresses(&addresses, job_no, 0);
+  detail::ReportAccess report(detail::ReportFilePath(job_no));
+  if (!report.exists()) return 0;
+  ResultSummaryRecord totals = detail::LoadResultSummary(report.ini(), job_no);
+  std::vector<std::string> failed;
   bool complete = true;
-  for (const std::string& address : addresses) {
-    if (Stopping(slot)) break;
+  report.ini().VisitSectionKeys(kResultList, [&](std::string_view key) {
+    if (!complete || Stopping(slot)) return;
+    const std::string address = AddressOfKey(key);
     ReportRecord entry;
-    if (!LoadResult(job_no, &entry, address)) {
+    if (!detail::LoadResult(report.ini(), job_no, &entry, address)) {
       complete = false;
-      break;
+    } else if (entry.SentResult == kResultFailed) {
+      failed.emplace_back(address);
     }
-    if (entry.SentResult != kResultFailed) continue;
-    entry.SentResult = kResultPending;
-    entry.RetryLeft = 1;
-    entry.SentTime.clear();
-    entry.SentError.clear();
-    SaveResult(entry);
+  });
+  for (const std::string& address : failed) {
+    detail::StoreResult(report, {job_no, address, kResultPending, 1, "", ""}, true);
     --totals.Failed;
   }
-  SaveResultSummary(totals);
+  detail::SaveResultSummary(report, totals);
+  report.Commit();
   return complete && !Stopping(slot) ? 1 : 0;
 }
 
-bool TallyJobResults(int job_no, std::vector<std::string>* pending, SlotState slot) {
-  std::vector<std::string> addresses;
-  ListResultAddresses(&addresses, job_no, 0);
+bool TallyJobResults(int job_no, AddressList* pending, SlotState slot) {
   int succeeded = 0, failed = 0;
-  for (const std::string& address : addresses) {
-    if (Stopping(slot)) return false;
-    ReportRecord entry;
-    if (!LoadResult(job_no, &entry, address)) {
-      entry.SentResult = kResultPending;
-      entry.RetryLeft = 0;
-    }
-    if (entry.SentResult == kResultSent) {
-      ++succeeded;
-    } else if (entry.SentResult == kResultFailed || (entry.SentResult == kResultPending && entry.RetryLeft <= 0)) {
-      ++failed;
-    } else if (pending) {
-      pending->push_back(address);
-    }
+  size_t count = 0;
+  bool stopped = false;
+  detail::ReportAccess report(detail::ReportFilePath(job_no));
+  if (report.exists()) {
+    const platform::IniFile& ini = report.ini();
+    ini.VisitSectionKeys(kResultList, [&](std::string_view key) {
+      if (stopped || (stopped = Stopping(slot))) return;
+      ++count;
+      const std::string address = AddressOfKey(key);
+      ReportRecord entry;
+      if (!detail::LoadResult(ini, job_no, &entry, address)) {
+        entry.SentResult = kResultPending;
+        entry.RetryLeft = 0;
+      }
+      if (entry.SentResult == kResultSent) {
+        ++succeeded;
+      } else if (entry.SentResult == kResultFailed || (entry.SentResult == kResultPending && entry.RetryLeft <= 0)) {
+        ++failed;
+      } else if (pending) {
+        pending->push_back(address);
+      }
+    });
   }
-  if (Stopping(slot)) return false;
-  ResultSummaryRecord totals;
-  LoadResultSummary(job_no, &totals);
+  if (stopped || Stopping(slot)) return false;
+  ResultSummaryRecord totals = report.exists() ? detail::LoadResultSummary(report.ini(), job_no) : ResultSummaryRecord{};
+  totals.JobNo = job_no;
   totals.Succeeded = succeeded;
   totals.Failed = failed;
-  SaveResultSummary(totals);
-  return static_cast<size_t>(succeeded + failed) == addresses.size();
+  detail::SaveResultSummary(report, totals);
+  report.Commit();
+  return static_cast<size_t>(succeeded + failed) == count;
 }
 
 int PrepareJobRun(int job_no, SlotState slot) {

@@ -175,16 +175,15 @@ void CloseRecipientSource(RecipientsListRecord& list) {
 
 int StoreRecipientFields(std::string_view address, const RecipientsListRecord& list, int job_no) {
   if (job_no == 0) return 0;
-  const size_t columns = std::min(list.column_names.size(), list.values.size());
   if (!address.empty()) {
     const std::string key = NormalizeAddress(address);
     detail::ReportAccess report(detail::ReportFilePath(job_no));
     platform::IniFile& ini = report.Edit();
     ini.Set(key, kRcptToAddr, list.current_address);
     ini.Set(key, kRcptToName, list.current_name);
-    const std::string fields = detail::FieldsSection(key);
-    for (size_t i = 0; i < columns; ++i) ini.Set(fields, list.column_names[i], list.values[i]);
+    detail::StoreRecipientColumns(ini, key, list.column_names, list.values);
   } else {
+    const size_t columns = std::min(list.column_names.size(), list.values.size());
     IniWriter ini(JobFilePath(job_no, ".job"));
     ini.String("Preview", kRcptToAddr, list.current_address);
     ini.String("Preview", kRcptToName, list.current_name);

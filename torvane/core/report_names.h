@@ -1,12 +1,14 @@
 // Section and key names of a job's report file, and the paths shared by the report's functions.
 #pragma once
 
+#include "platform/ini.h"
 #include "torvane/core/job_report.h"
 
 #include <array>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace torvane {
 
@@ -43,9 +45,18 @@ std::string FieldsSection(std::string_view normalized_address);
 // is replaced, so that such a text neither ends the section nor is counted again by the next build.
 std::string SkippedKey(std::string_view text);
 
-// SaveResult, with the values journaled or not. Only what is written whole before anyone relies on it (a report being
-// prepared for a run) may go without the journal.
-int StoreResult(const ReportRecord& record, bool journaled);
+class ReportAccess;
+
+// SaveResult on a report the caller holds, with the values journaled or not. Only what is written whole before anyone
+// relies on it (a report being prepared for a run) may go without the journal.
+int StoreResult(ReportAccess& report, const ReportRecord& record, bool journaled);
+// LoadResult, LoadResultSummary and SaveResultSummary on a report the caller holds.
+int LoadResult(const platform::IniFile& ini, int job_no, ReportRecord* record, std::string_view address);
+ResultSummaryRecord LoadResultSummary(const platform::IniFile& ini, int job_no);
+// The recipient's columns (names and values in parallel) into the "*Fields" section of the entry named by key.
+void StoreRecipientColumns(platform::IniFile& ini, std::string_view key, const std::vector<std::string>& names,
+                           const std::vector<std::string>& values);
+void SaveResultSummary(ReportAccess& report, const ResultSummaryRecord& summary);
 
 inline bool Stopping(SlotState slot) { return slot && slot->load() == 0; }
 

@@ -2,8 +2,9 @@
 
 #include "platform/file_bytes.h"
 #include "platform/thread.h"
+#include "torvane/core/report_journal.h"
 
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,12 +22,21 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr Clock::duration kMinWriteInterval = std::chrono::milliseconds(200);
-constexpr int kIntervalPerWriteTime = 2;
+// The journal is folded into the file once it holds this share of the file's size, and at least kMinJournal bytes:
+// the bytes written for a running job are then a fixed multiple of what changed, however large its report.
+constexpr std::uint64_t kJournalShare = 4;
+constexpr std::uint64_t kMinJournal = 256 * 1024;
+// Changes that are in no journal are written once the report was left alone this long.
+constexpr Clock::duration kQuiet = std::chrono::seconds(1);
 constexpr Clock::duration kRetryAfterFailure = std::chrono::seconds(2);
 constexpr Clock::duration kIdleDrop = std::chrono::seconds(30);
 constexpr Clock::duration kIdleCheck = std::chrono::seconds(5);
 constexpr size_t kWritePiece = 1 << 20;
+
+std::uint64_t FileSize(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+}
 
 }  // namespace
 
@@ -38,91 +48,38 @@ struct ReportEntry {
   std::mutex mutex;       // guards everything below
   bool loaded = false;
   bool exists = false;
-  bool dirty = false;    // changes not yet handed to a write
-  bool writing = false;  // a write is under way with the state lock released
-  bool dead = false;     // dropped from the store: users take a fresh entry
+  bool dirty = false;        // changes the file does not hold yet (nor a write under way)
+  bool unjournaled = false;  // some of them are in no journal: only a write of the file keeps them
+  bool writing = false;      // a write is under way with the state lock released
+  bool dead = false;         // dropped from the store: users take a fresh entry
   platform::IniFile ini;
-  platform::FileStamp disk;  // the file as last read or written here
-  std::string bytes;  // the last content written, kept for its memory; guarded by file_mutex
-  Clock::time_point last_use{};
-  Clock::time_point next_write{};
-  Clock::duration interval = kMinWriteInterval;
-  platform::FileDescriptor journal;  // open for appending while values are journaled; guarded by mutex
-  bool old_journal = false;  // the previous journal exists; guarded by file_mutex and mutex
+  platform::FileStamp disk;       // the file as last read or written here
+  std::uint64_t journaled = 0;    // bytes journaled since the last write began
+  Clock::time_point last_use = Clock::now();
+  Clock::time_point last_change{};
+  Clock::time_point retry_at{};   // after a failed write
+  JournalFile journal;            // open for appending while values are journaled
+  bool old_journal = false;       // the previous journal exists; guarded by file_mutex and mutex
 
   std::string JournalPath() const { return path + ".journal"; }
   std::string OldJournalPath() const { return path + ".journal.old"; }
 
   // Reads the file and then the values journaled since its last write; true when any were taken again.
   bool Load();
+  // For a report whose file holds every value, or that is gone: its journals are no longer needed.
+  void DeleteJournals();
+  // Whether the journal has grown enough to be folded into the file.
+  bool JournalFull() const { return journaled >= std::max<std::uint64_t>(kMinJournal, disk.size / kJournalShare); }
+  // Whether the flusher writes the report now; otherwise wake_at is lowered to when it may.
+  bool WriteDue(Clock::time_point now, Clock::time_point& wake_at) const;
 };
 
-namespace {
-
-// Journal lines are "section TAB key TAB value LF" with backslash, tab and line ends escaped.
-void AppendJournalField(std::string& line, std::string_view text, char end) {
-  for (char c : text) {
-    switch (c) {
-      case '\\': line += "\\\\"; break;
-      case '\t': line += "\\t"; break;
-      case '\n': line += "\\n"; break;
-      case '\r': line += "\\r"; break;
-      default: line += c;
-    }
-  }
-  line += end;
+void ReportEntry::DeleteJournals() {
+  journal.Close();
+  unlink(JournalPath().c_str());
+  unlink(OldJournalPath().c_str());
+  old_journal = false;
 }
-
-std::string UnescapeJournalField(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 == text.size()) {
-      out += text[i];
-      continue;
-    }
-    const char c = text[++i];
-    out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
-  }
-  return out;
-}
-
-// Sets every whole line of the journal; a line cut short by a kill is left out. Returns how many were set.
-int ReplayJournal(const std::string& path, platform::IniFile& ini) {
-  std::string bytes;
-  if (platform::ReadFileBytes(path, &bytes) != 0) return 0;
-  int replayed = 0;
-  std::string_view rest = bytes;
-  for (size_t end; (end = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(end + 1)) {
-    const std::string_view line = rest.substr(0, end);
-    const size_t first = line.find('\t');
-    const size_t second = first == std::string_view::npos ? first : line.find('\t', first + 1);
-    if (second == std::string_view::npos) continue;
-    replayed += ini.Set(UnescapeJournalField(line.substr(0, first)),
-                        UnescapeJournalField(line.substr(first + 1, second - first - 1)),
-                        UnescapeJournalField(line.substr(second + 1)));
-  }
-  return replayed;
-}
-
-void CloseJournal(ReportEntry& entry) { entry.journal.reset(); }
-
-// For a report whose file holds every value: the journals are no longer needed.
-void DeleteJournals(ReportEntry& entry) {
-  CloseJournal(entry);
-  unlink(entry.JournalPath().c_str());
-  unlink(entry.OldJournalPath().c_str());
-  entry.old_journal = false;
-}
-
-// Appends the lines in one write; a journal that cannot be written leaves the values to the next report write.
-bool AppendJournal(ReportEntry& entry, std::string_view lines) {
-  if (entry.journal.get() < 0) {
-    entry.journal.reset(open(entry.JournalPath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
-  }
-  return entry.journal.get() >= 0 && platform::WriteAll(entry.journal.get(), lines);
-}
-
-}  // namespace
 
 bool ReportEntry::Load() {
   std::string bytes;
@@ -131,13 +88,34 @@ bool ReportEntry::Load() {
   ini = exists ? platform::IniFile::FromBytes(bytes) : platform::IniFile();
   disk = exists ? stamp : platform::FileStamp{};
   loaded = true;
-  CloseJournal(*this);
+  dirty = unjournaled = false;
+  journaled = 0;
+  if (!exists) {
+    // Journals left without their report (a reset or a new report cut short by a kill) belong to no report.
+    DeleteJournals();
+    return false;
+  }
+  journal.Close();
   old_journal = access(OldJournalPath().c_str(), F_OK) == 0;
+  bytes = {};
   const int replayed = ReplayJournal(OldJournalPath(), ini) + ReplayJournal(JournalPath(), ini);
   if (replayed == 0) return false;
-  exists = true;
   dirty = true;
+  journaled = FileSize(OldJournalPath()) + FileSize(JournalPath());
   return true;
+}
+
+bool ReportEntry::WriteDue(Clock::time_point now, Clock::time_point& wake_at) const {
+  if (dead || !dirty || writing) return false;
+  if (now < retry_at) {
+    wake_at = std::min(wake_at, retry_at);
+    return false;
+  }
+  if (JournalFull()) return true;
+  if (!unjournaled) return false;
+  if (now - last_change >= kQuiet) return true;
+  wake_at = std::min(wake_at, last_change + kQuiet);
+  return false;
 }
 
 namespace {
@@ -155,8 +133,10 @@ class ReportStore {
     return *store;
   }
 
+  // The report's entry; starts the flusher on first use.
   std::shared_ptr<ReportEntry> Acquire(const std::string& path) {
     std::lock_guard guard(mutex_);
+    if (!flusher_started_) flusher_started_ = platform::StartThread([this] { FlusherLoop(); });
     auto& slot = entries_[path];
     if (!slot) slot = std::make_shared<ReportEntry>(path);
     return slot;
@@ -183,11 +163,10 @@ class ReportStore {
     if (found != entries_.end() && found->second.get() == &entry) entries_.erase(found);
   }
 
-  // Called when a report gets changes to write; starts the flusher on first use.
+  // Called when a report may soon need writing.
   void Wake() {
     std::lock_guard guard(mutex_);
     work_ = true;
-    if (!flusher_started_) flusher_started_ = platform::StartThread([this] { FlusherLoop(); });
     wake_.notify_one();
   }
 
@@ -201,46 +180,49 @@ class ReportStore {
   bool flusher_started_ = false;
 };
 
-// Hands the entry's pending changes to a write and stores them. With keep_locked the state lock stays held during
-// the write (nobody can change the report meanwhile); otherwise it is released while the bytes go to disk. The caller
-// holds the entry's file lock and its state lock. False when the write failed.
+// Writes the report with its pending changes. With keep_locked the state lock stays held during the write (nobody
+// can change the report meanwhile); otherwise it is released between the pieces of the file, so that the workers can
+// store results while a large report goes to disk. The caller holds the entry's file lock and its state lock. False
+// when the write failed: the file and the journals are then as they were, and the changes stay pending.
 bool WriteEntry(ReportEntry& entry, std::unique_lock<std::mutex>& state, bool keep_locked) {
   if (entry.dead || !entry.dirty) return true;
-  const Clock::time_point start = Clock::now();
   // Values journaled from here on go to a new journal; the previous one goes once this write is on disk (or stays
   // for the next write, which then covers it too, when this one fails).
-  CloseJournal(entry);
+  entry.journal.Close();
   if (!entry.old_journal) {
     entry.old_journal = rename(entry.JournalPath().c_str(), entry.OldJournalPath().c_str()) == 0;
   }
-  entry.dirty = false;
+  const std::uint64_t journaled_before = entry.journaled;
+  entry.dirty = entry.unjournaled = false;
+  entry.journaled = 0;
   entry.writing = true;
-  // Put together in pieces, letting the workers store results in between, so that a large report does not hold them
-  // up for the whole copy. The file need not be one moment's state: whatever changes meanwhile is also in the new
-  // journal, whose values are set again over the file's when the report is read.
-  entry.bytes.clear();
+  // Section by section, straight to the file. The file need not be one moment's state: whatever changes meanwhile is
+  // also in the new journal, whose values are set again over the file's when the report is read.
+  platform::FileReplacement file(entry.path);
+  std::string piece;
   size_t next = 0;
-  while (!entry.ini.AppendBytes(entry.bytes, next, kWritePiece)) {
-    if (keep_locked) continue;
-    state.unlock();
-    std::this_thread::yield();
-    state.lock();
+  bool ok = true;
+  for (bool done = false; ok && !done;) {
+    piece.clear();
+    done = entry.ini.AppendBytes(piece, next, kWritePiece);
+    if (!keep_locked) state.unlock();
+    ok = file.Write(piece);
+    if (!keep_locked) state.lock();
   }
-  if (!keep_locked) state.unlock();
   platform::FileStamp stamp;
-  const bool ok = platform::ReplaceFileBytes(entry.path, entry.bytes, &stamp);
-  const Clock::time_point end = Clock::now();
+  if (!keep_locked) state.unlock();
+  ok = ok && file.Commit(&stamp);
   if (!keep_locked) state.lock();
   entry.writing = false;
   if (ok) {
     if (entry.old_journal) unlink(entry.OldJournalPath().c_str());
     entry.old_journal = false;
     entry.disk = stamp;
-    entry.interval = std::max<Clock::duration>(kMinWriteInterval, (end - start) * kIntervalPerWriteTime);
-    entry.next_write = end + entry.interval;
   } else {
-    entry.dirty = true;
-    entry.next_write = end + kRetryAfterFailure;
+    // Everything written since the last write that succeeded is still to come, and only partly journaled.
+    entry.dirty = entry.unjournaled = true;
+    entry.journaled += journaled_before;
+    entry.retry_at = Clock::now() + kRetryAfterFailure;
   }
   return ok;
 }
@@ -258,18 +240,15 @@ void ReportStore::FlusherLoop() {
       std::unique_lock file_lock(entry->file_mutex, std::defer_lock);
       std::unique_lock state(entry->mutex);
       if (entry->dead) continue;
-      if (entry->dirty) {
-        if (entry->next_write > now) {
-          wake_at = std::min(wake_at, entry->next_write);
-          continue;
-        }
+      if (entry->WriteDue(now, wake_at)) {
         state.unlock();
         file_lock.lock();
         state.lock();
         WriteEntry(*entry, state, false);
-        if (entry->dirty) wake_at = std::min(wake_at, entry->next_write);
-      } else if (!entry->writing && now - entry->last_use > kIdleDrop) {
-        DeleteJournals(*entry);
+        if (entry->dirty) entry->WriteDue(Clock::now(), wake_at);
+      } else if (entry->loaded && !entry->dirty && !entry->writing && now - entry->last_use > kIdleDrop) {
+        // Only once read: the journals beside a report not read yet may hold what an earlier process stored.
+        entry->DeleteJournals();
         entry->dead = true;
         Remove(*entry);
         continue;
@@ -299,18 +278,24 @@ ReportAccess::ReportAccess(const std::string& path) {
   } else if (!entry.dirty && !entry.writing && platform::StampFile(entry.path) != entry.disk) {
     replayed = entry.Load();  // replaced or deleted by someone else since
   }
-  if (replayed) ReportStore::Get().Wake();
+  if (replayed && entry.JournalFull()) ReportStore::Get().Wake();
   entry.last_use = Clock::now();
   generation_ = entry.ini.generation();
 }
 
 ReportAccess::~ReportAccess() {
   ReportEntry& entry = *entry_;
+  const bool was_unjournaled = entry.unjournaled;
   Commit();
-  const bool became_dirty = entry.ini.generation() != generation_ && !entry.dirty;
-  if (entry.ini.generation() != generation_) entry.dirty = true;
+  if (entry.ini.generation() != generation_) {
+    entry.dirty = true;
+    entry.last_change = Clock::now();
+    entry.unjournaled = entry.unjournaled || edited_;
+  }
+  // The flusher learns of changes that only a write keeps once, and then goes by the time of the last one.
+  const bool wake = entry.unjournaled && !was_unjournaled;
   lock_.unlock();
-  if (became_dirty) ReportStore::Get().Wake();
+  if (wake) ReportStore::Get().Wake();
 }
 
 bool ReportAccess::exists() const { return entry_->exists; }
@@ -319,20 +304,28 @@ const platform::IniFile& ReportAccess::ini() const { return entry_->ini; }
 
 platform::IniFile& ReportAccess::Edit() {
   entry_->exists = true;
+  edited_ = true;
   return entry_->ini;
 }
 
 void ReportAccess::Record(std::string_view section, std::string_view key, std::string_view value) {
-  if (!Edit().Set(section, key, value)) return;
-  AppendJournalField(journal_, section, '\t');
-  AppendJournalField(journal_, key, '\t');
-  AppendJournalField(journal_, value, '\n');
+  entry_->exists = true;
+  if (!entry_->ini.Set(section, key, value)) return;
+  AppendJournalLine(journal_, section, key, value);
 }
 
 bool ReportAccess::Commit() {
   if (journal_.empty()) return true;
-  const bool written = AppendJournal(*entry_, journal_);
+  ReportEntry& entry = *entry_;
+  const bool was_full = entry.JournalFull();
+  const bool written = entry.journal.Append(entry.JournalPath(), journal_);
+  if (written) {
+    entry.journaled += journal_.size();
+  } else {
+    entry.unjournaled = true;  // left to the next write of the file
+  }
   journal_.clear();
+  if (written && !was_full && entry.JournalFull()) ReportStore::Get().Wake();
   return written;
 }
 
@@ -344,7 +337,7 @@ int FlushReport(const std::string& path, bool release) {
   if (entry->dead) return 1;
   if (!WriteEntry(*entry, state, release)) return 0;
   if (release) {
-    DeleteJournals(*entry);  // nothing was recorded during the write: the file holds every value
+    entry->DeleteJournals();  // nothing was recorded during the write: the file holds every value
     entry->dead = true;
     ReportStore::Get().Remove(*entry);
   }
@@ -353,10 +346,14 @@ int FlushReport(const std::string& path, bool release) {
 
 void DiscardReport(const std::string& path) {
   std::shared_ptr<ReportEntry> entry = ReportStore::Get().Find(path);
-  if (!entry) return;
+  if (!entry) {
+    // Not held here, but journals of an earlier process may lie beside the file.
+    ReportEntry(path).DeleteJournals();
+    return;
+  }
   std::lock_guard file_lock(entry->file_mutex);
   std::lock_guard state(entry->mutex);
-  DeleteJournals(*entry);
+  entry->DeleteJournals();
   entry->dead = true;
   ReportStore::Get().Remove(*entry);
 }

@@ -1,17 +1,14 @@
 // Job reports held in memory while they are in use, one copy per report file, shared by every thread.
 //
-// A running job writes one entry per message into a report that grows with its list; rewriting the whole file for each
-// entry would make a job cost the square of its size. So each report is read once into memory and edited there, and
-// a flusher thread writes it back as a whole-file replace (a temporary file renamed over the old one) once changes are
-// pending and the report's write interval has passed since its last write. The interval is 200 ms, or twice the time
-// the last write took when that is longer, so the flusher is busy at most a third of the time even for very large
-// reports; users of the report wait only while its text is put together (milliseconds), never for the disk.
-// FlushReport writes at once.
-//
-// Values set through Record are also appended at once to a journal beside the report (one short write each), and a
-// report read from disk takes its journal's values again, so a killed process loses none of them. A write of the whole
-// report turns the journal into the previous journal and deletes that once the report is on disk; a report released
-// or dropped with everything written has no journal left.
+// A running job changes one entry per message in a report that grows with its list; rewriting the whole file for each
+// change would make a job cost the square of its size. So each report is read once into memory and edited there, and
+// each value set through Record is appended at once to a journal beside the report (one short write per change); a
+// report read from disk takes its journal's values again, so a killed process loses none of them. The whole file is
+// written (a temporary file renamed over the old one, put together section by section while the workers go on) only
+// when the journal has grown to a quarter of the file, so the bytes written stay a fixed multiple of what changed
+// however large the report; changes made through Edit, which no journal holds, are written once the report was left
+// alone for a second. FlushReport writes at once. A write turns the journal into the previous journal and deletes that
+// once the new file is in place; a report released or dropped with everything written has no journal left.
 //
 // A copy without pending changes is checked against the file (identity, size, time) on each use and read again when
 // something else replaced the file; one with pending changes is what the file will hold. Copies idle for a while
@@ -54,6 +51,7 @@ class ReportAccess {
   std::shared_ptr<ReportEntry> entry_;
   std::unique_lock<std::mutex> lock_;
   std::uint64_t generation_ = 0;
+  bool edited_ = false;  // changed through Edit: what it changed is in no journal
   std::string journal_;  // lines recorded by this access, appended to the journal in one write at its end
 };
 

@@ -193,8 +193,9 @@ void StopJob(SendEngineTable& table, int job_no) {
 void JobCoordinatorThread(JobThreadStart start) {
   SendEngineTable& table = *start.table;
   const int prepared = PrepareJobRun(start.job_no, start.state.get());
-  std::vector<std::string> pending;
+  AddressList pending;
   if (prepared) TallyJobResults(start.job_no, &pending, start.state.get());
+  pending.shrink_to_fit();  // kept for the whole run
   {
     std::lock_guard guard(table.lock);
     if (RunningJob* run = FindRunningJob(table, start.job_no, start.run_no)) run->pending = std::move(pending);

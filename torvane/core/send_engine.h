@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/window.h"
+#include "torvane/core/address_list.h"
 
 #include <array>
 #include <atomic>
@@ -45,7 +46,7 @@ struct InFlightEntry {
 struct RunningJob {
   int slot = 0;
   int worker_count = 1;
-  std::vector<std::string> pending;  // addresses whose results were not final, filled once by the coordinator
+  AddressList pending;  // addresses whose results were not final, filled once by the coordinator
   int job_no = 0;
   int succeeded = 0;  // messages of this run whose last result was a success
   int failed = 0;

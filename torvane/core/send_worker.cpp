@@ -307,13 +307,13 @@ void JobWorkerLoop(const JobThreadStart& start) {
         reached_end = run || state.load() == kRunFinished;
         break;
       }
-      const std::string& next = run->pending[run->next_pending];
+      const std::string_view next = run->pending[run->next_pending];
       std::string message_file = DataFilePath(next, ".eml", job_no, kMailFolder);
       const InFlightMatch match = FindInFlight(table, job_no, next, message_file);
       // The other address's files are in use: wait for them rather than pass this address over.
       wait_for_file = match == InFlightMatch::kMessageFile;
       if (!wait_for_file) {
-        address = run->pending[run->next_pending++];
+        address = std::string(run->pending[run->next_pending++]);
         ReportRecord record;
         if (!CheckResultBeforeSend(address, record, job_no, &account) || match == InFlightMatch::kAddress) continue;
         sequence = table.sequence++;

@@ -23,6 +23,8 @@ class TempFolder {
 bool MakeFolders(const std::string& path);
 void RemoveTree(const std::string& path);
 bool WriteFile(const std::string& path, const std::string& bytes);
+// The whole file; false when it cannot be read.
+bool ReadFileBytes(const std::string& path, std::string* bytes);
 bool IsFile(const std::string& path);
 bool IsFolder(const std::string& path);
 bool Exists(const std::string& path);

@@ -1,0 +1,40 @@
+// The journal beside a report: the values set since the report file was last written, one line each, appended as
+// they are set so that a killed process loses none of them. Reading the report sets them again over the file's.
+//
+// A line is "section TAB key TAB value TAB check LF", the fields with backslash, tab and line ends escaped and check
+// the hash of the text before it in eight hex digits. A line is written whole or not at all; one that is cut short
+// or damaged anyway (a kill in the middle of a write, a disk that filled up) fails its check and is passed over, and
+// never joins the line written after it.
+#pragma once
+
+#include "platform/file_bytes.h"
+#include "platform/ini.h"
+
+#include <string>
+#include <string_view>
+
+namespace torvane::detail {
+
+// Appends the line that sets the key of the section to the value.
+void AppendJournalLine(std::string& lines, std::string_view section, std::string_view key, std::string_view value);
+
+// Sets the value of every intact line of the journal file over ini, in order. Returns how many lines were set.
+int ReplayJournal(const std::string& path, platform::IniFile& ini);
+
+// A journal open for appending.
+class JournalFile {
+ public:
+  // Appends the lines in one write, creating the file when missing. After a short or failed write the file is cut
+  // back to its length before it, so that it only ever holds whole lines. False when the lines were not written.
+  bool Append(const std::string& path, std::string_view lines);
+  void Close() { fd_.reset(); }
+
+ private:
+  // Opens the file and cuts off a last line that lacks its line end (left by a kill, or by a write that could not be
+  // undone), so that the next line starts a line of its own.
+  bool Open(const std::string& path);
+
+  platform::FileDescriptor fd_;
+};
+
+}  // namespace torvane::detail
