@@ -173,7 +173,9 @@ bool TallyJobResults(int job_no, AddressList* pending, SlotState slot) {
     ini.VisitSectionKeys(kResultList, [&](std::string_view key) {
       if (stopped || (stopped = Stopping(slot))) return;
       ++count;
-      const std::string address = AddressOfKey(key);
+      // A copy only for the rare key that stands for an address holding "=".
+      std::string decoded;
+      const std::string_view address = key.find('"') == std::string_view::npos ? key : (decoded = AddressOfKey(key));
       ReportRecord entry;
       if (!detail::LoadResult(ini, job_no, &entry, address)) {
         entry.SentResult = kResultPending;
