@@ -166,13 +166,29 @@ int main(int argc, char** argv) {
     std::printf("%7d recipients: the report read back holds %.1f MB of heap (%.2fx the file), resident growth %.1f MB\n",
                 sizes[i], costs[i].model_mb, costs[i].model_mb / costs[i].file_mb, costs[i].resident_mb);
   }
+  // Every ratio printed against the limit is judged by it.
+  constexpr double kLimit = 1.5;
+  const struct {
+    const char* step;
+    double ratio;
+  } ratios[] = {
+      {"build", costs[1].build_us / costs[0].build_us},
+      {"result", costs[1].result_us / costs[0].result_us},
+      {"result CPU", costs[1].result_cpu_us / costs[0].result_cpu_us},
+      {"tally", costs[1].tally_us / costs[0].tally_us},
+  };
+  std::printf("ratio 100,000 / 10,000 per recipient:");
+  for (const auto& r : ratios) std::printf(" %s %.2f", r.step, r.ratio);
+  std::printf(" (limit %.1f)\n", kLimit);
   struct rusage usage {};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("ratio 100,000 / 10,000 per recipient: build %.2f, result %.2f (CPU %.2f), tally %.2f (limit 1.5)\n",
-              costs[1].build_us / costs[0].build_us, costs[1].result_us / costs[0].result_us,
-              costs[1].result_cpu_us / costs[0].result_cpu_us, costs[1].tally_us / costs[0].tally_us);
   std::printf("peak memory %.0f MB\n", static_cast<double>(usage.ru_maxrss) / 1024);
-  const bool within = costs[1].build_us <= 1.5 * costs[0].build_us && costs[1].result_us <= 1.5 * costs[0].result_us;
-  std::printf("%s\n", within ? "within the limit" : "OVER THE LIMIT");
+  bool within = true;
+  for (const auto& r : ratios) {
+    if (r.ratio <= kLimit) continue;
+    std::printf("OVER THE LIMIT: %s %.2f > %.1f\n", r.step, r.ratio, kLimit);
+    within = false;
+  }
+  if (within) std::printf("within the limit\n");
   return within ? 0 : 1;
 }

@@ -37,6 +37,8 @@ int MakeDemoJob(const fs::path& files, const std::string& host, int port) {
   account.Method = 1;
   account.SenderName = "Torvane Demo";
   account.EmailAddress = "news@torvane.test";
+  // The relay's envelope sender: without it the server is told the messages are bounces ("MAIL FROM:<>").
+  account.SmtpMailbox = account.EmailAddress;
   account.SmtpServer = host;
   account.SmtpPort = port;
   if (!SaveAccount(account)) return 0;

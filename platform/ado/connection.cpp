@@ -4,6 +4,8 @@
 #include "platform/ado/source.h"
 #include "platform/ado/text.h"
 
+#include <utility>
+
 namespace platform::ado {
 
 namespace {
@@ -39,20 +41,51 @@ std::unique_ptr<detail::Source> OpenJet(const std::vector<ConnectionAttribute>& 
   return nullptr;
 }
 
-// The ODBC string for Provider=MSDASQL: its Extended Properties, else DSN, UID and PWD from the OLE DB keys.
+// "KEY=value;" as ODBC's connection grammar reads it: braces around a driver's name, and around any other value only
+// when it would not read back without them (a ";", a brace, blanks at its ends), a "}" inside doubled. A DSN in braces
+// names a data source that does not exist.
+std::string OdbcAttribute(std::string_view key, std::string_view value) {
+  const bool braced = EqualsNoCase(key, "DRIVER") || value.find_first_of(";{}") != std::string_view::npos ||
+                      TrimBlanks(value).size() != value.size();
+  std::string text(key);
+  text += '=';
+  if (!braced) return text.append(value).append(";");
+  text += '{';
+  for (char c : value) {
+    text += c;
+    if (c == '}') text += c;
+  }
+  return text.append("};");
+}
+
+// OLE DB's keywords that mean nothing to an ODBC driver.
+bool IsOleDbOnly(std::string_view key) {
+  static constexpr std::string_view kKeys[] = {
+      "Provider", "Persist Security Info", "Extended Properties", "Mode", "Prompt", "Connect Timeout", "Location",
+      "Locale Identifier", "OLE DB Services", "Window Handle", "Integrated Security", "Cache Authentication",
+      "Encrypt Password", "Mask Password", "Protection Level", "Impersonation Level", "Bind Flags"};
+  for (std::string_view known : kKeys) {
+    if (EqualsNoCase(key, known)) return true;
+  }
+  return false;
+}
+
+// The ODBC string for Provider=MSDASQL: its Extended Properties; else the OLE DB keys turned into their ODBC names
+// (Data Source is the DSN) and every key the provider does not know passed on to the driver, as MSDASQL does.
 std::string OdbcStringOf(const std::vector<ConnectionAttribute>& attributes) {
   std::string extended = FindAttribute(attributes, "Extended Properties");
   if (!extended.empty()) return extended;
+  static constexpr std::pair<std::string_view, std::string_view> kRenamed[] = {
+      {"Data Source", "DSN"}, {"User ID", "UID"}, {"Password", "PWD"}, {"Initial Catalog", "DATABASE"}};
   std::string result;
-  auto add = [&](const char* odbc_key, const char* key) {
-    bool found = false;
-    std::string value = FindAttribute(attributes, key, &found);
-    if (found) result += std::string(odbc_key) + "={" + value + "};";
-  };
-  add("DSN", "Data Source");
-  add("UID", "User ID");
-  add("PWD", "Password");
-  add("DATABASE", "Initial Catalog");
+  for (const ConnectionAttribute& attribute : attributes) {
+    if (IsOleDbOnly(attribute.key)) continue;
+    std::string_view key = attribute.key;
+    for (const auto& [ole_db, odbc] : kRenamed) {
+      if (EqualsNoCase(key, ole_db)) key = odbc;
+    }
+    result += OdbcAttribute(key, attribute.value);
+  }
   return result;
 }
 
@@ -77,8 +110,9 @@ HResult Connection::Open(std::string_view connection_string, std::string_view us
     source = OpenJet(attributes, error_);
   } else if (!has_provider || IsOdbcProvider(provider)) {
     std::string odbc = has_provider ? OdbcStringOf(attributes) : connection_string_;
-    if (!user.empty()) odbc += ";UID={" + std::string(user) + "}";
-    if (!password.empty()) odbc += ";PWD={" + std::string(password) + "}";
+    if (!odbc.empty() && odbc.back() != ';') odbc += ';';
+    if (!user.empty()) odbc += OdbcAttribute("UID", user);
+    if (!password.empty()) odbc += OdbcAttribute("PWD", password);
     source = detail::OpenOdbcSource(odbc, error_);
   } else {
     error_ = detail::MakeError(kErrProviderNotFound, kConnectionSource,

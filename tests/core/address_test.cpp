@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace torvane {
 namespace {
 
@@ -28,6 +30,53 @@ TEST(Address, NormalizeAddress) {
       {"x <a b@c d>", "a b@c d"},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(NormalizeAddress(text), expected) << text;
+}
+
+TEST(Address, OneMailboxOrAList) {
+  const std::tuple<const char*, const char*, bool> cases[] = {
+      // text, its first mailbox, whether it is one mailbox
+      {"ann@example.org", "ann@example.org", true},
+      {"\"Smith, Ann; Dr.\" <ann@example.org>", "\"Smith, Ann; Dr.\" <ann@example.org>", true},
+      {"<odd,one@example.org>", "<odd,one@example.org>", false},
+      {"ann@example.org ;", "ann@example.org ", true},
+      {"a@x.test;b@y.test", "a@x.test", false},
+      {"c@x.test, d@y.test", "c@x.test", false},
+      {"Ann <a@x.test>, Bob <b@y.test>", "Ann <a@x.test>", false},
+      {"semi;colon@example.test", "semi", false},
+      {"a=b@example.org", "a=b@example.org", true},
+      {"two@at@example.org", "two@at@example.org", false},
+      {"x <a b@c.d>", "x <a b@c.d>", false},
+      {"", "", false},
+  };
+  for (const auto& [text, first, single] : cases) {
+    EXPECT_EQ(FirstMailbox(text), first) << text;
+    EXPECT_EQ(IsSingleMailbox(text), single) << text;
+  }
+}
+
+TEST(Address, SenderAddress) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Ann <ann@example.org>", "ann@example.org"},
+      {"MAILER-DAEMON@example.org (Mail Delivery System)", "MAILER-DAEMON@example.org"},
+      {"\"Smith (Ann)\" <ann@example.org>", "ann@example.org"},
+      {"first@example.org, second@example.org, third@example.org", "first@example.org"},
+      {"(a (nested) comment) ann@example.org", "ann@example.org"},
+      {"semi;colon@example.org", ""},
+      {"nobody", ""},
+  };
+  for (const auto& [from, address] : cases) EXPECT_EQ(SenderAddress(from), address) << from;
+}
+
+TEST(Address, KeysOfAddresses) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"ann@example.org", "ann@example.org"},
+      {"SRS0=HhHh=TT=example.org=joe@forward.test", "SRS0\"HhHh\"TT\"example.org\"joe@forward.test"},
+      {"=@x.org", "\"@x.org"},
+  };
+  for (const auto& [address, key] : cases) {
+    EXPECT_EQ(AddressKey(address), key);
+    EXPECT_EQ(AddressOfKey(key), address);
+  }
 }
 
 TEST(Address, DisplayName) {

@@ -1,4 +1,5 @@
-// Database access over ODBC: a SQLite database made here, reached through the SQLite ODBC driver by path.
+// Database access over ODBC: a SQLite database made here, reached through the SQLite ODBC driver by path, by a data
+// source name and by a driver name that unixODBC looks up in configuration files of the test's own.
 #include "tests/core/ado_test_util.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
@@ -6,20 +7,60 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
+
 using namespace torvane;
+
+// The SQLite driver reads a data source's settings through a library it loads and unloads again, keeping what it read:
+// known to the leak checker by the driver's frame, which the full unwinding of each allocation reaches.
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:libsqlite3odbc.so\n"; }
 
 namespace {
 
-class AdoOdbc : public ::testing::Test {
- protected:
-  void SetUp() override {
-    test::WriteFile(dir_ / "make.sql", R"(
+constexpr const char* kMakePeople = R"(
 CREATE TABLE people (id INTEGER, email TEXT, name VARCHAR(40), score REAL, born DATE, seen TIMESTAMP,
                      active BOOLEAN, big BIGINT, small SMALLINT, tiny TINYINT, photo BLOB);
 INSERT INTO people VALUES (1, 'ann@example.test', 'Ann Öberg', 3.25, '2009-03-01', '2009-03-01 14:05:00', 1,
                            7000000000, -5, 6, x'0102');
 INSERT INTO people VALUES (2, 'bob@example.test', '山田 太郎', 100, NULL, NULL, 0, NULL, NULL, NULL, NULL);
 INSERT INTO people (id, email) VALUES (3, 'cy@example.test');
+)";
+
+// The driver registered under a name and a data source of that driver, in files named by ODBCSYSINI and ODBCINI
+// before the driver manager reads its configuration: the test reaches the machine's own files not at all.
+class OdbcConfiguration : public ::testing::Environment {
+ public:
+  static constexpr const char* kDriverName = "Torvane SQLite3";
+  static constexpr const char* kDataSource = "Torvane People";
+  static inline std::string database;
+
+  void SetUp() override {
+    dir_ = std::make_unique<test::TempDir>("odbc-config");
+    database = *dir_ / "dsn people.db";
+    test::WriteFile(dir_->path() / "odbcinst.ini",
+                    std::string("[") + kDriverName + "]\nDriver=" + SQLITE_ODBC_DRIVER + "\n");
+    test::WriteFile(dir_->path() / "odbc.ini", std::string("[") + kDataSource + "]\nDriver=" + kDriverName +
+                                                   "\nDatabase=" + database + "\nNoCreat=1\n");
+    test::WriteFile(dir_->path() / "make.sql", kMakePeople);
+    ASSERT_EQ(test::Shell("sqlite3 '" + database + "' < " + (*dir_ / "make.sql")), 0);
+    setenv("ODBCSYSINI", dir_->path().c_str(), 1);
+    setenv("ODBCINI", (*dir_ / "odbc.ini").c_str(), 1);
+  }
+  void TearDown() override { dir_.reset(); }
+
+ private:
+  std::unique_ptr<test::TempDir> dir_;
+};
+
+[[maybe_unused]] testing::Environment* const odbc_configuration =
+    testing::AddGlobalTestEnvironment(new OdbcConfiguration);
+
+class AdoOdbc : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::WriteFile(dir_ / "make.sql", std::string(kMakePeople) + R"(
 CREATE TABLE "odd name" (x TEXT);
 INSERT INTO "odd name" VALUES ('in odd');
 CREATE VIEW grown AS SELECT email FROM people WHERE id > 1;
@@ -209,6 +250,30 @@ TEST_F(AdoOdbc, OpensTablesByNameQueriesAndCounts) {
   // An empty text runs the stored query again.
   ASSERT_TRUE(recordset.Open(""));
   EXPECT_EQ(recordset.GetQuery(), "Select count(*)  from [people]");
+}
+
+// The OLE DB provider for ODBC's forms, as a Data Link dialog writes them, and ODBC's own.
+TEST_F(AdoOdbc, ConnectionStringsNamingASourceOrADriver) {
+  const std::string source = OdbcConfiguration::kDataSource;
+  const std::string driver = OdbcConfiguration::kDriverName;
+  const std::string database = OdbcConfiguration::database;
+  const std::string cases[] = {
+      "Provider=MSDASQL.1;Persist Security Info=False;Data Source=" + source,
+      "Provider=MSDASQL.1;Persist Security Info=False;User ID=admin;Data Source=" + source,
+      "Provider=MSDASQL;Data Source=\"" + source + "\";Mode=Read",
+      "DSN=" + source,
+      "Provider=MSDASQL.1;Driver={" + driver + "};Database=" + database + ";NoCreat=1",
+      "Provider=MSDASQL.1;Extended Properties=\"DRIVER={" + driver + "};Database=" + database + "\"",
+      "Driver={" + driver + "};Database=" + database,
+  };
+  for (const std::string& connection : cases) {
+    ADO::CADODatabase opened;
+    ASSERT_TRUE(opened.Open(connection)) << connection << ": " << opened.GetLastErrorString();
+    ADO::CADORecordset recordset(&opened);
+    ASSERT_TRUE(recordset.Open("select email from [people] order by id")) << connection;
+    EXPECT_EQ(test::ReadRows(recordset), (test::Rows{{"ann@example.test"}, {"bob@example.test"}, {"cy@example.test"}}))
+        << connection;
+  }
 }
 
 TEST_F(AdoOdbc, FailuresGiveFalseAndAReadableText) {

@@ -65,6 +65,41 @@ TEST_F(DataFolder, DataFileNames) {
   EXPECT_EQ(StoreIndexPath(), data + "/jobs/0000000000.dbi");
 }
 
+// Every address up to the longest a path may hold (and beyond) gives a file that can be made, of its own.
+TEST_F(DataFolder, LongAddressesGiveFileNamesThatFit) {
+  std::set<std::string> names;
+  for (const std::string& local : {std::string(64, 'l'), std::string("\xC3\xB6") + std::string(62, 'o')}) {
+    for (size_t length = 230; length <= 320; ++length) {
+      std::string address = local + "@";
+      while (address.size() < length) address += address.size() % 60 == 0 ? '.' : 'd';
+      for (const char* extension : {".eml", ".htm", ".log"}) {
+        const std::string path = DataFilePath(address, extension, 2147483647, "mail");
+        const std::string name = fs::path(path).filename().string();
+        EXPECT_LE(name.size(), 255u) << address;
+        EXPECT_TRUE(name.ends_with(extension)) << name;
+        if (address.size() + 15 <= 255) {
+          EXPECT_EQ(name, "2147483647_" + address + extension);
+        }
+        EXPECT_TRUE(names.insert(name).second) << "shared: " << name;
+        std::FILE* file = std::fopen(path.c_str(), "w");
+        EXPECT_TRUE(file) << name;
+        if (file) std::fclose(file);
+      }
+    }
+  }
+  // A cut never splits a character: the name is still UTF-8.
+  const std::string accented = std::string(64, 'a') + "@" + [] {
+    std::string domain;
+    while (domain.size() < 250) domain += "\xC3\xA9";
+    return domain;
+  }();
+  const std::string name = fs::path(DataFilePath(accented, ".eml", 1, "mail")).filename().string();
+  const size_t hash = name.rfind('-');
+  ASSERT_NE(hash, std::string::npos);
+  EXPECT_EQ(name.size() - hash, 21u) << name;
+  EXPECT_EQ((hash - 76) % 2, 0u) << "whole two-byte characters before the hash: " << name;
+}
+
 TEST_F(DataFolder, NumbersStartAtOneAndOnlyGrow) {
   EXPECT_EQ(NextSystemNo(), 1);
   EXPECT_EQ(NextSystemNo(), 2);

@@ -269,7 +269,14 @@ TEST_F(JobReportBuild, ExclusionRulesApplyInOrder) {
   const Case cases[] = {
       {"", job_no, 1, "Invalid email address"},
       {"no-at-sign", job_no, 1, "Invalid email address"},
-      {"a=b@x.org", job_no, 1, "Invalid email address"},  // no report key can hold it
+      // One entry, one mailbox.
+      {"a@x.org;b@y.org", job_no, 1, "Invalid email address"},
+      {"c@x.org, d@y.org", job_no, 1, "Invalid email address"},
+      {"\"Ann\" <a@x.org>, b@y.org", job_no, 1, "Invalid email address"},
+      {"semi;colon@x.org", job_no, 1, "Invalid email address"},
+      {"two@at@x.org", job_no, 1, "Invalid email address"},
+      {"\"Smith; Ann\" <ann@x.org>", job_no, 0, ""},
+      {"a=b@x.org", job_no, 0, ""},  // stored under a key that stands for it
       {"no-at-sign", 999, 1, "Invalid email address"},
       {"ok@x.org", 999, 1, "Job is not existed"},
       {"x@BLOCKED.org", job_no, 1, "Global Exclude List: BLOCKED.org"},

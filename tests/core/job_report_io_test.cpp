@@ -109,6 +109,26 @@ TEST_F(JobReportIo, ListResultAddressesByKind) {
   EXPECT_TRUE(list.empty());
 }
 
+// An ini key cannot hold "=": such an address is listed under a key with a double quote in its place, which no bare
+// address holds; its section keeps the address itself.
+TEST_F(JobReportIo, AddressesHoldingEqualsSigns) {
+  WriteReport("[ResultList]\r\nann@x.org=1\r\nsrs0\"ab\"x.org\"joe@fwd.test=1\r\n"
+              "[srs0=ab=x.org=joe@fwd.test]\r\nRcptTo=srs0=ab=x.org=joe@fwd.test\r\nSentResult=-1\r\nRetryLeft=1\r\n");
+  std::vector<std::string> listed;
+  ListResultAddresses(&listed, kJob, 0);
+  EXPECT_EQ(listed, (std::vector<std::string>{"ann@x.org", "srs0=ab=x.org=joe@fwd.test"}));
+  ReportRecord record;
+  ASSERT_EQ(LoadResult(kJob, &record, "Joe <SRS0=ab=x.org=joe@fwd.test>"), 1);
+  EXPECT_EQ(record.SentResult, -1);
+  EXPECT_EQ(record.RetryLeft, 1);
+  EXPECT_EQ(LoadResult(kJob, nullptr, "srs0\"ab\"x.org\"joe@fwd.test"), 0) << "the key is not an address";
+  EXPECT_EQ(SaveResult({kJob, "srs0=ab=x.org=joe@fwd.test", 1, 0, "2026-01-02 03:04:05", "250 OK"}), 1);
+  EXPECT_EQ(FlushedReport(),
+            "[ResultList]\r\nann@x.org=1\r\nsrs0\"ab\"x.org\"joe@fwd.test=1\r\n"
+            "[srs0=ab=x.org=joe@fwd.test]\r\nRcptTo=srs0=ab=x.org=joe@fwd.test\r\nSentResult=1\r\nRetryLeft=0\r\n"
+            "SentTime=2026-01-02 03:04:05\r\nSentError=250 OK\r\n");
+}
+
 TEST_F(JobReportIo, SummaryRoundTrip) {
   ResultSummaryRecord summary{99, 1, 2, 3, 4, 5, 6};
   EXPECT_EQ(LoadResultSummary(kJob, &summary), 0) << "no report file";

@@ -7,6 +7,7 @@
 #include "torvane/core/job_report.h"
 #include "torvane/core/pop3_mailbox_file.h"
 #include "torvane/core/send_engine.h"
+#include "torvane/core/text_format.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,83 @@ TEST_F(Pop3Job, UnsubscribedAddressesAreSkippedAndSubscribersAdded) {
       {"Succeeded", {summary.Succeeded, 6}},       {"Failed", {summary.Failed, 0}},
   };
   for (const auto& [name, values] : totals) EXPECT_EQ(values.first, values.second) << name;
+}
+
+// A valid address of the given length (at most 254): a local part of 64 characters, then labels of at most 60.
+std::string LongAddress(size_t length) {
+  std::string local = "l" + std::to_string(length);
+  local.resize(64, 'l');
+  std::string domain;
+  const size_t before_tld = length - local.size() - 1 - 5;
+  while (domain.size() < before_tld) domain += domain.size() % 61 == 60 ? '.' : 'd';
+  if (domain.back() == '.') domain.back() = 'd';
+  return local + "@" + domain + ".test";
+}
+
+// Entries that are not one plain mailbox, from a list file and from subscribe requests: each valid address is sent
+// once whatever the runs, anything listing several addresses is skipped as invalid, and a request files its first.
+TEST_F(Pop3Job, OddEntriesAreSentOnceOrSkippedWithTheirReason) {
+  pop3_.AddMailbox("requests@example.test", "secret", {
+      RequestMail("first@example.test, second@example.test, third@example.test", "subscribe"),
+      RequestMail("Forwarded <SRS0=HhHh=TT=example.org=joe@forward.test>", "subscribe"),
+  });
+  AccountRecord account = MakeAccount(smtp_.port());
+  Pop3MailboxRecord mailbox;
+  ASSERT_EQ(LoadPop3Mailbox(test::StoreMailbox("requests@example.test", pop3_.port(), 1, 0), &mailbox), 1);
+
+  struct Entry {
+    std::string address;  // as the list's address column holds it
+    bool sent;            // sent to once; else skipped as invalid
+  };
+  std::vector<Entry> entries = {
+      {"a@x.test;b@y.test", false},
+      {"c@x.test, d@y.test", false},
+      {"semi;colon@example.test", false},
+      {"\"Eve\" <eve@x.test>; frank@y.test", false},
+      {"bounce+ann=example.org@lists.test", true},
+      {"a=b@example.test", true},
+  };
+  for (size_t length = 240; length <= 254; ++length) entries.push_back({LongAddress(length), true});
+  std::vector<std::string> rows;
+  std::map<std::string, int> expected_counts = {{"first@example.test", 1},
+                                                {"SRS0=HhHh=TT=example.org=joe@forward.test", 1}};
+  for (const Entry& entry : entries) {
+    std::string field = entry.address;
+    if (field.find_first_of(",\"") != std::string::npos) {
+      field = "\"" + ReplaceAll(field, "\"", "\"\"") + "\"";
+    }
+    rows.push_back(field + ",Name,City");
+    if (entry.sent) expected_counts[entry.address] = 1;
+  }
+  JobRecord job = MakeJob(account.AccountNo, MakeList(rows), 4, "News");
+  job.SubscribeMailbox = "requests@example.test";
+  ASSERT_EQ(SaveJob(job), 1);
+
+  ASSERT_EQ(StartEngine(main_window_, log_edit_), 1);
+  ASSERT_TRUE(test::WaitForPass(mailbox.Pop3No)) << "no POP3 pass within seconds";
+  std::set<std::string> subscribed;
+  for (const auto& [address, value] : test::ScribeEntries(mailbox.Pop3No, kScribeSubscribe)) subscribed.insert(address);
+  EXPECT_EQ(subscribed, (std::set<std::string>{"first@example.test", "SRS0=HhHh=TT=example.org=joe@forward.test"}));
+
+  // Run after run, nothing goes out twice.
+  for (int run = 0; run < 3; ++run) {
+    ASSERT_EQ(StartJob(job.JobNo), 1);
+    ASSERT_TRUE(JobEnded(job.JobNo, kJobFinished)) << "run " << run;
+    EXPECT_EQ(smtp_.CountByRecipient(), expected_counts) << "run " << run;
+  }
+  for (const Entry& entry : entries) {
+    ReportRecord result;
+    ASSERT_EQ(LoadResult(job.JobNo, &result, entry.address), 1) << entry.address;
+    EXPECT_EQ(result.SentResult, entry.sent ? 1 : -9) << entry.address;
+    if (!entry.sent) {
+      EXPECT_EQ(result.SentError, "Invalid email address") << entry.address;
+    }
+  }
+  ResultSummaryRecord summary;
+  ASSERT_EQ(LoadResultSummary(job.JobNo, &summary), 1);
+  EXPECT_EQ(summary.TotalSkipped, 4);
+  EXPECT_EQ(summary.Succeeded, static_cast<int>(expected_counts.size()));
+  EXPECT_EQ(summary.Failed, 0);
 }
 
 }  // namespace

@@ -5,12 +5,15 @@
 #include "tests/core/pop3_mailbox_util.h"
 #include "tests/support/process.h"
 #include "tests/velnor/pop3/dovecot_peer.h"
+#include "tests/velnor/pop3/script_peer.h"
 #include "torvane/core/data_folder.h"
 #include "torvane/core/pop3_mailbox_file.h"
 #include "torvane/core/pop3_processing.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <future>
 #include <map>
 
@@ -192,6 +195,58 @@ TEST_F(Pop3ProcessingTest, ThreadPassesAtOnceAndEndsWhenTheFlagIsCleared) {
   EXPECT_EQ(test::ScribeEntries(number, kFiledSubscribe).count("eve@example.test"), 1u);
   EXPECT_TRUE(server_.MailboxIds("thread@example.test").empty());
   EXPECT_NE(platform::EditText(edit_).find("POP3: eve@example.test (subscribe)"), std::string::npos);
+}
+
+// Whatever a server answers, a pass ends: a mailbox that says it holds more messages than any does, or whose messages
+// fail one after the other, is given up, and the pass goes on to the next mailbox.
+TEST_F(Pop3ProcessingTest, APassGivesUpOnAMailboxThatCannotBeReadAndGoesOn) {
+  struct Case {
+    const char* name;
+    const char* stat;                      // the reply to STAT
+    std::vector<test::Reply> per_message;  // the replies to one message's commands
+    size_t uidl_commands;
+    std::string logged;
+  };
+  const Case cases[] = {
+      {"a count no mailbox has", "+OK 99999999999999 0\r\n", {{"-ERR no such message\r\n"}}, 0,
+       "POP3: 2147483647 messages are more than a mailbox holds: none read\r\n"},
+      {"no message can be named", "+OK 5000 500000\r\n", {{"-ERR no such message\r\n"}}, 20,
+       "POP3: 20 messages in a row could not be read: the rest waits for the next pass\r\n"},
+      {"no header can be read", "+OK 5000 500000\r\n", {{"+OK 1 same-id\r\n"}, {"-ERR try again\r\n"}}, 20,
+       "POP3: 20 messages in a row could not be read: the rest waits for the next pass\r\n"},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<test::Reply> replies{{"+OK\r\n"}, {"+OK Logged in.\r\n"}, {c.stat}};
+    for (int i = 0; i < 100; ++i) replies.insert(replies.end(), c.per_message.begin(), c.per_message.end());
+    test::ScriptPeer odd({"+OK ready\r\n"}, replies);
+    const std::string odd_address = "odd" + std::to_string(round) + "@example.test";
+    const std::string next_address = "next" + std::to_string(++round) + "@example.test";
+    const int odd_number = test::StoreMailbox(odd_address, odd.port(), 1, 0);
+    server_.AddMailbox(next_address, "secret", {RequestMail("fay@example.test", "subscribe")});
+    const int next_number = test::StoreMailbox(next_address, server_.port(), 1, 0);
+
+    auto pass = std::async(std::launch::async, [this] { return RetrieveAllMailboxes(run_flag_, edit_); });
+    const bool ended = pass.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    run_flag_ = 0;  // a pass that did not end stops at its next message
+    const Pop3PassTotals totals = pass.get();
+    run_flag_ = 1;
+    ASSERT_TRUE(ended) << "the pass did not end";
+    EXPECT_EQ(totals.mailboxes_read, 2);
+    EXPECT_EQ(totals.messages_filed, 1) << "the next mailbox was read";
+    EXPECT_EQ(test::ScribeEntries(next_number, kFiledSubscribe).count("fay@example.test"), 1u);
+
+    const std::string sent = odd.Received();
+    size_t uidl = 0;
+    for (size_t at = sent.find("UIDL "); at != std::string::npos; at = sent.find("UIDL ", at + 1)) ++uidl;
+    EXPECT_EQ(uidl, c.uidl_commands) << sent;
+    EXPECT_TRUE(sent.ends_with("QUIT\r\n")) << sent;
+    const std::string log = MailboxLog(odd_number, odd_address);
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    EXPECT_NE(log.find("POP3: Total="), std::string::npos) << log;
+    for (int number : {odd_number, next_number}) std::filesystem::remove(DataFilePath("", ".pop", number, kJobsFolder));
+  }
 }
 
 TEST_F(Pop3ProcessingTest, ClearedFlagReadsNoMailbox) {

@@ -1,6 +1,7 @@
 // Recipients read from every kind of list source: the same recipients in a text file, an Excel workbook, a SQLite
 // database over ODBC and an Access file give the same addresses, names and columns.
 #include "torvane/core/recipient_reader.h"
+#include "torvane/core/recipients_list_file.h"
 #include "torvane/core/recipients_total.h"
 
 #include "platform/ini.h"
@@ -160,6 +161,7 @@ TEST_F(RecipientReader, EveryKindOfSourceGivesTheSameRecipients) {
   };
   Source sources[] = {
       {"text", TextList(dir_ / "list.csv", 1, "email", "NAME"), {0, 0, 0, 0}},
+      {"tab-separated text", TextList(dir_ / "list.tsv", 1, "email", "NAME", "\t"), {0, 0, 0, 0}},
       {"excel", DatabaseList(kListExcel, ExcelConnection(dir_ / "list.xls"), "Select * from [Recipients$]", "email",
                              "NAME"),
        {0, 0, 0, 1}},
@@ -172,6 +174,13 @@ TEST_F(RecipientReader, EveryKindOfSourceGivesTheSameRecipients) {
     expected.push_back({row.email, row.name, {row.email, row.name, row.city, std::to_string(row.age)}});
   }
   for (Source& source : sources) {
+    // Through the list's file, as a job reads it: every setting, the delimiter too, must survive.
+    ASSERT_EQ(SaveRecipientsList(source.list), 1);
+    const RecipientsListSettings saved = source.list;
+    source.list = RecipientsListRecord();
+    ASSERT_EQ(LoadRecipientsList(saved.RcptlistNo, &source.list), 1);
+    EXPECT_EQ(source.list.Delimiter, saved.Delimiter) << source.name;
+    EXPECT_EQ(source.list.ConnectString, saved.ConnectString) << source.name;
     Walk walk = WalkList(source.list);
     ASSERT_EQ(walk.opened, 1) << source.name;
     EXPECT_EQ(walk.total, kRecipients) << source.name;

@@ -2,6 +2,7 @@
 
 #include "tests/core/data_folder_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "torvane/core/data_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,33 @@ TEST_F(RecipientsListFile, SaveWritesKeysInOrderAndLoadsBackEqual) {
   RecipientsListRecord loaded;
   ASSERT_EQ(LoadRecipientsList(1, &loaded), 1);
   EXPECT_EQ(static_cast<const RecipientsListSettings&>(loaded), list);
+}
+
+// The ini reader trims blanks (a TAB among them) and takes off enclosing quotes: such texts are stored in quotes.
+TEST_F(RecipientsListFile, TextsWithBlanksOrQuotesAtTheirEndsLoadBackUnchanged) {
+  const struct {
+    std::string text;
+    std::string stored;
+  } cases[] = {
+      {"\t", "\"\t\""},
+      {" padded ", "\" padded \""},
+      {"\"quoted\"", "\"\"quoted\"\""},
+      {"\"half", "\"half"},
+      {"in \"the\" middle", "in \"the\" middle"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    RecipientsListRecord list;
+    list.Delimiter = c.text;
+    list.Description = c.text;
+    ASSERT_EQ(SaveRecipientsList(list), 1);
+    const std::string file = test::ReadFile(DataFilePath("", ".lst", list.RcptlistNo, kJobsFolder));
+    EXPECT_NE(file.find("\r\nDelimiter=" + c.stored + "\r\n"), std::string::npos) << file;
+    RecipientsListRecord loaded;
+    ASSERT_EQ(LoadRecipientsList(list.RcptlistNo, &loaded), 1);
+    EXPECT_EQ(loaded.Delimiter, c.text);
+    EXPECT_EQ(loaded.Description, c.text);
+  }
 }
 
 TEST_F(RecipientsListFile, NewRecordAndFileWithoutKeys) {

@@ -5,6 +5,7 @@
 #include "platform/memory_window.h"
 #include "tests/core/engine_fixture.h"
 #include "torvane/core/global_lists.h"
+#include "torvane/core/ini_access.h"
 #include "torvane/core/job_report.h"
 #include "torvane/core/text_format.h"
 
@@ -267,6 +268,32 @@ TEST_F(SendWorker, AJobWhoseRecipientsCannotBeReadIsPausedNotFinished) {
   ASSERT_TRUE(JobEnded(job.JobNo, kJobPaused));
   auto messages = WindowMessages();
   EXPECT_EQ(messages, (std::vector<std::string>{"8062:1", "800B:0"}));
+}
+
+// A report built before list entries naming several addresses were skipped may hold one: it would go to all of them
+// together, be stored under none, and go out again on every run.
+TEST_F(SendWorker, AnOldEntryListingSeveralAddressesIsNeverSent) {
+  AccountRecord account = MakeAccount(server_.port());
+  JobRecord job = MakeJob(account.AccountNo, MakeList({"ok@example.test,Ok,"}), 2);
+  ASSERT_EQ(PrepareJobRun(job.JobNo, nullptr), 1);
+  ASSERT_EQ(FlushJobReport(job.JobNo, true), 1);
+  const std::string report = JobFilePath(job.JobNo, ".rpt");
+  for (const char* entry : {"x@a.test;y@b.test", "c@a.test, d@b.test"}) {
+    ASSERT_EQ(WriteIniString("ResultList", entry, "1", report), 1);
+    ASSERT_EQ(WriteIniString(entry, "SentResult", "0", report), 1);
+    ASSERT_EQ(WriteIniString(entry, "RetryLeft", "1", report), 1);
+  }
+  ASSERT_EQ(StartEngine(main_window_, log_edit_), 1);
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_EQ(StartJob(job.JobNo), 1);
+    ASSERT_TRUE(JobEnded(job.JobNo, kJobFinished));
+  }
+  EXPECT_EQ(server_.CountByRecipient(), (std::map<std::string, int>{{"ok@example.test", 1}}));
+  for (const char* entry : {"x@a.test;y@b.test", "c@a.test, d@b.test"}) {
+    ReportRecord record = Result(job.JobNo, entry);
+    EXPECT_EQ(record.SentResult, -2) << entry;
+    EXPECT_EQ(record.SentError, "Invalid email address") << entry;
+  }
 }
 
 TEST_F(SendWorker, CheckResultBeforeSendDecidesFromTheEntry) {

@@ -26,6 +26,7 @@ TEST(Demo, SendsTheDemoJobToEveryValidAddressOnce) {
   std::set<std::string> recipients;
   for (const auto& message : server.Received()) {
     EXPECT_TRUE(recipients.insert(message.at("rcpt")).second) << message.at("rcpt") << " twice";
+    EXPECT_EQ(message.at("mail_from"), "news@torvane.test") << "an empty envelope sender marks a bounce";
     if (message.at("rcpt") == "grace@example.test") {
       EXPECT_EQ(message.at("subject"), "Autumn news for Grace Hopper");
       EXPECT_NE(message.at("text").find("reaches you in Arlington from everyone at Torvane."), std::string::npos)

@@ -2,6 +2,8 @@
 
 #include "velnor/text_util.h"
 
+#include <algorithm>
+
 namespace torvane {
 namespace {
 
@@ -50,6 +52,61 @@ std::string NormalizeAddress(std::string_view text) {
   size_t at = address.find('@');
   if (address.empty() || at == npos || at == 0 || at == address.size() - 1) return {};
   return std::string(address);
+}
+
+std::string_view FirstMailbox(std::string_view text) {
+  bool quoted = false;
+  bool bracketed = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (!quoted && c == '<') {
+      bracketed = true;
+    } else if (!quoted && c == '>') {
+      bracketed = false;
+    } else if (!quoted && !bracketed && (c == ',' || c == ';')) {
+      return text.substr(0, i);
+    }
+  }
+  return text;
+}
+
+bool IsSingleMailbox(std::string_view text) {
+  const std::string_view first = FirstMailbox(text);
+  if (text.find_first_not_of(" \t,;", first.size()) != npos) return false;
+  const std::string bare = NormalizeAddress(first);
+  size_t ats = 0;
+  for (unsigned char c : bare) {
+    if (c <= ' ' || c == 0x7F || c == ',' || c == ';' || c == '<' || c == '>' || c == '"') return false;
+    ats += c == '@';
+  }
+  return ats == 1;
+}
+
+std::string SenderAddress(std::string_view from) {
+  std::string mailbox;
+  bool quoted = false;
+  int comment = 0;
+  for (char c : FirstMailbox(from)) {
+    if (c == '"' && comment == 0) quoted = !quoted;
+    if (!quoted && c == '(') ++comment;
+    if (comment == 0) mailbox += c;
+    if (!quoted && c == ')' && comment > 0) --comment;
+  }
+  return IsSingleMailbox(mailbox) ? NormalizeAddress(mailbox) : std::string();
+}
+
+std::string AddressKey(std::string_view bare_address) {
+  std::string key(bare_address);
+  std::replace(key.begin(), key.end(), '=', '"');
+  return key;
+}
+
+std::string AddressOfKey(std::string_view key) {
+  std::string address(key);
+  std::replace(address.begin(), address.end(), '"', '=');
+  return address;
 }
 
 std::string AddressDisplayName(std::string_view text) {

@@ -19,6 +19,25 @@ std::string AddressLocalPart(std::string_view text);
 // there is none: an address must hold an "@" that is neither its first nor its last character.
 std::string NormalizeAddress(std::string_view text);
 
+// The first mailbox of an address list ("Ann <a@x>, b@y; c@z" gives "Ann <a@x>"): the text up to the first "," or
+// ";" outside double quotes and angle brackets.
+std::string_view FirstMailbox(std::string_view text);
+
+// Whether the text names one mailbox: its first mailbox is the whole text (but for blanks and separators at its end),
+// and the bare address of that has exactly one "@" and no blank, control character, ",", ";", "<", ">" or double
+// quote. "a@x;b@y", "c@x, d@y" and "Ann <a@x>, b@y" are lists, not mailboxes.
+bool IsSingleMailbox(std::string_view text);
+
+// The bare address a message's From text is filed under: that of its first mailbox, comments ("(Name)") left out, as
+// older mail programs write them. "" when that is not one mailbox.
+std::string SenderAddress(std::string_view from);
+
+// A bare address as the key of an ini entry, and back. A key cannot hold "=", which valid addresses may ("a=b@x",
+// as forwarders and bounce addresses write them): each "=" is stored as a double quote, which no bare address holds.
+// Addresses without "=" are their own keys, so files written before read the same.
+std::string AddressKey(std::string_view bare_address);
+std::string AddressOfKey(std::string_view key);
+
 // The display name of a header-style text, else the local part of its address; "" for an empty quoted name.
 std::string AddressDisplayName(std::string_view text);
 

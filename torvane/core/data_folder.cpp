@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <sys/stat.h>
@@ -28,6 +29,29 @@ void MakeFolder(const std::string& path) { ::mkdir(path.c_str(), 0777); }
 bool IsReplaced(char c) {
   constexpr std::string_view kReplaced = " \"'\\/|~><&+*=";
   return kReplaced.find(c) != std::string_view::npos;
+}
+
+// The longest file name the file systems take, in bytes.
+constexpr size_t kMaxFileName = 255;
+
+// FNV-1a: the same value in every build, so a name once given stays the name of its address.
+std::uint64_t NameHash(std::string_view text) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+  return hash;
+}
+
+// A name part that would make the file name longer than the file system takes keeps its start, cut on a character
+// boundary, and gets the hash of the whole address instead of the rest, so that long addresses keep names of their
+// own.
+void FitNamePart(std::string& part, std::string_view address, size_t room) {
+  if (part.size() <= room) return;
+  char hash[18];
+  std::snprintf(hash, sizeof hash, "-%016llx", static_cast<unsigned long long>(NameHash(address)));
+  size_t keep = room > sizeof hash - 1 ? room - (sizeof hash - 1) : 0;
+  while (keep > 0 && (static_cast<unsigned char>(part[keep]) & 0xC0) == 0x80) --keep;
+  part.resize(keep);
+  part += hash;
 }
 
 std::string NumberText(int number) {
@@ -86,10 +110,12 @@ std::string DataFilePath(std::string_view name_part, std::string_view extension,
                          std::string_view sub_folder) {
   std::string name = NumberText(number);
   if (!name_part.empty()) {
-    std::string address = NormalizeAddress(name_part);
-    std::replace_if(address.begin(), address.end(), IsReplaced, '-');
+    const std::string address = NormalizeAddress(name_part);
+    std::string part = address;
+    std::replace_if(part.begin(), part.end(), IsReplaced, '-');
     name += '_';
-    name += address;
+    FitNamePart(part, address, kMaxFileName - std::min(kMaxFileName, name.size() + extension.size()));
+    name += part;
   }
   name += extension;
   return DataPath(name, sub_folder);

@@ -23,7 +23,8 @@ int PrepareDataSubFolders();
 
 // The data file of an entity: "%.10d" of the number and the extension, or "%.10d_%s%s" with a name part, which is
 // reduced to its bare address (NormalizeAddress) with the characters that cannot stand in a file name replaced by
-// "-". In the sub-folder of the data folder (or the data folder itself when the sub-folder is empty).
+// "-". A name part too long for a file name of 255 bytes is cut and ends in a hash of the address instead. In the
+// sub-folder of the data folder (or the data folder itself when the sub-folder is empty).
 std::string DataFilePath(std::string_view name_part, std::string_view extension, int number,
                          std::string_view sub_folder);
 // jobs/0000000000.dbi: the counter, global exclusions and global merge fields.

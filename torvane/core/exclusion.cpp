@@ -46,9 +46,10 @@ ExclusionRules::ExclusionRules(int job_no) {
 int ExclusionRules::Check(std::string_view address, std::string* reason) const {
   std::string why;
   const std::string bare = NormalizeAddress(address);
-  // A report names an entered address as a key of [ResultList]: an address that no key can hold would be counted as
-  // entered and then never be sent nor reported.
-  if (bare.empty() || !platform::IsStorableKey(bare)) {
+  // One entry is one mailbox: a list of them would go to all at once and be stored under none. A report names an
+  // entered address as a key of [ResultList]: an address that no key can hold would be counted as entered and then
+  // never be sent nor reported.
+  if (bare.empty() || !IsSingleMailbox(address) || !platform::IsStorableKey(AddressKey(bare))) {
     why = "Invalid email address";
   } else if (!job_exists_) {
     why = "Job is not existed";

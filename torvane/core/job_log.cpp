@@ -26,6 +26,11 @@ void CreateWithMark(const std::string& path) {
 
 }  // namespace
 
+std::string JobLogTag(int job_no, std::string_view job_name) {
+  std::string tag = "JOB=[" + std::to_string(job_no) + "] ";
+  return tag.append(job_name).append(" ");
+}
+
 int AppendLogFile(const std::string& path, std::string_view text) {
   platform::FileDescriptor fd(open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
   if (fd.get() < 0 && errno == ENOENT) {

@@ -10,4 +10,7 @@ namespace torvane {
 // exist yet is created with the UTF-8 byte-order mark first. 0 when the file cannot be written.
 int AppendLogFile(const std::string& path, std::string_view text);
 
+// What marks a job's lines in its log and in the log pane: "JOB=[<number>] <name> ".
+std::string JobLogTag(int job_no, std::string_view job_name);
+
 }  // namespace torvane

@@ -32,7 +32,7 @@ std::string SkippedKey(std::string_view text) {
 int StoreResult(ReportAccess& report, const ReportRecord& record, bool journaled) {
   const std::string key = NormalizeAddress(record.RcptTo);
   if (key.empty()) return 0;
-  if (!report.exists() || IniValueInt(report.ini().Get(kResultList, key), -1) < 0) return 0;
+  if (!report.exists() || IniValueInt(report.ini().Get(kResultList, AddressKey(key)), -1) < 0) return 0;
   auto store = [&](std::string_view name, std::string_view value) {
     if (journaled) {
       report.Record(key, name, value);
@@ -54,7 +54,7 @@ int LoadResult(const platform::IniFile& ini, int job_no, ReportRecord* record, s
     record->JobNo = job_no;
     record->RcptTo = std::string(address);
   }
-  if (!key.empty() && IniValueInt(ini.Get(kResultList, key), -99) > 0) {
+  if (!key.empty() && IniValueInt(ini.Get(kResultList, AddressKey(key)), -99) > 0) {
     if (record) {
       record->SentResult = IniValueInt(ini.Get(key, kSentResult), 0);
       record->RetryLeft = IniValueInt(ini.Get(key, kRetryLeft), 0);
@@ -119,6 +119,9 @@ int ListResultAddresses(std::vector<std::string>* out, int job_no, int kind) {
   std::string_view section = kind == 0 ? kResultList : kind == -1 ? kResultSkipped : std::string_view();
   if (section.empty()) return 0;
   std::vector<std::string> keys = report.ini().SectionKeys(section);
+  if (kind == 0) {
+    for (std::string& key : keys) key = AddressOfKey(key);
+  }
   const int count = static_cast<int>(keys.size());
   if (out) *out = std::move(keys);
   return count;

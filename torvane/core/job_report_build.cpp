@@ -42,8 +42,9 @@ class ReportBuilder {
     }
     const std::string key = NormalizeAddress(address);
     platform::IniFile& ini = report.Edit();
-    const int entered = IniValueInt(ini.Get(kResultList, key), 0) + 1;
-    ini.Set(kResultList, key, std::to_string(entered));
+    const std::string list_key = AddressKey(key);
+    const int entered = IniValueInt(ini.Get(kResultList, list_key), 0) + 1;
+    ini.Set(kResultList, list_key, std::to_string(entered));
     if (entered > 1) ++totals_.TotalDuplicate;
     const int retry_left = no_duplicate_ ? attempts_ : attempts_ * entered;
     // Not journaled: the report is written whole before the job counts as built, and a build cut short starts again.
@@ -143,8 +144,9 @@ int ResetFailedResults(int job_no, SlotState slot) {
   ResultSummaryRecord totals = detail::LoadResultSummary(report.ini(), job_no);
   std::vector<std::string> failed;
   bool complete = true;
-  report.ini().VisitSectionKeys(kResultList, [&](std::string_view address) {
+  report.ini().VisitSectionKeys(kResultList, [&](std::string_view key) {
     if (!complete || Stopping(slot)) return;
+    const std::string address = AddressOfKey(key);
     ReportRecord entry;
     if (!detail::LoadResult(report.ini(), job_no, &entry, address)) {
       complete = false;
@@ -168,9 +170,12 @@ bool TallyJobResults(int job_no, AddressList* pending, SlotState slot) {
   detail::ReportAccess report(detail::ReportFilePath(job_no));
   if (report.exists()) {
     const platform::IniFile& ini = report.ini();
-    ini.VisitSectionKeys(kResultList, [&](std::string_view address) {
+    ini.VisitSectionKeys(kResultList, [&](std::string_view key) {
       if (stopped || (stopped = Stopping(slot))) return;
       ++count;
+      // A copy only for the rare key that stands for an address holding "=".
+      std::string decoded;
+      const std::string_view address = key.find('"') == std::string_view::npos ? key : (decoded = AddressOfKey(key));
       ReportRecord entry;
       if (!detail::LoadResult(ini, job_no, &entry, address)) {
         entry.SentResult = kResultPending;

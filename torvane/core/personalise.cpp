@@ -77,19 +77,22 @@ void ReadBodyFile(int job_no, std::string_view extension, std::string& body, int
   from_file = 0;
 }
 
-// Merges one body and writes it beside the message file; the body then names that file.
-void PersonaliseBody(int job_no, const MergeSet& merge, const std::string& message_file, std::string_view extension,
+// Merges one body and writes it beside the message file; the body then names that file. False when the file could
+// not be written.
+bool PersonaliseBody(int job_no, const MergeSet& merge, const std::string& message_file, std::string_view extension,
                      int kind, std::string& body, int& from_file) {
   ReadBodyFile(job_no, extension, body, from_file);
   merge.Apply(body);
   const std::string path = ChangeExtension(extension, message_file);
-  velnor::WriteTextFile(kind, false, path, body);
+  const int written = velnor::WriteTextFile(kind, false, path, body);
   from_file = 1;
   body = path;
+  return written != 0;
 }
 
-void Personalise(int job_no, const Fields& global_fields, JobMessageRecord& message, const AccountRecord& account,
-                 std::string_view address) {
+// Returns the path of a body file that could not be written (the HTML body is then left as it was), or "".
+std::string Personalise(int job_no, const Fields& global_fields, JobMessageRecord& message,
+                        const AccountRecord& account, std::string_view address) {
   const MergeSet merge(global_fields, job_no, address);
   if (message.AutoFrom) message.From = FormatNamedAddress(account.SenderName, account.EmailAddress);
   merge.Apply(message.From);
@@ -103,10 +106,15 @@ void Personalise(int job_no, const Fields& global_fields, JobMessageRecord& mess
 
   message.MessageFile = address.empty() ? DataFilePath("", ".eml", job_no, kMiscFolder)
                                         : DataFilePath(address, ".eml", job_no, kMailFolder);
-  PersonaliseBody(job_no, merge, message.MessageFile, ".txt", kWriteUtf8, message.MailText,
-                  message.TextFromFile);
-  PersonaliseBody(job_no, merge, message.MessageFile, ".htm", kWriteCodePage, message.MailHtml,
-                  message.HtmlFromFile);
+  if (!PersonaliseBody(job_no, merge, message.MessageFile, ".txt", kWriteUtf8, message.MailText,
+                       message.TextFromFile)) {
+    return message.MailText;
+  }
+  if (!PersonaliseBody(job_no, merge, message.MessageFile, ".htm", kWriteCodePage, message.MailHtml,
+                       message.HtmlFromFile)) {
+    return message.MailHtml;
+  }
+  return {};
 }
 
 }  // namespace
@@ -131,10 +139,13 @@ int LoadJobMessageTemplate(int job_no, JobMessageTemplate& out) {
   return 1;
 }
 
-void PrepareRecipientMessage(const JobMessageTemplate& shared, JobMessageRecord& message, const AccountRecord& account,
-                             std::string_view address) {
+int PrepareRecipientMessage(const JobMessageTemplate& shared, JobMessageRecord& message, const AccountRecord& account,
+                            std::string_view address, std::string* unwritten) {
   message = shared.message;
-  Personalise(shared.message.JobNo, shared.global_fields, message, account, address);
+  std::string path = Personalise(shared.message.JobNo, shared.global_fields, message, account, address);
+  if (path.empty()) return 1;
+  if (unwritten) *unwritten = std::move(path);
+  return 0;
 }
 
 }  // namespace torvane

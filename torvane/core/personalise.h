@@ -34,8 +34,9 @@ int PrepareRecipientMessage(int job_no, JobMessageRecord& message, const Account
 // Reads the job's message, its body files and the global merge fields; 0 when the message cannot be loaded.
 int LoadJobMessageTemplate(int job_no, JobMessageTemplate& out);
 // The same as the function above with a copy of the template's message, and its global fields instead of the store's.
-void PrepareRecipientMessage(const JobMessageTemplate& shared, JobMessageRecord& message, const AccountRecord& account,
-                             std::string_view address);
+// 0 when a personalised body could not be written (a full disk), with that file's path in unwritten; else 1.
+int PrepareRecipientMessage(const JobMessageTemplate& shared, JobMessageRecord& message, const AccountRecord& account,
+                            std::string_view address, std::string* unwritten = nullptr);
 
 // Replaces every merge field in the text: the global fields first, then the recipient's fields (of the address, or of
 // the job's preview when the address is empty). Placeholders of fields that do not exist stay as they are.

@@ -108,15 +108,17 @@ void RemoveScribeAddress(int pop3_no, std::string_view address, int kind) {
   if (!FileExists(path)) return;
   const std::string bare = NormalizeAddress(address);
   if (bare.empty()) return;
-  WriteIniString(ScribeSection(kind), bare, nullptr, path);
+  WriteIniString(ScribeSection(kind), AddressKey(bare), nullptr, path);
 }
 
 int ClassifyRetrievedMessage(int pop3_no, std::string_view subject, std::string_view sender,
                              std::optional<std::string_view> date) {
   Pop3MailboxRecord mailbox;
   if (!LoadPop3Mailbox(pop3_no, &mailbox)) return kNotFiled;
-  const std::string address = NormalizeAddress(sender);
-  if (address.empty()) return kNotFiled;
+  // A request is filed under its sender's first address only: a list in From is no one mailbox.
+  const std::string bare = SenderAddress(sender);
+  if (bare.empty()) return kNotFiled;
+  const std::string address = AddressKey(bare);
 
   int result = kFiledPossibleBounce;
   const bool subscribe = !subject.empty() && StartsWithKeyword(subject, mailbox.Subscribe);
@@ -124,7 +126,7 @@ int ClassifyRetrievedMessage(int pop3_no, std::string_view subject, std::string_
   if (subscribe) result = kFiledSubscribe;
   if (unsubscribe) result = kFiledUnsubscribe;  // tested second, so it wins when both keywords match
   std::string value(subject);
-  if (date) value = "[" + std::string(*date) + "] [" + AddressDisplayName(sender) + "] " + value;
+  if (date) value = "[" + std::string(*date) + "] [" + AddressDisplayName(FirstMailbox(sender)) + "] " + value;
 
   IniWriter ini(MailboxPath(pop3_no));
   if (subscribe) ini.String(kUnsubscribeSection, address, std::nullopt);
@@ -140,7 +142,11 @@ int ReadScribeSection(std::vector<std::string>* addresses, std::vector<std::stri
   if (pop3_no <= 0 || (kind != kScribeSubscribe && kind != kScribeUnsubscribe && kind != kScribePossibleBounced)) {
     return 0;
   }
-  return ReadIniSection(addresses, MailboxPath(pop3_no), ScribeSection(kind), values);
+  const int count = ReadIniSection(addresses, MailboxPath(pop3_no), ScribeSection(kind), values);
+  if (addresses) {
+    for (std::string& key : *addresses) key = AddressOfKey(key);
+  }
+  return count;
 }
 
 }  // namespace torvane

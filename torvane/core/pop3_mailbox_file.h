@@ -62,7 +62,8 @@ void RemoveScribeAddress(int pop3_no, std::string_view address, int kind);
 // [Unsubscribe], else one starting with its Subscribe keyword under [Subscribe], taking the address out of the other
 // of the two; anything else, an empty subject included, under [PossibleBounced]. With a date (even an empty one) the
 // entry's value is "[date] [display name] subject", without one the subject alone. Returns the ClassifyResult;
-// kNotFiled, writing nothing, when the mailbox does not exist or the sender holds no address.
+// kNotFiled, writing nothing, when the mailbox does not exist or the sender holds no address. A sender text that lists
+// several addresses is filed under its first.
 int ClassifyRetrievedMessage(int pop3_no, std::string_view subject, std::string_view sender,
                              std::optional<std::string_view> date);
 // The entries of [Subscribe] (kind 1), [Unsubscribe] (0) or [PossibleBounced] (-1) in file order; any other kind

@@ -23,6 +23,10 @@ using std::chrono::milliseconds;
 
 constexpr milliseconds kTick{10};
 constexpr int kUtf8File = 2;  // WriteTextFile's kind for UTF-8
+// A pass is bounded whatever the server says: a count beyond what any mailbox holds is not walked (at a message each
+// tick, a million takes hours), and a mailbox whose messages fail one after the other is left for the next pass.
+constexpr int kMostMessages = 1'000'000;
+constexpr int kFailuresInARow = 20;
 
 bool Running(const std::atomic<int>& run_flag) { return run_flag.load() == 1; }
 
@@ -64,18 +68,20 @@ struct PassCounters {
   int handled = 0;
 };
 
-// Files, deletes or remembers one message; one that cannot be read is passed over until the next pass.
-void HandleMessage(Pop3SessionWrapper& pop3, const Pop3MailboxRecord& mailbox, int number, PassCounters& counters,
+// Files, deletes or remembers one message; one that cannot be read is passed over until the next pass. False when
+// the message could not be read (its id, its header).
+bool HandleMessage(Pop3SessionWrapper& pop3, const Pop3MailboxRecord& mailbox, int number, PassCounters& counters,
                    std::string& log) {
   const std::string uid = VelnorPop3UIDL(pop3, number);
-  if (IsUidlSeen(mailbox.Pop3No, uid)) return;  // an unreadable (empty) id counts as seen
+  if (uid.empty()) return false;  // as a message already seen: nothing is filed
+  if (IsUidlSeen(mailbox.Pop3No, uid)) return true;
   const std::string header = VelnorPop3TOP(pop3, number);
-  if (header.empty()) return;
+  if (header.empty()) return false;
   HeaderDecoderWrapper decoder;
-  if (!VelnorDecodeHeader(decoder, header)) return;
+  if (!VelnorDecodeHeader(decoder, header)) return false;
   const std::string subject = VelnorDecodeGetField(decoder, "Subject");
   const std::string from = VelnorDecodeGetField(decoder, "From");
-  const std::string sender = NormalizeAddress(from);
+  const std::string sender = SenderAddress(from);
   const std::string date = VelnorDecodeGetField(decoder, "Date");
 
   // The whole From text: filing takes the bare address from it itself, and the sender's name, which a job's report
@@ -92,6 +98,7 @@ void HandleMessage(Pop3SessionWrapper& pop3, const Pop3MailboxRecord& mailbox, i
     RememberUidl(mailbox.Pop3No, uid, sender);
   }
   log += Format("[%s] POP3: %s (%s)\r\n", LogTime().c_str(), sender.c_str(), subject.c_str());
+  return true;
 }
 
 // Reads one mailbox. False when it could not be started or connected.
@@ -109,9 +116,18 @@ bool RetrieveMailbox(const Pop3MailboxRecord& mailbox, const std::atomic<int>& r
   const int count = VelnorPop3STAT(pop3);
   std::string log = MailboxHeading(mailbox);
   PassCounters counters;
-  for (int number = 1; number <= count && Running(run_flag); ++number) {
-    HandleMessage(pop3, mailbox, number, counters, log);
+  if (count > kMostMessages) {
+    log += Format("[%s] POP3: %d messages are more than a mailbox holds: none read\r\n", LogTime().c_str(), count);
+  }
+  int failures = 0;
+  for (int number = 1; number <= count && count <= kMostMessages && Running(run_flag); ++number) {
+    failures = HandleMessage(pop3, mailbox, number, counters, log) ? 0 : failures + 1;
     Pause();
+    if (failures == kFailuresInARow) {
+      log += Format("[%s] POP3: %d messages in a row could not be read: the rest waits for the next pass\r\n",
+                    LogTime().c_str(), failures);
+      break;
+    }
   }
   VelnorPop3QUIT(pop3);
 

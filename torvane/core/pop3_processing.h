@@ -25,7 +25,8 @@ struct Pop3PassTotals {
   int messages_filed = 0;  // new messages handled (filed, deleted or remembered)
 };
 
-// One pass over every mailbox, in number order, while the run flag is 1.
+// One pass over every mailbox, in number order, while the run flag is 1. A mailbox whose count no mailbox has is not
+// walked, and one is left after a run of messages that cannot be read, so that the pass always reaches the next.
 Pop3PassTotals RetrieveAllMailboxes(const std::atomic<int>& run_flag, platform::WindowHandle log_edit);
 
 // The thread's routine: a pass at once, then one every POP3Interval minutes (read once at the start) until the run

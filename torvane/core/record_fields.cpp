@@ -5,6 +5,22 @@
 #include <charconv>
 
 namespace torvane::detail {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The text as a value the reader gives back unchanged: one that starts or ends with a blank (a TAB delimiter) or is
+// itself enclosed in double quotes goes inside a pair of quotes, which the reader takes off again.
+std::string KeptValue(std::string_view text) {
+  const bool trimmed = !text.empty() && (IsBlank(text.front()) || IsBlank(text.back()));
+  const bool quoted = text.size() >= 2 && text.front() == '"' && text.back() == '"';
+  if (!trimmed && !quoted) return std::string(text);
+  std::string value;
+  value.reserve(text.size() + 2);
+  return value.append("\"").append(text).append("\"");
+}
+
+}  // namespace
 
 int ReadStoredInt(const IniReader& ini, std::string_view section, std::string_view key, int default_value, int min,
                   int max) {
@@ -29,7 +45,7 @@ void WriteStoredText(IniWriter& ini, std::string_view section, std::string_view 
   if (password) {
     ini.String(section, key, EncodeStoredPassword(value));
   } else {
-    ini.String(section, key, value);
+    ini.String(section, key, KeptValue(value));
   }
 }
 

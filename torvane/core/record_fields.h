@@ -79,7 +79,7 @@ int ReadStoredInt(const IniReader& ini, std::string_view section, std::string_vi
 // The value (cut as ReadIniString cuts it), decoded when it is a stored password.
 std::string ReadStoredText(const IniReader& ini, std::string_view section, std::string_view key,
                            std::string_view default_value, bool password);
-// Sets the key; a stored password is encoded first.
+// Sets the key so that ReadStoredText reads the same text back; a stored password is encoded first.
 void WriteStoredText(IniWriter& ini, std::string_view section, std::string_view key, std::string_view value,
                      bool password);
 
@@ -95,7 +95,7 @@ void ReadFields(const IniReader& ini, std::string_view section, std::span<const 
   }
 }
 
-// Sets the saved fields' keys in table order, integers as decimal text and texts as they are.
+// Sets the saved fields' keys in table order, integers as decimal text and texts so that they read back the same.
 template <class Record>
 void WriteFields(IniWriter& ini, std::string_view section, std::span<const RecordField<Record>> fields,
                  const std::type_identity_t<Record>& record) {

@@ -3,13 +3,16 @@
 #include "torvane/core/address.h"
 #include "torvane/core/data_folder.h"
 #include "torvane/core/job_log.h"
+#include "torvane/core/job_pause.h"
 #include "torvane/core/log_edit.h"
 #include "torvane/core/personalise.h"
 #include "torvane/core/recipients_list_file.h"
 #include "torvane/core/text_format.h"
+#include "torvane/core/velnor_binding.h"
 #include "velnor/text_util.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -39,20 +42,32 @@ void RemoveInFlight(SendEngineTable& table, int sequence) {
   std::erase_if(table.in_flight, [sequence](const InFlightEntry& entry) { return entry.sequence == sequence; });
 }
 
-// The session log goes to the job's log file and the main window's log pane; without a pane nothing is logged.
-void LogSession(SendEngineTable& table, const JobRecord& job, MailSessionWrapper& mail) {
+// What became of one message.
+struct Outcome {
+  bool sent = false;    // it went to the server, and its results are in the report
+  int result = 0;       // the result that counts it
+  std::string failure;  // a file of this machine that could not be written; "" when none
+  std::string unlogged;  // its session log, when the job's log did not take it
+};
+
+// The session log goes to the job's log file and the main window's log pane; without a pane nothing is logged. A log
+// file that does not take it leaves the text in outcome.unlogged.
+void LogSession(SendEngineTable& table, const JobRecord& job, MailSessionWrapper& mail, Outcome& outcome) {
   platform::WindowHandle edit = table.log_edit.load();
   std::string log;
   if (!edit || !VelnorSendQueryLog(mail, log)) return;
-  char tag[64];
-  std::snprintf(tag, sizeof tag, "JOB=[%d] ", job.JobNo);
-  log = ReplaceAll(log, "======", tag + job.JobName + " ") + "\r\n";
-  AppendLogFile(JobFilePath(job.JobNo, ".log"), log);
+  log = ReplaceAll(log, "======", JobLogTag(job.JobNo, job.JobName)) + "\r\n";
+  const std::string path = JobFilePath(job.JobNo, ".log");
+  if (!AppendLogFile(path, log)) {
+    if (outcome.failure.empty()) outcome.failure = CannotWrite(path);
+    outcome.unlogged = log;
+  }
   AppendToLogEdit(log, kLogEditLimit, edit);
 }
 
 // Stores the result of every recipient named on the mail; returns the last one, or SendMail's result without one.
-int StoreResults(int job_no, MailSessionWrapper& mail, int sent) {
+// stored becomes false when a result could not be written to disk.
+int StoreResults(int job_no, MailSessionWrapper& mail, int sent, bool& stored) {
   int last = sent;
   for (const std::string& recipient : mail.recipients) {
     ReportRecord record;
@@ -64,49 +79,77 @@ int StoreResults(int job_no, MailSessionWrapper& mail, int sent) {
     if (!last && record.RetryLeft <= 0) record.SentResult = -2;
     record.SentTime = NowText();
     record.SentError = text;
-    SaveResult(record);
+    if (!SaveResult(record)) stored = false;
   }
   return last;
 }
 
-// Personalises, composes and sends the job's message to one address and stores its results. Returns the result
-// that counts the message.
-int SendToAddress(SendEngineTable& table, const JobRecord& job, const AccountRecord& account,
-                  const JobMessageTemplate& shared, const std::string& address) {
+void RemoveMessageFiles(const JobMessageRecord& message) {
+  if (message.MessageFile.empty()) return;
+  for (const char* extension : {".eml", ".txt", ".htm"}) {
+    std::remove(ChangeExtension(extension, message.MessageFile).c_str());
+  }
+}
+
+// Personalises, composes and sends the job's message to one address and stores its results. A message whose files
+// cannot be written is not sent: the recipient's entry stays as it was.
+Outcome SendToAddress(SendEngineTable& table, const JobRecord& job, const AccountRecord& account,
+                      const JobMessageTemplate& shared, const std::string& address) {
+  Outcome outcome;
   JobMessageRecord message;
-  PrepareRecipientMessage(shared, message, account, address);
+  std::string unwritten;
+  errno = 0;  // what a failed write leaves here says why
+  if (!PrepareRecipientMessage(shared, message, account, address, &unwritten)) {
+    outcome.failure = CannotWrite(unwritten);
+    RemoveMessageFiles(message);
+    return outcome;
+  }
   MailSessionWrapper mail(message.MailType);
   VelnorCreateMail(mail, message.MailType);
   ComposeMail(account, message, mail);
   AddRecipients(mail, address);
-  VelnorEncodeMail(mail, message.MessageFile);
-  const int sent = VelnorSendMail(mail, job.LogDetail, 0);
-  const int result = StoreResults(job.JobNo, mail, sent);
-  if (!message.MessageFile.empty()) {
-    for (const char* extension : {".eml", ".txt", ".htm"}) {
-      std::remove(ChangeExtension(extension, message.MessageFile).c_str());
-    }
+  // Without the library every call fails alike: the message then fails as the library's calls say.
+  if (!VelnorEncodeMail(mail, message.MessageFile) && MailBinding().Procedure(VelnorExport::kEncodeMail)) {
+    outcome.failure = CannotWrite(message.MessageFile);
+    RemoveMessageFiles(message);
+    return outcome;
   }
-  LogSession(table, job, mail);
-  return result;
+  const int sent = VelnorSendMail(mail, job.LogDetail, 0);
+  bool stored = true;
+  outcome.sent = true;
+  outcome.result = StoreResults(job.JobNo, mail, sent, stored);
+  if (!stored) outcome.failure = CannotWrite(JobFilePath(job.JobNo, ".rpt"));
+  RemoveMessageFiles(message);
+  LogSession(table, job, mail, outcome);
+  return outcome;
+}
+
+// Lets go of an address that was claimed but not sent.
+void ReleaseAddress(SendEngineTable& table, int sequence) {
+  Lock guard(table.lock);
+  RemoveInFlight(table, sequence);
 }
 
 // Counts the message in its run and in the report's totals and lets go of its address; false when the run is over.
-bool CountMessage(SendEngineTable& table, int job_no, int run_no, int sequence, int result) {
+// Totals that cannot be written to disk are the outcome's failure.
+bool CountMessage(SendEngineTable& table, int job_no, int run_no, int sequence, Outcome& outcome) {
   Lock guard(table.lock);
   RemoveInFlight(table, sequence);
   RunningJob* run = FindRunningJob(table, job_no, run_no);
   if (!run) return false;
   ResultSummaryRecord summary;
   LoadResultSummary(job_no, &summary);
-  if (result) {
+  errno = 0;
+  if (outcome.result) {
     ++run->succeeded;
     ++summary.Succeeded;
   } else {
     ++run->failed;
     ++summary.Failed;
   }
-  SaveResultSummary(summary);
+  if (!SaveResultSummary(summary) && outcome.failure.empty()) {
+    outcome.failure = CannotWrite(JobFilePath(job_no, ".rpt"));
+  }
   return true;
 }
 
@@ -170,11 +213,20 @@ int CheckResultBeforeSend(std::string_view address, ReportRecord& record, int jo
     case kResultFailed:
     case kResultSkippedInMemory:
       return 0;
-    case kResultRetry:
+    default:
       break;
-    default:  // pending, or a value that is no result: the tally counts it as pending, so only a send ends it
-      return 1;
   }
+  // An entry that lists several addresses (a report built before such entries were skipped) is never sent: it would
+  // go to all of them and stay pending for ever.
+  if (!IsSingleMailbox(address)) {
+    record.SentResult = kResultFailed;
+    record.RetryLeft = 0;
+    record.SentError = "Invalid email address";
+    SaveResult(record);
+    return 0;
+  }
+  // Pending, or a value that is no result: the tally counts it as pending, so only a send ends it.
+  if (record.SentResult != kResultRetry) return 1;
   if (record.RetryLeft <= 0) {
     record.SentResult = -2;
     record.RetryLeft = 0;
@@ -273,9 +325,14 @@ void JobWorkerLoop(const JobThreadStart& start) {
       continue;
     }
 
-    const int result = SendToAddress(table, job, account, shared, address);
-
-    if (!CountMessage(table, job_no, run_no, sequence, result)) {
+    Outcome outcome = SendToAddress(table, job, account, shared, address);
+    if (!outcome.sent) {
+      // Nothing went out: the address stays pending for the job's next run.
+      ReleaseAddress(table, sequence);
+      PauseForLocalFailure(table, job, run_no, outcome.failure, std::move(outcome.unlogged));
+      return;
+    }
+    if (!CountMessage(table, job_no, run_no, sequence, outcome)) {
       if (state.load() == kRunFinished) {
         reached_end = true;
         break;
@@ -289,9 +346,17 @@ void JobWorkerLoop(const JobThreadStart& start) {
         running = FindRunningJob(table, job_no) != nullptr;
       }
       FlushJobReport(job_no, !running);
+      // The run is over, but a session log the job's log did not take is still written once it can be.
+      if (!outcome.unlogged.empty()) {
+        PauseForLocalFailure(table, job, run_no, outcome.failure, std::move(outcome.unlogged));
+      }
       return;
     }
     PostEngineMessage(table, WM_JOB_MESSAGE_SENT, job_no, 0);
+    if (!outcome.failure.empty()) {
+      PauseForLocalFailure(table, job, run_no, outcome.failure, std::move(outcome.unlogged));
+      return;
+    }
   }
 
   // A worker that reached the end of the list reports it, also when another worker finished the job meanwhile.

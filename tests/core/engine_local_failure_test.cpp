@@ -1,0 +1,239 @@
+// Files of the data folder that cannot be written while a job sends, against aiosmtpd: a personalised body, a message
+// file or the job's log that cannot be written, and a data folder on a small tmpfs that fills up mid-job. None of it is
+// a recipient's failure: the job pauses and says why, what is stored stays, and the next run sends exactly the rest.
+#include "platform/ini.h"
+#include "platform/memory_window.h"
+#include "tests/core/engine_fixture.h"
+#include "torvane/core/data_folder.h"
+#include "torvane/core/job_report.h"
+#include "torvane/core/paths.h"
+#include "torvane/core/send_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <sys/mount.h>
+#include <unistd.h>
+#include <vector>
+
+namespace torvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LocalFailure : public test::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ASSERT_TRUE(server_.port());
+  }
+
+  // A list of count recipients named "<prefix><n>@example.test".
+  std::vector<std::string> Addresses(const std::string& prefix, int count) {
+    std::vector<std::string> addresses;
+    for (int i = 1; i <= count; ++i) addresses.push_back(prefix + std::to_string(i) + "@example.test");
+    return addresses;
+  }
+
+  JobRecord Job(const std::vector<std::string>& addresses, int threads) {
+    std::vector<std::string> rows;
+    for (const std::string& address : addresses) rows.push_back(address + ",Name,City");
+    return MakeJob(MakeAccount(server_.port()).AccountNo, MakeList(rows), threads);
+  }
+
+  // The job no longer runs and no message of it is in hand: nothing more goes out.
+  bool Stopped(int job_no) {
+    std::lock_guard guard(EngineTable().lock);
+    const auto& in_flight = EngineTable().in_flight;
+    return !FindRunningJob(EngineTable(), job_no) &&
+           std::none_of(in_flight.begin(), in_flight.end(), [&](const InFlightEntry& e) { return e.job_no == job_no; });
+  }
+
+  // Each address's SentResult.
+  std::map<std::string, int> Results(int job_no, const std::vector<std::string>& addresses) {
+    std::map<std::string, int> results;
+    for (const std::string& address : addresses) {
+      ReportRecord record;
+      LoadResult(job_no, &record, address);
+      results[address] = record.SentResult;
+      EXPECT_EQ(record.RetryLeft, record.SentResult == 1 ? 0 : 1) << address << ": an attempt was used up";
+    }
+    return results;
+  }
+
+  // Messages received per recipient among the addresses (those received none left out).
+  std::map<std::string, int> Received(const std::vector<std::string>& addresses) {
+    std::map<std::string, int> received;
+    for (const auto& [rcpt, count] : server_.CountByRecipient()) {
+      if (std::find(addresses.begin(), addresses.end(), rcpt) != addresses.end()) received[rcpt] = count;
+    }
+    return received;
+  }
+
+  static std::map<std::string, int> Once(const std::vector<std::string>& addresses) {
+    std::map<std::string, int> once;
+    for (const std::string& address : addresses) once[address] = 1;
+    return once;
+  }
+
+  // Resumes the paused job; it must finish with every address sent exactly once.
+  void ResumeAndFinish(int job_no, const std::vector<std::string>& addresses) {
+    ASSERT_EQ(StartJob(job_no), 1);
+    ASSERT_TRUE(JobEnded(job_no, kJobFinished));
+    EXPECT_EQ(Received(addresses), Once(addresses));
+    ResultSummaryRecord summary;
+    LoadResultSummary(job_no, &summary);
+    EXPECT_EQ(summary.Succeeded, static_cast<int>(addresses.size()));
+    EXPECT_EQ(summary.Failed, 0);
+    EXPECT_TRUE(fs::is_empty(DataPath("mail")));
+  }
+
+  test::MailServer server_{dir_, "received"};
+};
+
+// A file that cannot be written, with one worker so that the address it meets is known: before the send (the
+// recipient stays pending) or after it (the message counts as sent).
+TEST_F(LocalFailure, AFileThatCannotBeWrittenPausesTheJob) {
+  struct Case {
+    const char* name;
+    int blocked;  // the recipient (1-based) whose message meets the file
+    bool sent;    // that message went out before the failure
+    std::string (*file)(int job_no, const std::string& address);
+  };
+  const Case cases[] = {
+      {"personalised body", 3, false,
+       [](int job_no, const std::string& address) { return DataFilePath(address, ".htm", job_no, kMailFolder); }},
+      {"message file", 2, false,
+       [](int job_no, const std::string& address) { return DataFilePath(address, ".eml", job_no, kMailFolder); }},
+      {"job's log", 1, true, [](int job_no, const std::string&) { return JobFilePath(job_no, ".log"); }},
+  };
+  int case_no = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string> addresses = Addresses("c" + std::to_string(++case_no) + "r", 5);
+    JobRecord job = Job(addresses, 1);
+    ASSERT_EQ(StartEngine(main_window_, log_edit_), 1);
+    // Prepared beforehand: a run that prepares the report starts with a new log.
+    ASSERT_EQ(PrepareJobRun(job.JobNo, nullptr), 1);
+    // A folder holding a file cannot be opened for writing nor removed in passing; the log is a device that is full.
+    const std::string file = c.file(job.JobNo, addresses[c.blocked - 1]);
+    if (c.sent) {
+      ASSERT_EQ(symlink("/dev/full", file.c_str()), 0) << std::strerror(errno);
+    } else {
+      fs::create_directories(file);
+      test::WriteFile(fs::path(file) / "in the way", "");
+    }
+    const size_t messages_before = platform::memory_window::Messages(main_window_).size();
+
+    ASSERT_EQ(StartJob(job.JobNo), 1);
+    ASSERT_TRUE(test::WaitUntil([&] { return Stopped(job.JobNo); }));
+    const std::vector<std::string> sent(addresses.begin(), addresses.begin() + c.blocked - (c.sent ? 0 : 1));
+    EXPECT_EQ(Received(addresses), Once(sent));
+    std::map<std::string, int> expected;
+    for (const std::string& address : addresses) expected[address] = Once(sent).count(address);
+    EXPECT_EQ(Results(job.JobNo, addresses), expected) << "the rest stays pending, with its attempt";
+    EXPECT_EQ(JobStatus(job.JobNo), kJobPaused);
+    // Said in the pane, then to the main window, by the worker that paused the job.
+    const std::string why =
+        "JOB=[" + std::to_string(job.JobNo) + "] Newsletter Paused: " + file + " cannot be written (";
+    EXPECT_TRUE(test::WaitUntil([&] {
+      const auto messages = WindowMessages();
+      return platform::EditText(log_edit_).find(why) != std::string::npos && messages.size() > messages_before &&
+             messages.back() == "800C:0";
+    })) << platform::EditText(log_edit_) << testing::PrintToString(WindowMessages());
+
+    // Once the file can be written, the job's log gets what it missed, and the job sends the rest.
+    fs::remove_all(file);
+    ASSERT_TRUE(test::WaitUntil([&] {
+      return test::ReadFile(JobFilePath(job.JobNo, ".log")).find("Paused: " + file) != std::string::npos;
+    })) << "the pause is in the job's log";
+    if (c.sent) {
+      EXPECT_NE(test::ReadFile(JobFilePath(job.JobNo, ".log")).find("Sent OK => " + addresses[0]), std::string::npos)
+          << "the session the log missed";
+    }
+    ResumeAndFinish(job.JobNo, addresses);
+  }
+}
+
+// The data folder on a tmpfs of its own, filled to the last byte while eight workers send: every worker stops, the
+// recipients not sent stay pending, and once space returns the results held in memory reach the disk and the job
+// sends exactly the others.
+TEST_F(LocalFailure, ADataFolderFillingUpMidJob) {
+  const fs::path data = dir_.path() / "data";
+  fs::create_directories(data);
+  if (mount("tmpfs", data.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=4m") != 0) {
+    GTEST_SKIP() << "a tmpfs cannot be mounted here (" << std::strerror(errno) << "; mounting needs root)";
+  }
+  struct Unmount {
+    fs::path path;
+    ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+  } unmount{data};
+  SetDataFolder(data.string());
+  ASSERT_EQ(PrepareDataSubFolders(), 1);
+  const std::vector<std::string> addresses = Addresses("full", 400);
+  JobRecord job = Job(addresses, 8);
+
+  ASSERT_EQ(StartEngine(main_window_, log_edit_), 1);
+  ASSERT_EQ(StartJob(job.JobNo), 1);
+  ASSERT_TRUE(test::WaitUntil([&] { return server_.MessageCount() >= 40; }));
+  // Filled to the last byte: a large write, then single bytes until none fits.
+  const std::string filler = (data / "filler").string();
+  {
+    const int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    const std::string block(1 << 16, 'x');
+    while (write(fd, block.data(), block.size()) > 0) {
+    }
+    while (write(fd, "x", 1) == 1) {
+    }
+    EXPECT_EQ(errno, ENOSPC);
+    close(fd);
+  }
+  ASSERT_TRUE(test::WaitUntil([&] { return Stopped(job.JobNo); })) << "the job went on";
+  const int sent = server_.MessageCount();
+  EXPECT_LT(sent, static_cast<int>(addresses.size())) << "the disk filled up after the last message";
+  const std::map<std::string, int> results = Results(job.JobNo, addresses);
+  std::map<std::string, int> expected;
+  for (const auto& [rcpt, count] : Received(addresses)) {
+    EXPECT_EQ(count, 1) << rcpt;
+    expected[rcpt] = 1;
+  }
+  for (const std::string& address : addresses) expected.emplace(address, 0);
+  EXPECT_EQ(results, expected) << "sent or pending, none failed";
+  EXPECT_TRUE(test::WaitUntil([&] {
+    const std::string pane = platform::EditText(log_edit_);
+    const size_t paused = pane.find("Newsletter Paused: ");
+    return paused != std::string::npos && pane.find("(No space left on device)", paused) != std::string::npos;
+  })) << platform::EditText(log_edit_);
+
+  // Space returns: the paused status, the log and the results held in memory reach the disk without a new run.
+  ASSERT_EQ(unlink(filler.c_str()), 0);
+  EXPECT_TRUE(test::WaitUntil([&] { return JobStatus(job.JobNo) == kJobPaused; }));
+  EXPECT_TRUE(test::WaitUntil([&] {
+    return test::ReadFile(JobFilePath(job.JobNo, ".log")).find("Newsletter Paused: ") != std::string::npos;
+  }));
+  EXPECT_TRUE(test::WaitUntil([&] {
+    platform::IniFile report;
+    if (!platform::LoadIniFile(JobFilePath(job.JobNo, ".rpt"), &report)) return false;
+    for (const auto& [address, result] : expected) {
+      if (report.Get(address, "SentResult").value_or("0") != std::to_string(result)) return false;
+    }
+    return true;
+  })) << "the report file holds every result sent";
+
+  ResumeAndFinish(job.JobNo, addresses);
+  // Nothing may touch the tmpfs once it goes.
+  StopEngine();
+  EXPECT_TRUE(NoJobThreadLeft());
+  EXPECT_EQ(FlushJobReport(job.JobNo, true), 1);
+  SetDataFolder(dir_.path().string());
+}
+
+}  // namespace
+}  // namespace torvane
