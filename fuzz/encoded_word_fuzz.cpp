@@ -1,5 +1,5 @@
-// Encoded words and field values: decoding any text through every field coder, and encoding any bytes as encoded
-// words that decode back to them.
+// Encoded words and field values: decoding any text through every field coder, folding any value so that it
+// unfolds to itself, and encoding any bytes as encoded words that decode back to them.
 #include "velnor/mime/field_code.h"
 #include "velnor/mime/mime_encoded_word.h"
 
@@ -24,6 +24,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     coder->SetCharset(data[0] & 2 ? "utf-8" : "shift_jis");
     coder->SetInput(input, true);
     coder->CodeToString();
+    // Folding breaks lines only before white space of the value: without encoded words, taking out every CR LF
+    // gives the value back.
+    coder->SetCharset("");
+    coder->SetFolding(true);
+    std::string folded = coder->CodeToString();
+    if (input.find_first_of("\r\n") == std::string::npos && folded.find("=?") == std::string::npos) {
+      for (size_t at; (at = folded.find("\r\n")) != std::string::npos;) folded.erase(at, 2);
+      if (folded != input) std::abort();
+    }
   }
 
   const char* charsets[] = {"utf-8", "shift_jis", "iso-8859-1", "gbk"};

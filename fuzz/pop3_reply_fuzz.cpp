@@ -57,11 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t sent = server.sent;
   Connection connection{std::move(server.client)};
   int run = 1;
+  const ReplyLimits limits{std::chrono::seconds(1), std::chrono::seconds(5), size_t{1} << 20};
 
   if (sent == bytes.size() && mode == 0) {
     // Status replies, one after the other, with the numbers the client reads from them.
     std::string reply;
-    while (ReadReply(connection, &run, &reply, 1)) {
+    while (ReadStatusLine(connection, &run, limits, &reply) == Failure::kNone) {
       Check(reply.size() <= kPop3ReplyLimit && reply.find_first_of("\r\n") == std::string::npos);
       StatNumbers numbers = ParseStat(reply);
       Check(numbers.count >= 0 && numbers.size >= 0);
@@ -72,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else if (sent == bytes.size() && mode == 3) {
     std::string log;
     std::string reply;
-    Pop3Command(connection, &run, [&](std::string_view tag, std::string_view text) {
+    Pop3Command(connection, &run, Pop3Limits{}, [&](std::string_view tag, std::string_view text) {
       WriteSessionLog(tag, text, 0, &log);
     }, "STAT\r\n", &reply);
     Check(log.find("SEND: STAT\r\n") != std::string::npos);
@@ -81,20 +82,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ModelAnswer model = Model(SplitLines(bytes));
     std::string text;
     bool refusing = mode == 2;
-    AnswerEnd end = ReadAnswer(connection, &run, [&](std::string_view piece, bool line_end) {
+    bool refused = false;
+    Failure end = ReadAnswer(connection, &run, limits, [&](std::string_view piece, bool line_end) {
       Check(piece.find_first_of("\r\n") == std::string_view::npos);
       text.append(piece);
       if (line_end) text += '\n';
       return !refusing || text.size() < limit;
-    }, 1);
-    bool refused = end == AnswerEnd::kRefused || end == AnswerEnd::kRefusedBroken;
+    }, &refused);
     Check(model.reach.starts_with(text));
-    Check((end == AnswerEnd::kComplete || end == AnswerEnd::kRefused) == model.complete);
+    Check((end == Failure::kNone) == model.complete);
     if (refused) Check(refusing && text.size() >= limit);
-    if (end == AnswerEnd::kComplete) Check(text == model.text && (!refusing || text.size() < limit));
+    if (end == Failure::kNone && !refused) Check(text == model.text && (!refusing || text.size() < limit));
     if (model.complete) {
       std::string next;
-      bool read = ReadReply(connection, &run, &next, 1);
+      bool read = ReadStatusLine(connection, &run, limits, &next) == Failure::kNone;
       Check(read == model.after.has_value());
       if (read) Check(next == *model.after);
     }

@@ -2,6 +2,7 @@
 // CR, LF or CR LF end a line; a reply is its lines up to the first whose fourth character is not "-"; the reader
 // keeps the last of them, cut to the reply room, and the next reply starts with the line after it.
 #include "fuzz/line_model.h"
+#include "velnor/reply_reader.h"
 #include "velnor/smtp_reply.h"
 
 #include <cstdint>
@@ -30,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<ModelLine> lines = fuzz::SplitLines(bytes.substr(0, server.sent));
   size_t next = 0;  // the model's first line of the next reply
   std::string reply;
-  while (ReadSmtpReply(connection, &reply, &run, 1)) {
+  const ReplyLimits limits{std::chrono::seconds(1), std::chrono::seconds(5), size_t{1} << 20};
+  while (ReadSmtpReply(connection, &run, limits, &reply) == Failure::kNone) {
     Check(reply.size() <= kSmtpReplyRoom && reply.find_first_of("\r\n") == std::string::npos);
 
     std::string error;

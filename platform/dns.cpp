@@ -1,5 +1,6 @@
 #include "platform/dns.h"
 
+#include <algorithm>
 #include <ares.h>
 #include <arpa/nameser.h>
 #include <cstdlib>
@@ -13,6 +14,7 @@ namespace {
 
 constexpr int kTimeoutMs = 2000;  // per try and server
 constexpr int kTries = 2;
+constexpr int kStopCheckMs = 50;  // how long a wait goes without asking whether to stop
 
 // One c-ares channel for one look-up.
 class Channel {
@@ -41,9 +43,13 @@ class Channel {
 
   ares_channel get() const { return channel_; }
 
-  // Runs the channel until every look-up on it has called back.
-  void Run() {
+  // Runs the channel until every look-up on it has called back; a stop cancels them (they call back failed).
+  void Run(const Stopped& stopped) {
     for (;;) {
+      if (stopped && stopped()) {
+        ares_cancel(channel_);
+        return;
+      }
       ares_socket_t sockets[ARES_GETSOCK_MAXNUM];
       int bits = ares_getsock(channel_, sockets, ARES_GETSOCK_MAXNUM);
       pollfd fds[ARES_GETSOCK_MAXNUM];
@@ -56,6 +62,7 @@ class Channel {
       timeval wait{};
       timeval* next = ares_timeout(channel_, nullptr, &wait);
       int ms = next ? static_cast<int>(wait.tv_sec * 1000 + wait.tv_usec / 1000) : 1000;
+      if (stopped) ms = std::min(ms, kStopCheckMs);
       if (poll(fds, count, ms) <= 0) {
         ares_process_fd(channel_, ARES_SOCKET_BAD, ARES_SOCKET_BAD);  // let time-outs run
         continue;
@@ -141,7 +148,7 @@ struct QueryResult {
   std::vector<Record> records;
 };
 
-QueryResult Query(std::string_view name, int type) {
+QueryResult Query(std::string_view name, int type, const Stopped& stopped) {
   QueryResult result;
   Channel channel;
   if (!channel.get() || name.empty()) return result;
@@ -156,14 +163,14 @@ QueryResult Query(std::string_view name, int type) {
         }
       },
       &result);
-  channel.Run();
+  channel.Run(stopped);
   return result;
 }
 
 template <class T>
-Status Collect(std::string_view name, int type, std::vector<T>* out, T Record::*field) {
+Status Collect(std::string_view name, int type, std::vector<T>* out, T Record::*field, const Stopped& stopped) {
   out->clear();
-  QueryResult result = Query(name, type);
+  QueryResult result = Query(name, type, stopped);
   for (const Record& r : result.records)
     if (r.type == type) out->push_back(r.*field);
   return result.status;
@@ -171,19 +178,19 @@ Status Collect(std::string_view name, int type, std::vector<T>* out, T Record::*
 
 }  // namespace
 
-Status QueryMx(std::string_view name, std::vector<std::string>* exchangers) {
-  return Collect(name, ns_t_mx, exchangers, &Record::name);
+Status QueryMx(std::string_view name, std::vector<std::string>* exchangers, const Stopped& stopped) {
+  return Collect(name, ns_t_mx, exchangers, &Record::name, stopped);
 }
 
-Status QueryCname(std::string_view name, std::vector<std::string>* targets) {
-  return Collect(name, ns_t_cname, targets, &Record::name);
+Status QueryCname(std::string_view name, std::vector<std::string>* targets, const Stopped& stopped) {
+  return Collect(name, ns_t_cname, targets, &Record::name, stopped);
 }
 
-Status QueryA(std::string_view name, std::vector<Ipv4>* addresses) {
-  return Collect(name, ns_t_a, addresses, &Record::address);
+Status QueryA(std::string_view name, std::vector<Ipv4>* addresses, const Stopped& stopped) {
+  return Collect(name, ns_t_a, addresses, &Record::address, stopped);
 }
 
-Status ResolveHost(std::string_view name, std::vector<Ipv4>* addresses) {
+Status ResolveHost(std::string_view name, std::vector<Ipv4>* addresses, const Stopped& stopped) {
   addresses->clear();
   Channel channel;
   if (!channel.get() || name.empty()) return Status::kFailure;
@@ -204,7 +211,7 @@ Status ResolveHost(std::string_view name, std::vector<Ipv4>* addresses) {
         }
       },
       &result);
-  channel.Run();
+  channel.Run(stopped);
   return result.status;
 }
 

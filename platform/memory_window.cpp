@@ -1,5 +1,9 @@
 #include "platform/memory_window.h"
 
+#include "platform/window_host.h"
+
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -43,19 +47,28 @@ int Length(const Window& w) { return static_cast<int>(w.text.size()); }
 
 }  // namespace
 
+const WindowHost* FindWindowHost() {
+  static const WindowHost* const host = static_cast<const WindowHost*>(dlsym(RTLD_DEFAULT, kWindowHostSymbol));
+  return host;
+}
+
 bool IsWindow(WindowHandle window) {
+  if (const WindowHost* host = FindWindowHost()) return host->is_window(window);
   return WithWindow(window, [](Window* w) { return w != nullptr; });
 }
 
 int EditTextLength(WindowHandle edit) {
+  if (const WindowHost* host = FindWindowHost()) return host->edit_text_length(edit);
   return WithWindow(edit, [](Window* w) { return w ? Length(*w) : 0; });
 }
 
 std::string EditText(WindowHandle edit) {
+  if (const WindowHost* host = FindWindowHost()) return host->edit_text(edit);
   return WithWindow(edit, [](Window* w) { return w ? w->text : std::string(); });
 }
 
 void EditSetText(WindowHandle edit, std::string_view text) {
+  if (const WindowHost* host = FindWindowHost()) return host->edit_set_text(edit, text);
   WithWindow(edit, [text](Window* w) {
     if (!w) return;
     w->text = text;
@@ -64,6 +77,7 @@ void EditSetText(WindowHandle edit, std::string_view text) {
 }
 
 void EditSetSelection(WindowHandle edit, int start, int end) {
+  if (const WindowHost* host = FindWindowHost()) return host->edit_set_selection(edit, start, end);
   WithWindow(edit, [start, end](Window* w) {
     if (!w) return;
     // Like an edit control: -1 or past the end means the end; a negative start removes the selection.
@@ -75,6 +89,7 @@ void EditSetSelection(WindowHandle edit, int start, int end) {
 }
 
 void EditReplaceSelection(WindowHandle edit, std::string_view text) {
+  if (const WindowHost* host = FindWindowHost()) return host->edit_replace_selection(edit, text);
   WithWindow(edit, [text](Window* w) {
     if (!w) return;
     w->text.replace(w->selection_start, w->selection_end - w->selection_start, text);
@@ -84,12 +99,14 @@ void EditReplaceSelection(WindowHandle edit, std::string_view text) {
 }
 
 void EditScrollCaret(WindowHandle edit) {
+  if (const WindowHost* host = FindWindowHost()) return host->edit_scroll_caret(edit);
   WithWindow(edit, [](Window* w) {
     if (w) ++w->scrolls;
   });
 }
 
 bool PostWindowMessage(WindowHandle window, unsigned message, std::uintptr_t wparam, std::intptr_t lparam) {
+  if (const WindowHost* host = FindWindowHost()) return host->post_window_message(window, message, wparam, lparam);
   return WithWindow(window, [&](Window* w) {
     if (!w) return false;
     w->messages.push_back({message, wparam, lparam, true});
@@ -98,6 +115,7 @@ bool PostWindowMessage(WindowHandle window, unsigned message, std::uintptr_t wpa
 }
 
 std::intptr_t SendWindowMessage(WindowHandle window, unsigned message, std::uintptr_t wparam, std::intptr_t lparam) {
+  if (const WindowHost* host = FindWindowHost()) return host->send_window_message(window, message, wparam, lparam);
   return WithWindow(window, [&](Window* w) -> std::intptr_t {
     if (w) w->messages.push_back({message, wparam, lparam, false});
     return 0;
@@ -105,6 +123,7 @@ std::intptr_t SendWindowMessage(WindowHandle window, unsigned message, std::uint
 }
 
 int ShowMessageBox(WindowHandle owner, std::string_view text, std::string_view caption, unsigned style) {
+  if (const WindowHost* host = FindWindowHost()) return host->show_message_box(owner, text, caption, style);
   return WithWindow(owner, [&](Window* w) {
     if (!w) return static_cast<int>(kIdOk);
     w->boxes.push_back({std::string(text), std::string(caption), style});
@@ -113,6 +132,7 @@ int ShowMessageBox(WindowHandle owner, std::string_view text, std::string_view c
 }
 
 bool SetClipboardText(std::string_view text) {
+  if (const WindowHost* host = FindWindowHost()) return host->set_clipboard_text(text);
   Registry& r = registry();
   std::lock_guard guard(r.lock);
   r.clipboard = text;

@@ -1,5 +1,6 @@
 // In-memory windows for the native build: edit controls hold their text and selection, other windows record the
-// messages and message boxes they receive. Safe to use from several threads.
+// messages and message boxes they receive. Safe to use from several threads. In a process that publishes a window
+// host (window_host.h), the window functions go to the host's real windows instead.
 #pragma once
 
 #include "platform/window.h"

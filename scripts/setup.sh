@@ -10,11 +10,14 @@ packages=(
   libssl-dev openssl
   libc-ares-dev
   python3 python3-aiosmtpd
+  python3-gi gir1.2-gmime-3.0 maildrop mpack
   dnsmasq-base dnsutils
   dovecot-core dovecot-pop3d
   postfix
   mdbtools mdbtools-dev libfreexl-dev unixodbc-dev odbcinst libsqliteodbc sqlite3 python3-xlwt
   locales
+  wine wine64 wine64-tools libwine-dev xvfb xauth xdotool imagemagick icoutils tango-icon-theme
+  fonts-wine fonts-wqy-microhei
 )
 
 missing=()

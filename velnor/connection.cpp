@@ -17,24 +17,26 @@ bool Connection::IsOpen() const {
                     stream_);
 }
 
-LineRead Connection::ReadLine(char* buffer, size_t room, int* run_flag, int timeout_seconds) {
-  return std::visit(Overload{[&](std::monostate&) {
-                               buffer[0] = '\0';
-                               return LineRead{};
-                             },
-                             [&](Socket& s) { return SocketReadLineEx(s, buffer, room, run_flag, timeout_seconds); },
-                             [&](SslConnection& s) { return SslReadLineEx(s, buffer, room, run_flag, timeout_seconds); }},
+LineRead Connection::ReadLine(char* buffer, size_t room, const ReadWait& wait) {
+  buffer[0] = '\0';
+  return std::visit(Overload{[](std::monostate&) { return LineRead{}; },
+                             [&](auto& s) {
+                               if (room == 0 || !s.IsOpen()) return LineRead{};
+                               return ReadLineFrom(s, skip_lf_, buffer, room, wait);
+                             }},
                     stream_);
 }
 
 bool Connection::WriteString(std::string_view text, int* run_flag, int timeout_seconds) {
   return std::visit(Overload{[](std::monostate&) { return false; },
-                             [&](Socket& s) { return SocketSendAll(s, run_flag, text, timeout_seconds) == 1; },
-                             [&](SslConnection& s) { return SslWriteString(text, s, run_flag, timeout_seconds) == 1; }},
+                             [&](auto& s) { return s.Write(text, run_flag, timeout_seconds); }},
                     stream_);
 }
 
-void Connection::Close() { stream_ = std::monostate{}; }
+void Connection::Close() {
+  stream_ = std::monostate{};
+  skip_lf_ = false;
+}
 
 ConnectResult ConnectPlain(Ipv4Address address, int port, int* run_flag, int timeout_seconds) {
   ConnectResult result;
@@ -45,9 +47,8 @@ ConnectResult ConnectPlain(Ipv4Address address, int port, int* run_flag, int tim
 
 ConnectResult ConnectTls(std::string_view host, int port, int* run_flag, int timeout_seconds) {
   ConnectResult result;
-  SslInitLibrary();
-  SslConnection tls;
-  if (SslConnect(host, tls, port, run_flag, timeout_seconds) == 1) result.connection = Connection(std::move(tls));
+  SslConnection tls = SslConnection::Connect(host, port, run_flag, timeout_seconds);
+  if (tls.IsOpen()) result.connection = Connection(std::move(tls));
   return result;
 }
 

@@ -21,8 +21,7 @@ class Connection {
   bool IsTls() const { return std::holds_alternative<SslConnection>(stream_); }
 
   // Reads one line into buffer (at most room text bytes and the terminating zero) without its line end.
-  // timeout_seconds bounds each wait for data; <= 0 means 60.
-  LineRead ReadLine(char* buffer, size_t room, int* run_flag, int timeout_seconds = kReadTimeoutSeconds);
+  LineRead ReadLine(char* buffer, size_t room, const ReadWait& wait);
   // Sends all of text; false on failure, a cleared run flag or a send time-out.
   bool WriteString(std::string_view text, int* run_flag, int timeout_seconds = kSendTimeoutSeconds);
   // Closes the socket or the TLS session (without any protocol goodbye).
@@ -30,6 +29,7 @@ class Connection {
 
  private:
   std::variant<std::monostate, Socket, SslConnection> stream_;
+  bool skip_lf_ = false;  // the last line ended with a CR as the last byte read
 };
 
 struct ConnectResult {

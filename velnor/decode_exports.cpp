@@ -38,9 +38,12 @@ VELNOR_API int DecodeHeader(int handle, const char* text, int length) {
   auto header = std::make_unique<CMime::CMimeHeader>();
   // Each encoded word is read in its own charset: one value may mix several.
   if (header->LoadConverting(text, size, TextFromCharset) <= 0) return 0;
-  // Callers show and file single-line values, whether or not this process has encoded a message yet.
-  for (CMime::CMimeFieldEntry& field : header->Fields())
+  // Callers show and file single-line values, whether or not this process has encoded a message yet, and take
+  // them as UTF-8 text: 8-bit bytes outside encoded words that are no UTF-8 become U+FFFD like the rest.
+  for (CMime::CMimeFieldEntry& field : header->Fields()) {
     if (field.value.find("\r\n") != std::string::npos) field.value = Unfold(field.value);
+    field.value = ValidUtf8(field.value);
+  }
 
   DecodeTable& table = GetDecodeTable();
   std::lock_guard guard(table.lock);

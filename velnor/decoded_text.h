@@ -1,4 +1,5 @@
-// Decoded header values leave the library in its own code page (UTF-8), whatever charset their words were in.
+// Decoded header values leave the library in its own code page (UTF-8), whatever charset their words were in, and
+// always as valid UTF-8.
 #pragma once
 
 #include <string>
@@ -6,9 +7,18 @@
 
 namespace velnor {
 
-// The bytes read in the charset, as UTF-8. Bytes that are UTF-8 already, an empty charset, a charset iconv does
-// not know and bytes that are not valid in the charset come back unchanged.
+// The name iconv knows a charset by: registered names and names mail programs write that iconv lacks
+// (ks_c_5601-1987, ISO-8859-8-I, UNICODE-1-1-UTF-7, x-sjis, ...) map to the charset they stand for; others stay.
+std::string_view IconvCharsetName(std::string_view charset);
+
+// The bytes read in the charset, as valid UTF-8: a byte that is no character of the charset becomes U+FFFD, and so
+// does every byte above 0x7F of an unknown charset unless the bytes are UTF-8 already. Without a charset the bytes
+// are taken as UTF-8.
 std::string TextFromCharset(std::string_view bytes, std::string_view charset);
+
+// The text with every byte sequence that is not UTF-8 replaced by U+FFFD (one per maximal ill-formed part, as
+// Unicode recommends and Python's "replace" does).
+std::string ValidUtf8(std::string_view text);
 
 // Each line break of a folded value, with the white space after it, becomes one blank.
 std::string Unfold(std::string_view value);

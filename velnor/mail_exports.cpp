@@ -1,6 +1,8 @@
 // The exports that build a mail record and read its results back.
 #include "velnor/address.h"
+#include "velnor/failure.h"
 #include "velnor/mail_record.h"
+#include "velnor/session_log.h"
 #include "velnor/text_util.h"
 #include "velnor/velnor.h"
 
@@ -112,6 +114,11 @@ VELNOR_API int SmtpCommand(int handle, const char* verb, const char* argument) {
       return 1;
     }
     if (EqualsNoCase(command, "RCPT TO") || EqualsNoCase(command, "RCPTTO")) {
+      // Checked before the address is taken out of it: "a@x\rRCPT TO:<b@y>" would give b@y.
+      if (std::string refusal = CheckCommandArgument("RCPT TO", View(argument)); !refusal.empty()) {
+        WriteSessionLog("RSLT", refusal, 0, &s.log);
+        return 0;
+      }
       std::string address = ExtractAddress(View(argument));
       if (address.empty() || FindRecipient(s, address) >= 0) return 0;
       s.recipients.push_back(std::move(address));

@@ -1,6 +1,7 @@
 #include "velnor/mail_hosts.h"
 
 #include "platform/dns.h"
+#include "velnor/handle_table.h"
 
 #include <unistd.h>
 
@@ -8,14 +9,17 @@ namespace velnor {
 
 namespace dns = platform::dns;
 
-int LookupMailHosts(std::string_view domain, std::vector<std::string>* hosts) {
+int LookupMailHosts(std::string_view domain, std::vector<std::string>* hosts, int* run_flag) {
+  const dns::Stopped stopped = [run_flag] { return !IsRunning(run_flag); };
   hosts->clear();
-  if (dns::QueryMx(domain, hosts) == dns::Status::kOk && !hosts->empty()) return 1;
+  if (dns::QueryMx(domain, hosts, stopped) == dns::Status::kOk && !hosts->empty()) return 1;
   hosts->clear();
-  if (dns::QueryCname(domain, hosts) == dns::Status::kOk && !hosts->empty()) return 1;
+  if (stopped()) return 0;
+  if (dns::QueryCname(domain, hosts, stopped) == dns::Status::kOk && !hosts->empty()) return 1;
   hosts->clear();
+  if (stopped()) return 0;
   std::vector<dns::Ipv4> addresses;
-  switch (dns::QueryA(domain, &addresses)) {
+  switch (dns::QueryA(domain, &addresses, stopped)) {
     case dns::Status::kOk:
       for (dns::Ipv4 a : addresses) hosts->push_back(FormatIpv4(a));
       return hosts->empty() ? 0 : 1;
@@ -28,12 +32,12 @@ int LookupMailHosts(std::string_view domain, std::vector<std::string>* hosts) {
   return 0;
 }
 
-void AppendHostAddresses(std::string_view host, std::vector<MailHostAddress>* list) {
+void AppendHostAddresses(std::string_view host, std::vector<MailHostAddress>* list, int* run_flag) {
   if (Ipv4Address a; ParseIpv4(host, &a)) {
     list->push_back({std::string(host), std::string(host), a});
     return;
   }
-  for (Ipv4Address a : ResolveIpv4(host)) list->push_back({std::string(host), FormatIpv4(a), a});
+  for (Ipv4Address a : ResolveIpv4(host, run_flag)) list->push_back({std::string(host), FormatIpv4(a), a});
 }
 
 std::string ComputerName() {

@@ -71,7 +71,7 @@ int FindMailRecord(int handle);
 MailRecord* MailRecordAt(int position);
 // Lock held.
 void EraseMailRecord(int position);
-// The mail table's run flag: never registered, so it always reads 1.
+// The mail table's run flag: the caller's int registered by SmtpINIT, else one that always reads 1.
 int* SmtpRunFlag();
 
 }  // namespace velnor

@@ -1,4 +1,5 @@
 #include "velnor/mail_record.h"
+#include "velnor/velnor.h"
 
 namespace velnor {
 
@@ -25,3 +26,8 @@ void EraseMailRecord(int position) { GetMailTable().Erase(position); }
 int* SmtpRunFlag() { return GetMailTable().RunFlag(); }
 
 }  // namespace velnor
+
+VELNOR_API int* SmtpINIT(int* run_flag) {
+  if (run_flag) velnor::GetMailTable().registered_run_flag = run_flag;
+  return run_flag;
+}

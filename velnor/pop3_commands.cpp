@@ -1,4 +1,5 @@
 // The POP3 command exports of a connected session: Pop3STAT, Pop3UIDL, Pop3TOP, Pop3RETR, Pop3DELE, Pop3QUIT.
+#include "velnor/failure.h"
 #include "velnor/pop3_protocol.h"
 #include "velnor/pop3_session.h"
 #include "velnor/session_log.h"
@@ -9,15 +10,13 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace velnor;
 
 namespace {
 
 constexpr int kTopBodyLines = 64;
-
-const char* const kLineTimeoutText = "POP3 remote network readline timeout\r\n";
-const char* const kHeaderTooLargeText = "header is larger than buffer\r\n";
 
 // One command on a connected session. The session's connection and log window are copied under the lock; the
 // conversation runs without it and is logged into a local text (and live into the window), which goes to the
@@ -28,6 +27,8 @@ class Exchange {
 
   bool usable() const { return use_.has_value(); }
   Connection& connection() { return *use_->connection; }
+  const Pop3Limits& limits() const { return use_->limits; }
+  int mailbox_size() const { return use_->mailbox_size; }
   const std::string& reply() const { return reply_; }
 
   void Log(std::string_view tag, std::string_view text) { WriteSessionLog(tag, text, use_->log_window, &log_); }
@@ -36,7 +37,7 @@ class Exchange {
   bool Command(const std::string& command) {
     bool reply_read = false;
     Pop3Log log = [this](std::string_view tag, std::string_view text) { Log(tag, text); };
-    bool positive = Pop3Command(connection(), Pop3RunFlag(), log, command, &reply_, &reply_read);
+    bool positive = Pop3Command(connection(), Pop3RunFlag(), limits(), log, command, &reply_, &reply_read);
     if (!reply_read) OutOfStep();
     return positive;
   }
@@ -73,10 +74,12 @@ class Exchange {
   std::string reply_;
 };
 
-// The failure text of a multi-line answer that did not complete; closes the connection when it is out of step.
-const char* AnswerFailure(Exchange& exchange, AnswerEnd end, const char* refused_text) {
-  if (end == AnswerEnd::kBroken || end == AnswerEnd::kRefusedBroken) exchange.OutOfStep();
-  return end == AnswerEnd::kBroken ? kLineTimeoutText : refused_text;
+// Reads a multi-line answer; a read that ended before its "." line leaves the conversation out of step.
+Failure ReadAnswerOf(Exchange& exchange, size_t max_bytes, const AnswerReceiver& receive, bool* refused) {
+  Failure failure =
+      ReadAnswer(exchange.connection(), Pop3RunFlag(), AnswerLimits(exchange.limits(), max_bytes), receive, refused);
+  if (failure != Failure::kNone) exchange.OutOfStep();
+  return failure;
 }
 
 struct FileCloser {
@@ -121,7 +124,7 @@ VELNOR_API int Pop3TOP(int handle, int number, char* buffer, int size) {
   buffer[start] = '\0';
   size_t total = start;
   std::string line;
-  AnswerEnd end = ReadAnswer(exchange.connection(), Pop3RunFlag(), [&](std::string_view piece, bool line_end) {
+  auto receive = [&](std::string_view piece, bool line_end) {
     line += piece;
     if (total + line.size() + (line_end ? 2 : 0) >= limit) return false;
     if (line_end) {
@@ -132,8 +135,11 @@ VELNOR_API int Pop3TOP(int handle, int number, char* buffer, int size) {
       line.clear();
     }
     return true;
-  });
-  if (end != AnswerEnd::kComplete) return exchange.Fail(AnswerFailure(exchange, end, kHeaderTooLargeText));
+  };
+  bool refused = false;
+  Failure failure = ReadAnswerOf(exchange, limit + exchange.limits().top_overrun_bytes, receive, &refused);
+  if (refused) return exchange.Fail(FailureText(Failure::kHeaderTooLarge));
+  if (failure != Failure::kNone) return exchange.Fail(FailureText(Failure::kPop3LineTimeout));
   exchange.Log("RECV", "[.]\r\n");
   int placed = static_cast<int>(total - start);
   if (placed == 0) return 0;
@@ -146,25 +152,35 @@ VELNOR_API int Pop3RETR(int handle, int number, const char* path) {
   if (!exchange.usable()) return 0;
   if (!exchange.Command("RETR " + std::to_string(number) + "\r\n")) return exchange.FailWithReply();
 
+  // The size the reply announces ("+OK 1234 octets"), else no message is larger than the whole mailbox.
+  int announced = ParseStat(exchange.reply()).count;
+  const size_t bound = MessageBound(exchange.limits(), announced > 0 ? announced : exchange.mailbox_size());
   std::unique_ptr<std::FILE, FileCloser> file(path ? std::fopen(path, "wb") : nullptr);
   if (!file) {
     // Read the message off all the same, so that the next command gets its own reply.
-    AnswerEnd end = ReadAnswer(exchange.connection(), Pop3RunFlag(), [](std::string_view, bool) { return false; });
-    if (end == AnswerEnd::kRefusedBroken || end == AnswerEnd::kBroken) exchange.OutOfStep();
-    return exchange.Fail("open (" + std::string(View(path)) + ") failed\r\n");
+    bool refused = false;
+    ReadAnswerOf(exchange, bound, [](std::string_view, bool) { return false; }, &refused);
+    return exchange.Fail(FailureText(Failure::kOpenFile, {View(path)}));
   }
+  // Only a regular file is removed after a failure: a path may name a device or a pipe.
+  struct stat opened {};
+  const bool regular = fstat(fileno(file.get()), &opened) == 0 && S_ISREG(opened.st_mode);
   long long written = 0;
-  AnswerEnd end = ReadAnswer(exchange.connection(), Pop3RunFlag(), [&](std::string_view piece, bool line_end) {
+  auto receive = [&](std::string_view piece, bool line_end) {
     if (std::fwrite(piece.data(), 1, piece.size(), file.get()) != piece.size()) return false;
     if (line_end && std::fwrite("\r\n", 1, 2, file.get()) != 2) return false;
     written += static_cast<long long>(piece.size()) + (line_end ? 2 : 0);
     return true;
-  });
+  };
+  bool refused = false;
+  Failure failure = ReadAnswerOf(exchange, bound, receive, &refused);
   bool saved = std::fclose(file.release()) == 0;
-  if (end == AnswerEnd::kComplete && !saved) end = AnswerEnd::kRefused;
-  if (end != AnswerEnd::kComplete) {
-    std::string write_failed = "write (" + std::string(path) + ") failed\r\n";
-    return exchange.Fail(AnswerFailure(exchange, end, write_failed.c_str()));
+  if (failure != Failure::kNone || refused || !saved) {
+    if (regular) std::remove(path);  // a part of a message is no message
+    if (failure == Failure::kTooLong)
+      return exchange.Fail(FailureText(Failure::kMessageTooLarge, {std::to_string(bound)}));
+    if (failure != Failure::kNone) return exchange.Fail(FailureText(Failure::kPop3LineTimeout));
+    return exchange.Fail(FailureText(Failure::kWriteFile, {path}));
   }
   exchange.Log("RECV", "[.]\r\n");
   exchange.Finish([number](Pop3Session& session) { AddOnce(session.retrieved, number); });

@@ -16,22 +16,18 @@ namespace {
 // The text a failed login leaves, as the session keeps it (connect) or the mailbox test reports it (detect).
 std::string LoginFailureText(const LoginResult& result, std::string_view server, bool detect) {
   switch (result.failure) {
-    case LoginFailure::kNone:
+    case Failure::kNone:
       return {};
-    case LoginFailure::kResolve:
-      return std::string(detect ? "POP3" : "pop3") + " server is wrong [" + std::string(server) + "]\r\n";
-    case LoginFailure::kTlsInit:
-      return "SSL init failed\r\n";
-    case LoginFailure::kConnect:
-      return "connect failed\r\n";
-    case LoginFailure::kGreeting:
-      return "connect timeout\r\n";
-    case LoginFailure::kUser:
-      return detect ? "USER: " + result.reply : result.reply;
-    case LoginFailure::kPass:
-      return detect ? "PASS: " + result.reply : result.reply;
+    case Failure::kCommandArgument:
+      return result.reply;
+    case Failure::kPop3ServerWrong:
+      return FailureText(detect ? Failure::kPop3DetectServerWrong : Failure::kPop3ServerWrong, {server});
+    case Failure::kUserRefused:
+    case Failure::kPasswordRefused:
+      return detect ? FailureText(result.failure, {result.reply}) : result.reply;
+    default:
+      return FailureText(result.failure);
   }
-  return {};
 }
 
 }  // namespace
@@ -82,16 +78,16 @@ VELNOR_API int Pop3QueryLog(int handle, int which, char* buffer, int size) {
   return 1;
 }
 
-VELNOR_API int Pop3CONNECT(int handle, const char* server, int port, int ssl, const char* user,
-                           const char* password) {
-  Pop3Account account{View(server), port, ssl != 0, View(user), View(password)};
+namespace velnor {
+
+int Pop3ConnectWith(int handle, const Pop3Account& account, const Pop3Limits& limits) {
   platform::WindowHandle window = 0;
   bool usable = false;
   UpdateSession(handle, [&](Pop3Session& session) {
     if (session.connected) return;
     session.server = account.server;
-    session.port = port;
-    session.ssl = ssl;
+    session.port = account.port;
+    session.ssl = account.ssl;
     session.user = account.user;
     session.password = account.password;
     window = session.log_window;
@@ -102,17 +98,17 @@ VELNOR_API int Pop3CONNECT(int handle, const char* server, int port, int ssl, co
   std::string log;
   Pop3Log write = [&](std::string_view tag, std::string_view text) { WriteSessionLog(tag, text, window, &log); };
   std::string connect_text = std::string("CONNECT POP3 ") + (account.ssl ? "SSL " : "") + "[" +
-                             std::string(account.server) + ":" + std::to_string(port) + "]\r\n";
+                             std::string(account.server) + ":" + std::to_string(account.port) + "]\r\n";
   write("POP3", connect_text);
 
-  LoginResult result = Pop3LogIn(account, Pop3RunFlag(), write);
-  if (result.failure == LoginFailure::kGreeting) {
-    write("RECV", "connect timeout\r\n");  // shown live only: the session keeps its earlier log and last reply
+  LoginResult result = Pop3LogIn(account, Pop3RunFlag(), limits, write);
+  if (result.failure == Failure::kPop3Greeting) {
+    write("RECV", FailureText(result.failure));  // shown live only: the session keeps its earlier log and last reply
     return 0;
   }
-  if (result.failure != LoginFailure::kNone) {
+  if (result.failure != Failure::kNone) {
     std::string text = LoginFailureText(result, account.server, false);
-    if (result.failure != LoginFailure::kUser && result.failure != LoginFailure::kPass) write("RECV", text);
+    if (result.failure != Failure::kUserRefused && result.failure != Failure::kPasswordRefused) write("RECV", text);
     UpdateSession(handle, [&](Pop3Session& session) {
       session.log += log;
       session.last_reply = text;
@@ -124,6 +120,7 @@ VELNOR_API int Pop3CONNECT(int handle, const char* server, int port, int ssl, co
     if (session.connected) return;  // another thread logged the same session in meanwhile: keep that one
     session.connected = 1;
     session.connection = result.connection;
+    session.limits = limits;
     session.log += log;
     session.connect_text = connect_text;
     answer = 1;
@@ -131,15 +128,25 @@ VELNOR_API int Pop3CONNECT(int handle, const char* server, int port, int ssl, co
   return answer;
 }
 
-VELNOR_API int Pop3Detect(const char* server, int port, int ssl, const char* user, const char* password,
-                          char* buffer, int size) {
-  Pop3Account account{View(server), port, ssl != 0, View(user), View(password)};
-  LoginResult result = Pop3LogIn(account, Pop3RunFlag(), nullptr);
-  if (result.failure == LoginFailure::kNone) {
+int Pop3DetectWith(const Pop3Account& account, const Pop3Limits& limits, char* buffer, int size) {
+  LoginResult result = Pop3LogIn(account, Pop3RunFlag(), limits, nullptr);
+  if (result.failure == Failure::kNone) {
     result.connection->WriteString("QUIT\r\n", Pop3RunFlag());  // the reply does not matter
     result.connection->Close();
     return 1;
   }
   CopyToBuffer(LoginFailureText(result, account.server, true), buffer, size);
   return 0;
+}
+
+}  // namespace velnor
+
+VELNOR_API int Pop3CONNECT(int handle, const char* server, int port, int ssl, const char* user,
+                           const char* password) {
+  return Pop3ConnectWith(handle, {View(server), port, ssl != 0, View(user), View(password)}, Pop3Limits{});
+}
+
+VELNOR_API int Pop3Detect(const char* server, int port, int ssl, const char* user, const char* password,
+                          char* buffer, int size) {
+  return Pop3DetectWith({View(server), port, ssl != 0, View(user), View(password)}, Pop3Limits{}, buffer, size);
 }

@@ -4,13 +4,11 @@
 
 #include <chrono>
 #include <climits>
-#include <thread>
 
 namespace velnor {
 namespace {
 
-constexpr size_t kLineRoom = 1021;           // text bytes per read
-constexpr size_t kPauseEveryBytes = 262144;  // a large transfer lets other threads run now and then
+constexpr size_t kMessageBoundMargin = 1 << 20;
 
 // One number of a reply, as strtol reads it: blanks, a sign, digits. Clamped to 0..INT_MAX.
 int ReadNumber(std::string_view& text) {
@@ -31,62 +29,32 @@ int ReadNumber(std::string_view& text) {
 
 }  // namespace
 
-bool IsPositive(std::string_view reply) { return StartsWithNoCase(reply, "+OK"); }
-
-bool ReadReply(Connection& connection, int* run_flag, std::string* reply, int timeout_seconds) {
-  reply->clear();
-  char buffer[kLineRoom + 1];
-  for (;;) {
-    LineRead read = connection.ReadLine(buffer, kLineRoom, run_flag, timeout_seconds);
-    if (reply->size() < kPop3ReplyLimit)
-      reply->append(buffer, std::min(read.length, kPop3ReplyLimit - reply->size()));
-    switch (read.end) {
-      case LineEnd::kLine:
-        return true;
-      case LineEnd::kFull:
-        continue;  // the rest of an over-long line: read it off, so that it is not taken for the next reply
-      case LineEnd::kTimeout:
-        return !reply->empty();
-      case LineEnd::kStopped:
-      case LineEnd::kClosed:
-        return false;
-    }
-  }
+ReplyLimits StatusLimits(const Pop3Limits& limits) {
+  return {std::chrono::seconds(limits.reply_idle_seconds), std::chrono::seconds(limits.reply_seconds),
+          limits.reply_bytes};
 }
 
-bool Pop3Command(Connection& connection, int* run_flag, const Pop3Log& log, std::string_view command,
-                 std::string* reply, bool* reply_read, std::string_view shown) {
+ReplyLimits AnswerLimits(const Pop3Limits& limits, size_t max_bytes) {
+  auto seconds = limits.answer_seconds + static_cast<long long>(max_bytes / limits.answer_bytes_per_second);
+  return {std::chrono::seconds(limits.answer_idle_seconds), std::chrono::seconds(seconds), max_bytes};
+}
+
+size_t MessageBound(const Pop3Limits& limits, long long announced) {
+  if (announced <= 0) return limits.unannounced_message_bytes;
+  return static_cast<size_t>(announced) * 2 + kMessageBoundMargin;
+}
+
+bool IsPositive(std::string_view reply) { return StartsWithNoCase(reply, "+OK"); }
+
+bool Pop3Command(Connection& connection, int* run_flag, const Pop3Limits& limits, const Pop3Log& log,
+                 std::string_view command, std::string* reply, bool* reply_read, std::string_view shown) {
   if (log) log("SEND", shown.empty() ? command : shown);
   reply->clear();
-  bool read = connection.WriteString(command, run_flag) && ReadReply(connection, run_flag, reply);
+  bool read = connection.WriteString(command, run_flag) &&
+              ReadStatusLine(connection, run_flag, StatusLimits(limits), reply) == Failure::kNone;
   if (log) log("RECV", *reply);
   if (reply_read) *reply_read = read;
   return read && IsPositive(*reply);
-}
-
-AnswerEnd ReadAnswer(Connection& connection, int* run_flag, const AnswerReceiver& receive, int timeout_seconds) {
-  char buffer[kLineRoom + 1];
-  bool line_start = true;
-  bool refused = false;
-  size_t since_pause = 0;
-  for (;;) {
-    LineRead read = connection.ReadLine(buffer, kLineRoom, run_flag, timeout_seconds);
-    if (read.end != LineEnd::kLine && read.end != LineEnd::kFull)
-      return refused ? AnswerEnd::kRefusedBroken : AnswerEnd::kBroken;
-    std::string_view piece(buffer, read.length);
-    bool line_end = read.end == LineEnd::kLine;
-    if (line_start) {
-      if (line_end && piece == ".") return refused ? AnswerEnd::kRefused : AnswerEnd::kComplete;
-      if (piece.starts_with("..")) piece.remove_prefix(1);  // the server doubled the dot on the wire
-    }
-    line_start = line_end;
-    if (!refused && !receive(piece, line_end)) refused = true;
-    since_pause += read.taken;
-    if (since_pause >= kPauseEveryBytes) {
-      since_pause = 0;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
 }
 
 StatNumbers ParseStat(std::string_view reply) {
@@ -106,7 +74,5 @@ bool ParseUidl(std::string_view reply, std::string_view* id) {
   *id = reply.substr(blank + 1);
   return true;
 }
-
-std::string_view CommandArgument(std::string_view text) { return text.substr(0, text.find_first_of("\r\n")); }
 
 }  // namespace velnor

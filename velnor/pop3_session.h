@@ -4,6 +4,7 @@
 #include "platform/window.h"
 #include "velnor/connection.h"
 #include "velnor/handle_table.h"
+#include "velnor/pop3_protocol.h"
 
 #include <memory>
 #include <optional>
@@ -20,6 +21,7 @@ struct Pop3Session {
   // removed meanwhile (Pop3STOP from another thread) never pulls the connection from under a running read; the
   // connection closes when the last holder lets it go.
   std::shared_ptr<Connection> connection;
+  Pop3Limits limits;  // what the server's replies are held to in this conversation
   std::string account;  // the table's key, compared ignoring case
   std::string server;
   int port = 110;
@@ -45,7 +47,9 @@ int* Pop3RunFlag();
 // What a command needs of a connected session, copied under the lock; the exchange runs without it.
 struct Pop3Use {
   std::shared_ptr<Connection> connection;
+  Pop3Limits limits;
   platform::WindowHandle log_window = 0;
+  int mailbox_size = 0;  // from the last STAT
 };
 
 // The connection and log window of a connected session; none for a handle without one.

@@ -17,7 +17,7 @@ std::optional<Pop3Use> UseConnectedSession(int handle) {
   std::lock_guard guard(table.lock);
   Pop3Session* session = table.At(table.Position(handle));
   if (!session || !session->connected || !session->connection) return std::nullopt;
-  return Pop3Use{session->connection, session->log_window};
+  return Pop3Use{session->connection, session->limits, session->log_window, session->mailbox_size};
 }
 
 void AddOnce(std::vector<int>& numbers, int number) {

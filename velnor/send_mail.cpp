@@ -45,28 +45,33 @@ std::string Summary(const std::vector<std::string>& recipients) {
 }
 
 // The reason a record cannot be sent, or "" when it can (and then *file is the open message file).
-std::string CheckRecord(const Delivery& d, File* file) {
+std::string CheckRecord(const Delivery& d, const SmtpOpening& opening, File* file) {
   const std::vector<std::string>& recipients = d.session.recipients;
-  if (recipients.empty()) return "No recipients\r\n";
+  if (recipients.empty()) return FailureText(Failure::kNoRecipients);
   if (!d.relay) {
     std::string domain = AddressDomain(recipients[0]);
     for (const std::string& r : recipients)
-      if (!EqualsNoCase(AddressDomain(r), domain))
-        return "Recipients (" + recipients[0] + ", " + r + ") should be the same domain\r\n";
+      if (!EqualsNoCase(AddressDomain(r), domain)) return FailureText(Failure::kMixedDomains, {recipients[0], r});
   }
-  if (d.encode_result == -1) return "Encode failed\r\n";
+  if (d.encode_result == -1) return FailureText(Failure::kEncodeFailed);
   // Opened now and kept open: a file that exists at the check is the file that is sent.
   file->reset(std::fopen(d.message_file.c_str(), "rb"));
-  if (!*file) return "Email (" + d.message_file + ") is not existed\r\n";
+  if (!*file) return FailureText(Failure::kNoMessageFile, {d.message_file});
+  if (std::string refusal = CheckOpeningArguments(opening); !refusal.empty()) return refusal;
+  for (const std::string& r : recipients)
+    if (std::string refusal = CheckCommandArgument("RCPT TO", r); !refusal.empty()) return refusal;
   return {};
 }
 
-std::string HeloName(const Delivery& d) {
-  if (!d.session.helo_name.empty()) return d.session.helo_name;
-  std::string name = d.relay ? AddressDomain(d.session.relay_mailbox) : std::string();
-  if (name.empty()) name = AddressDomain(d.session.sender);
-  if (name.empty()) name = ComputerName();
-  return name;
+SmtpOpening Opening(const Delivery& d) {
+  const SmtpSession& s = d.session;
+  SmtpOpening opening;
+  opening.helo = d.relay ? HeloName(s.helo_name, {s.relay_mailbox, s.sender}) : HeloName(s.helo_name, {s.sender});
+  opening.authenticate = d.relay && s.authentication;
+  opening.user = s.user;
+  opening.password = s.password;
+  opening.mail_from = d.relay ? s.relay_mailbox : s.sender;
+  return opening;
 }
 
 // Streams the message file as DATA; false when the file could not be read or the connection broke.
@@ -92,7 +97,7 @@ bool SendMessageData(SmtpClient& client, std::FILE* file) {
 }
 
 // One attempt at one address; true when the server accepted the message.
-bool Attempt(Delivery& d, const MailHostAddress& entry, const std::string& helo, std::FILE* file) {
+bool Attempt(Delivery& d, const MailHostAddress& entry, const SmtpOpening& opening, std::FILE* file) {
   SmtpSession& s = d.session;
   int port = d.relay ? s.port : kDirectPort;
   bool tls = d.relay && s.tls;
@@ -103,52 +108,42 @@ bool Attempt(Delivery& d, const MailHostAddress& entry, const std::string& helo,
   int error = 0;
   bool connected = tls ? client.ConnectTls(s.relay_host, port) : client.ConnectPlain(entry.address, port, &error);
   if (!connected) {
-    std::string text = tls ? "SSL init or connect failed\r\n" : SystemErrorText(error) + "\r\n";
+    std::string text =
+        tls ? FailureText(Failure::kTlsConnect) : FailureText(Failure::kConnect, {SystemErrorText(error)});
     d.Log("RECV", text);
     if (d.error.find(text) == std::string::npos) d.error += text;
     return false;
   }
 
-  client.ReadReply();
-  bool greeted = CheckSmtpReply("220", client.reply(), &d.error) == 1;
-  if (!greeted || d.verbose) d.Log("RECV", client.reply());
-  if (!greeted) return false;
-
-  auto exchange = [&](std::string_view command, std::string_view code, std::string_view log_text = {}) {
-    bool ok = client.Exchange(command, code, &d.error);
-    if (!ok || d.verbose) {
-      d.Log("SEND", log_text.empty() ? command : log_text);
-      d.Log("RECV", client.reply());
-    }
+  // Each exchange shows in the log when it failed, or always when verbose.
+  auto log = [&d](std::string_view shown, std::string_view reply, bool ok) {
+    if (ok && !d.verbose) return;
+    if (!shown.empty()) d.Log("SEND", shown);
+    d.Log("RECV", reply);
+  };
+  auto exchange = [&](std::string_view command, std::string_view code, SmtpWait wait) {
+    bool ok = client.Exchange(command, code, wait, &d.error);
+    log(command, client.reply(), ok);
     return ok;
   };
 
-  if (d.relay && s.authentication) {
-    if (!exchange("EHLO " + helo + "\r\n", "250")) return false;
-    if (!exchange("AUTH LOGIN\r\n", "334")) return false;
-    auto [first, second] = LoginCredentials(client.reply(), s.user, s.password);
-    if (!exchange(first.line, "334", first.log)) return false;
-    if (!exchange(second.line, "235", second.log)) return false;
-  } else {
-    if (!exchange("HELO " + helo + "\r\n", "250")) return false;
-  }
-  if (!exchange("MAIL FROM: <" + (d.relay ? s.relay_mailbox : s.sender) + ">\r\n", "250")) return false;
+  if (OpenSmtpSession(client, opening, log, &d.error) != Failure::kNone) return false;
 
   int accepted = 0;
   for (size_t i = 0; i < s.recipients.size(); ++i) {
-    s.recipient_statuses[i] = exchange("RCPT TO: <" + s.recipients[i] + ">\r\n", "250") ? 1 : 0;
+    s.recipient_statuses[i] = exchange("RCPT TO:<" + s.recipients[i] + ">\r\n", "250", SmtpWait::kCommand) ? 1 : 0;
     s.recipient_replies[i] = client.reply();
     accepted += s.recipient_statuses[i];
   }
   if (accepted == 0) {
-    d.error = "All RCPTTO failed.\r\n";
+    d.error = FailureText(Failure::kAllRecipientsRefused);
     d.Log("XXXX", d.error);
     return false;
   }
 
-  if (!exchange("DATA\r\n", "354")) return false;
+  if (!exchange("DATA\r\n", "354", SmtpWait::kDataStart)) return false;
   SendMessageData(client, file);  // a broken stream shows in the reply to the end of data
-  client.ReadReply();
+  client.ReadReply(SmtpWait::kDataEnd);
   bool queued = CheckSmtpReply("250", client.reply(), &d.error) == 1;
   if (!queued || d.verbose) {
     d.Log("SMTP", "[.]");
@@ -157,7 +152,7 @@ bool Attempt(Delivery& d, const MailHostAddress& entry, const std::string& helo,
   if (!queued) return false;
   d.delivered = 1;
 
-  exchange("QUIT\r\n", "221");
+  exchange("QUIT\r\n", "221", SmtpWait::kCommand);
   client.Close();
   d.Separator();
   return true;
@@ -214,21 +209,21 @@ int SendMailWith(int handle, int verbose, platform::WindowHandle window, const S
 
   d.Log("BGIN", "======");
   File file(nullptr, &std::fclose);
-  if (std::string reason = CheckRecord(d, &file); !reason.empty()) return FailSend(handle, d, reason);
+  const SmtpOpening opening = Opening(d);
+  if (std::string reason = CheckRecord(d, opening, &file); !reason.empty()) return FailSend(handle, d, reason);
 
-  std::string helo = HeloName(d);
   std::string domain = AddressDomain(s.recipients[0]);
   std::vector<std::string> hosts;
   if (d.relay) {
     hosts.push_back(s.relay_host);
   } else {
-    int found = LookupMailHosts(domain, &hosts);
-    if (found == -1) return FailSend(handle, d, "Domain MX (" + s.recipients[0] + ") not existed\r\n");
-    if (found == 0) return FailSend(handle, d, "Domain MX (" + s.recipients[0] + ") retrieved failed\r\n");
+    int found = LookupMailHosts(domain, &hosts, d.run_flag);
+    if (found == -1) return FailSend(handle, d, FailureText(Failure::kNoMxDomain, {s.recipients[0]}));
+    if (found == 0) return FailSend(handle, d, FailureText(Failure::kMxLookup, {s.recipients[0]}));
   }
   std::vector<MailHostAddress> addresses;
-  for (const std::string& host : hosts) AppendHostAddresses(host, &addresses);
-  if (addresses.empty()) return FailSend(handle, d, "MX (" + domain + ") resolved failed\r\n");
+  for (const std::string& host : hosts) AppendHostAddresses(host, &addresses, d.run_flag);
+  if (addresses.empty()) return FailSend(handle, d, FailureText(Failure::kMxResolve, {domain}));
 
   for (const std::string& r : s.recipients)
     d.Log("BGIN", d.relay ? "SMTP => " + r + " via " + s.relay_host + "\r\n" : "Send => " + r + "\r\n");
@@ -237,7 +232,7 @@ int SendMailWith(int handle, int verbose, platform::WindowHandle window, const S
   d.error = s.result;
   for (const MailHostAddress& entry : addresses) {
     if (!IsRunning(d.run_flag)) break;
-    if (Attempt(d, entry, helo, file.get())) break;
+    if (Attempt(d, entry, opening, file.get())) break;
     d.Separator();
   }
 

@@ -1,69 +1,72 @@
 #include "velnor/smtp_check.h"
 
-#include "velnor/address.h"
+#include "velnor/failure.h"
 #include "velnor/mail_hosts.h"
 #include "velnor/mail_record.h"
-#include "velnor/smtp_reply.h"
 #include "velnor/text_util.h"
 #include "velnor/velnor.h"
 
 namespace velnor {
 
-int SmtpAccountTest(const SmtpAccount& a, const SmtpTimeouts& timeouts, std::string* output) {
+Failure SmtpAccountTest(const SmtpAccount& a, const SmtpTimeouts& timeouts, std::string* output) {
   output->clear();
-  if (a.server.empty()) {
-    *output = "invalid SMTP server (empty)";
-    return -1;
+  auto fail = [output](Failure failure, std::initializer_list<std::string_view> details = {}) {
+    *output = FailureText(failure, details);
+    return failure;
+  };
+  if (a.server.empty()) return fail(Failure::kNoServer);
+
+  SmtpOpening opening{HeloName(a.helo, {a.sender}), a.authentication != 0, a.user, a.password, a.sender};
+  if (std::string refusal = CheckCommandArgument("HELO", opening.helo); !refusal.empty()) {
+    *output = refusal;
+    return a.authentication ? Failure::kEhloRefused : Failure::kHeloRefused;
   }
-  std::string helo = a.helo;
-  if (helo.empty()) helo = AddressDomain(a.sender);
-  if (helo.empty()) helo = ComputerName();
+  if (std::string refusal = CheckCommandArgument("MAIL FROM", opening.mail_from); !refusal.empty()) {
+    *output = refusal;
+    return Failure::kMailFromRefused;
+  }
 
   std::vector<MailHostAddress> addresses;
-  AppendHostAddresses(a.server, &addresses);
-  if (addresses.empty()) {
-    *output = "invalid SMTP server (" + a.server + ")";
-    return -1;
-  }
+  AppendHostAddresses(a.server, &addresses, SmtpRunFlag());
+  if (addresses.empty()) return fail(Failure::kBadServer, {a.server});
 
   // The first address alone judges the server.
   SmtpClient client(SmtpRunFlag(), timeouts);
-  std::string where = "CONNECT (" + a.server + ":" + std::to_string(a.port) + "): ";
+  const std::string port = std::to_string(a.port);
   if (a.tls) {
-    if (!client.ConnectTls(a.server, a.port)) {
-      *output = where + "SSL connect failed\r\n";
-      return -2;
-    }
+    if (!client.ConnectTls(a.server, a.port)) return fail(Failure::kTestTlsConnect, {a.server, port});
   } else if (int error = 0; !client.ConnectPlain(addresses[0].address, a.port, &error)) {
-    *output = where + SystemErrorText(error) + "\r\n";
-    return -2;
+    return fail(Failure::kTestConnect, {a.server, port, SystemErrorText(error)});
   }
 
   std::string error;
-  client.ReadReply();
-  if (!CheckSmtpReply("220", client.reply(), &error)) {
-    *output = "CONNECT: " + error + "\r\n";
-    return -2;
-  }
+  if (Failure failure = OpenSmtpSession(client, opening, nullptr, &error); failure != Failure::kNone)
+    return fail(failure, {error});
+  client.Exchange("QUIT\r\n", "221", SmtpWait::kCommand, output);  // a refusal only adds its reply
+  return Failure::kNone;
+}
 
-  // Sends a command; a refusal becomes the output, named by the step.
-  auto run = [&](const std::string& command, const char* code, const char* step) {
-    if (client.Exchange(command, code, &error)) return true;
-    *output = step + error;
-    return false;
-  };
-  if (a.authentication) {
-    if (!run("EHLO " + helo + "\r\n", "250", "EHLO: ")) return -3;
-    if (!run("AUTH LOGIN\r\n", "334", "AUTH LOGIN: ")) return -4;
-    auto [first, second] = LoginCredentials(client.reply(), a.user, a.password);
-    if (!run(first.line, "334", "USER: ")) return -5;
-    if (!run(second.line, "235", "PASS: ")) return -6;
-  } else if (!run("HELO " + helo + "\r\n", "250", "HELO: ")) {
-    return -3;
+int AccountTestResult(Failure failure) {
+  switch (failure) {
+    case Failure::kNone:
+      return 1;
+    case Failure::kNoServer:
+    case Failure::kBadServer:
+      return -1;
+    case Failure::kEhloRefused:
+    case Failure::kHeloRefused:
+      return -3;
+    case Failure::kAuthLoginRefused:
+      return -4;
+    case Failure::kUserRefused:
+      return -5;
+    case Failure::kPasswordRefused:
+      return -6;
+    case Failure::kMailFromRefused:
+      return -7;
+    default:  // the connection or the greeting
+      return -2;
   }
-  if (!run("MAIL FROM: <" + a.sender + ">\r\n", "250", "MAIL FROM: ")) return -7;
-  client.Exchange("QUIT\r\n", "221", output);  // a refusal only adds its reply
-  return 1;
 }
 
 }  // namespace velnor
@@ -74,7 +77,7 @@ VELNOR_API int SMTPTest(const char* sender, const char* server, int port, int tl
   velnor::SmtpAccount account{std::string(View(sender)), std::string(View(server)), port, tls, authentication,
                               std::string(View(user)),   std::string(View(password)), std::string(View(helo))};
   std::string output;
-  int result = velnor::SmtpAccountTest(account, velnor::SmtpTimeouts{}, &output);
+  velnor::Failure failure = velnor::SmtpAccountTest(account, velnor::SmtpTimeouts{}, &output);
   velnor::CopyToBuffer(output, buffer, size);
-  return result;
+  return velnor::AccountTestResult(failure);
 }

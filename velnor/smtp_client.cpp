@@ -1,6 +1,9 @@
 #include "velnor/smtp_client.h"
 
+#include "velnor/address.h"
 #include "velnor/base64.h"
+#include "velnor/mail_hosts.h"
+#include "velnor/reply_reader.h"
 #include "velnor/smtp_reply.h"
 #include "velnor/text_util.h"
 
@@ -18,23 +21,45 @@ bool SmtpClient::ConnectTls(std::string_view host, int port) {
   return connection_.IsOpen();
 }
 
-bool SmtpClient::Send(std::string_view text) { return connection_.WriteString(text, run_flag_, timeouts_.send_seconds); }
-
-bool SmtpClient::ReadReply() {
-  LineEnd end = LineEnd::kClosed;
-  bool got = ReadSmtpReply(connection_, &reply_, run_flag_, timeouts_.read_seconds, &end);
-  if (!reply_.empty()) return got;
-  if (end == LineEnd::kTimeout)
-    reply_ = "No reply within " + std::to_string(timeouts_.read_seconds) + " s";
-  else if (end == LineEnd::kClosed)
-    reply_ = "Connection closed by the server";
-  return got;
+bool SmtpClient::Send(std::string_view text) {
+  return connection_.WriteString(text, run_flag_, timeouts_.send_seconds);
 }
 
-bool SmtpClient::Exchange(std::string_view command, std::string_view code, std::string* error) {
+bool SmtpClient::ReadReply(SmtpWait wait) {
+  if (!given_up_.empty()) {
+    reply_ = given_up_;
+    return false;
+  }
+  const int seconds[] = {timeouts_.greeting_seconds, timeouts_.command_seconds, timeouts_.data_start_seconds,
+                         timeouts_.data_end_seconds};
+  const int deadline = seconds[static_cast<int>(wait)];
+  ReplyLimits limits{std::chrono::seconds(timeouts_.read_seconds), std::chrono::seconds(deadline),
+                     timeouts_.reply_bytes,
+                     wait == SmtpWait::kDataEnd ? timeouts_.data_end_stop_grace : std::chrono::milliseconds(0)};
+  Failure failure = ReadSmtpReply(connection_, run_flag_, limits, &reply_);
+  if (failure == Failure::kNone) return true;
+  switch (failure) {
+    case Failure::kTimeout:
+      reply_ = FailureText(failure, {std::to_string(timeouts_.read_seconds)});
+      break;
+    case Failure::kDeadline:
+      reply_ = FailureText(failure, {std::to_string(deadline)});
+      break;
+    case Failure::kTooLong:
+      reply_ = FailureText(failure, {std::to_string(timeouts_.reply_bytes)});
+      break;
+    default:
+      reply_ = FailureText(failure);
+  }
+  given_up_ = reply_;
+  connection_.Close();
+  return false;
+}
+
+bool SmtpClient::Exchange(std::string_view command, std::string_view code, SmtpWait wait, std::string* error) {
   // A failed send still reads: a server that refuses and closes may have answered already.
   Send(command);
-  ReadReply();
+  ReadReply(wait);
   return CheckSmtpReply(code, reply_, error) == 1;
 }
 
@@ -50,16 +75,72 @@ std::pair<LoginCredential, LoginCredential> LoginCredentials(std::string_view pr
   return {{user_text + "\r\n", user_text + " [" + user_name + "]"}, {password_text + "\r\n", "******** [*******]"}};
 }
 
+std::string HeloName(std::string_view given, std::initializer_list<std::string_view> mailboxes) {
+  if (!given.empty()) return std::string(given);
+  for (std::string_view mailbox : mailboxes)
+    if (std::string domain = AddressDomain(mailbox); !domain.empty()) return domain;
+  return ComputerName();
+}
+
+std::string CheckOpeningArguments(const SmtpOpening& opening) {
+  std::string refusal = CheckCommandArgument(opening.authenticate ? "EHLO" : "HELO", opening.helo);
+  if (refusal.empty()) refusal = CheckCommandArgument("MAIL FROM", opening.mail_from);
+  return refusal;
+}
+
+Failure OpenSmtpSession(SmtpClient& client, const SmtpOpening& opening, const ExchangeLog& log, std::string* error) {
+  auto exchange = [&](std::string_view command, std::string_view code, std::string_view shown = {}) {
+    bool ok = client.Exchange(command, code, SmtpWait::kCommand, error);
+    if (log) log(shown.empty() ? command : shown, client.reply(), ok);
+    return ok;
+  };
+
+  client.ReadReply(SmtpWait::kGreeting);
+  bool greeted = CheckSmtpReply("220", client.reply(), error) == 1;
+  if (log) log({}, client.reply(), greeted);
+  if (!greeted) return Failure::kGreeting;
+
+  if (opening.authenticate) {
+    if (!exchange("EHLO " + opening.helo + "\r\n", "250")) return Failure::kEhloRefused;
+    if (!exchange("AUTH LOGIN\r\n", "334")) return Failure::kAuthLoginRefused;
+    auto [first, second] = LoginCredentials(client.reply(), opening.user, opening.password);
+    if (!exchange(first.line, "334", first.log)) return Failure::kUserRefused;
+    if (!exchange(second.line, "235", second.log)) return Failure::kPasswordRefused;
+  } else if (!exchange("HELO " + opening.helo + "\r\n", "250")) {
+    return Failure::kHeloRefused;
+  }
+  if (!exchange("MAIL FROM:<" + opening.mail_from + ">\r\n", "250")) return Failure::kMailFromRefused;
+  return Failure::kNone;
+}
+
 std::string DotStuffer::Stuff(std::string_view chunk) {
   std::string out;
-  out.reserve(chunk.size() + chunk.size() / 64 + 1);
+  out.reserve(chunk.size() + chunk.size() / 64 + 2);
   for (char c : chunk) {
+    if (pending_cr_) {
+      pending_cr_ = false;
+      out += "\r\n";
+      at_line_start_ = true;
+      if (c == '\n') continue;
+    }
+    if (c == '\r') {
+      pending_cr_ = true;
+      continue;
+    }
+    if (c == '\n') {
+      out += "\r\n";
+      at_line_start_ = true;
+      continue;
+    }
     if (at_line_start_ && c == '.') out += '.';
     out += c;
-    at_line_start_ = after_cr_ && c == '\n';
-    after_cr_ = c == '\r';
+    at_line_start_ = false;
   }
   return out;
+}
+
+std::string_view DotStuffer::Terminator() const {
+  return pending_cr_ || !at_line_start_ ? "\r\n.\r\n" : ".\r\n";
 }
 
 }  // namespace velnor

@@ -1,19 +1,36 @@
 // The pieces of an SMTP conversation that delivery and the account test share: one connection (plain or implicit
-// TLS) with command/reply exchanges, the AUTH LOGIN credentials, and the DATA transparency rule.
+// TLS) with command/reply exchanges held to RFC 5321's reply times, the session opening from the greeting to MAIL
+// FROM with its HELO name, and the DATA transparency rule.
 #pragma once
 
 #include "velnor/connection.h"
+#include "velnor/failure.h"
 
+#include <chrono>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
 
 namespace velnor {
 
+// Which of the reply times of RFC 5321 4.5.3.2 a reply is held to.
+enum class SmtpWait { kGreeting, kCommand, kDataStart, kDataEnd };
+
 struct SmtpTimeouts {
   int connect_seconds = kConnectTimeoutSeconds;
   int read_seconds = kReadTimeoutSeconds;  // per wait for a reply line
   int send_seconds = kSendTimeoutSeconds;  // per wait for the socket to take data
+  // Each reply as a whole: the greeting; HELO, EHLO, AUTH, MAIL, RCPT and QUIT; DATA; the end of data.
+  int greeting_seconds = 300;
+  int command_seconds = 300;
+  int data_start_seconds = 120;
+  int data_end_seconds = 600;
+  size_t reply_bytes = 65536;  // the most one reply may hold, all its lines together
+  // A stop while the server takes the message waits this long for its verdict, so that a message it accepted is not
+  // taken for one it did not.
+  std::chrono::milliseconds data_end_stop_grace{500};
 };
 
 class SmtpClient {
@@ -26,11 +43,13 @@ class SmtpClient {
   bool ConnectTls(std::string_view host, int port);
 
   bool Send(std::string_view text);
-  // Reads one reply (to its last line) into reply(). A reply that never comes is stood in for by a text saying
-  // why: "Connection closed by the server" or "No reply within N s".
-  bool ReadReply();
+  // Reads one reply (to its last line) into reply(). A reply that does not come whole is stood in for by a text
+  // saying why ("Connection closed by the server", "No reply within 60 s", ...), which matches no reply code, and
+  // the connection is closed: whatever the server sends later belongs to no command. Later replies are stood in for
+  // by the same text.
+  bool ReadReply(SmtpWait wait);
   // Sends the command, reads the reply and checks its code; a mismatch is appended to *error (CheckSmtpReply).
-  bool Exchange(std::string_view command, std::string_view code, std::string* error);
+  bool Exchange(std::string_view command, std::string_view code, SmtpWait wait, std::string* error);
 
   const std::string& reply() const { return reply_; }
   void Close() { connection_.Close(); }
@@ -40,6 +59,7 @@ class SmtpClient {
   int* run_flag_;
   SmtpTimeouts timeouts_;
   std::string reply_;
+  std::string given_up_;  // why the connection was closed after a reply that did not come whole
 };
 
 // One AUTH LOGIN credential: the line to send (base64 and CR LF) and its text for the session log, in which a
@@ -54,17 +74,43 @@ struct LoginCredential {
 std::pair<LoginCredential, LoginCredential> LoginCredentials(std::string_view prompt_reply, std::string_view user,
                                                              std::string_view password);
 
-// Message data on the wire: a "." that starts a line is doubled, and the end of data is ".\r\n" on a line of its
-// own. Lines end with CR LF.
+// The name a session announces: the one given, else the domain of the first of the mailboxes that has one, else
+// this computer's name.
+std::string HeloName(std::string_view given, std::initializer_list<std::string_view> mailboxes);
+
+// What a session opens with: EHLO and AUTH LOGIN when authenticating, else HELO; then MAIL FROM.
+struct SmtpOpening {
+  std::string helo;
+  bool authenticate = false;
+  std::string user;
+  std::string password;
+  std::string mail_from;
+};
+
+// "" when every argument of the opening may go on a command line; else the refusal (CheckCommandArgument).
+std::string CheckOpeningArguments(const SmtpOpening& opening);
+
+// One exchange of the opening for the session log: the command as it may be shown (the greeting has none; a
+// password never appears), the reply, and whether its code was the one expected.
+using ExchangeLog = std::function<void(std::string_view shown, std::string_view reply, bool ok)>;
+
+// Reads the greeting, then EHLO and AUTH LOGIN or HELO, then MAIL FROM. kNone when every step passed, else the step
+// that failed: kGreeting, kEhloRefused, kHeloRefused, kAuthLoginRefused, kUserRefused, kPasswordRefused or
+// kMailFromRefused; its reply is added to *error (CheckSmtpReply). log may be empty.
+Failure OpenSmtpSession(SmtpClient& client, const SmtpOpening& opening, const ExchangeLog& log, std::string* error);
+
+// Message data on the wire: every line ends with CR LF whatever the data holds (a bare LF or a bare CR becomes
+// CR LF), a "." that starts a line is doubled, and the end of data is ".\r\n" on a line of its own. So no data can
+// end DATA early or carry a command.
 class DotStuffer {
  public:
   std::string Stuff(std::string_view chunk);
-  // ".\r\n" when the data so far ended a line (or there was none), else "\r\n.\r\n".
-  std::string_view Terminator() const { return at_line_start_ ? ".\r\n" : "\r\n.\r\n"; }
+  // The end of data, after a last line end when the data did not end with one.
+  std::string_view Terminator() const;
 
  private:
   bool at_line_start_ = true;
-  bool after_cr_ = false;
+  bool pending_cr_ = false;  // the last byte was a CR: an LF after it, in this chunk or the next, ends no other line
 };
 
 }  // namespace velnor

@@ -19,8 +19,6 @@ namespace {
 
 constexpr int kPollSliceMs = 50;  // how long a wait goes without looking at the run flag
 
-using Clock = std::chrono::steady_clock;
-
 }  // namespace
 
 WaitResult WaitForFd(int fd, short events, int* run_flag, int timeout_ms) {
@@ -39,7 +37,6 @@ Socket& Socket::operator=(Socket&& other) noexcept {
   if (this != &other) {
     Close();
     fd_ = std::exchange(other.fd_, -1);
-    skip_lf = std::exchange(other.skip_lf, false);
     received_ = std::move(other.received_);
     taken_ = std::exchange(other.taken_, 0);
     received_end_ = std::exchange(other.received_end_, 0);
@@ -52,7 +49,6 @@ void Socket::Close() {
   shutdown(fd_, SHUT_RDWR);
   close(fd_);
   fd_ = -1;
-  skip_lf = false;
   taken_ = received_end_ = 0;
 }
 
@@ -87,56 +83,22 @@ bool Socket::Take(size_t count) {
   return true;
 }
 
-int SocketReadable(const Socket& socket) {
-  if (socket.buffered() > 0) return 1;
-  pollfd p{socket.fd(), POLLIN | POLLPRI, 0};
-  int ready = poll(&p, 1, 0);
-  if (ready < 0 || (ready > 0 && (p.revents & (POLLERR | POLLNVAL)))) return -1;
-  if (ready > 0 && (p.revents & POLLIN)) return 1;
-  return ready > 0 ? -1 : 0;
-}
-
-LineRead SocketReadLineEx(Socket& socket, char* buffer, size_t room, int* run_flag, int timeout_seconds) {
-  buffer[0] = '\0';
-  if (room == 0 || !socket.IsOpen()) return {};
-  if (timeout_seconds <= 0) timeout_seconds = kReadTimeoutSeconds;
-  return ReadLineFrom(socket, buffer, room, run_flag, timeout_seconds * 1000);
-}
-
-int SocketReadLine(int size, int* run_flag, Socket& socket, char* buffer, int timeout_seconds) {
-  if (!buffer || size <= 0) return 0;
-  buffer[0] = buffer[size - 1] = '\0';
-  if (size <= 3) return 0;
-  LineRead read = SocketReadLineEx(socket, buffer, static_cast<size_t>(size - 3), run_flag, timeout_seconds);
-  switch (read.end) {
-    case LineEnd::kLine:
-    case LineEnd::kFull:
-      return 1;
-    case LineEnd::kTimeout:
-    case LineEnd::kStopped:
-      return read.length > 0 ? 1 : 0;
-    case LineEnd::kClosed:
-      return 0;
-  }
-  return 0;
-}
-
-int SocketSendAll(Socket& socket, int* run_flag, std::string_view text, int timeout_seconds) {
-  if (!socket.IsOpen()) return 0;
+bool Socket::Write(std::string_view text, int* run_flag, int timeout_seconds) {
+  if (!IsOpen()) return false;
   if (timeout_seconds <= 0) timeout_seconds = kSendTimeoutSeconds;
   // Sends first and waits only when the socket's buffer is full: a command fits at once.
   while (IsRunning(run_flag)) {
-    if (text.empty()) return 1;
-    ssize_t n = send(socket.fd(), text.data(), text.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (text.empty()) return true;
+    ssize_t n = send(fd_, text.data(), text.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n >= 0) {
       text.remove_prefix(static_cast<size_t>(n));
       continue;
     }
     if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) return 0;
-    if (WaitForFd(socket.fd(), POLLOUT, run_flag, timeout_seconds * 1000) != WaitResult::kReady) return 0;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+    if (WaitForFd(fd_, POLLOUT, run_flag, timeout_seconds * 1000) != WaitResult::kReady) return false;
   }
-  return 0;
+  return false;
 }
 
 bool ParseIpv4(std::string_view text, Ipv4Address* address) {
@@ -155,11 +117,11 @@ std::string FormatIpv4(Ipv4Address address) {
   return text;
 }
 
-std::vector<Ipv4Address> ResolveIpv4(std::string_view host) {
+std::vector<Ipv4Address> ResolveIpv4(std::string_view host, int* run_flag) {
   std::vector<Ipv4Address> out;
   if (Ipv4Address a; ParseIpv4(host, &a)) return {a};
   if (host.empty()) return out;
-  platform::dns::ResolveHost(host, &out);
+  platform::dns::ResolveHost(host, &out, [run_flag] { return !IsRunning(run_flag); });
   return out;
 }
 
@@ -197,7 +159,7 @@ Socket ConnectTcp(Ipv4Address address, int port, int timeout_seconds, int* run_f
 }
 
 Socket ConnectTcp(std::string_view host, int port, int timeout_seconds, int* run_flag, int* error) {
-  std::vector<Ipv4Address> addresses = ResolveIpv4(host);
+  std::vector<Ipv4Address> addresses = ResolveIpv4(host, run_flag);
   if (addresses.empty()) {
     if (error) *error = EHOSTUNREACH;
     return Socket();

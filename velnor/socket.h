@@ -1,5 +1,5 @@
-// Plain TCP transport: an owned IPv4 stream socket, line reading and sending with per-wait time-outs and a run flag,
-// and connecting by host name or dotted address.
+// Plain TCP transport: an owned IPv4 stream socket that the line reader reads and that sends with a time-out and a
+// run flag, and connecting by host name or dotted address.
 #pragma once
 
 #include "velnor/line_reader.h"
@@ -37,13 +37,15 @@ class Socket {
   WaitResult WaitReadable(int* run_flag, int timeout_ms);
   ssize_t Peek(char* out, size_t size);
   bool Take(size_t count);
-  // Bytes received and not yet taken.
-  size_t buffered() const { return received_end_ - taken_; }
 
-  bool skip_lf = false;  // the last line ended with a bare CR
+  // Sends all of text: false on an error, a cleared run flag, or no progress for timeout_seconds.
+  bool Write(std::string_view text, int* run_flag, int timeout_seconds);
 
  private:
   static constexpr size_t kReceiveSize = 4096;
+
+  // Bytes received and not yet taken.
+  size_t buffered() const { return received_end_ - taken_; }
 
   int fd_ = -1;
   // One receive takes whatever the peer sent (a whole reply, usually) and lines are taken from here, instead of a
@@ -52,29 +54,15 @@ class Socket {
   size_t taken_ = 0, received_end_ = 0;
 };
 
-// 1 readable (also when bytes already received wait), 0 nothing yet, -1 error or hang-up (callers treat it like
-// readable and meet the error on receive).
-int SocketReadable(const Socket& socket);
-
-// Reads a line into buffer without its line end: 1 when a line, a piece of an over-long line (longer than size - 3
-// bytes), or — after the time-out or a cleared run flag — some text is in the buffer; 0 when nothing arrived or the
-// connection closed (the buffer then holds what came before). timeout_seconds <= 0 means 60.
-int SocketReadLine(int size, int* run_flag, Socket& socket, char* buffer, int timeout_seconds);
-// The same with the full outcome, for callers that must tell a whole line from a piece: at most room text bytes,
-// buffer holds room + 1.
-LineRead SocketReadLineEx(Socket& socket, char* buffer, size_t room, int* run_flag, int timeout_seconds);
-
-// Sends all of text: 1 sent, 0 failed (error, the run flag read 0, or no progress for timeout_seconds).
-int SocketSendAll(Socket& socket, int* run_flag, std::string_view text, int timeout_seconds = kSendTimeoutSeconds);
-
 // IPv4 address in network byte order.
 using Ipv4Address = std::uint32_t;
 
 // Parses a dotted-decimal address.
 bool ParseIpv4(std::string_view text, Ipv4Address* address);
 std::string FormatIpv4(Ipv4Address address);
-// A dotted address gives itself; a name gives the addresses it resolves to, in order; none when it does not resolve.
-std::vector<Ipv4Address> ResolveIpv4(std::string_view host);
+// A dotted address gives itself; a name gives the addresses it resolves to, in order; none when it does not resolve
+// or the run flag was cleared meanwhile.
+std::vector<Ipv4Address> ResolveIpv4(std::string_view host, int* run_flag = nullptr);
 
 // Connects to address:port. On failure the socket is not open and *error (when given) is the errno value
 // (ETIMEDOUT after the time-out, ECANCELED when the run flag read 0).

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
-#include <mutex>
 #include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
@@ -62,6 +61,19 @@ BIO_METHOD* SocketBioMethod() {
   return method;
 }
 
+// The process's one client context, made on first use and never freed: detached worker threads may still be
+// connecting while the program ends. Sessions made from one context on many threads at once is what OpenSSL's
+// contexts are for.
+SSL_CTX* ClientContext() {
+  static SSL_CTX* const context = [] {
+    OPENSSL_init_ssl(OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr);
+    SSL_CTX* made = SSL_CTX_new(TLS_client_method());
+    if (made) SSL_CTX_set_verify(made, SSL_VERIFY_NONE, nullptr);
+    return made;
+  }();
+  return context;
+}
+
 bool IsAddressLiteral(std::string_view host) {
   std::string copy(host);
   unsigned char scratch[16];
@@ -80,141 +92,99 @@ short WantOf(ssl_st* session, int result) {
   }
 }
 
-void Free(SslConnection& c) {
-  if (c.session) {
-    if (SSL_is_init_finished(c.session)) SSL_shutdown(c.session);  // close_notify; the answer is not awaited
-    SSL_free(c.session);                                            // frees the BIO, not the socket
-  }
-  if (c.context) SSL_CTX_free(c.context);
-  c.session = nullptr;
-  c.context = nullptr;
-  c.socket.Close();
-  c.want = 0;
-  c.skip_lf = false;
+}  // namespace
+
+int SslInitLibrary() { return ClientContext() ? 1 : 0; }
+
+void SslConnection::SessionFree::operator()(ssl_st* session) const {
+  if (SSL_is_init_finished(session)) SSL_shutdown(session);  // close_notify; the answer is not awaited
+  SSL_free(session);                                          // frees the BIO, not the socket
   ERR_clear_error();
 }
 
-}  // namespace
-
-SslConnection::~SslConnection() { Free(*this); }
-
-SslConnection::SslConnection(SslConnection&& other) noexcept
-    : context(std::exchange(other.context, nullptr)),
-      session(std::exchange(other.session, nullptr)),
-      socket(std::move(other.socket)),
-      want(std::exchange(other.want, 0)),
-      skip_lf(std::exchange(other.skip_lf, false)) {}
-
 SslConnection& SslConnection::operator=(SslConnection&& other) noexcept {
   if (this != &other) {
-    Free(*this);
-    context = std::exchange(other.context, nullptr);
-    session = std::exchange(other.session, nullptr);
-    socket = std::move(other.socket);
-    want = std::exchange(other.want, 0);
-    skip_lf = std::exchange(other.skip_lf, false);
+    session_.reset();
+    socket_ = std::move(other.socket_);
+    session_ = std::move(other.session_);
+    want_ = std::exchange(other.want_, 0);
   }
   return *this;
 }
 
+SslConnection SslConnection::Connect(std::string_view host, int port, int* run_flag, int timeout_seconds) {
+  SslConnection c;
+  SSL_CTX* context = ClientContext();
+  if (!context) return c;
+  if (timeout_seconds <= 0) timeout_seconds = kConnectTimeoutSeconds;
+  // The time-out bounds the handshake as a whole: a server that sends its records a byte now and then is given up.
+  const auto deadline = Clock::now() + std::chrono::seconds(timeout_seconds);
+  c.socket_ = ConnectTcp(host, port, timeout_seconds, run_flag, nullptr);
+  if (!c.socket_.IsOpen()) return c;
+  std::unique_ptr<ssl_st, SessionFree> session(SSL_new(context));
+  BIO* bio = session ? BIO_new(SocketBioMethod()) : nullptr;
+  if (!bio) return {};
+  BIO_set_fd(bio, c.socket_.fd(), BIO_NOCLOSE);
+  SSL_set_bio(session.get(), bio, bio);
+  SSL_set_mode(session.get(), SSL_MODE_AUTO_RETRY);
+  if (!IsAddressLiteral(host) && !SSL_set_tlsext_host_name(session.get(), std::string(host).c_str())) return {};
+  for (;;) {
+    ERR_clear_error();
+    int result = SSL_connect(session.get());
+    if (result == 1) break;
+    short want = WantOf(session.get(), result);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (!want || left <= 0 || WaitForFd(c.socket_.fd(), want, run_flag, static_cast<int>(left)) != WaitResult::kReady)
+      return {};
+  }
+  c.session_ = std::move(session);
+  return c;
+}
+
 WaitResult SslConnection::WaitReadable(int* run_flag, int timeout_ms) {
   if (!IsRunning(run_flag)) return WaitResult::kStopped;
-  if (SSL_pending(session) > 0) return WaitResult::kReady;
-  return WaitForFd(socket.fd(), want ? want : POLLIN, run_flag, timeout_ms);
+  if (SSL_pending(session_.get()) > 0) return WaitResult::kReady;
+  return WaitForFd(socket_.fd(), want_ ? want_ : POLLIN, run_flag, timeout_ms);
 }
 
 ssize_t SslConnection::Peek(char* out, size_t size) {
   ERR_clear_error();
-  int n = SSL_peek(session, out, static_cast<int>(size));
+  int n = SSL_peek(session_.get(), out, static_cast<int>(size));
   if (n > 0) {
-    want = 0;
+    want_ = 0;
     return n;
   }
-  want = WantOf(session, n);
-  return want ? kWouldBlock : -1;
+  want_ = WantOf(session_.get(), n);
+  return want_ ? kWouldBlock : -1;
 }
 
 bool SslConnection::Take(size_t count) {
   char sink[4096];
   while (count > 0) {
     ERR_clear_error();
-    int n = SSL_read(session, sink, static_cast<int>(std::min(count, sizeof sink)));
+    int n = SSL_read(session_.get(), sink, static_cast<int>(std::min(count, sizeof sink)));
     if (n <= 0) return false;  // the bytes were peeked, so they are decrypted and waiting
     count -= static_cast<size_t>(n);
   }
   return true;
 }
 
-int SslInitLibrary() {
-  static std::once_flag once;
-  std::call_once(once, [] { OPENSSL_init_ssl(OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr); });
-  return 1;
-}
-
-int SslConnect(std::string_view host, SslConnection& connection, int port, int* run_flag, int timeout_seconds) {
-  Free(connection);
-  if (timeout_seconds <= 0) timeout_seconds = kConnectTimeoutSeconds;
-  connection.context = SSL_CTX_new(TLS_client_method());
-  if (!connection.context) return Free(connection), 0;
-  SSL_CTX_set_verify(connection.context, SSL_VERIFY_NONE, nullptr);
-  connection.socket = ConnectTcp(host, port, timeout_seconds, run_flag, nullptr);
-  if (!connection.socket.IsOpen()) return Free(connection), 0;
-  connection.session = SSL_new(connection.context);
-  BIO* bio = connection.session ? BIO_new(SocketBioMethod()) : nullptr;
-  if (!bio) return Free(connection), 0;
-  BIO_set_fd(bio, connection.socket.fd(), BIO_NOCLOSE);
-  SSL_set_bio(connection.session, bio, bio);
-  SSL_set_mode(connection.session, SSL_MODE_AUTO_RETRY);
-  if (!IsAddressLiteral(host) && !SSL_set_tlsext_host_name(connection.session, std::string(host).c_str()))
-    return Free(connection), 0;
-  for (;;) {
-    ERR_clear_error();
-    int result = SSL_connect(connection.session);
-    if (result == 1) return 1;
-    short want = WantOf(connection.session, result);
-    if (!want || WaitForFd(connection.socket.fd(), want, run_flag, timeout_seconds * 1000) != WaitResult::kReady)
-      return Free(connection), 0;
-  }
-}
-
-int SslWriteString(std::string_view text, SslConnection& connection, int* run_flag, int timeout_seconds) {
-  if (!connection.IsOpen()) return 0;
+bool SslConnection::Write(std::string_view text, int* run_flag, int timeout_seconds) {
+  if (!IsOpen()) return false;
   if (timeout_seconds <= 0) timeout_seconds = kSendTimeoutSeconds;
   while (!text.empty()) {
-    if (!IsRunning(run_flag)) return 0;
+    if (!IsRunning(run_flag)) return false;
     ERR_clear_error();
     // A retried write repeats the same bytes, as OpenSSL requires.
-    int n = SSL_write(connection.session, text.data(), static_cast<int>(std::min<size_t>(text.size(), 1 << 30)));
+    int n = SSL_write(session_.get(), text.data(), static_cast<int>(std::min<size_t>(text.size(), 1 << 30)));
     if (n > 0) {
       text.remove_prefix(static_cast<size_t>(n));
       continue;
     }
-    short want = WantOf(connection.session, n);
-    if (!want || WaitForFd(connection.socket.fd(), want, run_flag, timeout_seconds * 1000) != WaitResult::kReady)
-      return 0;
+    short want = WantOf(session_.get(), n);
+    if (!want || WaitForFd(socket_.fd(), want, run_flag, timeout_seconds * 1000) != WaitResult::kReady) return false;
   }
-  return 1;
-}
-
-LineRead SslReadLineEx(SslConnection& connection, char* buffer, size_t room, int* run_flag, int timeout_seconds) {
-  buffer[0] = '\0';
-  if (room == 0 || !connection.IsOpen()) return {};
-  if (timeout_seconds <= 0) timeout_seconds = kReadTimeoutSeconds;
-  return ReadLineFrom(connection, buffer, room, run_flag, timeout_seconds * 1000);
-}
-
-int SslReadLine(char* buffer, int* run_flag, SslConnection& connection, int size, int timeout_seconds) {
-  if (!buffer || size <= 0) return 0;
-  buffer[0] = '\0';
-  if (size == 1) return 0;
-  LineRead read = SslReadLineEx(connection, buffer, static_cast<size_t>(size - 1), run_flag, timeout_seconds);
-  if (read.end == LineEnd::kClosed) return 0;
-  return static_cast<int>(read.taken);
-}
-
-int SslClose(SslConnection& connection) {
-  Free(connection);
-  return 1;
+  return true;
 }
 
 }  // namespace velnor

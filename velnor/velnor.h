@@ -25,6 +25,10 @@ VELNOR_API int EncodeMail(int handle, const char* path);
 
 // SMTP delivery. window: an edit control (HWND as an integer) that shows the conversation live, or 0.
 VELNOR_API int SendMail(int handle, int verbose, std::uintptr_t window);
+// The caller's run flag for all SMTP traffic (SendMail, SMTPTest): while it reads 0, every connect, send and wait
+// for a reply gives up within a moment and no further address is tried. A null pointer changes nothing. Returns
+// the pointer given.
+VELNOR_API int* SmtpINIT(int* run_flag);
 // SMTP account test: 1 passed, -1 .. -7 the step that failed, with its text in the buffer.
 VELNOR_API int SMTPTest(const char* sender, const char* server, int port, int tls, int authentication,
                         const char* user, const char* password, const char* helo, char* buffer, int size);

@@ -1,6 +1,7 @@
 #include "tests/core/engine_fixture.h"
 
 #include "platform/memory_window.h"
+#include "tests/support/text.h"
 #include "torvane/core/job_report.h"
 #include "torvane/core/paths.h"
 #include "torvane/core/recipients_list_file.h"
@@ -14,23 +15,10 @@
 namespace test {
 namespace {
 
-std::string Unescape(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 == text.size()) {
-      out += text[i];
-      continue;
-    }
-    char c = text[++i];
-    out += c == 't' ? '\t' : c == 'r' ? '\r' : c == 'n' ? '\n' : c;
-  }
-  return out;
-}
-
 std::vector<std::string> SplitTabs(const std::string& line) {
   std::vector<std::string> fields;
   std::stringstream stream(line);
-  for (std::string field; std::getline(stream, field, '\t');) fields.push_back(Unescape(field));
+  for (std::string field; std::getline(stream, field, '\t');) fields.push_back(Unescaped(field));
   if (!line.empty() && line.back() == '\t') fields.emplace_back();
   return fields;
 }

@@ -5,16 +5,23 @@
 #include "platform/memory_window.h"
 #include "platform/program.h"
 #include "tests/core/engine_fixture.h"
+#include "tests/core/pop3_mailbox_util.h"
 #include "torvane/core/job_report.h"
 #include "torvane/core/paths.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace torvane {
 namespace {
@@ -31,6 +38,47 @@ std::vector<std::string> Rows(int count) {
   }
   return rows;
 }
+
+// A server on 127.0.0.1 that takes every connection and never says a word.
+class SilentServer {
+ public:
+  SilentServer() {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(listener_, 64) != 0) return;
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        pollfd p{listener_, POLLIN, 0};
+        if (poll(&p, 1, 20) <= 0) continue;
+        int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) continue;
+        connections_.push_back(fd);
+        ++accepted_;
+      }
+    });
+  }
+  ~SilentServer() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    for (int fd : connections_) close(fd);
+    close(listener_);
+  }
+  int port() const { return port_; }
+  int accepted() const { return accepted_; }
+
+ private:
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_ = false;
+  std::atomic<int> accepted_ = 0;
+  std::vector<int> connections_;
+  std::thread thread_;
+};
 
 class EngineStop : public test::EngineTest {
  protected:
@@ -239,6 +287,29 @@ TEST_F(EngineStop, StopEngineEndsEveryThreadOf64Workers) {
     stored += record.SentResult == 1;
   }
   EXPECT_EQ(stored, server_.MessageCount());
+}
+
+// Sends and a mailbox read held by a server that never answers end within moments of the stop, not after the
+// minutes their replies may take.
+TEST_F(EngineStop, StopEngineEndsEveryNetworkWait) {
+  SilentServer silent;
+  ASSERT_TRUE(silent.port());
+  AccountRecord account = MakeAccount(silent.port());
+  test::StoreMailbox("requests@example.test", silent.port(), 0, 0);
+  JobRecord job = MakeJob(account.AccountNo, MakeList(Rows(20)), 4);
+  ASSERT_EQ(StartEngine(main_window_, log_edit_), 1);
+  ASSERT_EQ(StartJob(job.JobNo), 1);
+  // Four workers and the POP3 thread wait for a greeting.
+  ASSERT_TRUE(test::WaitUntil([&] { return silent.accepted() >= 5; }, std::chrono::seconds(10))) << silent.accepted();
+  const auto start = std::chrono::steady_clock::now();
+  StopEngine();
+  // The silent server's own thread stays.
+  const int threads_left_alone = threads_at_start_ + 1;
+  EXPECT_TRUE(test::WaitUntil([&] { return test::ThreadCount() <= threads_left_alone; }, std::chrono::seconds(30)))
+      << test::ThreadCount() - threads_left_alone << " threads left";
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 3.0) << "the waits ended by the stop, not by their time-outs";
+  EXPECT_FALSE(EngineTable().pop3_thread.load());
 }
 
 }  // namespace

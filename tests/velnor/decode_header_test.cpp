@@ -70,7 +70,9 @@ TEST(DecodeHeader, EncodedWordsInManyCharsetsComeBackAsUtf8) {
   for (const CharsetCase& c : cases) {
     std::string block = std::string("Subject: ") + c.word + "\r\nFrom: " + c.word + " <a@example.org>\r\n\r\n";
     EXPECT_EQ(DecodeOne(block, "Subject"), c.text) << c.charset;
-    EXPECT_EQ(DecodeOne(block, "from"), std::string(c.text) + " <a@example.org>") << c.charset;
+    // A display name holding a comma comes back quoted: unquoted it would split the mailbox in two.
+    std::string name = std::string_view(c.text).find(',') == std::string_view::npos ? c.text : '"' + std::string(c.text) + '"';
+    EXPECT_EQ(DecodeOne(block, "from"), name + " <a@example.org>") << c.charset;
   }
 }
 
@@ -100,20 +102,23 @@ TEST(DecodeHeader, FieldValues) {
       {"unterminated word decoded to the line end", "Subject: =?UTF-8?B?SGVsbG8\r\n\r\n", "Subject", "Hello"},
       {"characters outside base64 skipped", "Subject: =?UTF-8?B?***?=\r\n\r\n", "Subject", ""},
       {"bad quoted-printable escape", "Subject: =?UTF-8?Q?a=ZZb?=\r\n\r\n", "Subject", "aZZb"},
-      {"unknown charset keeps the decoded bytes", "Subject: =?x-unknown?Q?a=E9b?=\r\n\r\n", "Subject", "a\xE9" "b"},
-      {"bytes invalid in their charset kept", "Subject: =?UTF-8?Q?a=FFb?=\r\n\r\n", "Subject", "a\xFF" "b"},
+      {"unknown charset: its 8-bit bytes are no text", "Subject: =?x-unknown?Q?a=E9b?=\r\n\r\n", "Subject",
+       "a\uFFFD" "b"},
+      {"bytes invalid in their charset", "Subject: =?UTF-8?Q?a=FFb?=\r\n\r\n", "Subject", "a\uFFFD" "b"},
   };
   for (const ValueCase& c : cases) EXPECT_EQ(DecodeOne(c.block, c.name), c.value) << c.what;
 }
 
-// Python's reading of each raw value (decode_header, every piece in its own charset); "<error>" where it has none.
-std::vector<std::string> DecodeWithPython(const std::vector<std::string>& values) {
+// Python's reading of each raw value (decode_header, every piece in its own charset; with "--registry", the current
+// parser's reading of an unstructured field; with "--replace", its UTF-8 decoder's); "<error>" where it has none.
+std::vector<std::string> DecodeWithPython(const std::vector<std::string>& values, std::string mode = {}) {
   test::TempDir dir("decodewords");
   std::string all;
   for (const std::string& value : values) all += value + '\0';
   all.pop_back();
   test::WriteFile(dir / "in", all);
-  std::string command = "/usr/bin/python3 '" + test::SourceDir() + "/tests/velnor/decode_words.py' '" + (dir / "in") +
+  std::string command = "/usr/bin/python3 '" + test::SourceDir() + "/tests/velnor/decode_words.py' " +
+                        mode + " '" + (dir / "in") +
                         "' '" + (dir / "out") + "'";
   EXPECT_EQ(test::Shell(command), 0);
   std::vector<std::string> texts;
@@ -147,7 +152,7 @@ TEST(DecodeHeader, EachEncodedWordIsReadInItsOwnCharset) {
        "Re: für und На ende", true},
       {"plain UTF-8 text left as it is", "Subject", "Grüße =?ISO-8859-1?Q?f=FCr?= dich", "Grüße für dich", true},
       {"unknown charset between known ones", "Subject",
-       "=?ISO-8859-1?Q?=E9?= =?x-unknown?Q?=E9?= =?KOI8-R?Q?=C1?=", "é\xE9" "а", false},
+       "=?ISO-8859-1?Q?=E9?= =?x-unknown?Q?=E9?= =?KOI8-R?Q?=C1?=", "é\uFFFDа", false},
       {"a character split over two words of one charset", "Subject", "=?Shift_JIS?B?gw==?= =?shift_jis?B?XA==?=",
        "ソ", true},
       {"a quoted word whose bytes hold a backslash", "From", "\"=?Shift_JIS?B?g1w=?=\" <a@example.org>",
@@ -306,3 +311,57 @@ TEST(DecodeHeader, UnreadableDateGivesTheCurrentTime) {
 }
 
 }  // namespace
+
+// What readers of real mail meet: lower-case hex, languages in encoded words, charsets under names iconv lacks,
+// bytes of no charset. Every value comes out as valid UTF-8, and as Python's current parser reads it.
+TEST(DecodeHeader, ValuesAreAlwaysUtf8Text) {
+  struct Case {
+    const char* what;
+    const char* value;
+    const char* text;
+    bool python;  // false where Python does not know the charset's name
+  } cases[] = {
+      {"lower-case hex in Q", "=?utf-8?q?caf=c3=a9_=c2=a2?=", "café ¢", true},
+      {"mixed-case hex in Q", "=?ISO-8859-1?Q?Gr=fc=DFe?=", "Grüße", true},
+      {"language after the charset, Q", "=?ISO-8859-1*de?Q?Gr=FC=DFe?=", "Grüße", true},
+      {"language after the charset, B", "=?UTF-8*en-US?B?w6k=?=", "é", true},
+      {"ks_c_5601-1987", "=?ks_c_5601-1987?B?x9Gx27D6ILjewM8=?=", "한글과 메일", true},
+      {"UNICODE-1-1-UTF-7", "=?UNICODE-1-1-UTF-7?Q?+AOk-t+AOk-?=", "été", true},
+      {"ISO-8859-8-I", "=?ISO-8859-8-I?B?+ezl7Q==?=", "שלום", false},
+      {"x-sjis", "=?x-sjis?B?g26DjQ==?=", "ハロ", false},
+      {"unknown charset", "=?x-unknown?Q?a=E9b?=", "a\uFFFD" "b", true},
+      {"a byte of no character in its charset", "=?UTF-8?Q?a=FFb=E2=82?=", "a\uFFFD" "b\uFFFD", true},
+      {"a byte Shift_JIS has no character for", "=?Shift_JIS?B?gUCggQ==?=", "\u3000\uFFFD\uFFFD", false},
+  };
+  std::vector<std::string> values;
+  for (const Case& c : cases) values.push_back(c.value);
+  std::vector<std::string> python = DecodeWithPython(values, "--registry");
+  ASSERT_EQ(python.size(), values.size());
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    EXPECT_EQ(DecodeOne(std::string("Subject: ") + c.value + "\r\n\r\n", "Subject"), c.text) << c.what;
+    if (c.python) {
+      EXPECT_EQ(python[i], c.text) << c.what;
+    }
+  }
+}
+
+// 8-bit bytes outside encoded words: UTF-8 stays, anything else becomes U+FFFD, one per ill-formed part.
+TEST(DecodeHeader, RawBytesThatAreNoUtf8BecomeReplacementCharacters) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Gr\xC3\xBC\xC3\x9F" "e", "Grüße"},
+      {"caf\xE9", "caf\uFFFD"},
+      {"a\xE2\x82x\xFF" "b\xC0\xAF", "a\uFFFDx\uFFFD" "b\uFFFD\uFFFD"},
+      {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},  // a surrogate's bytes
+      {"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF
+  };
+  std::vector<std::string> values;
+  for (const auto& [raw, text] : cases) values.push_back(raw);
+  // Python's UTF-8 decoder with "replace" puts the same replacement characters.
+  std::vector<std::string> python = DecodeWithPython(values, "--replace");
+  ASSERT_EQ(python.size(), values.size());
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(DecodeOne(std::string("Subject: ") + cases[i].first + "\r\n\r\n", "Subject"), cases[i].second) << i;
+    EXPECT_EQ(python[i], cases[i].second) << i;
+  }
+}

@@ -39,12 +39,13 @@ bool LinePeer::Accept(int timeout_ms) {
   return connection_ >= 0;
 }
 
-void LinePeer::Send(std::string_view bytes) {
+bool LinePeer::Send(std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = send(connection_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (n <= 0) return;
+    if (n <= 0) return false;
     bytes.remove_prefix(static_cast<size_t>(n));
   }
+  return true;
 }
 
 std::string LinePeer::ReceiveUntil(std::string_view until, int timeout_ms, size_t from) {

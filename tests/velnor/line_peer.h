@@ -18,7 +18,8 @@ class LinePeer {
   int port() const { return port_; }
   // Accepts the next connection (waits up to timeout_ms); false when none came.
   bool Accept(int timeout_ms = 5000);
-  void Send(std::string_view bytes);
+  // False when the connection broke (the client went away) before all was sent.
+  bool Send(std::string_view bytes);
   // Reads until the text from position `from` on holds `until` (or the peer closes, or timeout_ms passes); returns
   // all read since Accept.
   std::string ReceiveUntil(std::string_view until, int timeout_ms = 5000, size_t from = 0);

@@ -1,5 +1,6 @@
 // Direct delivery to the mail exchangers of the recipients' domain: dnsmasq answers for the test domains, SMTP
 // servers listen on port 25 of 127.0.0.x.
+#include "velnor/handle_table.h"
 #include "velnor/mail_hosts.h"
 #include "velnor/velnor.h"
 
@@ -7,6 +8,14 @@
 #include "tests/velnor/smtp_peers.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <chrono>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace velnor;
 using test::LogLines;
@@ -165,4 +174,40 @@ TEST_F(Direct, EveryAddressOfEveryExchangerUntilOneTakesTheMessage) {
                              "(mxb.multi.test:127.0.0.14)", "(mxb.multi.test:127.0.0.13)"}));
   EXPECT_EQ(log.back(), "RSLT: Sent Successfully!");
   ClearMail(h);
+}
+
+// A DNS server that takes the queries and never answers holds the send only until its run flag is cleared.
+TEST(DirectStopped, AClearedRunFlagEndsTheExchangerLookUp) {
+  static int run = 1;
+  ASSERT_EQ(SmtpINIT(&run), &run);
+  int udp = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(udp, reinterpret_cast<sockaddr*>(&address), length), 0);
+  getsockname(udp, reinterpret_cast<sockaddr*>(&address), &length);
+  std::string before = getenv("TORVANE_DNS_SERVER") ? getenv("TORVANE_DNS_SERVER") : "";
+  setenv("TORVANE_DNS_SERVER", ("127.0.0.1:" + std::to_string(ntohs(address.sin_port))).c_str(), 1);
+
+  test::TempDir dir("stopped");
+  test::WriteFile(dir / "message.eml", kMessage);
+  int h = test::MakeEncodedMail(dir / "message.eml", {"a@example.test"}, "me@sender.test");
+  std::thread stopper([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    StopRunning(&run);
+  });
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(SendMail(h, 0, 0), 0);
+  // One unanswered query alone would wait 4 s.
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.5);
+  stopper.join();
+  Lines log = LogLines(h);
+  EXPECT_NE(std::find(log.begin(), log.end(), "RSLT: Domain MX (a@example.test) retrieved failed"), log.end())
+      << ::testing::PrintToString(log);
+  ClearMail(h);
+
+  run = 1;
+  setenv("TORVANE_DNS_SERVER", before.c_str(), 1);
+  close(udp);
 }

@@ -133,7 +133,7 @@ TEST_F(Relay, ImplicitTlsWithAuthLoginShowsTheConversationLive) {
                     "RECV: 334 UGFzc3dvcmQ6",
                     "SEND: ******** [*******]",
                     "RECV: 235 2.7.0 Authentication successful",
-                    "SEND: MAIL FROM: <me@sender.test>"};
+                    "SEND: MAIL FROM:<me@sender.test>"};
   ASSERT_GE(log.size(), expected.size());
   EXPECT_EQ(Lines(log.begin(), log.begin() + expected.size()), expected);
   EXPECT_EQ(log.back(), "RSLT: Sent Successfully!");

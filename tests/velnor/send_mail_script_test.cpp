@@ -2,6 +2,7 @@
 #include "velnor/base64.h"
 #include "velnor/mail_record.h"
 #include "velnor/send_mail.h"
+#include "velnor/reply_reader.h"
 #include "velnor/smtp_reply.h"
 #include "velnor/velnor.h"
 
@@ -21,8 +22,8 @@ namespace {
 const std::string kMessage = "Subject: t\r\n\r\nhello\r\n";
 const Lines kRecipients = {"a@x.test", "b@x.test", "c@x.test"};
 const std::string kHelo = "HELO client.test\r\n";
-const std::string kMail = "MAIL FROM: <me@sender.test>\r\n";
-const std::string kRcpts = "RCPT TO: <a@x.test>\r\nRCPT TO: <b@x.test>\r\nRCPT TO: <c@x.test>\r\n";
+const std::string kMail = "MAIL FROM:<me@sender.test>\r\n";
+const std::string kRcpts = "RCPT TO:<a@x.test>\r\nRCPT TO:<b@x.test>\r\nRCPT TO:<c@x.test>\r\n";
 const std::string kData = "DATA\r\n" + kMessage + ".\r\n";
 const std::string kGreeting = ">220 peer ready\r\n";
 const std::string kOk = ">250 ok\r\n";
@@ -39,6 +40,8 @@ struct ScriptCase {
   int authentication = 0;
   int read_timeout = 5;
   bool bytes_prefix = false;  // the client's bytes only start with client_bytes
+  int deadline = 5;           // every reply's overall time, in seconds
+  size_t reply_bytes = 65536;
 };
 
 // The server's side of a whole good conversation after the greeting, from HELO to QUIT.
@@ -74,19 +77,19 @@ std::vector<ScriptCase> Cases() {
        Concat({"SEND: HELO client.test", "RECV: 421 too busy"}, FailedLines(none, "421 too busy"))},
       {"MAIL FROM refused", {kGreeting, "<", kOk, "<", ">451 try later\r\n", "wait"}, kHelo + kMail, 0, {0, 0, 0},
        none, "451 try later",
-       Concat({"SEND: MAIL FROM: <me@sender.test>", "RECV: 451 try later"}, FailedLines(none, "451 try later"))},
+       Concat({"SEND: MAIL FROM:<me@sender.test>", "RECV: 451 try later"}, FailedLines(none, "451 try later"))},
       {"one recipient of three refused",
        {kGreeting, "<", kOk, "<", kOk, "<", ">250 a ok\r\n", "<", ">550 no b\r\n", "<", ">250 c ok\r\n", "<",
         ">354 go\r\n", "<DATA", ">250 queued\r\n", "<", ">221 bye\r\n"},
        kHelo + kMail + kRcpts + kData + "QUIT\r\n", 1, {1, 0, 1}, {"250 a ok", "550 no b", "250 c ok"},
        "Sent Successfully!",
-       {"SEND: RCPT TO: <b@x.test>", "RECV: 550 no b", "RSLT: Sent OK => a@x.test", "RSLT: Sent OK => c@x.test",
+       {"SEND: RCPT TO:<b@x.test>", "RECV: 550 no b", "RSLT: Sent OK => a@x.test", "RSLT: Sent OK => c@x.test",
         "RSLT: Sent FAILED => b@x.test (550 no b)", "RSLT: Sent Successfully!"}},
       {"every recipient refused",
        {kGreeting, "<", kOk, "<", kOk, "<", ">550 no a\r\n", "<", ">550 no b\r\n", "<", ">551 no c\r\n", "wait"},
        kHelo + kMail + kRcpts, 0, {0, 0, 0}, {"550 no a", "550 no b", "551 no c"}, "All RCPTTO failed. ",
-       Concat({"SEND: RCPT TO: <a@x.test>", "RECV: 550 no a", "SEND: RCPT TO: <b@x.test>", "RECV: 550 no b",
-               "SEND: RCPT TO: <c@x.test>", "RECV: 551 no c", "XXXX: All RCPTTO failed."},
+       Concat({"SEND: RCPT TO:<a@x.test>", "RECV: 550 no a", "SEND: RCPT TO:<b@x.test>", "RECV: 550 no b",
+               "SEND: RCPT TO:<c@x.test>", "RECV: 551 no c", "XXXX: All RCPTTO failed."},
               FailedLines({"550 no a", "550 no b", "551 no c"}, "All RCPTTO failed. "))},
       {"DATA refused", {kGreeting, "<", kOk, "<", kOk, "<", kOk, "<", kOk, "<", kOk, "<", ">554 no data\r\n", "wait"},
        kHelo + kMail + kRcpts + "DATA\r\n", 0, {1, 1, 1}, oks, "554 no data",
@@ -122,6 +125,29 @@ std::vector<ScriptCase> Cases() {
         "<", ">221 bye\r\n"},
        "EHLO client.test\r\nAUTH LOGIN\r\n" + pass + "\r\n" + user + "\r\n" + kMail + kRcpts + kData + "QUIT\r\n", 1,
        {1, 1, 1}, oks, "Sent Successfully!", sent, 1},
+      // Replies that drip in or never end give up the attempt at their deadline or size bound.
+      {"dripped greeting", {"drip>220 a greeting that comes a byte at a time\r\n"}, "", 0, {0, 0, 0}, none,
+       "Reply not complete within 1 s",
+       Concat({"RECV: Reply not complete within 1 s"}, FailedLines(none, "Reply not complete within 1 s")), 0, 5,
+       false, 1},
+      {"endless greeting", {"endless>220-and there is more\r\n"}, "", 0, {0, 0, 0}, none,
+       "Reply longer than 4096 bytes",
+       Concat({"RECV: Reply longer than 4096 bytes"}, FailedLines(none, "Reply longer than 4096 bytes")), 0, 5, false,
+       5, 4096},
+      {"endless reply to RCPT",
+       {kGreeting, "<", kOk, "<", kOk, "<", "endless>250-a ok, and more\r\n"}, kHelo + kMail + "RCPT TO:<a@x.test>\r\n",
+       0, {0, 0, 0}, Lines(3, "Reply longer than 4096 bytes"), "All RCPTTO failed. ",
+       Concat({"SEND: RCPT TO:<a@x.test>", "RECV: Reply longer than 4096 bytes", "SEND: RCPT TO:<b@x.test>",
+               "RECV: Reply longer than 4096 bytes", "SEND: RCPT TO:<c@x.test>", "RECV: Reply longer than 4096 bytes",
+               "XXXX: All RCPTTO failed."},
+              FailedLines(Lines(3, "Reply longer than 4096 bytes"), "All RCPTTO failed. ")),
+       0, 5, true, 5, 4096},
+      {"dripped reply to the end of data",
+       {kGreeting, "<", kOk, "<", kOk, "<", kOk, "<", kOk, "<", kOk, "<", ">354 go\r\n", "<DATA",
+        "drip>250 queued, but slowly, very slowly\r\n"},
+       kHelo + kMail + kRcpts + kData, 0, {1, 1, 1}, oks, "Reply not complete within 1 s",
+       Concat({"SMTP: [.]", "RECV: Reply not complete within 1 s"}, FailedLines(oks, "Reply not complete within 1 s")),
+       0, 5, false, 1},
       {"AUTH LOGIN refused",
        {kGreeting, "<", ">250 peer\r\n", "<", ">504 5.5.4 unrecognized authentication type\r\n", "wait"},
        "EHLO client.test\r\nAUTH LOGIN\r\n", 0, {0, 0, 0}, none, "504 5.5.4 unrecognized authentication type",
@@ -155,7 +181,8 @@ TEST_F(ScriptedServer, Conversations) {
     test::ScriptedPeer peer(c.script);
     int h = test::MakeEncodedMail(*dir / "message.eml", kRecipients, "", "client.test");
     SetSmtpRelay(h, "127.0.0.1", "me@sender.test", peer.port(), 0, c.authentication, "me@sender.test", "pw");
-    EXPECT_EQ(SendMailWith(h, 0, 0, SmtpTimeouts{5, c.read_timeout, 5}), c.result);
+    SmtpTimeouts timeouts{5, c.read_timeout, 5, c.deadline, c.deadline, c.deadline, c.deadline, c.reply_bytes};
+    EXPECT_EQ(SendMailWith(h, 0, 0, timeouts), c.result);
 
     std::string bytes = peer.ClientBytes();
     EXPECT_EQ(c.bytes_prefix ? bytes.substr(0, c.client_bytes.size()) : bytes, c.client_bytes);

@@ -1,5 +1,6 @@
 // SMTPTest: the account test against aiosmtpd, scripted servers and dnsmasq.
 #include "velnor/base64.h"
+#include "velnor/smtp_check.h"
 #include "velnor/velnor.h"
 
 #include "tests/velnor/smtp_peers.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <unistd.h>
 
 namespace {
@@ -66,11 +68,11 @@ TEST_F(AccountTest, EachStepThatFailsNamesItself) {
        {greeting, "<", ok, "<", ">334 VXNlcm5hbWU6\r\n", "<", ">334 UGFzc3dvcmQ6\r\n", "<", ">535 bad\r\n", "wait"},
        {-6, "PASS: 535 bad"}, "EHLO sender.test\r\nAUTH LOGIN\r\n" + user + "\r\n" + pass + "\r\n"},
       {0, {greeting, "<", ok, "<", ">553 not yours\r\n", "wait"}, {-7, "MAIL FROM: 553 not yours"},
-       "HELO sender.test\r\nMAIL FROM: <me@sender.test>\r\n"},
+       "HELO sender.test\r\nMAIL FROM:<me@sender.test>\r\n"},
       {0, {greeting, "<", ok, "<", ok, "<", ">500 what\r\n"}, {1, "500 what"},
-       "HELO sender.test\r\nMAIL FROM: <me@sender.test>\r\nQUIT\r\n"},
+       "HELO sender.test\r\nMAIL FROM:<me@sender.test>\r\nQUIT\r\n"},
       {0, {">220-peer\r\n220 ready\r\n", "<", ">250-peer\r\n250 ok\r\n", "<", ok, "<", ">221 bye\r\n"}, {1, ""},
-       "HELO sender.test\r\nMAIL FROM: <me@sender.test>\r\nQUIT\r\n"},
+       "HELO sender.test\r\nMAIL FROM:<me@sender.test>\r\nQUIT\r\n"},
   };
   for (const Case& c : cases) {
     test::ScriptedPeer peer(c.script);
@@ -119,7 +121,7 @@ TEST_F(AccountTest, WithoutHeloNameOrSenderDomainTheComputerNameIsAnnounced) {
   test::ScriptedPeer peer({">220 hi\r\n", "<", ">250 ok\r\n", "<", ">250 ok\r\n", "<", ">221 bye\r\n"});
   char buffer[64];
   EXPECT_EQ(SMTPTest("nodomain", "127.0.0.1", peer.port(), 0, 0, "", "", "", buffer, sizeof buffer), 1);
-  EXPECT_EQ(peer.ClientBytes(), std::string("HELO ") + name + "\r\nMAIL FROM: <nodomain>\r\nQUIT\r\n");
+  EXPECT_EQ(peer.ClientBytes(), std::string("HELO ") + name + "\r\nMAIL FROM:<nodomain>\r\nQUIT\r\n");
 }
 
 TEST_F(AccountTest, OneByteBufferGetsOnlyTheTerminator) {
@@ -128,4 +130,29 @@ TEST_F(AccountTest, OneByteBufferGetsOnlyTheTerminator) {
   EXPECT_EQ(SMTPTest("me@sender.test", "127.0.0.1", peer.port(), 0, 0, "", "", "", buffer, 1), -2);
   EXPECT_EQ(buffer[0], '\0');
   EXPECT_EQ(buffer[1], 'y');
+}
+
+// A server that drips its replies or never ends one is given up at the reply's deadline or size bound.
+TEST_F(AccountTest, RepliesThatDripOrNeverEndFailTheirStep) {
+  velnor::SmtpTimeouts timeouts{5, 5, 5, 1, 1, 1, 1, 4096};
+  struct Case {
+    int auth;
+    std::vector<std::string> script;
+    int result;
+    std::string output;
+  } cases[] = {
+      {0, {"drip>220 a greeting that comes a byte at a time\r\n"}, -2, "CONNECT: Reply not complete within 1 s\r\n"},
+      {1, {">220 hi\r\n", "<", "endless>250-and more, and more\r\n"}, -3, "EHLO: Reply longer than 4096 bytes"},
+      {0, {">220 hi\r\n", "<", ">250 ok\r\n", "<", "drip>250 sender ok, but slowly\r\n"}, -7,
+       "MAIL FROM: Reply not complete within 1 s"},
+  };
+  for (const Case& c : cases) {
+    test::ScriptedPeer peer(c.script);
+    velnor::SmtpAccount account{"me@sender.test", "127.0.0.1", peer.port(), 0, c.auth, "me@sender.test", "pw", ""};
+    std::string output;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(velnor::AccountTestResult(velnor::SmtpAccountTest(account, timeouts, &output)), c.result);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 3.0);
+    EXPECT_EQ(output, c.output);
+  }
 }

@@ -7,7 +7,9 @@
 
 using namespace velnor;
 
-TEST(DotStuffer, DoublesADotThatStartsALine) {
+// Whatever line ends the data holds, the wire gets CR LF and a doubled dot at every line start: no data can end
+// DATA early.
+TEST(DotStuffer, EveryLineEndsWithCrLfAndADotThatStartsALineIsDoubled) {
   struct Case {
     std::vector<std::string> chunks;
     std::string wire;
@@ -18,7 +20,11 @@ TEST(DotStuffer, DoublesADotThatStartsALine) {
       {{"a.b\r\nc. \r\n"}, "a.b\r\nc. \r\n", ".\r\n"},  // dots inside lines stay
       {{"a\r\n", ".b\r\n"}, "a\r\n..b\r\n", ".\r\n"},     // line start at a chunk boundary
       {{"a\r", "\n.b"}, "a\r\n..b", "\r\n.\r\n"},         // CR LF split between chunks
-      {{"a\n.b\r.c\r\n"}, "a\n.b\r.c\r\n", ".\r\n"},      // only CR LF ends a line
+      {{"a\n.b\r.c\r\n"}, "a\r\n..b\r\n..c\r\n", ".\r\n"},  // bare LF and bare CR end lines too
+      {{"a\n.\nMAIL FROM:<x@y>\n"}, "a\r\n..\r\nMAIL FROM:<x@y>\r\n", ".\r\n"},
+      {{"a\r\r\n.\n\n"}, "a\r\n\r\n..\r\n\r\n", ".\r\n"},
+      {{"a\r", ".b"}, "a\r\n..b", "\r\n.\r\n"},          // a bare CR at a chunk's end
+      {{"last\r"}, "last", "\r\n.\r\n"},                     // ... and at the data's end
       {{"no line end"}, "no line end", "\r\n.\r\n"},
       {{}, "", ".\r\n"},
   };

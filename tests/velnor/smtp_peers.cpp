@@ -1,5 +1,6 @@
 #include "tests/velnor/smtp_peers.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -79,6 +80,14 @@ void ScriptedPeer::Run() {
   for (const std::string& step : script_) {
     if (step[0] == '>') {
       peer_.Send(step.substr(1));
+    } else if (step.starts_with("drip>")) {
+      for (char c : step.substr(5)) {
+        if (!peer_.Send(std::string_view(&c, 1))) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    } else if (step.starts_with("endless>")) {
+      while (peer_.Send(step.substr(8))) {
+      }
     } else if (step == "<") {
       read_to("\r\n");
     } else if (step == "<DATA") {

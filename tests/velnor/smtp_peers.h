@@ -53,6 +53,8 @@ void UseNoDnsServer();
 //   ">text"  send text            "<"      read one line from the client
 //   "<DATA"  read up to and including the end of data ("\r\n.\r\n")
 //   "close"  close the connection "wait"   say nothing until the client closes
+//   "drip>text"     send text a byte at a time, 50 ms apart, until the client goes
+//   "endless>text"  send text again and again until the client goes
 // After the last step the server keeps reading until the client closes. Everything the client sent is kept.
 class ScriptedPeer {
  public:

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 #include <vector>
 
 namespace torvane {
@@ -49,16 +51,23 @@ int PrepareDataFolder(std::string_view relative_path) {
   std::string folder = JoinPath(relative, base);
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   MakeFolder(folder);
+  // Levels this call makes on the way; removed again when the folder itself cannot be made.
+  std::vector<std::string> made;
   if (!IsFolder(folder)) {
     std::vector<std::string> pieces;
     SplitText(relative, "/", pieces);
     std::string step = base;
     for (const std::string& piece : pieces) {
       step = JoinPath(piece, step);
+      if (IsFolder(step)) continue;
       MakeFolder(step);
+      if (IsFolder(step)) made.push_back(step);
     }
   }
-  if (!IsFolder(folder)) return 0;
+  if (!IsFolder(folder)) {
+    for (auto level = made.rbegin(); level != made.rend(); ++level) ::rmdir(level->c_str());
+    return 0;
+  }
   SetDataFolder(folder);
   return 1;
 }

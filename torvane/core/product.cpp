@@ -7,6 +7,7 @@
 #include "torvane/core/ini_access.h"
 #include "torvane/core/paths.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
@@ -98,7 +99,8 @@ FirstRunPresets ReadFirstRunPresets() {
   presets.account_name = ProductValue(kFirstRunSection, "AccountName", "Preset-Test");
   presets.sender_name = ProductValue(kFirstRunSection, "SenderName", "Hello");
   presets.sender_address = ProductValue(kFirstRunSection, "SenderAddr", "");
-  int count = ReadIniInt(kFirstRunSection, "RcptlistCnt", 0, ProductFilePath());
+  // The keys are numbered in three digits; a larger count is a damaged file, not a longer list.
+  const int count = std::min(ReadIniInt(kFirstRunSection, "RcptlistCnt", 0, ProductFilePath()), 999);
   for (int n = 1; n <= count; ++n) {
     presets.recipients.push_back({ProductValue(kFirstRunSection, Numbered("RcptName%.3d", n), ""),
                                   ProductValue(kFirstRunSection, Numbered("RcptAddr%.3d", n), "")});

@@ -8,6 +8,7 @@
 #include "torvane/core/recipients_list_file.h"
 #include "torvane/core/send_worker.h"
 #include "torvane/core/text_format.h"
+#include "torvane/core/velnor_binding.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -103,6 +104,8 @@ int StartEngine(platform::WindowHandle main_window, platform::WindowHandle log_e
   if (log_edit) table.log_edit.store(log_edit);
   if (ListAccounts() == 0) return 0;
   table.run_flag.store(1);
+  std::atomic_ref<int>(table.library_run_flag).store(1);
+  VelnorRegisterRunFlag(&table.library_run_flag);
   StartPop3TimerThread(table);
   return 1;
 }
@@ -110,6 +113,7 @@ int StartEngine(platform::WindowHandle main_window, platform::WindowHandle log_e
 void StopEngine() {
   SendEngineTable& table = EngineTable();
   table.run_flag.store(0);
+  std::atomic_ref<int>(table.library_run_flag).store(0);
   std::lock_guard guard(table.lock);
   while (!table.running_jobs.empty()) StopJob(table, table.running_jobs.front().job_no);
 }

@@ -64,6 +64,9 @@ struct SendEngineTable {
   SendEngineTable();
 
   std::atomic<int> run_flag{1};
+  // The library's copy of the run flag (it reads a plain int): set and cleared with it, so that a stop also ends
+  // the network waits of the sends and the mailbox reads in progress.
+  int library_run_flag = 1;
   std::array<std::atomic<int>, kEngineSlots> slots;
   int sequence = 0;  // next InFlightEntry sequence number
   std::atomic<platform::WindowHandle> main_window{0};

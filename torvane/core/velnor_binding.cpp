@@ -2,6 +2,7 @@
 
 #include "platform/library.h"
 #include "platform/program.h"
+#include "velnor/velnor.h"
 
 namespace torvane {
 namespace {
@@ -11,6 +12,7 @@ constexpr const char* kExportNames[] = {
     "SetSmtpRelay", "SendMail",          "ClearMail",       "SendQueryLog", "SendQueryResult", "SMTPTest",
     "DecodeHeader", "DecodeGetField",    "DecodeClear",     "Pop3Start",  "Pop3CONNECT",  "Pop3STAT",
     "Pop3UIDL",    "Pop3TOP",            "Pop3DELE",        "Pop3QUIT",   "Pop3Clear",    "Pop3Detect",
+    "SmtpINIT",    "Pop3INIT",
 };
 static_assert(std::size(kExportNames) == static_cast<size_t>(VelnorExport::kCount));
 
@@ -52,6 +54,11 @@ VelnorBinding& Pop3Binding() {
   // Never destroyed: detached worker threads may still use it while the program ends.
   static VelnorBinding& binding = *new VelnorBinding(LibraryFile());
   return binding;
+}
+
+void VelnorRegisterRunFlag(int* run_flag) {
+  if (auto* smtp = MailBinding().Bind<decltype(SmtpINIT)>(VelnorExport::kSmtpINIT)) smtp(run_flag);
+  if (auto* pop3 = Pop3Binding().Bind<decltype(Pop3INIT)>(VelnorExport::kPop3INIT)) pop3(run_flag);
 }
 
 }  // namespace torvane

@@ -35,6 +35,8 @@ enum class VelnorExport : int {
   kPop3QUIT,
   kPop3Clear,
   kPop3Detect,
+  kSmtpINIT,
+  kPop3INIT,
   kCount
 };
 
@@ -76,5 +78,9 @@ struct OutputBuffer {
 VelnorBinding& DecoderBinding();
 VelnorBinding& MailBinding();
 VelnorBinding& Pop3Binding();
+
+// Hands the library the int that all its SMTP and POP3 traffic reads: once it reads 0, every connect, send and wait
+// for a reply ends within a moment. The int must outlive every call into the library.
+void VelnorRegisterRunFlag(int* run_flag);
 
 }  // namespace torvane

@@ -44,10 +44,11 @@ constexpr bool IsMimeSpace(char c) { return HasMimeClass(c, kMimeSpace); }
 constexpr bool IsMimeSpecial(char c) { return HasMimeClass(c, kMimeSpecial); }
 constexpr bool IsHighByte(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
-// Value of an upper-case hex digit, or -1.
-constexpr int UpperHexValue(char c) {
+// Value of a hex digit, in either case, or -1.
+constexpr int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
 }
 

@@ -1,46 +1,30 @@
 #include "velnor/mime/charset_convert.h"
 
+#include "platform/utf8.h"
 #include "velnor/text_util.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 
 namespace velnor {
 
-bool IsUtf8Charset(std::string_view charset) {
-  return EqualsNoCase(charset, "utf-8") || EqualsNoCase(charset, "utf8");
+namespace {
+
+bool IsCharsetNameCharacter(char c) {
+  bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  return alnum || std::string_view("!#$%&'+-^_`{}~").find(c) != std::string_view::npos;
 }
 
-bool IsHeaderCharset(std::string_view charset) {
-  for (std::string_view prefix : {"iso-2022-", "utf-16", "utf-32", "ucs-", "utf-7", "hz-gb"})
-    if (StartsWithNoCase(charset, prefix)) return false;
-  return true;
-}
-
-bool IsValidUtf8(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size()) {
-    auto c = static_cast<unsigned char>(text[i]);
-    size_t n = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-    if (n == 0 || i + n > text.size()) return false;
-    for (size_t k = 1; k < n; ++k)
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-    auto c1 = static_cast<unsigned char>(text[i + 1 < text.size() ? i + 1 : i]);
-    if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 > 0x9F) || (c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 > 0x8F))
-      return false;  // overlong forms, surrogates, beyond U+10FFFF
-    i += n;
-  }
-  return true;
-}
-
-std::optional<std::string> TextInCharset(std::string_view text, std::string_view charset) {
-  if (charset.empty() || IsUtf8Charset(charset) || !IsValidUtf8(text)) return std::string(text);
-  iconv_t cd = iconv_open(std::string(charset).c_str(), "UTF-8");
+// The bytes converted between two charsets, or none when iconv does not know one of them, meets bytes invalid in
+// the source, or has to replace a character the target lacks.
+std::optional<std::string> Converted(std::string_view bytes, const std::string& to, const std::string& from) {
+  iconv_t cd = iconv_open(to.c_str(), from.c_str());
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::string out(text.size() * 2 + 16, '\0');
+  std::string out(bytes.size() * 2 + 16, '\0');
   size_t done = 0;
-  char* in = const_cast<char*>(text.data());
-  size_t in_left = text.size();
+  char* in = const_cast<char*>(bytes.data());
+  size_t in_left = bytes.size();
   bool ok = true;
   // The text, then a call without input that returns a stateful charset to its initial state.
   for (bool flushing = false;;) {
@@ -50,7 +34,7 @@ std::optional<std::string> TextInCharset(std::string_view text, std::string_view
     done = out.size() - out_left;
     if (r == static_cast<size_t>(-1)) {
       if (errno != E2BIG) {
-        ok = false;  // a character the charset lacks
+        ok = false;  // a character the target lacks, or bytes the source does not allow
         break;
       }
       out.resize(out.size() * 2);
@@ -67,6 +51,59 @@ std::optional<std::string> TextInCharset(std::string_view text, std::string_view
   if (!ok) return std::nullopt;
   out.resize(done);
   return out;
+}
+
+}  // namespace
+
+bool IsUtf8Charset(std::string_view charset) {
+  return EqualsNoCase(charset, "utf-8") || EqualsNoCase(charset, "utf8");
+}
+
+bool IsHeaderCharset(std::string_view charset) {
+  for (std::string_view prefix : {"iso-2022-", "utf-16", "utf-32", "ucs-", "utf-7", "hz-gb"})
+    if (StartsWithNoCase(charset, prefix)) return false;
+  return true;
+}
+
+bool IsValidUtf8(std::string_view text) {
+  bool bad = false;
+  for (size_t pos = 0; pos < text.size() && !bad;) platform::utf8::Next(text, pos, bad);
+  return !bad;
+}
+
+std::string RepairedUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  bool bad = false;
+  for (size_t pos = 0; pos < text.size();) {
+    size_t start = pos;
+    char32_t c = platform::utf8::Next(text, pos, bad);
+    if (c == platform::utf8::kReplacement) platform::utf8::Append(out, c);
+    else out.append(text.substr(start, pos - start));
+  }
+  return out;
+}
+
+std::string MessageCharset(std::string_view requested) {
+  bool name = !requested.empty() && requested.size() <= 40 &&
+              std::all_of(requested.begin(), requested.end(), IsCharsetNameCharacter);
+  if (!name || IsUtf8Charset(requested)) return "utf-8";
+  for (std::string_view prefix : {"utf-16", "utf-32", "ucs-"})
+    if (StartsWithNoCase(requested, prefix)) return "utf-8";
+  if (EqualsNoCase(requested, "unicode")) return "utf-8";  // iconv's name for UCS-2
+  return std::string(requested);
+}
+
+std::optional<std::string> TextInCharset(std::string_view text, std::string_view charset) {
+  bool utf8 = charset.empty() || IsUtf8Charset(charset);
+  if (IsValidUtf8(text)) {
+    if (utf8) return std::string(text);
+    return Converted(text, std::string(charset), "UTF-8");
+  }
+  if (!utf8 && Converted(text, "UTF-8", std::string(charset))) return std::string(text);
+  std::string repaired = RepairedUtf8(text);
+  if (utf8) return repaired;
+  return Converted(repaired, std::string(charset), "UTF-8");
 }
 
 }  // namespace velnor

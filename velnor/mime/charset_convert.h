@@ -12,9 +12,17 @@ bool IsUtf8Charset(std::string_view charset);
 // UTF-16, ...), whose bytes would not stay whole word by word.
 bool IsHeaderCharset(std::string_view charset);
 bool IsValidUtf8(std::string_view text);
+// The text with every byte that starts no valid UTF-8 sequence replaced by U+FFFD.
+std::string RepairedUtf8(std::string_view text);
 
-// The text in the charset: unchanged for UTF-8 (or no charset) and for text that is not UTF-8 (taken to be in the
-// charset already); converted otherwise. None when the charset is unknown or lacks a character of the text.
+// The charset a message is written in when the given one is asked for: "utf-8" for none, for a name that is no
+// charset name (one that could not stand in a header unquoted) and for charsets whose line ends are not CR LF
+// bytes (UTF-16, UTF-32); otherwise the name as given, "utf-8" for spellings of UTF-8.
+std::string MessageCharset(std::string_view requested);
+
+// The text in the charset: converted from UTF-8; text that is not UTF-8 but valid in the charset is taken to be in
+// it already, and other invalid bytes become U+FFFD first. None when the charset is unknown or lacks a character
+// of the text.
 std::optional<std::string> TextInCharset(std::string_view text, std::string_view charset);
 
 }  // namespace velnor

@@ -9,57 +9,7 @@ namespace velnor {
 
 namespace {
 
-constexpr size_t kNone = static_cast<size_t>(-1);
 constexpr int kNeverMet = 255;  // no ASCII byte, and 8-bit bytes never end a word
-
-// Writes header text, folding (when on) before the last blank of a line that has grown past 75 characters.
-class FoldingWriter {
- public:
-  explicit FoldingWriter(bool folding) : folding_(folding) {}
-
-  void Put(char c) {
-    if (c == '\r' || c == '\n') {
-      out_ += c;
-      line_ = 0;
-      blank_ = kNone;
-      return;
-    }
-    if (folding_ && line_ > 75 && blank_ != kNone) {
-      out_.insert(blank_, "\r\n\t");
-      line_ = out_.size() - (blank_ + 2);
-      blank_ = kNone;
-    }
-    if (c == ' ' && line_ > 0) blank_ = out_.size();
-    out_ += c;
-    ++line_;
-  }
-
-  void Put(std::string_view text) {
-    for (char c : text) Put(c);
-  }
-
-  std::string Take() { return std::move(out_); }
-
- private:
-  bool folding_;
-  std::string out_;
-  size_t line_ = 0;
-  size_t blank_ = kNone;  // position of the last blank after the first character of the line
-};
-
-std::string Unescape(std::string_view quoted) {
-  std::string text;
-  for (size_t i = 0; i < quoted.size(); ++i) {
-    if (quoted[i] == '\\' && i + 1 < quoted.size()) ++i;
-    text += quoted[i];
-  }
-  return text;
-}
-
-int ClosingDelimiter(char c) { return c == '(' ? ')' : c == '<' ? '>' : c == '"' ? '"' : 0; }
-
-// B when base64 is shorter than escaping every 8-bit byte and the word is not mostly ASCII, else Q.
-char WordEncoding(size_t n, size_t k) { return (n + 2) / 3 * 4 < n + 2 * k && n < 5 * k ? 'B' : 'Q'; }
 
 }  // namespace
 
@@ -68,46 +18,16 @@ CFieldCodeBase::CFieldCodeBase() : folding_(FoldingEnabled()) {}
 bool CFieldCodeBase::IsFoldingPoint(char) const { return false; }
 int CFieldCodeBase::InitialDelimiter() const { return 0; }
 
+FieldSyntax CFieldCodeBase::Syntax() const { return FieldSyntax::kFreeText; }
+
 std::string CFieldCodeBase::EncodeString() const {
   std::string_view value = Input();
   if (charset_.empty() && !folding_) return std::string(value);
-  FoldingWriter writer(folding_);
-  int pending = InitialDelimiter();
-  size_t i = 0;
-  while (i < value.size()) {
-    size_t start = i;
-    bool closing = pending != 0;
-    bool quoted = pending == '"';
-    if (closing) {
-      while (i < value.size() && (IsHighByte(value[i]) || value[i] != static_cast<char>(pending)))
-        i += quoted && value[i] == '\\' && i + 1 < value.size() ? 2 : 1;  // a quoted pair
-      pending = 0;
-    } else {
-      while (i < value.size() && (IsHighByte(value[i]) || !(IsMimeSpace(value[i]) || IsMimeSpecial(value[i])))) ++i;
-    }
-    std::string_view word = value.substr(start, i - start);
-    size_t high = 0;
-    for (char c : word) high += IsHighByte(c);
-    if (high > 0 && !charset_.empty()) {
-      // Inside a quoted string the words carry the characters themselves, not their quoted pairs.
-      std::string text = quoted ? Unescape(word) : std::string(word);
-      CMimeEncodedWord coder(WordEncoding(text.size(), high), charset_);
-      coder.SetQuotedStrings(quoted);
-      coder.SetInput(text, true);
-      writer.Put(coder.EncodeString());
-    } else {
-      writer.Put(word);
-    }
-    if (i == value.size()) break;
-    char ending = value[i++];
-    writer.Put(ending);
-    if (!closing) pending = ClosingDelimiter(ending);
-    if (folding_ && IsFoldingPoint(ending) && i < value.size()) {
-      writer.Put("\r\n\t");
-      while (i < value.size() && IsMimeSpace(value[i])) ++i;
-    }
-  }
-  return writer.Take();
+  std::string folding_points;
+  for (int c = 1; c < 128; ++c)
+    if (IsFoldingPoint(static_cast<char>(c))) folding_points += static_cast<char>(c);
+  FieldEncoding how{charset_, folding_, Syntax(), folding_points, line_start_};
+  return EncodeFieldValue(value, how);
 }
 
 size_t CFieldCodeBase::GetEncodeLength() const { return EncodeString().size(); }
@@ -123,6 +43,7 @@ std::string CFieldCodeBase::DecodeString() {
   CMimeEncodedWord words;
   // Coders that scan words know quoted strings; free text is one word, its quotes are plain characters.
   words.SetQuotedStrings(InitialDelimiter() == 0);
+  words.SetPhraseQuoting(Syntax() == FieldSyntax::kAddresses);
   words.SetInput(Input(), false);
   words.SetWordConverter(convert_);
   std::string text = words.DecodeString();
@@ -151,9 +72,12 @@ size_t CFieldCodeBase::Decode(char* out, size_t size) {
 }
 
 int CFieldCodeText::InitialDelimiter() const { return kNeverMet; }
+FieldSyntax CFieldCodeText::Syntax() const { return FieldSyntax::kOneText; }
 
 bool CFieldCodeAddress::IsFoldingPoint(char c) const { return c == ',' || c == ':'; }
+FieldSyntax CFieldCodeAddress::Syntax() const { return FieldSyntax::kAddresses; }
 
 bool CFieldCodeParameter::IsFoldingPoint(char c) const { return c == ';'; }
+FieldSyntax CFieldCodeParameter::Syntax() const { return FieldSyntax::kParameters; }
 
 }  // namespace velnor

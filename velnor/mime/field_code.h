@@ -1,8 +1,9 @@
-// Field coders: a whole header value to its stored form and back. The value is cut into words (comments, angle
-// addresses and quoted strings whole); words with 8-bit bytes become encoded words in the coder's charset; with
-// folding on, long lines fold before a blank and the coder's folding points start a new line.
+// Field coders: a whole header value to its stored form and back. Non-ASCII words become encoded words in the
+// coder's charset, read the way the field's syntax reads them (see field_encoding.h); with folding on, long lines
+// fold before white space and the coder's folding points start a new line when white space follows them.
 #pragma once
 
+#include "velnor/mime/field_encoding.h"
 #include "velnor/mime/mime_code_base.h"
 #include "velnor/mime/mime_encoded_word.h"
 
@@ -18,6 +19,8 @@ class CFieldCodeBase : public CMimeCodeBase {
   void SetCharset(std::string charset) { charset_ = std::move(charset); }
   bool Folding() const { return folding_; }
   void SetFolding(bool on) { folding_ = on; }
+  // Octets the value's first line holds before the value ("Name: "), counted when lines fold.
+  void SetLineStart(size_t column) { line_start_ = column; }
 
   size_t GetEncodeLength() const override;  // exact
   size_t Encode(char* out, size_t size) override;
@@ -27,6 +30,8 @@ class CFieldCodeBase : public CMimeCodeBase {
   virtual bool IsFoldingPoint(char c) const;
   // The closing delimiter the word scanner starts with; 0 for none.
   virtual int InitialDelimiter() const;
+  // How the value reads: free text unless a coder knows its field's structure.
+  virtual FieldSyntax Syntax() const;
 
   std::string EncodeString() const;
   // Decoding hands the decoded words to the converter (see CMimeEncodedWord); the charset stays the first word's.
@@ -38,6 +43,7 @@ class CFieldCodeBase : public CMimeCodeBase {
  private:
   std::string charset_;
   bool folding_;
+  size_t line_start_ = 0;
   WordConverter convert_;
 };
 
@@ -45,18 +51,21 @@ class CFieldCodeBase : public CMimeCodeBase {
 class CFieldCodeText : public CFieldCodeBase {
  public:
   int InitialDelimiter() const override;
+  FieldSyntax Syntax() const override;
 };
 
 // Address lists: a new line after each "," and ":".
 class CFieldCodeAddress : public CFieldCodeBase {
  public:
   bool IsFoldingPoint(char c) const override;
+  FieldSyntax Syntax() const override;
 };
 
 // Values with parameters: a new line after each ";".
 class CFieldCodeParameter : public CFieldCodeBase {
  public:
   bool IsFoldingPoint(char c) const override;
+  FieldSyntax Syntax() const override;
 };
 
 }  // namespace velnor

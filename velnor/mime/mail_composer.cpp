@@ -2,12 +2,15 @@
 
 #include "velnor/mime/charset_convert.h"
 #include "velnor/mime/crt_random.h"
+#include "velnor/mime/field_tokens.h"
+#include "velnor/mime/file_name_parameters.h"
 #include "velnor/mime/html_images.h"
 #include "velnor/mime/media_types.h"
 #include "velnor/mime/rfc822_date.h"
 #include "velnor/text_file.h"
 #include "velnor/text_util.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <ctime>
@@ -53,12 +56,17 @@ std::optional<Texts> InCharsets(const Texts& utf8, const std::string& body_chars
     return converted ? *converted : std::string();
   };
   auto header = [&](const std::string& in) { return convert(in, header_charset); };
+  // Addresses cannot be encoded words: one that is not ASCII goes as raw UTF-8, so the message goes in UTF-8.
+  auto addresses = [&](const std::string& in) {
+    if (!IsUtf8Charset(header_charset) && !HasAsciiAddresses(in)) ok = false;
+    return header(in);
+  };
   for (const std::string& v : utf8.custom_values) out.custom_values.push_back(header(v));
   out.subject = header(utf8.subject);
-  out.from = header(utf8.from);
-  out.to = header(utf8.to);
-  out.cc = header(utf8.cc);
-  out.reply_to = header(utf8.reply_to);
+  out.from = addresses(utf8.from);
+  out.to = addresses(utf8.to);
+  out.cc = addresses(utf8.cc);
+  out.reply_to = addresses(utf8.reply_to);
   out.text = convert(utf8.text, body_charset);
   out.html = convert(utf8.html, body_charset);
   for (const std::string& n : utf8.image_names) out.image_names.push_back(header(n));
@@ -74,6 +82,59 @@ void AddTextPart(CMimeBody& body, const char* type, const std::string& charset, 
   body.SetFieldValue("Content-Transfer-Encoding", "quoted-printable");
   body.SetContent(content);
 }
+
+// A header field name: printable ASCII but ":", short enough to leave room for its value on the line.
+bool IsFieldName(std::string_view name) {
+  constexpr size_t kMaxFieldName = 900;
+  return !name.empty() && name.size() <= kMaxFieldName &&
+         std::all_of(name.begin(), name.end(), [](char c) { return c > ' ' && c <= '~' && c != ':'; });
+}
+
+std::string WithCrLfLineEnds(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 32);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      out += "\r\n";
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// The levels of a multipart message: the outermost is the message itself, each further one a part of the level
+// around it. The outermost names the message's charset, as single-part messages do.
+class Nesting {
+ public:
+  Nesting(CMimeMessage& message, std::string charset, std::string header_charset)
+      : message_(message), charset_(std::move(charset)), header_charset_(std::move(header_charset)) {}
+
+  // A new level inside the current one; a multipart/related level names the type of its first part.
+  CMimeBody& Open(const std::string& type, const std::string& root_type = {}) {
+    bool outermost = levels_.empty();
+    CMimeBody& body = outermost ? message_ : *levels_.back()->CreatePart();
+    CMimeFieldEntry entry("Content-Type", type, outermost ? header_charset_ : std::string());
+    if (outermost) entry.SetParameter("charset", charset_);
+    if (!root_type.empty()) entry.SetParameter("type", root_type);
+    body.SetField(entry);
+    // A boundary equal to one around it would end the outer level early.
+    do {
+      body.SetMultipartBoundary();
+    } while (std::any_of(levels_.begin(), levels_.end(),
+                         [&](const CMimeBody* outer) { return outer->GetBoundary() == body.GetBoundary(); }));
+    levels_.push_back(&body);
+    return body;
+  }
+
+  CMimeBody& Current() { return *levels_.back(); }
+
+ private:
+  CMimeMessage& message_;
+  std::string charset_, header_charset_;
+  std::vector<CMimeBody*> levels_;
+};
 
 }  // namespace
 
@@ -100,7 +161,7 @@ void SetMessageIdField(CMimeMessage& message) {
   message.SetFieldValue("Message-ID", id);
 }
 
-bool AddAttachmentPart(CMimeMessage& message, const std::string& path, const std::string& name,
+bool AddAttachmentPart(CMimeBody& body, const std::string& path, const std::string& name,
                        const std::string& charset, const std::string& content_id) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return false;
@@ -118,22 +179,20 @@ bool AddAttachmentPart(CMimeMessage& message, const std::string& path, const std
 
   part->SetFieldValue("Content-Transfer-Encoding", "base64");
   CMimeFieldEntry type("Content-Type", MimeTypeFromExtension(path), charset);
-  type.SetParameter("name", name);
+  // An image the HTML shows is part of the message's text, not a file beside it.
+  CMimeFieldEntry disposition("Content-Disposition", content_id.empty() ? "attachment" : "inline", charset);
+  SetFileNameParameters(type, disposition, name, charset);
   if (!charset.empty()) type.SetParameter("charset", charset);
   part->SetField(type);
-  CMimeFieldEntry disposition("Content-Disposition", "attachment", charset);
-  disposition.SetParameter("filename", name);
   part->SetField(disposition);
   if (!content_id.empty()) part->SetFieldValue("Content-ID", content_id);
-  message.AppendPart(std::move(part));
+  body.AppendPart(std::move(part));
   return true;
 }
 
 void ComposeMail(const MailFields& fields, CMimeMessage& message) {
   message.SetFieldValue("Received", "from localuser([127.0.0.1]) by localhost\r\n\twith Velnor;\r\n\t" +
                                         CurrentRfc822Date());
-  std::string charset = EqualsNoCase(fields.charset, "iso-8859-1") ? std::string() : fields.charset;
-
   Texts texts;
   texts.custom_values = fields.custom_values;
   texts.subject = fields.subject;
@@ -149,20 +208,25 @@ void ComposeMail(const MailFields& fields, CMimeMessage& message) {
   if (!texts.html.empty()) EmbedHtmlImages(texts.html, image_paths, content_ids);
   for (const std::string& path : image_paths) texts.image_names.push_back(FileNameOf(path));
   for (const std::string& path : fields.attachments) texts.attachment_names.push_back(FileNameOf(path));
+  // Every line of a text body ends with CR LF, whatever the record or the file held.
+  texts.text = WithCrLfLineEnds(texts.text);
+  texts.html = WithCrLfLineEnds(texts.html);
 
   // The texts are UTF-8; a message in another charset carries them converted, and one whose charset lacks a
-  // character of them is sent in UTF-8 instead, so no character is lost. Header words go in UTF-8 where the
-  // charset cannot carry them word by word.
+  // character of them (or that iconv does not know) is sent in UTF-8 instead, so no character is lost and no
+  // byte goes out labelled as something it is not. Header words go in UTF-8 where the charset cannot carry
+  // them word by word.
+  std::string charset = MessageCharset(fields.charset);
   std::string header_charset = IsHeaderCharset(charset) ? charset : "utf-8";
   std::optional<Texts> converted = InCharsets(texts, charset, header_charset);
   if (!converted) {
     charset = header_charset = "utf-8";
-    converted = texts;
+    converted = InCharsets(texts, charset, header_charset);
   }
   const Texts& t = *converted;
 
   for (size_t i = 0; i < fields.custom_names.size() && i < t.custom_values.size(); ++i)
-    message.SetFieldValue(fields.custom_names[i], t.custom_values[i], header_charset);
+    if (IsFieldName(fields.custom_names[i])) message.SetFieldValue(fields.custom_names[i], t.custom_values[i], header_charset);
   message.SetFieldValue("Subject", t.subject, header_charset);
   message.SetFieldValue("From", t.from, header_charset);
   message.SetFieldValue("To", t.to, header_charset);
@@ -172,23 +236,31 @@ void ComposeMail(const MailFields& fields, CMimeMessage& message) {
   SetDateField(message);
   message.SetFieldValue("MIME-Version", "1.0");
 
+  // multipart/mixed holds the attachments beside the rest, multipart/related the images beside the text that
+  // shows them, multipart/alternative the plain text and then the HTML; each only when it has something to hold.
   int type = fields.type;
-  bool multipart = !fields.attachments.empty() || !image_paths.empty() || (type != kMailHtml && type != kMailText);
-  if (!multipart) {
-    AddTextPart(message, type == kMailText ? "text/plain" : "text/html", charset,
-                type == kMailText ? t.text : t.html);
+  bool text = type == kMailText || type == kMailBoth;
+  bool html = type == kMailHtml || type == kMailBoth;
+  bool related = !image_paths.empty() && (text || html);
+  bool mixed = !fields.attachments.empty() || (!text && !html);
+  bool alternative = text && html;
+  if (!mixed && !related && !alternative) {
+    AddTextPart(message, text ? "text/plain" : "text/html", charset, text ? t.text : t.html);
     return;
   }
-  CMimeFieldEntry mixed("Content-Type", "multipart/mixed", header_charset);
-  if (!charset.empty()) mixed.SetParameter("charset", charset);
-  message.SetField(mixed);
-  message.SetMultipartBoundary();
-  if (type == kMailText || type == kMailBoth) AddTextPart(*message.CreatePart(), "text/plain", charset, t.text);
-  if (type == kMailHtml || type == kMailBoth) AddTextPart(*message.CreatePart(), "text/html", charset, t.html);
+  Nesting nesting(message, charset, header_charset);
+  CMimeBody* mixed_body = mixed ? &nesting.Open("multipart/mixed") : nullptr;
+  std::string root = alternative ? "multipart/alternative" : text ? "text/plain" : "text/html";
+  CMimeBody* related_body = related ? &nesting.Open("multipart/related", root) : nullptr;
+  CMimeBody& body = alternative ? nesting.Open("multipart/alternative") : nesting.Current();
+  if (text) AddTextPart(*body.CreatePart(), "text/plain", charset, t.text);
+  if (html) AddTextPart(*body.CreatePart(), "text/html", charset, t.html);
+  // Images with no text to show them stay beside the attachments.
+  CMimeBody& images = related ? *related_body : *mixed_body;
   for (size_t i = 0; i < image_paths.size(); ++i)
-    AddAttachmentPart(message, image_paths[i], t.image_names[i], header_charset, content_ids[i]);
+    AddAttachmentPart(images, image_paths[i], t.image_names[i], header_charset, content_ids[i]);
   for (size_t i = 0; i < fields.attachments.size(); ++i)
-    AddAttachmentPart(message, fields.attachments[i], t.attachment_names[i], header_charset, "");
+    AddAttachmentPart(*mixed_body, fields.attachments[i], t.attachment_names[i], header_charset, "");
 }
 
 }  // namespace velnor

@@ -15,9 +15,9 @@ void ComposeMail(const MailFields& fields, CMime::CMimeMessage& message);
 
 void SetDateField(CMime::CMimeMessage& message);
 void SetMessageIdField(CMime::CMimeMessage& message);
-// Appends the file as a base64 part; false (and no part) when it is no readable file. The name is the file's name
-// as given to the parameters, in the message's charset.
-bool AddAttachmentPart(CMime::CMimeMessage& message, const std::string& path, const std::string& name,
+// Appends the file to the body as a base64 part; false (and no part) when it is no readable file. The name is the
+// file's name as given to the parameters, in the charset. A part with a Content-ID is an image shown inline.
+bool AddAttachmentPart(CMime::CMimeBody& body, const std::string& path, const std::string& name,
                        const std::string& charset, const std::string& content_id);
 
 // The file-name part of a path ("/" or "\" before it).

@@ -156,7 +156,8 @@ size_t DecodeQuotedPrintable(std::string_view text, bool underscore_is_blank, ch
       continue;
     }
     if (n - i < 3) break;  // "=" with fewer than two characters after it
-    int hi = UpperHexValue(text[i + 1]), lo = UpperHexValue(text[i + 2]);
+    // Encoders write upper case; lower case is read too, as RFC 2045 asks of decoders.
+    int hi = HexValue(text[i + 1]), lo = HexValue(text[i + 2]);
     if (hi >= 0 && lo >= 0) {
       buffer.Put(static_cast<char>(hi * 16 + lo));
       i += 2;

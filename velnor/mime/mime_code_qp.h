@@ -14,7 +14,7 @@ class CMimeCodeQP : public CMimeCodeBase {
 };
 
 namespace detail {
-// "=XX" (upper-case hex digits only) gives the byte, "=" CR LF is removed, "=" before anything else is dropped, an
+// "=XX" (hex digits in either case) gives the byte, "=" CR LF is removed, "=" before anything else is dropped, an
 // "=" with fewer than two characters after it ends the text. In encoded words "_" stands for a blank.
 size_t DecodeQuotedPrintable(std::string_view text, bool underscore_is_blank, char* out, size_t size,
                              bool* cut = nullptr);

@@ -19,9 +19,21 @@ constexpr char kHex[] = "0123456789ABCDEF";
 // Characters an encoded word may carry besides its "=?", charset, "?X?" and "?=": 75 in all.
 size_t PayloadRoom(size_t charset_length) { return charset_length < 65 ? 68 - charset_length : 3; }
 
-bool QNeedsEscape(unsigned char c, bool quoted) {
-  return c < '!' || c > '~' || c == '=' || c == '?' || c == '_' || (quoted && (c == '"' || c == '\\'));
-}
+// How the words of one text are written: which bytes "Q" escapes, and the payload room of the first word.
+struct WordShape {
+  bool quoted;  // the words stand inside a quoted string
+  bool phrase;  // the words stand for a phrase or a comment
+  size_t first_room;
+  size_t room;
+
+  bool Escapes(unsigned char c) const {
+    if (phrase) {
+      bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+      return !alnum && std::string_view("!*+-/").find(static_cast<char>(c)) == std::string_view::npos;
+    }
+    return c < '!' || c > '~' || c == '=' || c == '?' || c == '_' || (quoted && (c == '"' || c == '\\'));
+  }
+};
 
 void OpenWord(std::string& out, const std::string& charset, char letter) {
   out += "=?";
@@ -31,43 +43,18 @@ void OpenWord(std::string& out, const std::string& charset, char letter) {
   out += '?';
 }
 
-void EncodeB(std::string_view word, const std::string& charset, std::string& out) {
-  std::vector<size_t> ends = CharacterEnds(charset, word);
-  size_t chunk = std::max<size_t>(PayloadRoom(charset.size()) / 4 * 3, 3);
-  size_t start = 0;
-  auto next = ends.begin();
-  while (start < word.size()) {
-    // The last character end within the chunk; a single character longer than the chunk goes whole.
-    auto last = std::upper_bound(next, ends.end(), start + chunk);
-    size_t cut = last == next ? *next : *(last - 1);
-    next = std::upper_bound(next, ends.end(), cut);
-    if (start) out += ' ';
-    OpenWord(out, charset, 'B');
-    size_t at = out.size();
-    out.resize(at + Base64EncodedSize(cut - start));
-    Base64EncodeTo(reinterpret_cast<const unsigned char*>(word.data() + start), cut - start, out.data() + at);
-    out += "?=";
-    start = cut;
-  }
-}
-
-void EncodeQ(std::string_view word, const std::string& charset, bool quoted, std::string& out) {
-  std::vector<size_t> ends = CharacterEnds(charset, word);
-  size_t room = PayloadRoom(charset.size());
+// Writes one "Q" word of the characters from start on that fit the room (one at least); returns where it ended.
+size_t PutQWord(std::string_view word, const std::vector<size_t>& ends, size_t start, const std::string& charset,
+                const WordShape& shape, size_t room, std::string& out) {
   OpenWord(out, charset, 'Q');
   size_t used = 0;
-  size_t start = 0;
-  for (size_t end : ends) {
+  for (auto end = std::upper_bound(ends.begin(), ends.end(), start); end != ends.end(); ++end) {
     size_t width = 0;
-    for (size_t i = start; i < end; ++i) width += QNeedsEscape(static_cast<unsigned char>(word[i]), quoted) ? 3 : 1;
-    if (used > 0 && used + width > room) {
-      out += "?= ";
-      OpenWord(out, charset, 'Q');
-      used = 0;
-    }
-    for (size_t i = start; i < end; ++i) {
+    for (size_t i = start; i < *end; ++i) width += shape.Escapes(static_cast<unsigned char>(word[i])) ? 3 : 1;
+    if (used > 0 && used + width > room) break;
+    for (size_t i = start; i < *end; ++i) {
       auto c = static_cast<unsigned char>(word[i]);
-      if (QNeedsEscape(c, quoted)) {
+      if (shape.Escapes(c)) {
         out += '=';
         out += kHex[c >> 4];
         out += kHex[c & 15];
@@ -76,9 +63,48 @@ void EncodeQ(std::string_view word, const std::string& charset, bool quoted, std
       }
     }
     used += width;
-    start = end;
+    start = *end;
   }
   out += "?=";
+  return start;
+}
+
+void EncodeQ(std::string_view word, const std::string& charset, const WordShape& shape, std::string& out) {
+  std::vector<size_t> ends = CharacterEnds(charset, word);
+  for (size_t start = 0; start < word.size();) {
+    if (start) out += ' ';
+    start = PutQWord(word, ends, start, charset, shape, start ? shape.room : shape.first_room, out);
+  }
+}
+
+void EncodeB(std::string_view word, const std::string& charset, const WordShape& shape, std::string& out) {
+  std::vector<size_t> ends = CharacterEnds(charset, word);
+  for (size_t start = 0; start < word.size();) {
+    if (start) out += ' ';
+    size_t room = start ? shape.room : shape.first_room;
+    size_t chunk = std::max<size_t>(room / 4 * 3, 3);
+    // The last character end within the chunk; a single character longer than the chunk goes whole.
+    auto next = std::upper_bound(ends.begin(), ends.end(), start);
+    auto last = std::upper_bound(next, ends.end(), start + chunk);
+    size_t cut = last == next ? *next : *(last - 1);
+    // Some readers (GMime) join the base64 of adjacent "B" words before decoding it and stop at padding inside
+    // the joined text. A word before the last holds a multiple of 3 bytes when a character end near the chunk's
+    // end allows it; otherwise that piece goes as a "Q" word, which such readers do not join.
+    for (auto it = last; cut < word.size() && (cut - start) % 3 != 0 && it != next && *(it - 1) + 12 > start + chunk;
+         --it) {
+      if ((*(it - 1) - start) % 3 == 0) cut = *(it - 1);
+    }
+    if (cut < word.size() && (cut - start) % 3 != 0) {
+      start = PutQWord(word, ends, start, charset, shape, room, out);
+      continue;
+    }
+    OpenWord(out, charset, 'B');
+    size_t at = out.size();
+    out.resize(at + Base64EncodedSize(cut - start));
+    Base64EncodeTo(reinterpret_cast<const unsigned char*>(word.data() + start), cut - start, out.data() + at);
+    out += "?=";
+    start = cut;
+  }
 }
 
 // Whether a quoted string is open after the text, given whether one was open before it.
@@ -98,13 +124,31 @@ void EscapeQuoted(std::string& text, size_t from) {
 
 }  // namespace
 
+char BestWordEncoding(std::string_view text, bool phrase) {
+  size_t n = text.size();
+  size_t base64 = (n + 2) / 3 * 4;
+  if (phrase) {
+    WordShape shape{false, true, 0, 0};
+    size_t escaped = static_cast<size_t>(
+        std::count_if(text.begin(), text.end(), [&](char c) { return shape.Escapes(static_cast<unsigned char>(c)); }));
+    return base64 < n + 2 * escaped ? 'B' : 'Q';
+  }
+  size_t k = static_cast<size_t>(std::count_if(text.begin(), text.end(), IsHighByte));
+  return base64 < n + 2 * k && n < 5 * k ? 'B' : 'Q';
+}
+
 std::string CMimeEncodedWord::EncodeString() const {
   std::string_view word = Input();
   if (charset_.empty()) return std::string(word);
   std::string out;
   if (word.empty()) return out;
-  if (encoding_letter_ == 'Q' || encoding_letter_ == 'q') EncodeQ(word, charset_, quoted_strings_, out);
-  else EncodeB(word, charset_, out);
+  size_t room = PayloadRoom(charset_.size());
+  size_t overhead = charset_.size() + 7;
+  // A first word too short for a few characters waits for the next line instead.
+  size_t first_room = first_word_room_ >= overhead + 12 ? std::min(first_word_room_ - overhead, room) : room;
+  WordShape shape{quoted_strings_, phrase_, first_room, room};
+  if (encoding_letter_ == 'Q' || encoding_letter_ == 'q') EncodeQ(word, charset_, shape, out);
+  else EncodeB(word, charset_, shape, out);
   return out;
 }
 
@@ -135,7 +179,13 @@ std::string CMimeEncodedWord::DecodeString() {
       out.resize(run_start);
       out += text;
     }
-    if (in_quotes) EscapeQuoted(out, run_start);
+    if (in_quotes) {
+      EscapeQuoted(out, run_start);
+    } else if (phrase_quoting_ && out.find_first_of("()<>[]:;@\\,\"", run_start) != std::string::npos) {
+      EscapeQuoted(out, run_start);
+      out.insert(run_start, 1, '"');
+      out += '"';
+    }
     run_start = kNoRun;
   };
   size_t i = 0;
@@ -155,7 +205,9 @@ std::string CMimeEncodedWord::DecodeString() {
       continue;
     }
     std::string_view gap = in.substr(i, open - i);
+    // "charset*language" (RFC 2231): the language does not change the bytes.
     std::string_view charset = in.substr(open + 2, mark - open - 2);
+    charset = charset.substr(0, charset.find('*'));
     bool adjacent = after_word && std::all_of(gap.begin(), gap.end(), IsMimeSpace);
     if (!adjacent || !EqualsNoCase(charset, run_charset)) {
       end_run();

@@ -113,10 +113,18 @@ void CMimeFieldEntry::SetParameter(std::string_view parameter, std::string_view 
   value += quoted;
 }
 
+void CMimeFieldEntry::AppendRawParameter(std::string_view parameter, std::string_view text) {
+  value += "; ";
+  value += parameter;
+  value += '=';
+  value += text;
+}
+
 std::string CMimeFieldEntry::CodedValue() const {
   std::unique_ptr<CFieldCodeBase> coder = CMimeCoderRegistry::Instance().CreateFieldCoder(name);
   std::string safe = SafeValue(value);
   coder->SetCharset(charset);
+  coder->SetLineStart(SafeName(name).size() + 2);
   coder->SetInput(safe, true);
   return coder->EncodeString();
 }

@@ -27,6 +27,8 @@ class CMimeFieldEntry {
   std::string GetParameter(std::string_view parameter) const;
   // Sets or appends a parameter; values are always stored between double quotes.
   void SetParameter(std::string_view parameter, std::string_view parameter_value);
+  // Appends "; name=text" with the text as it is: a token, or a quoted string made by the caller.
+  void AppendRawParameter(std::string_view parameter, std::string_view text);
 
   // Room Store needs.
   size_t GetLength() const;

@@ -1,4 +1,5 @@
 // Transfer-encoding coders: known vectors both ways, malformed input, and output bounded by the room given.
+#include "tests/support/text.h"
 #include "velnor/mime/coder_registry.h"
 #include "velnor/mime/mime_code_7bit.h"
 #include "velnor/mime/mime_code_base64.h"
@@ -33,14 +34,6 @@ std::string Decode(CMimeCodeBase& coder, const std::string& in) {
   return coder.CodeToString();
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t at; (at = text.find("\r\n", start)) != std::string::npos; start = at + 2)
-    lines.push_back(text.substr(start, at - start));
-  lines.push_back(text.substr(start));
-  return lines;
-}
 
 std::string RandomBytes(std::mt19937& random, size_t n, bool text_like) {
   std::string s(n, '\0');
@@ -96,7 +89,8 @@ TEST(QuotedPrintable, DecodesSoftBreaksAndMalformedEscapes) {
        "Now's the time =\r\nfor all folk to come=\r\n to the aid of their country."},
       {"xy", "x=\r\ny"},
       {"x\ny", "x=\ny"},        // "=" before a bare LF is dropped, the LF stays
-      {"a3db", "a=3db"},        // lower-case hex digits are not an escape
+      {"a\x3d" "b", "a=3db"},   // lower-case hex digits are an escape too
+      {"\xC3\xA9\xC2\xA2", "=c3=A9=c2=a2"},
       {"badXYz", "bad=XYz"},
       {"abc", "abc="},          // "=" at the very end
       {"abc", "abc=4"},         // "=" with one character after it ends the text
@@ -120,7 +114,7 @@ TEST(QuotedPrintable, RandomTextRoundTripsInShortLines) {
     size_t estimate = qp.GetEncodeLength();
     std::string coded = qp.CodeToString();
     EXPECT_LE(coded.size(), estimate);
-    for (const std::string& line : Lines(coded)) {
+    for (const std::string& line : test::CrLfLines(coded)) {
       EXPECT_LE(line.size(), 76u) << line;
       EXPECT_FALSE(line.starts_with('.')) << line;
       if (!line.empty()) {

@@ -1,7 +1,7 @@
 // EncodeMail: each body type with and without attachments and inline images, read back by Python's email package
 // and by our own parser; header layout; charsets; bad inputs.
 #include "tests/support/temp_dir.h"
-#include "tests/velnor/mime/python_email.h"
+#include "tests/velnor/mime/mail_peers.h"
 #include "velnor/base64.h"
 #include "velnor/mail_record.h"
 #include "velnor/mime/mime_message.h"
@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -99,10 +101,18 @@ void ParseOwn(const std::string& path, CMime::CMimeMessage& message) {
   ASSERT_EQ(message.Load(text.data(), text.size()), static_cast<ptrdiff_t>(text.size()));
 }
 
+// The leaf parts our own parser reads, depth-first.
+void Leaves(const CMime::CMimeBody& body, std::vector<const CMime::CMimeBody*>& leaves) {
+  if (body.Parts().empty()) leaves.push_back(&body);
+  for (const auto& part : body.Parts()) Leaves(*part, leaves);
+}
+
 }  // namespace
 
-// Every body type with none, one or both of an attachment and an inline image.
-TEST_F(EncodeMailTest, EachBodyTypeReadsBackInPythonAndOurParser) {
+// Every body type with none, one or both of an attachment and an inline image, read by Python's email package,
+// GMime, reformime and our own parser: multipart/alternative (text, then HTML) inside multipart/related (with the
+// images) inside multipart/mixed (with the attachments), each level only when it has something to hold.
+TEST_F(EncodeMailTest, EachBodyTypeNestsItsPartsAsReadersExpect) {
   const std::string image = Binary(3000, 1);
   const std::string attachment = Binary(5000, 2);
   test::WriteFile(dir_ / "Photo Caf\xC3\xA9.PNG", image);
@@ -110,92 +120,96 @@ TEST_F(EncodeMailTest, EachBodyTypeReadsBackInPythonAndOurParser) {
   const std::string image_path = dir_ / "Photo Caf\xC3\xA9.PNG";
   const std::string html_with_image = ReplaceAll(kHtmlTemplate, "IMAGE", image_path);
   const std::string html_plain = ReplaceAll(kHtmlTemplate, "IMAGE", "http://example.com/x.png");
+  const std::string text = kText + "\nbare LF\rbare CR\r\n";  // every line end goes out as CR LF
 
-  struct Case {
+  using Layout = std::vector<std::pair<int, std::string>>;  // depth and type of each part, depth-first
+  const std::string mixed = "multipart/mixed", related = "multipart/related", alternative = "multipart/alternative";
+  const std::string plain = "text/plain", html = "text/html", png = "image/png", pdf = "application/pdf";
+  const struct {
     int type;
     bool with_attachment, with_image;
-    std::string path;
+    Layout layout;
+  } cases[] = {
+      {kMailHtml, false, false, {{0, html}}},
+      {kMailHtml, false, true, {{0, related}, {1, html}, {1, png}}},
+      {kMailHtml, true, false, {{0, mixed}, {1, html}, {1, pdf}}},
+      {kMailHtml, true, true, {{0, mixed}, {1, related}, {2, html}, {2, png}, {1, pdf}}},
+      {kMailText, false, false, {{0, plain}}},
+      {kMailText, false, true, {{0, related}, {1, plain}, {1, png}}},
+      {kMailText, true, false, {{0, mixed}, {1, plain}, {1, pdf}}},
+      {kMailText, true, true, {{0, mixed}, {1, related}, {2, plain}, {2, png}, {1, pdf}}},
+      {kMailBoth, false, false, {{0, alternative}, {1, plain}, {1, html}}},
+      {kMailBoth, false, true, {{0, related}, {1, alternative}, {2, plain}, {2, html}, {1, png}}},
+      {kMailBoth, true, false, {{0, mixed}, {1, alternative}, {2, plain}, {2, html}, {1, pdf}}},
+      {kMailBoth, true, true, {{0, mixed}, {1, related}, {2, alternative}, {3, plain}, {3, html}, {2, png}, {1, pdf}}},
   };
-  std::vector<Case> cases;
-  for (int type : {kMailHtml, kMailText, kMailBoth}) {
-    for (bool with_attachment : {false, true}) {
-      for (bool with_image : {false, true}) {
-        int h = NewMail(type);
-        SetMessageField(h, "MailBodyText", kText.c_str());
-        SetMessageField(h, "MailBodyHtml", (with_image ? html_with_image : html_plain).c_str());
-        if (with_attachment) AttachFile(h, (dir_ / "R\xC3\xA9sum\xC3\xA9 2025.pdf").c_str());
-        std::string path = Encode(h);
-        Record record = RecordOf(h);
-        EXPECT_EQ(record.state, kMailEncoded);
-        EXPECT_EQ(record.encode_result, 1);
-        EXPECT_EQ(record.message_file, path);
-        cases.push_back({type, with_attachment, with_image, path});
+  std::vector<std::string> paths;
+  for (const auto& c : cases) {
+    int h = NewMail(c.type);
+    SetMessageField(h, "MailBodyText", text.c_str());
+    SetMessageField(h, "MailBodyHtml", (c.with_image ? html_with_image : html_plain).c_str());
+    if (c.with_attachment) AttachFile(h, (dir_ / "R\xC3\xA9sum\xC3\xA9 2025.pdf").c_str());
+    paths.push_back(Encode(h));
+    EXPECT_EQ(test::FirstUnsoundLine(test::ReadFile(paths.back())), "");
+    Record record = RecordOf(h);
+    EXPECT_EQ(record.state, kMailEncoded);
+    EXPECT_EQ(record.encode_result, 1);
+    EXPECT_EQ(record.message_file, paths.back());
+  }
+  // Each line end of a text goes out as CR LF; a single-part message that does not end with one gains one.
+  const std::string sent_text = WithLf(ReplaceAll(ReplaceAll(text, "\r\n", "\n"), "\r", "\n"));
+
+  for (test::MailPeer peer : {test::MailPeer::kPython, test::MailPeer::kGMime, test::MailPeer::kReformime}) {
+    std::vector<test::PeerMessage> read = test::ReadWithPeer(peer, paths);
+    for (size_t n = 0; n < std::size(cases); ++n) {
+      const auto& c = cases[n];
+      SCOPED_TRACE(std::string(test::PeerName(peer)) + ": type " + std::to_string(c.type) + " attachment " +
+                   std::to_string(c.with_attachment) + " image " + std::to_string(c.with_image));
+      ASSERT_TRUE(read[n].ok);
+      EXPECT_EQ(read[n].Defects(), "");
+      if (peer != test::MailPeer::kReformime) {
+        EXPECT_EQ(read[n].Header("Subject"), kSubject);
+        EXPECT_EQ(read[n].Header("MIME-Version"), "1.0");
+      }
+      ASSERT_EQ(read[n].parts.size(), c.layout.size());
+      bool single = c.layout.size() == 1;
+      for (size_t i = 0; i < c.layout.size(); ++i) {
+        const test::PeerPart& part = read[n].parts[i];
+        EXPECT_EQ(part.depth, c.layout[i].first) << i;
+        EXPECT_EQ(part.type, c.layout[i].second) << i;
+        if (part.type == plain) {
+          EXPECT_EQ(part.text, sent_text);  // it ends with a line end: no other is added
+          EXPECT_EQ(part.charset, "utf-8");
+        } else if (part.type == html && c.with_image) {
+          EXPECT_EQ(part.text.find(image_path), std::string::npos);
+          EXPECT_NE(part.text.find("<img src=cid:attach"), std::string::npos) << part.text;
+        } else if (part.type == html) {
+          EXPECT_EQ(part.text, WithLf(single ? html_plain + "\r\n" : html_plain));
+        } else if (part.type == png) {
+          EXPECT_EQ(part.payload, image);
+          EXPECT_EQ(part.filename, "Photo Caf\xC3\xA9.PNG");
+          if (peer != test::MailPeer::kReformime) {
+            EXPECT_TRUE(part.content_id.starts_with("<attach")) << part.content_id;
+          }
+        } else if (part.type == pdf) {
+          EXPECT_EQ(part.payload, attachment);
+          EXPECT_EQ(part.filename, "R\xC3\xA9sum\xC3\xA9 2025.pdf");
+        }
       }
     }
   }
-  std::vector<std::string> paths;
-  for (const Case& c : cases) paths.push_back(c.path);
-  std::vector<test::PythonMessage> python = test::ReadWithPython(paths);
 
-  for (size_t n = 0; n < cases.size(); ++n) {
-    auto [type, with_attachment, with_image, path] = cases[n];
-    SCOPED_TRACE("type " + std::to_string(type) + " attachment " + std::to_string(with_attachment) + " image " +
-                 std::to_string(with_image));
-    // What Python's email package reads.
-    const test::PythonMessage& read = python[n];
-    ASSERT_TRUE(read.ok);
-    EXPECT_EQ(read.Defects(), "");
-    EXPECT_EQ(read.Header("Subject"), kSubject);
-    EXPECT_EQ(read.Header("From"), kFrom);
-    EXPECT_EQ(read.Header("To"), kTo);
-    EXPECT_EQ(read.Header("MIME-Version"), "1.0");
-    std::vector<std::string> expected_types;
-    bool multipart = with_attachment || with_image || type == kMailBoth;
-    if (multipart) expected_types.push_back("multipart/mixed");
-    if (type != kMailHtml) expected_types.push_back("text/plain");
-    if (type != kMailText) expected_types.push_back("text/html");
-    if (with_image) expected_types.push_back("image/png");
-    if (with_attachment) expected_types.push_back("application/pdf");
-    ASSERT_EQ(read.parts.size(), expected_types.size());
-    for (size_t i = 0; i < expected_types.size(); ++i) EXPECT_EQ(read.parts[i].type, expected_types[i]) << i;
-    size_t next = multipart ? 1 : 0;
-    // A message that does not end with a line break gets one.
-    std::string stored_text = multipart ? kText : kText + "\r\n";
-    if (type != kMailHtml) {
-      EXPECT_EQ(read.parts[next].text, WithLf(stored_text));
-      EXPECT_EQ(read.parts[next++].charset, "utf-8");
-    }
-    if (type != kMailText) {
-      const std::string& html = read.parts[next++].text;
-      if (with_image) {
-        EXPECT_EQ(html.find(image_path), std::string::npos);
-        EXPECT_NE(html.find("<img src=cid:attach"), std::string::npos) << html;
-      } else {
-        EXPECT_EQ(html, WithLf(multipart ? html_plain : html_plain + "\r\n"));
-      }
-    }
-    if (with_image) {
-      EXPECT_EQ(read.parts[next].payload, image);
-      EXPECT_EQ(read.parts[next].filename, "Photo Caf\xC3\xA9.PNG");
-      EXPECT_TRUE(read.parts[next++].content_id.starts_with("<attach"));
-    }
-    if (with_attachment) {
-      EXPECT_EQ(read.parts[next].payload, attachment);
-      EXPECT_EQ(read.parts[next].filename, "R\xC3\xA9sum\xC3\xA9 2025.pdf");
-    }
-
-    // What our own parser reads.
+  // What our own parser reads.
+  for (size_t n = 0; n < std::size(cases); ++n) {
     CMime::CMimeMessage own;
-    ParseOwn(path, own);
+    ParseOwn(paths[n], own);
     EXPECT_EQ(own.GetFieldValue("Subject"), kSubject);
-    EXPECT_EQ(own.Parts().size(), multipart ? expected_types.size() - 1 : 0u);
-    if (type == kMailText && !multipart) {
-      EXPECT_EQ(own.Content(), stored_text);
-    } else if (multipart && type != kMailHtml) {
-      EXPECT_EQ(own.Parts()[0]->Content(), kText);
-    }
-    if (with_attachment) {
-      EXPECT_EQ(own.Parts().back()->Content(), attachment);
+    std::vector<const CMime::CMimeBody*> leaves;
+    Leaves(own, leaves);
+    ASSERT_EQ(leaves.size(), static_cast<size_t>(std::count_if(cases[n].layout.begin(), cases[n].layout.end(),
+                                                                  [](const auto& p) { return !p.second.starts_with("multipart"); })));
+    if (cases[n].with_attachment) {
+      EXPECT_EQ(leaves.back()->Content(), attachment);
     }
   }
 }
@@ -210,8 +224,9 @@ TEST_F(EncodeMailTest, ReadyMadeMessagesAreNotEncoded) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "out.eml"));
 }
 
-// The stored layout line by line: trace field, header order, MIME-Version before Content-Type, folded
-// parameters, the delimiter right after the header, base64 lines, the closing delimiter.
+// The stored layout line by line: trace field, header order, MIME-Version before Content-Type, parameters folded
+// before their blank, the delimiter right after the header, the text and HTML in their own multipart/alternative,
+// base64 lines, the closing delimiters.
 TEST_F(EncodeMailTest, StoresTheLayoutOfAMessageWithTextHtmlAndAnAttachment) {
   test::WriteFile(dir_ / "a.pdf", std::string(100, 'A'));
   int h = CreateMail(0, kMailBoth);
@@ -242,7 +257,7 @@ TEST_F(EncodeMailTest, StoresTheLayoutOfAMessageWithTextHtmlAndAnAttachment) {
   EXPECT_EQ(lines[4], "Subject: Hi");
   EXPECT_EQ(lines[5], "From: a@example.com");
   EXPECT_EQ(lines[6], "To: b@example.com,");
-  EXPECT_EQ(lines[7], "\tc@example.com");
+  EXPECT_EQ(lines[7], " c@example.com");
   EXPECT_EQ(lines[8], "CC: d@example.com");
   EXPECT_EQ(lines[9], "Reply-To: e@example.com");
   EXPECT_TRUE(lines[10].starts_with("Message-ID: <00") && lines[10].ends_with("@Velnor>")) << lines[10];
@@ -250,83 +265,104 @@ TEST_F(EncodeMailTest, StoresTheLayoutOfAMessageWithTextHtmlAndAnAttachment) {
   EXPECT_TRUE(lines[11].starts_with("Date: ")) << lines[11];
   EXPECT_EQ(lines[12], "MIME-Version: 1.0");
   EXPECT_EQ(lines[13], "Content-Type: multipart/mixed;");
-  EXPECT_EQ(lines[14], "\tcharset=\"utf-8\";");
-  ASSERT_TRUE(lines[15].starts_with("\tboundary=\"__=_Part__00")) << lines[15];
+  EXPECT_EQ(lines[14],  " charset=\"utf-8\";");
+  ASSERT_TRUE(lines[15].starts_with(" boundary=\"__=_Part__00")) << lines[15];
   std::string boundary = lines[15].substr(11, lines[15].size() - 12);
   const std::string base64 = Base64Encode(std::string(100, 'A'));
+  ASSERT_GT(lines.size(), 19u);
+  EXPECT_EQ(lines[16], "");
+  EXPECT_EQ(lines[17], "--" + boundary);
+  EXPECT_EQ(lines[18], "Content-Type: multipart/alternative;");
+  ASSERT_TRUE(lines[19].starts_with(" boundary=\"__=_Part__00")) << lines[19];
+  std::string inner = lines[19].substr(11, lines[19].size() - 12);
+  EXPECT_NE(inner, boundary);
   const std::vector<std::string> rest = {
-      "", "--" + boundary,
-      "Content-Type: text/plain;", "\tcharset=\"utf-8\"", "Content-Transfer-Encoding: quoted-printable", "", "text",
-      "--" + boundary,
-      "Content-Type: text/html;", "\tcharset=\"utf-8\"", "Content-Transfer-Encoding: quoted-printable", "",
+      "", "--" + inner,
+      "Content-Type: text/plain;", " charset=\"utf-8\"", "Content-Transfer-Encoding: quoted-printable", "", "text",
+      "--" + inner,
+      "Content-Type: text/html;", " charset=\"utf-8\"", "Content-Transfer-Encoding: quoted-printable", "",
       "<p>html</p>",
+      "--" + inner + "--", "",
       "--" + boundary,
-      "Content-Transfer-Encoding: base64", "Content-Type: application/pdf;", "\tname=\"a.pdf\";",
-      "\tcharset=\"utf-8\"", "Content-Disposition: attachment;", "\tfilename=\"a.pdf\"", "",
+      "Content-Transfer-Encoding: base64", "Content-Type: application/pdf;", " name=\"a.pdf\";",
+      " charset=\"utf-8\"", "Content-Disposition: attachment;", " filename=\"a.pdf\"", "",
       base64.substr(0, 76), base64.substr(76), "", "--" + boundary + "--"};
-  ASSERT_EQ(lines.size(), 16 + rest.size());
-  for (size_t i = 0; i < rest.size(); ++i) EXPECT_EQ(lines[16 + i], rest[i]) << i;
+  ASSERT_EQ(lines.size(), 20 + rest.size());
+  for (size_t i = 0; i < rest.size(); ++i) EXPECT_EQ(lines[20 + i], rest[i]) << i;
 }
 
-// The charset of a message: UTF-8 text is carried in the charset it names, read back to the same characters; a
-// charset that lacks a character gives way to UTF-8; iso-8859-1 means no charset at all.
-TEST_F(EncodeMailTest, CharsetsCarryTheTextReadBackAsTheSameCharacters) {
+// The charset of a message: UTF-8 text is carried in the charset it names and labelled with it, read back to the
+// same characters by Python's email package, GMime and reformime; a charset that lacks a character of the text,
+// that iconv does not know, that is no charset name or whose line ends are not CR LF gives way to UTF-8; bytes that
+// are no UTF-8 are taken to be in the charset when they are valid there, else each becomes U+FFFD.
+TEST_F(EncodeMailTest, CharsetsCarryTheTextLabelledAndReadBackAsTheSameCharacters) {
   const std::string russian = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80";
   const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9"
                                "\xE3\x83\x88 abc";
   const std::string polish = "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85 ja\xC5\xBA\xC5\x84";
+  const std::string german = "J\xC3\xB6rg M\xC3\xBCller, caf\xC3\xA9 \xC3\xA0 la cr\xC3\xA8me";
   const struct {
-    std::string charset, text, declared;
+    std::string charset, text;
+    std::string declared;  // the label of the text part
+    std::string words;     // the charset header words are labelled with
+    std::string read;      // the text as read back, when it is not the text given
   } cases[] = {
-      {"utf-8", japanese, "utf-8"},
-      {"koi8-r", russian, "koi8-r"},
-      {"shift_jis", japanese, "shift_jis"},
-      {"euc-jp", japanese, "euc-jp"},
-      {"iso-2022-jp", japanese, "iso-2022-jp"},  // header words in UTF-8: this charset cannot be cut word by word
-      {"iso-8859-2", polish, "iso-8859-2"},
-      {"koi8-r", japanese, "utf-8"},       // koi8-r has no Japanese: the message goes out in UTF-8
-      {"x-unknown", russian, "utf-8"},
+      {"utf-8", japanese, "utf-8", "utf-8", ""},
+      {"iso-8859-1", german, "iso-8859-1", "iso-8859-1", ""},
+      {"ISO-8859-1", german, "iso-8859-1", "ISO-8859-1", ""},
+      {"koi8-r", russian, "koi8-r", "koi8-r", ""},
+      {"shift_jis", japanese, "shift_jis", "shift_jis", ""},
+      {"euc-jp", japanese, "euc-jp", "euc-jp", ""},
+      {"iso-2022-jp", japanese, "iso-2022-jp", "utf-8", ""},  // header words cannot be cut from a stateful charset
+      {"iso-8859-2", polish, "iso-8859-2", "iso-8859-2", ""},
+      {"koi8-r", japanese, "utf-8", "utf-8", ""},  // koi8-r has no Japanese: the message goes out in UTF-8
+      {"iso-8859-1", polish, "utf-8", "utf-8", ""},
+      {"us-ascii", german, "utf-8", "utf-8", ""},
+      {"x-unknown", russian, "utf-8", "utf-8", ""},
+      {"", russian, "utf-8", "utf-8", ""},
+      {"UTF8", russian, "utf-8", "utf-8", ""},
+      {"utf-16", russian, "utf-8", "utf-8", ""},
+      {"iso-8859-1//TRANSLIT", polish, "utf-8", "utf-8", ""},
+      {"iso-8859-1", "caf\xE9 cr\xE8me", "iso-8859-1", "iso-8859-1", "caf\xC3\xA9 cr\xC3\xA8me"},
+      {"koi8-r", "\xF0\xD2\xC9\xD7\xC5\xD4", "koi8-r", "koi8-r", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"},
+      {"utf-8", "caf\xE9 ok", "utf-8", "utf-8", "caf\xEF\xBF\xBD ok"},
   };
   auto subject_of = [](const std::string& text) { return text + " " + std::string(50, 's') + " " + text; };
-  auto from_of = [](const std::string& text) { return "\"" + text + ", Jr.\" <a@example.com>"; };  // quotes kept
   std::vector<std::string> paths;
   for (const auto& c : cases) {
     int h = CreateMail(0, kMailText);
     handles_.push_back(h);
     SetMessageField(h, "Charset", c.charset.c_str());
     SetMessageField(h, "Subject", subject_of(c.text).c_str());
-    SetMessageField(h, "From", from_of(c.text).c_str());
+    SetMessageField(h, "From", ("\"" + c.text + ", Jr.\" <a@example.com>").c_str());
     SetMessageField(h, "To", "b@example.com");
     SetMessageField(h, "MailBodyText", (c.text + "\r\n" + c.text).c_str());
     paths.push_back(Encode(h));
   }
-  std::vector<test::PythonMessage> python = test::ReadWithPython(paths);
-  for (size_t n = 0; n < std::size(cases); ++n) {
-    const auto& c = cases[n];
-    SCOPED_TRACE(c.charset);
-    const std::string subject = subject_of(c.text), from = from_of(c.text);
-    const test::PythonMessage& read = python[n];
-    ASSERT_TRUE(read.ok);
-    EXPECT_EQ(read.Defects(), "");
-    EXPECT_EQ(read.Header("Subject"), subject);
-    EXPECT_EQ(read.Header("From"), from);
-    ASSERT_EQ(read.parts.size(), 1u);
-    EXPECT_EQ(read.parts[0].charset, c.declared);
-    EXPECT_EQ(read.parts[0].text, c.text + "\n" + c.text + "\n");
+  for (test::MailPeer peer : {test::MailPeer::kPython, test::MailPeer::kGMime, test::MailPeer::kReformime}) {
+    std::vector<test::PeerMessage> read = test::ReadWithPeer(peer, paths);
+    for (size_t n = 0; n < std::size(cases); ++n) {
+      const auto& c = cases[n];
+      SCOPED_TRACE(std::string(test::PeerName(peer)) + ": " + c.charset + " " + c.text);
+      const std::string text = c.read.empty() ? c.text : c.read;
+      ASSERT_TRUE(read[n].ok);
+      EXPECT_EQ(read[n].Defects(), "");
+      ASSERT_EQ(read[n].parts.size(), 1u);
+      EXPECT_EQ(read[n].parts[0].charset, c.declared);
+      EXPECT_EQ(read[n].parts[0].text, text + "\n" + text + "\n");
+      if (peer == test::MailPeer::kReformime) continue;
+      EXPECT_EQ(read[n].Header("Subject"), subject_of(text));
+      ASSERT_EQ(read[n].mailboxes.size(), 2u);
+      EXPECT_EQ(read[n].mailboxes[0].name, text + ", Jr.");
+      EXPECT_EQ(read[n].mailboxes[0].address, "a@example.com");
+    }
   }
-
-  for (const char* latin1 : {"iso-8859-1", "ISO-8859-1", "Iso-8859-1"}) {
-    int h = CreateMail(0, kMailBoth);
-    handles_.push_back(h);
-    SetMessageField(h, "Charset", latin1);
-    SetMessageField(h, "Subject", "Plain subject");
-    SetMessageField(h, "From", "a@example.com");
-    SetMessageField(h, "To", "b@example.com");
-    SetMessageField(h, "MailBodyText", "caf\xC3\xA9");
-    std::string text = test::ReadFile(Encode(h));
-    EXPECT_EQ(text.find("charset"), std::string::npos) << latin1;
-    EXPECT_EQ(text.find("=?"), std::string::npos) << latin1;
-    EXPECT_NE(text.find("caf=C3=A9"), std::string::npos);
+  for (size_t n = 0; n < std::size(cases); ++n) {
+    std::string stored = test::ReadFile(paths[n]);
+    EXPECT_NE(stored.find("Subject: =?" + cases[n].words + "?"), std::string::npos) << cases[n].charset << "\n" << stored;
+    std::string lower = stored;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    EXPECT_NE(lower.find("charset=\"" + cases[n].declared + "\""), std::string::npos) << cases[n].charset;
   }
 }
 
@@ -376,7 +412,7 @@ TEST_F(EncodeMailTest, BadAttachmentsAreLeftOutWithoutHarm) {
                            "report.PDF", "noextension"})
     AttachFile(h, (dir_ / name).c_str());
   std::string path = Encode(h);
-  test::PythonMessage read = test::ReadWithPython(path);
+  test::PeerMessage read = test::ReadWithPython(path);
   ASSERT_TRUE(read.ok);
   EXPECT_EQ(read.Defects(), "");
   const std::vector<std::array<std::string, 3>> expected = {
@@ -414,7 +450,7 @@ TEST_F(EncodeMailTest, FiftyMegabyteAttachment) {
   std::ifstream file(path, std::ios::binary);
   std::string head(4096, '\0');
   file.read(head.data(), static_cast<std::streamsize>(head.size()));
-  const std::string marker = "Content-Disposition: attachment;\r\n\tfilename=\"big.zip\"\r\n\r\n";
+  const std::string marker = "Content-Disposition: attachment;\r\n filename=\"big.zip\"\r\n\r\n";
   size_t start = head.find(marker);
   ASSERT_NE(start, std::string::npos);
   start += marker.size();
@@ -462,7 +498,7 @@ TEST_F(EncodeMailTest, HtmlImagesBecomeInlineParts) {
                            " width=3>x</td></table><img src=\"nothing.png\"><img src=\"" + logo + "\"></html>";
   int h = NewMail(kMailHtml);
   SetMessageField(h, "MailBodyHtml", html.c_str());
-  test::PythonMessage read = test::ReadWithPython(Encode(h));
+  test::PeerMessage read = test::ReadWithPython(Encode(h));
   ASSERT_TRUE(read.ok);
   ASSERT_EQ(read.parts.size(), 4u);
   EXPECT_EQ(read.parts[2].payload, "GIF89a");

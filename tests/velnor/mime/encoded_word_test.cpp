@@ -177,6 +177,10 @@ TEST(EncodedWord, LongWordsSplitAtCharacterBoundaries) {
       std::string joined;
       for (const std::string& word : words) {
         EXPECT_LE(word.size(), 75u) << word;
+        // Base64 padding only in the last word: readers that join adjacent words' base64 stop at it.
+        if (letter == 'B' && &word != &words.back()) {
+          EXPECT_NE(word[word.size() - 3], '=') << c.name << " " << word;
+        }
         std::string bytes = DecodeWords(word);
         EXPECT_TRUE(Convert(c.name, "UTF-8", bytes, nullptr)) << c.name << " " << letter << " word " << word;
         joined += bytes;

@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 # Reads messages with Python's email package and writes what it sees, for tests to compare with their inputs.
 #   mime_dump.py OUT MESSAGE...   writes for the N-th message (from 0) into OUT/N/:
-#   headers.txt    one "Name: value" line per top-level field, values decoded to Unicode (UTF-8)
+#   headers.txt    one "Name: value" line per top-level field, values decoded to Unicode (UTF-8); backslash, CR,
+#                  LF and tab written as \\, \r, \n and \t
+#   addresses.txt  one "Field<TAB>display name<TAB>address" line per mailbox of From, To, Cc and Reply-To
 #   structure.txt  one line per part, tab-separated: index, depth, content type, file name, charset, Content-ID,
 #                  defects
 #   part-I.bin     the decoded payload of each non-multipart part
@@ -12,13 +14,24 @@ import sys
 from email import policy
 
 
+def one_line(text):
+    # Raw 8-bit header bytes reach Python as surrogate escapes: read them as the UTF-8 they are meant to be.
+    text = text.encode("utf-8", "surrogateescape").decode("utf-8", "replace")
+    return text.replace("\\", "\\\\").replace("\r", "\\r").replace("\n", "\\n").replace("\t", "\\t")
+
+
 def dump(path, out):
     os.makedirs(out, exist_ok=True)
     with open(path, "rb") as f:
         message = email.message_from_binary_file(f, policy=policy.default)
     with open(os.path.join(out, "headers.txt"), "w", encoding="utf-8", newline="\n") as f:
         for name, value in message.items():
-            f.write("%s: %s\n" % (name, str(value)))
+            f.write("%s: %s\n" % (name, one_line(str(value))))
+    with open(os.path.join(out, "addresses.txt"), "w", encoding="utf-8", newline="\n") as f:
+        for field in ("From", "To", "Cc", "Reply-To"):
+            header = message[field]
+            for address in (header.addresses if header is not None else ()):
+                f.write("%s\t%s\t%s\n" % (field, one_line(address.display_name), one_line(address.addr_spec)))
     lines = []
 
     def walk(part, depth):

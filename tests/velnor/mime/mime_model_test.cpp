@@ -173,7 +173,7 @@ TEST(MimeBody, StoresTheLayoutWithDelimitersAfterTheHeader) {
   two->SetFieldValue("Content-Transfer-Encoding", "base64");
   two->SetContent("second");
   EXPECT_EQ(message.StoreToString(),
-            "Subject: hi\r\nContent-Type: multipart/mixed;\r\n\tboundary=\"B\"\r\n\r\n"
+            "Subject: hi\r\nContent-Type: multipart/mixed;\r\n boundary=\"B\"\r\n\r\n"
             "--B\r\nContent-Type: text/plain\r\n\r\nfirst"
             "\r\n--B\r\nContent-Transfer-Encoding: base64\r\n\r\nc2Vjb25k\r\n"
             "\r\n--B--\r\n");

@@ -1,6 +1,6 @@
 // What the model stores, read by Python's email package: structure, decoded contents and header text.
 #include "tests/support/temp_dir.h"
-#include "tests/velnor/mime/python_email.h"
+#include "tests/velnor/mime/mail_peers.h"
 #include "velnor/mime/folding.h"
 #include "velnor/mime/mime_message.h"
 
@@ -19,7 +19,7 @@ std::string WithLf(std::string text) {
   return text;
 }
 
-test::PythonMessage StoreAndRead(const CMimeMessage& message) {
+test::PeerMessage StoreAndRead(const CMimeMessage& message) {
   test::TempDir dir("mimepy");
   std::string text = message.StoreToString();
   EXPECT_FALSE(text.empty());
@@ -72,7 +72,7 @@ TEST_P(PythonCheck, NestedMessageReadsBackWhole) {
   file->SetField(disposition);
   file->SetContent(binary);
 
-  test::PythonMessage read = StoreAndRead(message);
+  test::PeerMessage read = StoreAndRead(message);
   ASSERT_TRUE(read.ok);
   EXPECT_EQ(read.Defects(), "");
   EXPECT_EQ(read.Header("Subject"), subject);
@@ -100,7 +100,7 @@ TEST_P(PythonCheck, SubjectsInMultiByteCharsetsDecodeToTheirText) {
   message.SetFieldValue("Subject", subject, "utf-8");
   message.SetFieldValue("Content-Type", "text/plain");
   message.SetContent("x");
-  test::PythonMessage read = StoreAndRead(message);
+  test::PeerMessage read = StoreAndRead(message);
   ASSERT_TRUE(read.ok);
   EXPECT_EQ(read.Header("Subject"), subject);
   EXPECT_EQ(read.Defects(), "");

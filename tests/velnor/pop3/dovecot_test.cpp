@@ -89,6 +89,27 @@ TEST_P(Pop3Dovecot, RetrievesWhatWasStored) {
   Pop3Clear(handle);
 }
 
+// RETR stops a message at a bound well above the size the server announced: a large real message, with long lines
+// and lines of dots, stays far within it, and its RETR reply's size is what the bound is made from.
+TEST_P(Pop3Dovecot, LargeMessageComesWhole) {
+  std::string message = "Subject: large\n\n";
+  for (int i = 0; message.size() < (3 << 20); ++i) {
+    std::string line(static_cast<size_t>(40 + i % 900), static_cast<char>('a' + i % 26));
+    message += (i % 7 == 0 ? "." : "") + line + "\n";
+  }
+  std::string user = NewUser();
+  server_->AddMailbox(user, "secret", {message});
+  int handle = Pop3Start(user.c_str(), 0);
+  ASSERT_EQ(Connect(handle, user), 1);
+  test::TempDir dir;
+  std::string stored = test::WithCrlf(message);
+  EXPECT_EQ(Pop3RETR(handle, 1, (dir / "m.eml").c_str()), static_cast<int>(stored.size()));
+  EXPECT_TRUE(test::ReadFile(dir / "m.eml") == stored);
+  EXPECT_NE(QueryLog(handle, 1).find("RECV: +OK " + std::to_string(stored.size()) + " octets"), std::string::npos);
+  EXPECT_EQ(Pop3QUIT(handle), 1);
+  Pop3Clear(handle);
+}
+
 TEST_P(Pop3Dovecot, DeletionTakesEffectAtQuit) {
   std::vector<std::string> messages = test::SampleMessages();
   messages.resize(3);

@@ -75,9 +75,17 @@ void ScriptPeer::Serve(int fd) {
       }
       ++lines_seen;
     }
-    if (!SendAll(fd, reply.bytes)) return;
+    if (reply.then == Reply::Then::kDripped) {
+      for (char c : reply.bytes) {
+        if (!SendAll(fd, std::string(1, c))) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    } else if (!SendAll(fd, reply.bytes)) {
+      return;
+    }
     switch (reply.then) {
       case Reply::Then::kGoOn:
+      case Reply::Then::kDripped:
         break;
       case Reply::Then::kClose:
         shutdown(fd, SHUT_RDWR);

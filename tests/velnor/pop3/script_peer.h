@@ -17,6 +17,7 @@ struct Reply {
     kClose,    // close the connection
     kEndless,  // send numbered lines ("line 1", ...) without end until the client goes
     kSilent,   // send nothing more; keep the connection until the client goes
+    kDripped,  // like kGoOn, but the bytes went out one at a time, 50 ms apart
   };
   std::string bytes;
   Then then = Then::kGoOn;

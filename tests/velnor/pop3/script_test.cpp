@@ -92,9 +92,20 @@ const Case kCases[] = {
      "-ERR [AUTH] Authentication failed."},
     {"server gone after USER", {"+OK\r\n"}, {{"+OK\r\n", Then::kClose}},
      [](int h, int p) { return std::to_string(Connect(h, p)); }, "0", "USER u\r\n", ""},
-    {"line ends in the user name or password are not sent", {"+OK\r\n"}, LoggedIn(),
-     [](int h, int p) { return std::to_string(Pop3CONNECT(h, "127.0.0.1", p, 0, "u\r\nDELE 1", "p\nRSET")); },
-     "1", kLoginBytes, kConnected},
+    // A line end in a user name or password would send the rest as a command of its own.
+    {"user name with a line end is refused before anything is sent", {"+OK\r\n"}, LoggedIn(),
+     [](int h, int p) { return std::to_string(Pop3CONNECT(h, "127.0.0.1", p, 0, "u\r\nDELE 1", "p")); }, "0", "",
+     "USER argument holds CR, LF or NUL: refused\r\n"},
+    {"password with a bare CR is refused before anything is sent", {"+OK\r\n"}, LoggedIn(),
+     [](int h, int p) { return std::to_string(Pop3CONNECT(h, "127.0.0.1", p, 0, "u", "p\rRSET")); }, "0", "",
+     "PASS argument holds CR, LF or NUL: refused\r\n"},
+    {"Detect: password with a line end", {"+OK\r\n"}, LoggedIn(),
+     [](int, int p) {
+       char buffer[128] = "";
+       int n = Pop3Detect("127.0.0.1", p, 0, "u", "p\nQUIT", buffer, sizeof buffer);
+       return std::to_string(n) + " " + buffer;
+     },
+     "0 PASS argument holds CR, LF or NUL: refused\r\n", "", ""},
     // STAT
     {"STAT", {"+OK\r\n"}, LoggedIn({{"+OK 7 1234\r\n"}}), [](int h, int p) { return Connect(h, p) ? std::to_string(Pop3STAT(h)) : "x"; },
      "7", kLoginBytes + "STAT\r\n", kConnected},
@@ -168,8 +179,9 @@ const Case kCases[] = {
        return r + "|" + Uidl(h, 1);
      },
      "0|1 uid-one", kLoginBytes + "RETR 1\r\nUIDL 1\r\n", kConnected + "write (/dev/full) failed\r\n"},
+    // The part that came is no message: the file goes.
     {"server gone in the middle of RETR", {"+OK\r\n"}, LoggedIn({{"+OK\r\nA: b\r\n\r\nbody", Then::kClose}}),
-     [](int h, int p) { return Connect(h, p) ? Retr(h, 1) : "x"; }, "0 A: b\r\n\r\n", kLoginBytes + "RETR 1\r\n",
+     [](int h, int p) { return Connect(h, p) ? Retr(h, 1) : "x"; }, "0 ", kLoginBytes + "RETR 1\r\n",
      kConnected + "POP3 remote network readline timeout\r\n"},
     // DELE and QUIT
     {"DELE twice counts once; QUIT reports the totals", {"+OK\r\n"},
@@ -220,7 +232,8 @@ TEST(Pop3ScriptedPeer, Cases) {
     EXPECT_EQ(c.calls(handle, peer.port()), c.results);
     EXPECT_EQ(QueryLog(handle, 0), Expand(c.state, peer.port()));
     Pop3Clear(handle);
-    EXPECT_EQ(peer.Received(), c.client_bytes);
+    // A client that never connects leaves the peer waiting: half a second shows that nothing came.
+    EXPECT_EQ(peer.Received(c.client_bytes.empty() ? 500 : 10000), c.client_bytes);
   }
 }
 
@@ -255,7 +268,8 @@ TEST(Pop3ScriptedPeer, ConnectedSessionRefusesASecondUser) {
   EXPECT_EQ(peer.Received(), kLoginBytes + "QUIT\r\n");
 }
 
-// Reads that no reply and no time-out ends: only the run flag stops them, and Pop3STOP clears it.
+// Reads that go on for long, far within their bounds (a silent peer, answers that keep coming): the run flag stops
+// them at once, and Pop3STOP clears it.
 TEST(Pop3ScriptedPeer, StopEndsReadsThatWouldNeverEnd) {
   struct Endless {
     const char* name;

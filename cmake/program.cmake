@@ -1,0 +1,92 @@
+# The Windows program (winelib): platform/ui, platform/win32 and the windows under torvane/, compiled by wineg++ and
+# linked with the core archives that the native build in TORVANE_NATIVE_DIR made (cmake/program_build.cmake).
+if(NOT TORVANE_NATIVE_DIR)
+  message(FATAL_ERROR "Configure the native build instead: it builds the program through cmake/program_build.cmake")
+endif()
+
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+# Reset by CMake's Linux platform file after the toolchain file: winegcc names its output <name>.exe(.so).
+set(CMAKE_EXECUTABLE_SUFFIX .exe)
+# The compiler probe fails under wineg++, so CMake does not know these are implicit; imported targets would
+# otherwise add -isystem /usr/include and break libstdc++'s #include_next.
+list(APPEND CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES /usr/include /usr/include/${CMAKE_LIBRARY_ARCHITECTURE})
+add_compile_definitions(NOMINMAX UNICODE _UNICODE)
+add_compile_options(-Wall -Wextra)
+
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(ODBC REQUIRED IMPORTED_TARGET odbc)
+pkg_check_modules(FREEXL REQUIRED IMPORTED_TARGET freexl)
+pkg_check_modules(MDB REQUIRED IMPORTED_TARGET libmdb libmdbsql)
+
+# The native archives. The core calls seams (windows, threads, the program's path) that platform_win32 defines, so
+# they are linked as one group.
+include(${TORVANE_NATIVE_DIR}/program_imports.cmake)
+foreach(archive CORE PLATFORM_ADO PLATFORM_BASE)
+  string(TOLOWER native_${archive} name)
+  add_library(${name} STATIC IMPORTED)
+  set_target_properties(${name} PROPERTIES IMPORTED_LOCATION ${TORVANE_${archive}_ARCHIVE})
+endforeach()
+
+# Every binary of this build lands in the program folder or beside the tests.
+set(TORVANE_PROGRAM_DIR ${TORVANE_NATIVE_DIR}/program)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${TORVANE_PROGRAM_DIR})
+
+# Images made at build time for the resources: the program's icon from the Tango theme (public domain).
+set(TORVANE_GENERATED_RESOURCES ${PROJECT_BINARY_DIR}/resource)
+set(tango /usr/share/icons/Tango)
+add_custom_command(OUTPUT ${TORVANE_GENERATED_RESOURCES}/torvane.ico
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TORVANE_GENERATED_RESOURCES}
+  COMMAND icotool -c -o ${TORVANE_GENERATED_RESOURCES}/torvane.ico ${tango}/16x16/apps/internet-mail.png
+          ${tango}/24x24/apps/internet-mail.png ${tango}/32x32/apps/internet-mail.png
+  VERBATIM)
+add_custom_target(torvane_generated_resources DEPENDS ${TORVANE_GENERATED_RESOURCES}/torvane.ico)
+
+# torvane_add_resources(TARGET file.rc [DEPENDS...]): compiles a resource script with wrc into the target.
+function(torvane_add_resources target rc)
+  get_filename_component(name ${rc} NAME_WE)
+  get_filename_component(folder ${rc} DIRECTORY)
+  set(res ${CMAKE_CURRENT_BINARY_DIR}/${target}_${name}.res)
+  file(GLOB_RECURSE inputs CONFIGURE_DEPENDS ${folder}/*.h ${folder}/*.rc)
+  add_custom_command(OUTPUT ${res}
+    COMMAND wrc --nostdinc -I${folder} -I${TORVANE_GENERATED_RESOURCES} -I/usr/include/wine/wine/windows
+            -DUNICODE -o ${res} ${rc}
+    DEPENDS ${inputs} ${ARGN}
+    VERBATIM)
+  target_sources(${target} PRIVATE ${res})
+  set_source_files_properties(${res} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
+  add_dependencies(${target} torvane_generated_resources)
+endfunction()
+
+# The program's own resources (dialogs, menus, icons), for the program and the tests that open its windows.
+function(torvane_add_program_resources target)
+  torvane_add_resources(${target} ${PROJECT_SOURCE_DIR}/torvane/resource/torvane.rc)
+endfunction()
+
+# torvane_copy_program_folder(TARGET folder): the program's files and the library into folder, as beside the
+# installed program.
+include(${PROJECT_SOURCE_DIR}/torvane/program_files.cmake)
+function(torvane_copy_program_folder target folder)
+  torvane_copy_program_files(${target}_files ${folder})
+  add_custom_command(OUTPUT ${folder}/libVelnor.so
+    COMMAND ${CMAKE_COMMAND} -E copy ${TORVANE_VELNOR_LIBRARY} ${folder}/libVelnor.so
+    DEPENDS ${TORVANE_VELNOR_LIBRARY}
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${folder}/libVelnor.so)
+  add_dependencies(${target} ${target}_files)
+endfunction()
+
+add_subdirectory(platform/win32)
+add_subdirectory(platform/ui)
+add_subdirectory(torvane/controls)
+add_subdirectory(torvane/main)
+
+if(TORVANE_TESTS)
+  enable_testing()
+  add_subdirectory(tests/gui)
+endif()
+if(TORVANE_BENCH)
+  add_subdirectory(bench/gui)
+endif()

@@ -1,0 +1,151 @@
+#include "platform/ui/common_controls.h"
+
+#include <iterator>
+
+namespace {
+
+CImageList* PreviousList(LRESULT previous) { return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(previous)); }
+LPARAM ListHandle(CImageList* images) { return reinterpret_cast<LPARAM>(images ? images->m_hImageList : nullptr); }
+
+}  // namespace
+
+LONG CTabCtrl::InsertItem(int index, const WCHAR* text, int image) {
+  TCITEMW item{};
+  item.mask = TCIF_TEXT | TCIF_IMAGE;
+  item.pszText = const_cast<WCHAR*>(text);
+  item.iImage = image;
+  return InsertItem(index, &item);
+}
+
+CString CTabCtrl::GetItemText(int index) const {
+  WCHAR buffer[256] = {};
+  TCITEMW item{};
+  item.mask = TCIF_TEXT;
+  item.pszText = buffer;
+  item.cchTextMax = static_cast<int>(std::size(buffer));
+  if (!GetItem(index, &item)) return CString();
+  return CString(item.pszText);  // the control may point at its own copy instead of filling the buffer
+}
+
+BOOL CTabCtrl::SetItemText(int index, const WCHAR* text) {
+  TCITEMW item{};
+  item.mask = TCIF_TEXT;
+  item.pszText = const_cast<WCHAR*>(text);
+  return SetItem(index, &item);
+}
+
+CImageList* CTabCtrl::SetImageList(CImageList* images) {
+  return PreviousList(SendMessage(TCM_SETIMAGELIST, 0, ListHandle(images)));
+}
+
+CSize CTabCtrl::SetItemSize(CSize size) {
+  const auto previous = static_cast<DWORD>(SendMessage(TCM_SETITEMSIZE, 0, MAKELPARAM(size.cx, size.cy)));
+  return {LOWORD(previous), HIWORD(previous)};
+}
+
+BOOL CToolTipCtrl::Create(CWnd* parent, DWORD style) {
+  // CreateEx with a class of the system: the tooltip is a pop-up owned by parent, never a child.
+  const BOOL created = CreateEx(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | style, CRect(), parent, 0);
+  if (created) {
+    ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  return created;
+}
+
+TTTOOLINFOW CToolTipCtrl::ToolInfo(CWnd* tool, UINT_PTR id) {
+  TTTOOLINFOW info{};
+  info.cbSize = sizeof info;
+  // The tooltip sees the tools' mouse messages through RelayEvent, not by subclassing them.
+  if (id == 0 && tool) {
+    // The whole window is the tool; its parent gets the text requests.
+    info.uFlags = TTF_IDISHWND;
+    info.hwnd = ::GetParent(tool->m_hWnd) ? ::GetParent(tool->m_hWnd) : tool->m_hWnd;
+    info.uId = reinterpret_cast<UINT_PTR>(tool->m_hWnd);
+  } else {
+    info.hwnd = tool ? tool->m_hWnd : nullptr;
+    info.uId = id;
+  }
+  return info;
+}
+
+BOOL CToolTipCtrl::AddTool(CWnd* tool, const WCHAR* text, const RECT* rect, UINT_PTR id) {
+  TTTOOLINFOW info = ToolInfo(tool, id);
+  info.lpszText = const_cast<WCHAR*>(text);
+  if (rect) {
+    info.rect = *rect;
+  } else if (!(info.uFlags & TTF_IDISHWND) && tool) {
+    ::GetClientRect(tool->m_hWnd, &info.rect);
+  }
+  return static_cast<BOOL>(SendMessage(TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info)));
+}
+
+void CToolTipCtrl::DelTool(CWnd* tool, UINT_PTR id) {
+  TTTOOLINFOW info = ToolInfo(tool, id);
+  SendMessage(TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+BOOL CToolTipCtrl::GetToolInfo(TTTOOLINFOW* info, CWnd* tool, UINT_PTR id) const {
+  *info = ToolInfo(tool, id);
+  return static_cast<BOOL>(SendMessage(TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(info)));
+}
+
+void CToolTipCtrl::UpdateTipText(const WCHAR* text, CWnd* tool, UINT_PTR id) {
+  TTTOOLINFOW info = ToolInfo(tool, id);
+  info.lpszText = const_cast<WCHAR*>(text);
+  SendMessage(TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+CString CToolTipCtrl::GetText(CWnd* tool, UINT_PTR id) const {
+  // TTM_GETTEXT has no size: the tooltip's texts are at most 80 characters unless they are callbacks.
+  WCHAR buffer[1024] = {};
+  TTTOOLINFOW info = ToolInfo(tool, id);
+  info.lpszText = buffer;
+  SendMessage(TTM_GETTEXTW, std::size(buffer), reinterpret_cast<LPARAM>(&info));
+  return CString(buffer);
+}
+
+void CToolTipCtrl::SetToolRect(CWnd* tool, UINT_PTR id, const RECT* rect) {
+  TTTOOLINFOW info = ToolInfo(tool, id);
+  info.rect = *rect;
+  SendMessage(TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+CString CStatusBarCtrl::GetText(int part, int* type) const {
+  const auto packed = static_cast<DWORD>(SendMessage(SB_GETTEXTLENGTHW, static_cast<WPARAM>(part)));
+  const int length = LOWORD(packed);
+  if (type) *type = HIWORD(packed);
+  CString text;
+  SendMessage(SB_GETTEXTW, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(text.GetBuffer(length + 1)));
+  text.ReleaseBuffer(length);
+  return text;
+}
+
+BOOL CStatusBarCtrl::GetBorders(int& horizontal, int& vertical, int& spacing) const {
+  int borders[3] = {};
+  const BOOL got = static_cast<BOOL>(SendMessage(SB_GETBORDERS, 0, reinterpret_cast<LPARAM>(borders)));
+  horizontal = borders[0], vertical = borders[1], spacing = borders[2];
+  return got;
+}
+
+BOOL CToolBarCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  if (!ui::CreateControl(*this, TOOLBARCLASSNAMEW, L"", style, rect, parent, id)) return FALSE;
+  SetButtonStructSize();
+  return TRUE;
+}
+
+CSize CToolBarCtrl::GetButtonSize() const {
+  const auto packed = static_cast<DWORD>(SendMessage(TB_GETBUTTONSIZE));
+  return {LOWORD(packed), HIWORD(packed)};
+}
+
+CImageList* CToolBarCtrl::SetImageList(CImageList* images) {
+  return PreviousList(SendMessage(TB_SETIMAGELIST, 0, ListHandle(images)));
+}
+
+CImageList* CToolBarCtrl::SetDisabledImageList(CImageList* images) {
+  return PreviousList(SendMessage(TB_SETDISABLEDIMAGELIST, 0, ListHandle(images)));
+}
+
+CImageList* CToolBarCtrl::SetHotImageList(CImageList* images) {
+  return PreviousList(SendMessage(TB_SETHOTIMAGELIST, 0, ListHandle(images)));
+}

@@ -1,0 +1,49 @@
+// CDialog: a dialog from a template in the resources, run modally (DoModal runs its own message loop, so that
+// PreTranslateMessage sees every message) or created modeless, as a top-level window or as a child pane or page.
+#pragma once
+
+#include "platform/ui/wnd.h"
+
+class CDialog : public CWnd {
+ public:
+  explicit CDialog(UINT template_id = 0, CWnd* parent = nullptr) : m_nIDTemplate(template_id), m_pParentWnd(parent) {}
+
+  UINT m_nIDTemplate;
+  CWnd* m_pParentWnd;
+
+  // Runs the dialog until EndDialog; its result, or -1 when the dialog could not be created.
+  virtual INT_PTR DoModal();
+  // A modeless dialog (a child one when the template has WS_CHILD); false when it could not be created.
+  virtual BOOL Create(UINT template_id, CWnd* parent = nullptr);
+  BOOL CreateIndirect(const DLGTEMPLATE* dialog_template, CWnd* parent);
+  void EndDialog(int result);
+  BOOL IsModal() const { return running_modal_; }
+
+  virtual BOOL OnInitDialog();
+  virtual void OnOK();
+  virtual void OnCancel();
+  BOOL PreTranslateMessage(MSG* msg) override;
+
+  void NextDlgCtrl() const { ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, 0, 0); }
+  void PrevDlgCtrl() const { ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, 1, 0); }
+  void GotoDlgCtrl(CWnd* control) {
+    ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control->m_hWnd), TRUE);
+  }
+  void SetDefID(UINT id) { ::SendMessageW(m_hWnd, DM_SETDEFID, id, 0); }
+  DWORD GetDefID() const { return static_cast<DWORD>(::SendMessageW(m_hWnd, DM_GETDEFID, 0, 0)); }
+  void MapDialogRect(RECT* rect) const { ::MapDialogRect(m_hWnd, rect); }
+
+  // The dialog template of a resource id in the program, or null.
+  static const DLGTEMPLATE* LoadTemplate(UINT template_id);
+
+ protected:
+  // The modal loop: runs until EndDialog; its messages go through the PreTranslateMessage tree first.
+  void RunModalLoop();
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  bool running_modal_ = false;
+  bool end_modal_ = false;
+  int modal_result_ = -1;
+};

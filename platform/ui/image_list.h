@@ -1,0 +1,57 @@
+// CImageList: an image list that destroys itself (RAII); FromHandle lends a wrapper that owns nothing (the list of a
+// control, say).
+#pragma once
+
+#include "platform/ui/geometry.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <utility>
+
+class CDC;
+class CBitmap;
+
+class CImageList {
+ public:
+  HIMAGELIST m_hImageList = nullptr;
+
+  CImageList() = default;
+  CImageList(const CImageList&) = delete;
+  CImageList& operator=(const CImageList&) = delete;
+  CImageList(CImageList&& other) noexcept { *this = std::move(other); }
+  CImageList& operator=(CImageList&& other) noexcept;
+  virtual ~CImageList() { DeleteImageList(); }
+
+  operator HIMAGELIST() const { return m_hImageList; }  // NOLINT
+  HIMAGELIST GetSafeHandle() const { return m_hImageList; }
+  static CImageList* FromHandle(HIMAGELIST list);
+  BOOL Attach(HIMAGELIST list);
+  HIMAGELIST Detach();
+
+  // flags: ILC_COLOR* with ILC_MASK; initial and grow are counts of images.
+  BOOL Create(int width, int height, UINT flags, int initial, int grow);
+  // A list cut from a bitmap resource in images width pixels wide; mask_color marks the transparent pixels.
+  BOOL Create(UINT bitmap_id, int width, int grow, COLORREF mask_color);
+  BOOL DeleteImageList();
+
+  int GetImageCount() const { return ImageList_GetImageCount(m_hImageList); }
+  BOOL SetImageCount(UINT count) { return ImageList_SetImageCount(m_hImageList, count); }
+  CSize GetIconSize() const;
+  // Each returns the new image's index, or -1.
+  int Add(HICON icon) { return ImageList_AddIcon(m_hImageList, icon); }
+  int Add(CBitmap* bitmap, CBitmap* mask);
+  int Add(CBitmap* bitmap, COLORREF mask_color);
+  int Replace(int index, HICON icon) { return ImageList_ReplaceIcon(m_hImageList, index, icon); }
+  BOOL Remove(int index) { return ImageList_Remove(m_hImageList, index); }
+  BOOL RemoveAll() { return Remove(-1); }
+  // A new icon of image index; the caller destroys it.
+  HICON ExtractIcon(int index) const { return ImageList_GetIcon(m_hImageList, index, ILD_NORMAL); }
+  BOOL GetImageInfo(int index, IMAGEINFO* info) const { return ImageList_GetImageInfo(m_hImageList, index, info); }
+  COLORREF SetBkColor(COLORREF color) { return ImageList_SetBkColor(m_hImageList, color); }
+  COLORREF GetBkColor() const { return ImageList_GetBkColor(m_hImageList); }
+  BOOL Draw(CDC* dc, int index, POINT at, UINT style) const;
+
+ private:
+  bool owned_ = true;
+};

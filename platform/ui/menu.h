@@ -1,0 +1,60 @@
+// Menus and accelerator tables. A CMenu made by Load/Create destroys its menu; FromHandle gives a temporary wrapper
+// that owns nothing (a window's menu is destroyed with the window).
+#pragma once
+
+#include "platform/ui/cstring.h"
+
+#include <windows.h>
+
+class CWnd;
+
+class CMenu {
+ public:
+  HMENU m_hMenu = nullptr;
+
+  CMenu() = default;
+  CMenu(const CMenu&) = delete;
+  CMenu& operator=(const CMenu&) = delete;
+  virtual ~CMenu() { DestroyMenu(); }
+
+  operator HMENU() const { return m_hMenu; }  // NOLINT
+  HMENU GetSafeHmenu() const { return m_hMenu; }
+  static CMenu* FromHandle(HMENU menu);
+  BOOL Attach(HMENU menu);
+  HMENU Detach();
+
+  BOOL LoadMenu(UINT id);
+  BOOL CreateMenu() { return Attach(::CreateMenu()); }
+  BOOL CreatePopupMenu() { return Attach(::CreatePopupMenu()); }
+  BOOL DestroyMenu();
+
+  int GetMenuItemCount() const { return ::GetMenuItemCount(m_hMenu); }
+  UINT GetMenuItemID(int position) const { return ::GetMenuItemID(m_hMenu, position); }
+  UINT GetMenuState(UINT item, UINT flags) const { return ::GetMenuState(m_hMenu, item, flags); }
+  int GetMenuString(UINT item, CString& text, UINT flags) const;
+  CMenu* GetSubMenu(int position) const { return FromHandle(::GetSubMenu(m_hMenu, position)); }
+  BOOL AppendMenu(UINT flags, UINT_PTR id = 0, const WCHAR* text = nullptr) {
+    return ::AppendMenuW(m_hMenu, flags, id, text);
+  }
+  BOOL InsertMenu(UINT position, UINT flags, UINT_PTR id = 0, const WCHAR* text = nullptr) {
+    return ::InsertMenuW(m_hMenu, position, flags, id, text);
+  }
+  BOOL ModifyMenu(UINT position, UINT flags, UINT_PTR id = 0, const WCHAR* text = nullptr) {
+    return ::ModifyMenuW(m_hMenu, position, flags, id, text);
+  }
+  BOOL RemoveMenu(UINT position, UINT flags) { return ::RemoveMenu(m_hMenu, position, flags); }
+  BOOL DeleteMenu(UINT position, UINT flags) { return ::DeleteMenu(m_hMenu, position, flags); }
+  UINT EnableMenuItem(UINT item, UINT enable) { return ::EnableMenuItem(m_hMenu, item, enable); }
+  UINT CheckMenuItem(UINT item, UINT check) { return ::CheckMenuItem(m_hMenu, item, check); }
+  BOOL GetMenuItemInfo(UINT item, MENUITEMINFOW* info, BOOL by_position = FALSE) const {
+    return ::GetMenuItemInfoW(m_hMenu, item, by_position, info);
+  }
+  BOOL SetMenuItemInfo(UINT item, MENUITEMINFOW* info, BOOL by_position = FALSE) {
+    return ::SetMenuItemInfoW(m_hMenu, item, by_position, info);
+  }
+  // With TPM_RETURNCMD the chosen command comes back (0 for none); otherwise the command goes to the owner.
+  BOOL TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const RECT* rect = nullptr);
+
+ private:
+  bool owned_ = true;
+};

@@ -1,0 +1,31 @@
+#include "platform/ui/modal_loop.h"
+
+#include "platform/ui/win_app.h"
+
+namespace ui {
+
+ModalOwner::ModalOwner(HWND owner) : owner_(owner), reenable_(owner && ::IsWindowEnabled(owner)) {
+  if (reenable_) ::EnableWindow(owner_, FALSE);
+}
+
+ModalOwner::~ModalOwner() {
+  if (reenable_) ::EnableWindow(owner_, TRUE);
+  if (owner_ && modal_ && ::GetActiveWindow() == modal_) ::SetActiveWindow(owner_);
+}
+
+void RunModalLoop(const bool& ended) {
+  MSG msg{};
+  while (!ended) {
+    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) DeleteTempObjects();
+    if (!GetMessageW(&msg, nullptr, 0, 0)) {
+      PostQuitMessage(static_cast<int>(msg.wParam));  // leave the quit for the outer loop
+      break;
+    }
+    if (CWnd::WalkPreTranslateTree(nullptr, &msg)) continue;
+    if (CWinApp* app = AfxGetApp(); app && app->PreTranslateMessage(&msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+}  // namespace ui

@@ -1,0 +1,31 @@
+// What every modal run shares (dialogs, property sheets): the owner disabled for the run, and a message loop of our
+// own so that PreTranslateMessage sees every message.
+#pragma once
+
+#include <windows.h>
+
+namespace ui {
+
+// Disables the owner for the life of the object when it was enabled; enables it again after and gives it back the
+// activation that the modal window had.
+class ModalOwner {
+ public:
+  explicit ModalOwner(HWND owner);
+  ~ModalOwner();
+  ModalOwner(const ModalOwner&) = delete;
+  ModalOwner& operator=(const ModalOwner&) = delete;
+
+  // The modal window, so that the owner is activated again only when that window still has the activation.
+  void SetModalWindow(HWND window) { modal_ = window; }
+
+ private:
+  HWND owner_;
+  HWND modal_ = nullptr;
+  bool reenable_;
+};
+
+// Runs messages until `ended` turns true: through the PreTranslateMessage tree of the message's window, then the
+// application's, then dispatch. A WM_QUIT ends the loop too and is posted again for the outer loop.
+void RunModalLoop(const bool& ended);
+
+}  // namespace ui

@@ -1,0 +1,91 @@
+// The core's window services on real Win32 windows, and the same services published to the library (window_host.h).
+#include "platform/win32/window_host_win32.h"
+
+#include "platform/win32/wide_text.h"
+#include "platform/window.h"
+#include "platform/window_host.h"
+
+#include <dlfcn.h>
+
+namespace platform {
+namespace {
+
+HWND Hwnd(WindowHandle window) { return reinterpret_cast<HWND>(window); }
+
+}  // namespace
+
+bool IsWindow(WindowHandle window) { return window && ::IsWindow(Hwnd(window)); }
+
+int EditTextLength(WindowHandle edit) { return GetWindowTextLengthW(Hwnd(edit)); }
+
+std::string EditText(WindowHandle edit) {
+  win32::WideString text(GetWindowTextLengthW(Hwnd(edit)) + 1, u'\0');
+  text.resize(GetWindowTextW(Hwnd(edit), win32::Wide(text), static_cast<int>(text.size())));
+  return win32::Narrow(text);
+}
+
+void EditSetText(WindowHandle edit, std::string_view text) {
+  SetWindowTextW(Hwnd(edit), win32::Wide(win32::Widen(text)));
+}
+
+void EditSetSelection(WindowHandle edit, int start, int end) {
+  SendMessageW(Hwnd(edit), EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
+}
+
+void EditReplaceSelection(WindowHandle edit, std::string_view text) {
+  SendMessageW(Hwnd(edit), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(win32::Wide(win32::Widen(text))));
+}
+
+void EditScrollCaret(WindowHandle edit) { SendMessageW(Hwnd(edit), EM_SCROLLCARET, 0, 0); }
+
+bool PostWindowMessage(WindowHandle window, unsigned message, std::uintptr_t wparam, std::intptr_t lparam) {
+  return PostMessageW(Hwnd(window), message, wparam, lparam);
+}
+
+std::intptr_t SendWindowMessage(WindowHandle window, unsigned message, std::uintptr_t wparam, std::intptr_t lparam) {
+  return SendMessageW(Hwnd(window), message, wparam, lparam);
+}
+
+int ShowMessageBox(WindowHandle owner, std::string_view text, std::string_view caption, unsigned style) {
+  return MessageBoxW(Hwnd(owner), win32::Wide(win32::Widen(text)), win32::Wide(win32::Widen(caption)), style);
+}
+
+bool SetClipboardText(std::string_view text) {
+  const win32::WideString wide = win32::Widen(text);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (wide.size() + 1) * sizeof(WCHAR));
+  if (!memory) return false;
+  auto* target = static_cast<WCHAR*>(GlobalLock(memory));
+  std::copy(wide.begin(), wide.end(), target);
+  target[wide.size()] = 0;
+  GlobalUnlock(memory);
+  if (!OpenClipboard(nullptr)) {
+    GlobalFree(memory);
+    return false;
+  }
+  EmptyClipboard();
+  const bool stored = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+  if (!stored) GlobalFree(memory);
+  CloseClipboard();
+  return stored;
+}
+
+}  // namespace platform
+
+extern "C" __attribute__((visibility("default"))) const platform::WindowHost torvane_window_host = {
+    platform::IsWindow,           platform::EditTextLength,       platform::EditText,
+    platform::EditSetText,        platform::EditSetSelection,     platform::EditReplaceSelection,
+    platform::EditScrollCaret,    platform::PostWindowMessage,    platform::SendWindowMessage,
+    platform::ShowMessageBox,     platform::SetClipboardText,
+};
+
+namespace platform::win32 {
+
+bool PublishWindowHost() {
+  // Wine loads the program's code with local scope; promoting it to global scope lets libraries loaded later find the
+  // table by name.
+  Dl_info self{};
+  if (!dladdr(&torvane_window_host, &self) || !self.dli_fname) return false;
+  return dlopen(self.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_GLOBAL) != nullptr;
+}
+
+}  // namespace platform::win32

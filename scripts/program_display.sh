@@ -1,0 +1,37 @@
+# Running the program on a display: sourced by scripts/run.sh and the user-level tests.
+#   start_virtual_display        starts Xvfb on a free display number and exports DISPLAY
+#   stop_virtual_display
+#   wait_for_window NAME SECONDS  prints the X window id of the first visible window named NAME (a regex)
+#   screenshot FILE               saves the whole screen as a PNG
+
+start_virtual_display() {
+  local fd_file
+  fd_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
+  TORVANE_XVFB_PID=$!
+  for _ in $(seq 100); do
+    [ -s "$fd_file" ] && break
+    sleep 0.1
+  done
+  export DISPLAY=":$(cat "$fd_file")"
+  rm -f "$fd_file"
+}
+
+stop_virtual_display() {
+  [ -n "${TORVANE_XVFB_PID:-}" ] && kill "$TORVANE_XVFB_PID" 2>/dev/null || true
+}
+
+wait_for_window() {
+  local name=$1 seconds=$2 window=
+  for _ in $(seq $((seconds * 10))); do
+    window=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -n 1) || true
+    [ -n "$window" ] && { echo "$window"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+screenshot() {
+  mkdir -p "$(dirname "$1")"
+  import -window root "$1"
+}

@@ -1,0 +1,39 @@
+#include "tests/gui/support/loop_script.h"
+
+namespace {
+
+thread_local LoopScript* running = nullptr;
+
+// Ticks after the last step before the loop counts as stuck.
+constexpr int kStuckTicks = 50;
+
+}  // namespace
+
+LoopScript::LoopScript(std::vector<Step> steps, Step stuck) : steps_(std::move(steps)), stuck_(std::move(stuck)) {
+  running = this;
+  timer_ = SetTimer(nullptr, 0, 1, Tick);
+}
+
+LoopScript::~LoopScript() {
+  KillTimer(nullptr, timer_);
+  if (running == this) running = nullptr;
+}
+
+void CALLBACK LoopScript::Tick(HWND, UINT, UINT_PTR, DWORD) {
+  if (running) running->RunNext();
+}
+
+void LoopScript::RunNext() {
+  if (next_ < steps_.size()) {
+    // The step may run a nested loop (a message box): the next one waits until it is back.
+    const size_t step = next_++;
+    KillTimer(nullptr, timer_);
+    steps_[step]();
+    timer_ = SetTimer(nullptr, 0, 1, Tick);
+    return;
+  }
+  if (++idle_ticks_ == kStuckTicks && !got_stuck_) {
+    got_stuck_ = true;
+    if (stuck_) stuck_();
+  }
+}

@@ -1,0 +1,31 @@
+// The user's actions inside a modal loop: steps run one at a time from a thread timer, which fires only when the
+// loop has nothing else to do, so each step sees the effects of the one before (posted messages included).
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <vector>
+
+class LoopScript {
+ public:
+  using Step = std::function<void()>;
+
+  // stuck runs when the loop is still going well after the last step (it should end the loop, so that a broken
+  // window fails its test instead of hanging it).
+  LoopScript(std::vector<Step> steps, Step stuck);
+  ~LoopScript();
+  LoopScript(const LoopScript&) = delete;
+  LoopScript& operator=(const LoopScript&) = delete;
+
+ private:
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);
+  void RunNext();
+
+  std::vector<Step> steps_;
+  Step stuck_;
+  size_t next_ = 0;
+  int idle_ticks_ = 0;
+  bool got_stuck_ = false;
+  UINT_PTR timer_ = 0;
+};

@@ -1,0 +1,32 @@
+// Files and folders for the program's tests. POSIX calls, because std::filesystem built by wineg++ (with _WIN32
+// defined) works on Windows paths of wchar_t and must not be used.
+#pragma once
+
+#include <string>
+
+namespace gui_test {
+
+// A new empty folder under /tmp, removed with its content by the destructor.
+class TempFolder {
+ public:
+  explicit TempFolder(const std::string& name);
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+bool MakeFolders(const std::string& path);
+void RemoveTree(const std::string& path);
+bool WriteFile(const std::string& path, const std::string& bytes);
+// The whole file; false when it cannot be read.
+bool ReadFileBytes(const std::string& path, std::string* bytes);
+bool IsFile(const std::string& path);
+bool IsFolder(const std::string& path);
+bool Exists(const std::string& path);
+
+}  // namespace gui_test

@@ -1,0 +1,206 @@
+// Drawing into a 32-bit memory DC and reading the pixels back: gradients, transparent copies, frames, clipping
+// regions, palettes, image lists; and the theme binding when the library is missing.
+#include "tests/gui/support/gtest_winelib.h"
+
+#include "platform/ui/gdi.h"
+#include "platform/ui/image_list.h"
+#include "platform/ui/theme.h"
+#include "platform/ui/wnd.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// A memory DC with a top-down 32-bit bitmap selected, filled with one colour.
+class Canvas {
+ public:
+  Canvas(int width, int height, COLORREF fill) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    bitmap.Attach(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    dc.CreateCompatibleDC(nullptr);
+    previous = dc.SelectObject(bitmap.m_hObject);
+    CRect all(0, 0, width, height);
+    dc.FillSolidRect(&all, fill);
+  }
+  ~Canvas() { dc.SelectObject(previous); }
+  COLORREF At(int x, int y) const { return dc.GetPixel(x, y); }
+
+  CBitmap bitmap;
+  CDC dc;
+  HGDIOBJ previous = nullptr;
+};
+
+bool Near(int a, int b, int tolerance) { return std::abs(a - b) <= tolerance; }
+
+TEST(Drawing, GradientRunsFromTheFirstColourToTheSecondAlongItsDirection) {
+  struct Case {
+    BOOL vertical;
+    COLORREF from, to;
+  } cases[] = {{TRUE, RGB(255, 255, 255), RGB(0, 0, 255)}, {FALSE, RGB(0, 0, 0), RGB(200, 100, 0)}};
+  for (const Case& c : cases) {
+    Canvas canvas(64, 64, RGB(1, 2, 3));
+    ASSERT_TRUE(canvas.dc.FillGradient(CRect(0, 0, 64, 64), c.from, c.to, c.vertical));
+    const COLORREF first = c.vertical ? canvas.At(10, 0) : canvas.At(0, 10);
+    const COLORREF last = c.vertical ? canvas.At(10, 63) : canvas.At(63, 10);
+    const COLORREF middle = c.vertical ? canvas.At(10, 32) : canvas.At(32, 10);
+    // Within a step of 1/64 of the way (and rounding) at each end; half-way in the middle.
+    for (auto [got, want] : {std::pair{first, c.from}, std::pair{last, c.to}}) {
+      EXPECT_TRUE(Near(GetRValue(got), GetRValue(want), 5) && Near(GetGValue(got), GetGValue(want), 5) &&
+                  Near(GetBValue(got), GetBValue(want), 5))
+          << std::hex << got << " vs " << want;
+    }
+    EXPECT_TRUE(Near(GetRValue(middle), (GetRValue(c.from) + GetRValue(c.to)) / 2, 6)) << std::hex << middle;
+    EXPECT_TRUE(Near(GetBValue(middle), (GetBValue(c.from) + GetBValue(c.to)) / 2, 6)) << std::hex << middle;
+    // Across the gradient nothing changes.
+    EXPECT_EQ(c.vertical ? canvas.At(0, 32) : canvas.At(32, 0), c.vertical ? canvas.At(63, 32) : canvas.At(32, 63));
+  }
+}
+
+TEST(Drawing, TransparentBlitLeavesTheKeyColourOut) {
+  const COLORREF magenta = RGB(255, 0, 255), red = RGB(255, 0, 0), green = RGB(0, 128, 0);
+  Canvas source(8, 8, magenta);
+  CRect inner(2, 2, 6, 6);
+  source.dc.FillSolidRect(&inner, red);
+  Canvas target(16, 16, green);
+  // Copied at twice the size.
+  ASSERT_TRUE(target.dc.TransparentBlt(0, 0, 16, 16, &source.dc, 0, 0, 8, 8, magenta));
+  EXPECT_EQ(target.At(1, 1), green);
+  EXPECT_EQ(target.At(15, 15), green);
+  EXPECT_EQ(target.At(4, 4), red);
+  EXPECT_EQ(target.At(11, 11), red);
+}
+
+TEST(Drawing, FramesEdgesAndRegionsTouchOnlyTheirPixels) {
+  const COLORREF white = RGB(255, 255, 255), light = RGB(250, 250, 250), dark = RGB(10, 20, 30);
+  Canvas canvas(20, 20, white);
+  canvas.dc.Draw3dRect(CRect(2, 2, 12, 12), light, dark);
+  struct Pixel {
+    int x, y;
+    COLORREF color;
+  } frame[] = {{2, 2, light}, {10, 2, light}, {2, 10, light},  {11, 2, dark}, {11, 11, dark},
+               {2, 11, dark}, {6, 6, white},  {12, 12, white}, {1, 1, white}};
+  for (const Pixel& p : frame) EXPECT_EQ(canvas.At(p.x, p.y), p.color) << p.x << "," << p.y;
+
+  // Clipped to an ellipse, a fill covers the centre and leaves the corners.
+  Canvas clipped(20, 20, white);
+  CRgn ellipse;
+  ASSERT_TRUE(ellipse.CreateEllipticRgn(0, 0, 20, 20));
+  EXPECT_NE(clipped.dc.SelectClipRgn(&ellipse), ERROR);
+  CRect all(0, 0, 20, 20);
+  clipped.dc.FillSolidRect(&all, dark);
+  EXPECT_EQ(clipped.At(10, 10), dark);
+  EXPECT_EQ(clipped.At(0, 0), white);
+  EXPECT_EQ(clipped.At(19, 19), white);
+  clipped.dc.SelectClipRgn(nullptr);
+
+  // A polygon region filled with a brush; its box and hit test agree.
+  const POINT triangle[] = {{0, 0}, {16, 0}, {0, 16}};
+  CRgn region;
+  ASSERT_TRUE(region.CreatePolygonRgn(triangle, 3, ALTERNATE));
+  CRect box;
+  region.GetRgnBox(&box);
+  EXPECT_EQ(box, CRect(0, 0, 16, 16));
+  EXPECT_TRUE(region.PtInRegion(CPoint(2, 2)));
+  EXPECT_FALSE(region.PtInRegion(CPoint(14, 14)));
+  Canvas filled(20, 20, white);
+  CBrush brush(dark);
+  ASSERT_TRUE(filled.dc.FillRgn(&region, &brush));
+  EXPECT_EQ(filled.At(2, 2), dark);
+  EXPECT_EQ(filled.At(14, 14), white);
+}
+
+TEST(Drawing, APaletteIsSelectedAndGivenBack) {
+  std::vector<BYTE> storage(sizeof(LOGPALETTE) + 3 * sizeof(PALETTEENTRY));
+  auto* logical = reinterpret_cast<LOGPALETTE*>(storage.data());
+  logical->palVersion = 0x300;
+  logical->palNumEntries = 4;
+  const COLORREF colours[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(9, 9, 9)};
+  for (int i = 0; i < 4; ++i) {
+    logical->palPalEntry[i] = {GetRValue(colours[i]), GetGValue(colours[i]), GetBValue(colours[i]), 0};
+  }
+  CPalette palette;
+  ASSERT_TRUE(palette.CreatePalette(logical));
+  EXPECT_EQ(palette.GetEntryCount(), 4);
+  PALETTEENTRY entry{};
+  ASSERT_EQ(palette.GetPaletteEntries(3, 1, &entry), 1u);
+  EXPECT_EQ(RGB(entry.peRed, entry.peGreen, entry.peBlue), colours[3]);
+
+  Canvas canvas(4, 4, 0);
+  CPalette* previous = canvas.dc.SelectPalette(&palette, FALSE);
+  ASSERT_NE(previous, nullptr);
+  canvas.dc.RealizePalette();
+  EXPECT_EQ(GetCurrentObject(canvas.dc, OBJ_PAL), palette.m_hObject);
+  canvas.dc.SelectPalette(previous, FALSE);
+  EXPECT_NE(GetCurrentObject(canvas.dc, OBJ_PAL), palette.m_hObject);
+}
+
+TEST(ImageLists, CountsFollowAddsAndRemovesAndImagesDrawWithTheirMask) {
+  CImageList images;
+  ASSERT_TRUE(images.Create(8, 8, ILC_COLOR32 | ILC_MASK, 1, 4));
+  EXPECT_EQ(images.GetImageCount(), 0);
+  EXPECT_EQ(images.GetIconSize(), CSize(8, 8));
+  // Two 8x8 images from one 16x8 bitmap: blue with a magenta key in the first image's corner.
+  Canvas strip(16, 8, RGB(0, 0, 255));
+  CRect corner(0, 0, 2, 2);
+  strip.dc.FillSolidRect(&corner, RGB(255, 0, 255));
+  strip.dc.SelectObject(strip.previous);  // a bitmap is added while no DC holds it
+  EXPECT_EQ(images.Add(&strip.bitmap, RGB(255, 0, 255)), 0);
+  strip.previous = strip.dc.SelectObject(strip.bitmap.m_hObject);
+  EXPECT_EQ(images.GetImageCount(), 2);
+  const int icon = images.Add(LoadIconW(nullptr, reinterpret_cast<const WCHAR*>(IDI_APPLICATION)));
+  EXPECT_EQ(icon, 2);
+  EXPECT_EQ(images.GetImageCount(), 3);
+
+  Canvas target(8, 8, RGB(0, 255, 0));
+  ASSERT_TRUE(images.Draw(&target.dc, 0, CPoint(0, 0), ILD_TRANSPARENT));
+  EXPECT_EQ(target.At(0, 0), RGB(0, 255, 0)) << "the key colour is transparent";
+  EXPECT_EQ(target.At(5, 5), RGB(0, 0, 255));
+
+  EXPECT_TRUE(images.Remove(1));
+  EXPECT_EQ(images.GetImageCount(), 2);
+  EXPECT_TRUE(images.RemoveAll());
+  EXPECT_EQ(images.GetImageCount(), 0);
+
+  // Moving hands the list over; the moved-from wrapper owns nothing.
+  HIMAGELIST handle = images.m_hImageList;
+  CImageList moved(std::move(images));
+  EXPECT_EQ(moved.m_hImageList, handle);
+  EXPECT_EQ(images.m_hImageList, nullptr);
+  EXPECT_TRUE(moved.DeleteImageList());
+  EXPECT_FALSE(moved.DeleteImageList());
+}
+
+TEST(Themes, AMissingLibraryLeavesTheClassicLook) {
+  ui::ThemeLibrary missing(L"no-such-uxtheme.dll");
+  EXPECT_FALSE(missing.Loaded());
+  EXPECT_FALSE(missing.IsThemeActive());
+  CThemeData theme(missing);
+  EXPECT_FALSE(theme.Open(nullptr, L"BUTTON"));
+  EXPECT_FALSE(theme.IsOpen());
+  Canvas canvas(4, 4, 0);
+  CRect all(0, 0, 4, 4);
+  EXPECT_FALSE(theme.DrawBackground(canvas.dc, 1, 1, &all));
+  COLORREF colour = 0;
+  EXPECT_FALSE(theme.GetColor(1, 1, 3803, &colour));
+
+  // The system's library binds; whether a theme opens follows whether one is active.
+  const ui::ThemeLibrary& system = ui::ThemeLibrary::System();
+  EXPECT_TRUE(system.Loaded());
+  CWnd window;
+  ASSERT_TRUE(window.CreateEx(0, nullptr, L"", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  CThemeData button;
+  EXPECT_EQ(!!button.Open(window.m_hWnd, L"BUTTON"), system.IsThemeActive());
+  button.Close();
+  EXPECT_FALSE(button.IsOpen());
+  window.DestroyWindow();
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# As a user, on a virtual display: on a fresh data folder the main window appears with its title and translated
+# menu, and the first-run data exist; a second start brings the window to the front and ends at once; Mailing > Exit
+# ends the program with code 0 and leaves no process of it behind. Two starts at the same moment leave one instance.
+# A data folder that cannot be made is reported and the program ends with code 1. Screenshots go to SHOTS.
+#   start_up_scenario.sh PROGRAM_DIR PREFIX SHOTS SOURCE_DIR
+set -euo pipefail
+program_source=$1 prefix=$2 shots=$3 source_dir=$4
+. "$source_dir/scripts/program_display.sh"
+
+fail() {
+  echo "FAILED: $*" >&2
+  screenshot "$shots/failure.png" || true
+  exit 1
+}
+
+work=$(mktemp -d /tmp/torvane-user-XXXXXX)
+cleanup() {
+  pkill -f "$work/program/torvane.exe" 2>/dev/null || true
+  WINEPREFIX=$prefix "$source_dir/scripts/wine_prefix.sh" stop "$prefix"
+  stop_virtual_display
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The program as installed, with a language of its own chosen in a fresh data folder.
+cp -r "$program_source" "$work/program"
+printf '[TorvaneMenu]\r\nMailing=Envoi\r\nTools=Outils\r\n' >"$work/program/language/Test.ini"
+export XDG_DATA_HOME=$work/data
+data=$XDG_DATA_HOME/Drennickcom/Torvane
+mkdir -p "$data"
+printf '[System]\r\nLanguage=Test\r\n' >"$data/torvane.ini"
+
+start_virtual_display
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winedbg.exe=d"
+"$source_dir/scripts/wine_prefix.sh" start "$prefix" x11
+
+wine "$work/program/torvane.exe.so" </dev/null >"$work/first.log" 2>&1 &
+first=$!
+window=$(wait_for_window '^Torvane 1\.1$' 60) || fail "the main window did not appear"
+sleep 1
+screenshot "$shots/main-window.png"
+
+for sub in jobs logs mail misc; do [ -d "$data/$sub" ] || fail "no $sub folder in the data folder"; done
+ls "$data"/jobs/*.acc >/dev/null 2>&1 || fail "no preset account"
+ls "$data"/jobs/*.lst >/dev/null 2>&1 || fail "no demo recipients list"
+[ -f "$data/misc/test.txt" ] || fail "no demo recipients file"
+
+# A second start finds the first window, brings it to the front and ends.
+wine "$work/program/torvane.exe.so" </dev/null >"$work/second.log" 2>&1 &
+second=$!
+for _ in $(seq 300); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$second" 2>/dev/null && fail "the second start did not end"
+wait "$second" || fail "the second start ended with code $?"
+[ "$(xdotool search --onlyvisible --name '^Torvane 1\.1$' | wc -l)" -eq 1 ] || fail "not exactly one main window"
+
+# The translated menu: open its first menu and look.
+xdotool mousemove --window "$window" 30 33 click 1
+sleep 0.5
+screenshot "$shots/mailing-menu.png"
+xdotool key Up Return
+status=0
+wait "$first" || status=$?
+[ "$status" -eq 0 ] || fail "the program ended with code $status"
+pgrep -f "$work/program/torvane.exe" >/dev/null && fail "a process of the program is left"
+
+# Two starts at the same moment: one main window, and the other start ends by itself.
+wine "$work/program/torvane.exe.so" </dev/null >/dev/null 2>&1 &
+one=$!
+wine "$work/program/torvane.exe.so" </dev/null >/dev/null 2>&1 &
+two=$!
+window=$(wait_for_window '^Torvane 1\.1$' 60) || fail "no main window after two starts"
+for _ in $(seq 300); do
+  { kill -0 "$one" 2>/dev/null && kill -0 "$two" 2>/dev/null; } || break
+  sleep 0.1
+done
+{ kill -0 "$one" 2>/dev/null && kill -0 "$two" 2>/dev/null; } && fail "both starts are still running"
+sleep 1
+[ "$(xdotool search --onlyvisible --name '^Torvane 1\.1$' | wc -l)" -eq 1 ] || fail "not exactly one main window"
+xdotool mousemove --window "$window" 30 33 click 1
+sleep 0.5
+xdotool key Up Return
+wait "$one" || fail "a start ended with code $?"
+wait "$two" || fail "a start ended with code $?"
+
+# A data folder that cannot be made: a message box, code 1, and nothing half-made.
+printf '[Software]\r\nDataFolder=made/%s\r\n' "$(printf 'x%.0s' $(seq 300))" >"$work/program/torvane.ver"
+wine "$work/program/torvane.exe.so" </dev/null >/dev/null 2>&1 &
+blocked=$!
+box=$(wait_for_window '^Torvane$' 60) || fail "no message box about the data folder"
+sleep 0.5
+screenshot "$shots/data-folder-error.png"
+xdotool key --window "$box" Return
+status=0
+wait "$blocked" || status=$?
+[ "$status" -eq 1 ] || fail "a data folder that cannot be made ended with code $status, not 1"
+[ -e "$XDG_DATA_HOME/made" ] && fail "a half-made data folder is left"
+echo "screenshots in $shots"

@@ -1,0 +1,15 @@
+// Small text helpers the tests share.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace test {
+
+// The lines of a text split at each CR LF, without their line ends; the text after the last CR LF is the last line.
+std::vector<std::string> CrLfLines(const std::string& text);
+// Undoes the escapes tab-separated dumps use: backslash before "t", "r", "n" (a tab, CR, LF) or any other
+// character (that character).
+std::string Unescaped(const std::string& text);
+
+}  // namespace test

@@ -1,0 +1,51 @@
+#include "torvane/main/torvane_app.h"
+
+#include "platform/files.h"
+#include "platform/win32/window_host_win32.h"
+#include "torvane/controls/menu_hook.h"
+#include "torvane/core/paths.h"
+#include "torvane/core/product.h"
+#include "torvane/main/start_up.h"
+#include "torvane/main/torvane_dlg.h"
+
+#include <commctrl.h>
+
+BEGIN_MESSAGE_MAP(CTorvaneApp, CWinApp)
+  ON_COMMAND(ID_HELP, OnHelp)
+END_MESSAGE_MAP()
+
+// The one application object, built before the entry point runs.
+CTorvaneApp theApp;
+
+BOOL CTorvaneApp::InitInstance() {
+  INITCOMMONCONTROLSEX controls{8, 0xFF};
+  InitCommonControlsEx(&controls);
+  // The library, loaded later by file name, echoes its logs into this program's windows.
+  platform::win32::PublishWindowHost();
+
+  torvane::SingleInstance instance;
+  if (torvane::ActivatePreviousInstance(instance)) return FALSE;
+
+  if (!torvane::PrepareProgramDataFolder()) {
+    const CString message = CString::Formatted(
+        L"The data folder \"%s\" cannot be created.\r\nCheck that its parent folder exists and can be written.",
+        torvane::JoinPath(torvane::ProgramDataFolderSetting(),
+                          platform::UserFolderPath(platform::UserFolder::kDataHome, false)));
+    MessageBoxW(nullptr, message, CString::FromUtf8(torvane::GetProductString(torvane::kProductName)),
+                MB_OK | MB_ICONERROR);
+    m_nExitCode = 1;
+    return FALSE;
+  }
+  torvane::CreateFirstRunPresets();
+  SetAppName(CString::FromUtf8(torvane::GetProductString(torvane::kProductName)));
+
+  CTorvaneDlg dialog;
+  m_pMainWnd = &dialog;
+  torvane::InstallMenuHook();
+  dialog.DoModal();
+  torvane::UninstallMenuHook();
+  m_pMainWnd = nullptr;
+  return FALSE;
+}
+
+int CTorvaneApp::ExitInstance() { return CWinApp::ExitInstance(); }

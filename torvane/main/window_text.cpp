@@ -1,0 +1,46 @@
+#include "torvane/main/window_text.h"
+
+#include "platform/ui/wnd.h"
+#include "torvane/core/localisation.h"
+#include "torvane/core/text_format.h"
+
+namespace torvane {
+namespace {
+
+std::string Translated(const std::string& text, std::string_view section, std::string_view previous_language) {
+  return previous_language.empty() ? LangString(text, section) : TranslateText(text, section, previous_language);
+}
+
+void TranslateWindowText(HWND window, std::string_view section, std::string_view previous_language) {
+  // Line ends are written "\r" and "\n" in the keys; tabs stay as they are.
+  const std::string key = ReplaceAll(ReplaceAll(WindowText(window).ToUtf8(), "\r", "\\r"), "\n", "\\n");
+  SetWindowTextW(window, CString::FromUtf8(Translated(key, section, previous_language)));
+}
+
+}  // namespace
+
+void TranslateDialog(HWND window, std::string_view previous_language, std::string_view section) {
+  TranslateWindowText(window, section, previous_language);
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    TranslateWindowText(child, section, previous_language);
+  }
+}
+
+void TranslateMenu(HMENU menu, std::string_view section, std::string_view previous_language) {
+  for (int position = 0; position < GetMenuItemCount(menu); ++position) {
+    const int length = GetMenuStringW(menu, position, nullptr, 0, MF_BYPOSITION);
+    if (length <= 0) continue;  // a separator
+    CString text;
+    GetMenuStringW(menu, position, text.GetBuffer(length + 1), length + 1, MF_BYPOSITION);
+    text.ReleaseBuffer();
+    const CString translated = CString::FromUtf8(Translated(text.ToUtf8(), section, previous_language));
+    MENUITEMINFOW item{};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_STRING;
+    item.dwTypeData = const_cast<WCHAR*>(translated.GetString());
+    SetMenuItemInfoW(menu, position, TRUE, &item);
+    if (HMENU sub_menu = GetSubMenu(menu, position)) TranslateMenu(sub_menu, section, previous_language);
+  }
+}
+
+}  // namespace torvane

@@ -1,0 +1,17 @@
+// Translation of whole windows and menus in place, from the current language file (or back from a previous
+// language first).
+#pragma once
+
+#include <windows.h>
+
+#include <string_view>
+
+namespace torvane {
+
+// The window's caption and the text of each of its direct children, by their current texts as keys of section;
+// with a previous language, each text is first turned back into its English key in that language's file.
+void TranslateDialog(HWND window, std::string_view previous_language, std::string_view section);
+// Every item of the menu by position, recursing into sub-menus; command ids and sub-menus stay.
+void TranslateMenu(HMENU menu, std::string_view section, std::string_view previous_language);
+
+}  // namespace torvane

@@ -1,0 +1,126 @@
+#include "velnor/mime/field_tokens.h"
+
+#include "velnor/mime/char_class.h"
+
+#include <algorithm>
+#include <string>
+
+namespace velnor {
+
+namespace {
+
+size_t SpaceEnd(std::string_view value, size_t at) {
+  while (at < value.size() && IsMimeSpace(value[at])) ++at;
+  return at;
+}
+
+// After the character that closes a delimited token opened at `at`, or the end of the value.
+size_t ClosingEnd(std::string_view value, size_t at, char closing, bool escapes) {
+  for (size_t i = at + 1; i < value.size(); ++i) {
+    if (escapes && value[i] == '\\') ++i;
+    else if (value[i] == closing) return i + 1;
+  }
+  return value.size();
+}
+
+}  // namespace
+
+std::vector<FieldToken> ScanStructuredValue(std::string_view value) {
+  std::vector<FieldToken> tokens;
+  size_t i = 0;
+  while (i < value.size()) {
+    char c = value[i];
+    FieldTokenKind kind = FieldTokenKind::kAtom;
+    size_t end = i + 1;
+    if (IsMimeSpace(c)) {
+      kind = FieldTokenKind::kSpace;
+      end = SpaceEnd(value, i);
+    } else if (c == '"') {
+      kind = FieldTokenKind::kQuoted;
+      end = ClosingEnd(value, i, '"', true);
+    } else if (c == '(') {
+      kind = FieldTokenKind::kComment;
+      end = ClosingEnd(value, i, ')', true);
+    } else if (c == '<') {
+      kind = FieldTokenKind::kAngle;
+      end = ClosingEnd(value, i, '>', false);
+    } else if (IsMimeSpecial(c)) {
+      kind = FieldTokenKind::kSpecial;
+    } else {
+      while (end < value.size() && (IsHighByte(value[end]) || !(IsMimeSpace(value[end]) || IsMimeSpecial(value[end]))))
+        ++end;
+    }
+    tokens.push_back({kind, value.substr(i, end - i)});
+    i = end;
+  }
+  return tokens;
+}
+
+std::vector<FieldToken> ScanFreeText(std::string_view value) {
+  std::vector<FieldToken> tokens;
+  size_t i = 0;
+  while (i < value.size()) {
+    bool space = IsMimeSpace(value[i]);
+    size_t end = i;
+    while (end < value.size() && IsMimeSpace(value[end]) == space) ++end;
+    tokens.push_back({space ? FieldTokenKind::kSpace : FieldTokenKind::kAtom, value.substr(i, end - i)});
+    i = end;
+  }
+  return tokens;
+}
+
+std::vector<bool> AddressParts(const std::vector<FieldToken>& tokens) {
+  auto special = [&](size_t i, char c) { return tokens[i].kind == FieldTokenKind::kSpecial && tokens[i].text[0] == c; };
+  auto in_chain = [&](size_t i) {
+    return tokens[i].kind == FieldTokenKind::kAtom || tokens[i].kind == FieldTokenKind::kQuoted || special(i, '.');
+  };
+  size_t n = tokens.size();
+  std::vector<bool> parts(n, false);
+  for (size_t s = 0; s < n;) {
+    if (!in_chain(s)) {
+      parts[s] = tokens[s].kind == FieldTokenKind::kAngle;
+      ++s;
+      continue;
+    }
+    size_t e = s;
+    while (e < n && in_chain(e)) ++e;
+    if ((s > 0 && special(s - 1, '@')) || (e < n && special(e, '@'))) std::fill(parts.begin() + s, parts.begin() + e, true);
+    s = e;
+  }
+  return parts;
+}
+
+bool HasAsciiAddresses(std::string_view value) {
+  std::vector<FieldToken> tokens = ScanStructuredValue(value);
+  std::vector<bool> parts = AddressParts(tokens);
+  for (size_t i = 0; i < tokens.size(); ++i)
+    if (parts[i] && std::any_of(tokens[i].text.begin(), tokens[i].text.end(), IsHighByte)) return false;
+  return true;
+}
+
+std::string_view TokenContent(const FieldToken& token) {
+  std::string_view text = token.text;
+  if (token.kind != FieldTokenKind::kQuoted && token.kind != FieldTokenKind::kComment) return text;
+  char closing = token.kind == FieldTokenKind::kQuoted ? '"' : ')';
+  text.remove_prefix(1);
+  if (!text.empty() && text.back() == closing) {
+    // A closing character that is itself escaped does not close.
+    size_t backslashes = 0;
+    while (backslashes + 1 < text.size() && text[text.size() - 2 - backslashes] == '\\') ++backslashes;
+    if (backslashes % 2 == 0) text.remove_suffix(1);
+  }
+  return text;
+}
+
+std::string UnescapedContent(const FieldToken& token) {
+  std::string_view text = TokenContent(token);
+  if (token.kind != FieldTokenKind::kQuoted && token.kind != FieldTokenKind::kComment) return std::string(text);
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size()) ++i;
+    out += text[i];
+  }
+  return out;
+}
+
+}  // namespace velnor

@@ -1,0 +1,34 @@
+// The pieces a header value is cut into before it is encoded: structured values (addresses, parameters) into
+// atoms, specials, quoted strings, comments and angle addresses; free text into runs of white space and runs of
+// everything else.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace velnor {
+
+enum class FieldTokenKind { kAtom, kSpace, kSpecial, kQuoted, kComment, kAngle };
+
+struct FieldToken {
+  FieldTokenKind kind;
+  std::string_view text;  // as in the value: quotes, parentheses and angle brackets included
+};
+
+// A quoted string, a comment or an angle address runs to its closing character (a backslash escapes the next
+// character in the first two) or to the end of the value; comments do not nest. Bytes 0x80 and above never end
+// an atom.
+std::vector<FieldToken> ScanStructuredValue(std::string_view value);
+std::vector<FieldToken> ScanFreeText(std::string_view value);
+
+// Which tokens of a structured value belong to an address: angle addresses, and atoms, quoted strings and dots
+// that are chained to an "@".
+std::vector<bool> AddressParts(const std::vector<FieldToken>& tokens);
+// Whether every address of an address list is ASCII: others can only go as raw UTF-8 (RFC 6532).
+bool HasAsciiAddresses(std::string_view value);
+
+// The text of a quoted string or comment without its delimiters and with its quoted pairs undone; an atom as it is.
+std::string_view TokenContent(const FieldToken& token);
+std::string UnescapedContent(const FieldToken& token);
+
+}  // namespace velnor
