@@ -1,5 +1,6 @@
 #include "torvane/core/send_worker.h"
 
+#include "platform/memory_file.h"
 #include "torvane/core/address.h"
 #include "torvane/core/data_folder.h"
 #include "torvane/core/job_log.h"
@@ -23,14 +24,17 @@ using Lock = std::lock_guard<std::recursive_mutex>;
 
 enum class InFlightMatch { kNone, kAddress, kMessageFile };
 
-// Whether a worker has the address in hand, or another address whose message file has the same name.
+// Whether a worker has the address in hand, or another address whose message file has the same name (a message kept
+// in memory has no file name).
 InFlightMatch FindInFlight(const SendEngineTable& table, int job_no, std::string_view address,
                            std::string_view message_file) {
   InFlightMatch match = InFlightMatch::kNone;
   for (const InFlightEntry& entry : table.in_flight) {
     if (entry.job_no != job_no) continue;
     if (velnor::EqualsNoCase(entry.address, address)) return InFlightMatch::kAddress;
-    if (velnor::EqualsNoCase(entry.message_file, message_file)) match = InFlightMatch::kMessageFile;
+    if (!message_file.empty() && velnor::EqualsNoCase(entry.message_file, message_file)) {
+      match = InFlightMatch::kMessageFile;
+    }
   }
   return match;
 }
@@ -69,12 +73,13 @@ int StoreResults(int job_no, MailSessionWrapper& mail, int sent) {
   return last;
 }
 
-// Personalises, composes and sends the job's message to one address and stores its results. Returns the result
-// that counts the message.
+// Personalises, composes and sends the job's message to one address and stores its results; the message and its
+// bodies go to the worker's files in memory when it has them, else to files named after the address that are
+// deleted afterwards. Returns the result that counts the message.
 int SendToAddress(SendEngineTable& table, const JobRecord& job, const AccountRecord& account,
-                  const JobMessageTemplate& shared, const std::string& address) {
+                  const JobMessageTemplate& shared, const std::string& address, const MessagePaths* in_memory) {
   JobMessageRecord message;
-  PrepareRecipientMessage(shared, message, account, address);
+  PrepareRecipientMessage(shared, message, account, address, in_memory);
   MailSessionWrapper mail(message.MailType);
   VelnorCreateMail(mail, message.MailType);
   ComposeMail(account, message, mail);
@@ -82,7 +87,7 @@ int SendToAddress(SendEngineTable& table, const JobRecord& job, const AccountRec
   VelnorEncodeMail(mail, message.MessageFile);
   const int sent = VelnorSendMail(mail, job.LogDetail, 0);
   const int result = StoreResults(job.JobNo, mail, sent);
-  if (!message.MessageFile.empty()) {
+  if (!in_memory && !message.MessageFile.empty()) {
     for (const char* extension : {".eml", ".txt", ".htm"}) {
       std::remove(ChangeExtension(extension, message.MessageFile).c_str());
     }
@@ -242,6 +247,16 @@ void JobWorkerLoop(const JobThreadStart& start) {
     return;
   }
 
+  // The message and its bodies, rewritten for each address, live in memory: the same bytes go out as from files in
+  // the mail folder, without making and deleting three files there for every message. Each worker then holds three
+  // more open files beside its connection; with more workers than the process's limit of open files has room for,
+  // they use the mail folder.
+  constexpr long kFilesPerWorker = 4, kFilesToSpare = 256;
+  const bool affordable = platform::OpenFilesAllow(kFilesPerWorker * std::max(job.Threads, 1) + kFilesToSpare);
+  const platform::MemoryFile eml(affordable), txt(affordable), htm(affordable);
+  const MessagePaths memory{eml.path(), txt.path(), htm.path()};
+  const MessagePaths* in_memory = eml.ok() && txt.ok() && htm.ok() ? &memory : nullptr;
+
   // The pass ends at the end of the list, or when another worker finished the job; a stop ends the worker at once.
   bool reached_end = wait == Wait::kFinished;
   while (!reached_end && table.run_flag.load() != 0 && state.load() != kSlotStopping) {
@@ -256,7 +271,7 @@ void JobWorkerLoop(const JobThreadStart& start) {
         break;
       }
       const std::string_view next = run->pending[run->next_pending];
-      std::string message_file = DataFilePath(next, ".eml", job_no, kMailFolder);
+      std::string message_file = in_memory ? std::string() : DataFilePath(next, ".eml", job_no, kMailFolder);
       const InFlightMatch match = FindInFlight(table, job_no, next, message_file);
       // The other address's files are in use: wait for them rather than pass this address over.
       wait_for_file = match == InFlightMatch::kMessageFile;
@@ -273,7 +288,7 @@ void JobWorkerLoop(const JobThreadStart& start) {
       continue;
     }
 
-    const int result = SendToAddress(table, job, account, shared, address);
+    const int result = SendToAddress(table, job, account, shared, address, in_memory);
 
     if (!CountMessage(table, job_no, run_no, sequence, result)) {
       if (state.load() == kRunFinished) {
