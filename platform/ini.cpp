@@ -724,11 +724,10 @@ void IniFile::EndLastLine(Block& block) {
   if (!text.empty() && text.back() != '\n') Splice(block, text.size(), 0, EolBytes(new_eol_));
 }
 
-void IniFile::AddSection(std::string_view name, std::string_view first_key_line) {
+void IniFile::AddSection(std::string_view name, std::string_view text) {
   EndLastLine(blocks_.empty() ? prelude_ : blocks_.back());
   Block& block = blocks_.emplace_back();
-  const std::string_view eol = EolBytes(new_eol_);
-  StoreShort(block, Concat({"[", name, "]", eol, first_key_line, eol}));
+  StoreShort(block, text);
   const auto number = static_cast<std::uint32_t>(blocks_.size() - 1);
   if (sections_indexed_) {
     // A section is only added when no section of its name exists.
@@ -841,17 +840,7 @@ bool IniFile::AppendSection(std::string_view section,
       if (w.second > same->second) w.second = static_cast<size_t>(static_cast<std::ptrdiff_t>(w.second) + delta);
     }
   }
-  if (written.empty()) return true;  // as Set: a section without keys is not added
-  EndLastLine(blocks_.empty() ? prelude_ : blocks_.back());
-  Block& block = blocks_.emplace_back();
-  StoreShort(block, text);
-  const auto number = static_cast<std::uint32_t>(blocks_.size() - 1);
-  if (sections_indexed_) {
-    section_index_.Insert(NameHash(section), number);
-  } else if (blocks_.size() >= kIndexedSize) {
-    IndexSections();
-  }
-  ++generation_;
+  if (!written.empty()) AddSection(section, text);  // as Set: a section without keys is not added
   return true;
 }
 
@@ -866,7 +855,8 @@ bool IniFile::Set(std::string_view section, std::string_view key, std::optional<
 
   Block* block = FindBlock(section);
   if (!block) {
-    if (value) AddSection(section, Concat({key, "=", new_value}));
+    const std::string_view eol = EolBytes(new_eol_);
+    if (value) AddSection(section, Concat({"[", section, "]", eol, key, "=", new_value, eol}));
     return true;
   }
   const std::optional<KeyLine> found = FindKey(*block, key);

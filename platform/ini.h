@@ -228,8 +228,8 @@ class IniFile {
   void ForEachKeyLine(const Block& block, const Visit& visit) const;
   // Indexes the section names once there are many sections.
   void IndexSections();
-  // A new section at the end of the file, with its first key line.
-  void AddSection(std::string_view name, std::string_view first_key_line);
+  // A new section at the end of the file, with its text (its header and lines).
+  void AddSection(std::string_view name, std::string_view text);
   // A key new to the section, after its last line that is not blank.
   void InsertKey(Block& block, std::string_view line);
   void EraseKey(Block& block, const KeyLine& found);
