@@ -93,17 +93,18 @@ std::string_view KeyValue(std::string_view line) { return TrimBlanks(line.substr
 // after line stays linear; a quarter once the section is large, where the share is the memory left unused.
 size_t GrownSize(size_t needed) { return needed + (needed < kLargeSection ? needed / 2 : needed / 4); }
 
-void MakeRoom(std::string& text, size_t extra) {
+template <class Text>
+void MakeRoom(Text& text, size_t extra) {
   const size_t needed = text.size() + extra;
   if (needed <= text.capacity()) return;
-  std::string grown;
+  Text grown;
   grown.reserve(GrownSize(needed));
   grown += text;
   text.swap(grown);
 }
 
-template <class Item>
-void MakeRoom(std::vector<Item>& items, size_t extra) {
+template <class Item, class Allocator>
+void MakeRoom(std::vector<Item, Allocator>& items, size_t extra) {
   const size_t needed = items.size() + extra;
   if (needed <= items.capacity()) return;
   items.reserve(GrownSize(needed));
@@ -635,6 +636,17 @@ void IniFile::VisitSectionKeys(std::string_view section, const std::function<voi
   if (!block) return;
   ForEachKeyLine(*block, [&](const KeyLine&, std::string_view name) {
     visit(name);
+    return true;
+  });
+}
+
+void IniFile::VisitValues(std::string_view section,
+                          const std::function<void(std::string_view key, std::string_view value)>& visit) const {
+  const Block* block = FindBlock(section);
+  if (!block) return;
+  const std::string_view text = Text(*block);
+  ForEachKeyLine(*block, [&](const KeyLine& line, std::string_view name) {
+    visit(name, Unquoted(KeyValue(text.substr(line.start, line.end - line.start))));
     return true;
   });
 }

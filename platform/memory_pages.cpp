@@ -11,29 +11,31 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 }  // namespace
 
-MemoryPages::MemoryPages(std::size_t size) {
-  // Whole huge pages where the size allows: a fresh page costs a fault, and one fault then brings 2 MiB instead of
-  // 4 KiB. The mapping is made larger by one huge page and cut down to an aligned part.
+void* MapPages(std::size_t size) {
+  // The mapping is made larger by one huge page and cut down to an aligned part.
   const bool huge = size % kHugePage == 0;
   const std::size_t mapped = huge ? size + kHugePage : size;
   void* pages = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (pages == MAP_FAILED) return;
+  if (pages == MAP_FAILED) return nullptr;
   char* start = static_cast<char*>(pages);
-  if (huge) {
-    const auto address = reinterpret_cast<std::uintptr_t>(start);
-    char* aligned = start + ((kHugePage - address % kHugePage) % kHugePage);
-    if (aligned > start) ::munmap(start, static_cast<std::size_t>(aligned - start));
-    char* end = aligned + size;
-    if (end < start + mapped) ::munmap(end, static_cast<std::size_t>(start + mapped - end));
-    ::madvise(aligned, size, MADV_HUGEPAGE);
-    start = aligned;
-  }
-  data_ = start;
-  size_ = size;
+  if (!huge) return start;
+  const auto address = reinterpret_cast<std::uintptr_t>(start);
+  char* aligned = start + ((kHugePage - address % kHugePage) % kHugePage);
+  if (aligned > start) ::munmap(start, static_cast<std::size_t>(aligned - start));
+  char* end = aligned + size;
+  if (end < start + mapped) ::munmap(end, static_cast<std::size_t>(start + mapped - end));
+  ::madvise(aligned, size, MADV_HUGEPAGE);
+  return aligned;
+}
+
+void UnmapPages(void* pages, std::size_t size) { ::munmap(pages, size); }
+
+MemoryPages::MemoryPages(std::size_t size) : data_(static_cast<char*>(MapPages(size))) {
+  if (data_) size_ = size;
 }
 
 MemoryPages::~MemoryPages() {
-  if (data_) ::munmap(data_, size_);
+  if (data_) UnmapPages(data_, size_);
 }
 
 }  // namespace platform
