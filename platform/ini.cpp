@@ -38,7 +38,10 @@ std::string Concat(std::initializer_list<std::string_view> parts) {
   return text;
 }
 
-bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+// Two plain searches: find_first_of looks each character up in the set.
+bool HasLineBreak(std::string_view text) {
+  return text.find('\n') != std::string_view::npos || text.find('\r') != std::string_view::npos;
+}
 
 // 64 bits of a name from p on (at most 8 bytes, zeros after them), with ASCII capitals made small: the bytes whose low
 // seven bits lie in "A".."Z" get 0x20 (bytes with the high bit set only ever come from a name already folded, and
