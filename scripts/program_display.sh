@@ -35,3 +35,35 @@ screenshot() {
   mkdir -p "$(dirname "$1")"
   import -window root "$1"
 }
+
+# Opens the first menu of the window named NAME. The window is looked up again for each try: Wine may replace a
+# window's X window while it settles.
+open_first_menu() {
+  local name=$1 window
+  for _ in $(seq 5); do
+    window=$(wait_for_window "$name" 30) || return 1
+    if xdotool mousemove --window "$window" 30 33 click 1 2>/dev/null; then
+      sleep 0.5
+      return 0
+    fi
+    sleep 0.5
+  done
+  return 1
+}
+
+# Leaves the program through Mailing > Exit, as a user would.
+choose_exit() {
+  open_first_menu "$1" || return 1
+  xdotool key Up Return
+}
+
+# Presses Return in whatever has the focus until the process ends (a message box); false when it does not end.
+answer_until_gone() {
+  local pid=$1
+  for _ in $(seq 20); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    xdotool key Return 2>/dev/null || true
+    sleep 0.5
+  done
+  ! kill -0 "$pid" 2>/dev/null
+}

@@ -26,13 +26,10 @@ fi
 
 wine build/program/torvane.exe.so </dev/null >/dev/null 2>&1 &
 program=$!
-window=$(wait_for_window '^Torvane' 60) || { echo "The main window did not appear." >&2; exit 1; }
+wait_for_window '^Torvane' 60 >/dev/null || { echo "The main window did not appear." >&2; exit 1; }
 sleep 1
 screenshot build/screenshots/main-window.png
 echo "No display: the program ran on a virtual display. Its main window: $PWD/build/screenshots/main-window.png"
-# Leave through Mailing > Exit, as a user would.
-xdotool mousemove --window "$window" 30 33 click 1
-sleep 0.5
-xdotool key Up Return
+choose_exit '^Torvane' || { echo "Could not close the program." >&2; kill "$program"; }
 wait "$program"
 scripts/wine_prefix.sh stop "$WINEPREFIX"

@@ -2,6 +2,7 @@
 #include "velnor/decoded_text.h"
 #include "velnor/handle_table.h"
 #include "velnor/header_date.h"
+#include "velnor/mime/charset_convert.h"
 #include "velnor/mime/mime_header.h"
 #include "velnor/text_util.h"
 #include "velnor/velnor.h"
@@ -42,7 +43,7 @@ VELNOR_API int DecodeHeader(int handle, const char* text, int length) {
   // them as UTF-8 text: 8-bit bytes outside encoded words that are no UTF-8 become U+FFFD like the rest.
   for (CMime::CMimeFieldEntry& field : header->Fields()) {
     if (field.value.find("\r\n") != std::string::npos) field.value = Unfold(field.value);
-    field.value = ValidUtf8(field.value);
+    field.value = RepairedUtf8(field.value);
   }
 
   DecodeTable& table = GetDecodeTable();

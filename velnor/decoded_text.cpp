@@ -4,15 +4,10 @@
 #include "velnor/text_util.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <iconv.h>
-#include <memory>
 
 namespace velnor {
 
 namespace {
-
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
 struct Alias {
   std::string_view name;
@@ -62,34 +57,8 @@ constexpr Alias kAliases[] = {
     {"ibm-850", "CP850"},
 };
 
-struct IconvCloser {
-  void operator()(void* cd) const { iconv_close(static_cast<iconv_t>(cd)); }
-};
-
 bool IsAscii(std::string_view bytes) {
   return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// The length of the well-formed UTF-8 character at the start of text, or 0 with *bad set to the length of the
-// ill-formed part there (at least 1).
-size_t Utf8Character(std::string_view text, size_t* bad) {
-  auto at = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  unsigned char c = at(0);
-  if (c < 0x80) return 1;
-  size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-  size_t i = 1;
-  if (n > 0) {
-    // The second byte's range rules out overlong forms, surrogates and code points beyond U+10FFFF.
-    unsigned char low = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
-    unsigned char high = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
-    if (i < text.size() && at(i) >= low && at(i) <= high) {
-      for (++i; i < n && i < text.size() && (at(i) & 0xC0) == 0x80; ++i) {
-      }
-      if (i == n) return n;
-    }
-  }
-  *bad = i;
-  return 0;
 }
 
 }  // namespace
@@ -100,62 +69,13 @@ std::string_view IconvCharsetName(std::string_view charset) {
   return charset;
 }
 
-std::string ValidUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  while (!text.empty()) {
-    size_t bad = 0;
-    size_t n = Utf8Character(text, &bad);
-    if (n > 0) {
-      out.append(text.substr(0, n));
-    } else {
-      out += kReplacement;
-      n = bad;
-    }
-    text.remove_prefix(n);
-  }
-  return out;
-}
-
 std::string TextFromCharset(std::string_view bytes, std::string_view charset) {
   const std::string name(IconvCharsetName(charset));
   // ASCII bytes are the same text in any ASCII-compatible charset; stateful ones (ISO-2022-JP, UTF-7) write whole
   // texts in bytes below 0x80 and need converting.
-  if (name.empty() || IsUtf8Charset(name) || (IsAscii(bytes) && IsHeaderCharset(name))) return ValidUtf8(bytes);
-  iconv_t opened = iconv_open("UTF-8", name.c_str());
-  if (opened == reinterpret_cast<iconv_t>(-1)) return ValidUtf8(bytes);  // a charset nobody here knows
-  std::unique_ptr<void, IconvCloser> cd(opened);
-  std::string out(bytes.size() * 4 + 16, '\0');
-  char* in = const_cast<char*>(bytes.data());
-  size_t in_left = bytes.size();
-  size_t done = 0;
-  for (bool flushing = false;;) {
-    if (out.size() - done < kReplacement.size() + 16) out.resize(out.size() * 2);
-    char* dst = out.data() + done;
-    size_t out_left = out.size() - done;
-    size_t r = flushing ? iconv(static_cast<iconv_t>(cd.get()), nullptr, nullptr, &dst, &out_left)
-                        : iconv(static_cast<iconv_t>(cd.get()), &in, &in_left, &dst, &out_left);
-    done = out.size() - out_left;
-    if (r == static_cast<size_t>(-1)) {
-      if (errno == E2BIG) {
-        out.resize(out.size() * 2);
-        continue;
-      }
-      // A byte that is no character of the charset (EILSEQ), or a character cut off at the end (EINVAL).
-      out.replace(done, kReplacement.size(), kReplacement);
-      done += kReplacement.size();
-      if (errno == EINVAL) in_left = 0;
-      else {
-        ++in;
-        --in_left;
-      }
-      continue;
-    }
-    if (flushing) break;
-    flushing = true;
-  }
-  out.resize(done);
-  return out;
+  if (name.empty() || IsUtf8Charset(name) || (IsAscii(bytes) && IsHeaderCharset(name))) return RepairedUtf8(bytes);
+  std::optional<std::string> text = Utf8FromCharset(bytes, name);
+  return text ? *text : RepairedUtf8(bytes);  // a charset nobody here knows: its 8-bit bytes are no text
 }
 
 std::string Unfold(std::string_view value) {

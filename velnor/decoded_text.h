@@ -16,10 +16,6 @@ std::string_view IconvCharsetName(std::string_view charset);
 // are taken as UTF-8.
 std::string TextFromCharset(std::string_view bytes, std::string_view charset);
 
-// The text with every byte sequence that is not UTF-8 replaced by U+FFFD (one per maximal ill-formed part, as
-// Unicode recommends and Python's "replace" does).
-std::string ValidUtf8(std::string_view text);
-
 // Each line break of a folded value, with the white space after it, becomes one blank.
 std::string Unfold(std::string_view value);
 

@@ -16,9 +16,13 @@ bool IsCharsetNameCharacter(char c) {
   return alnum || std::string_view("!#$%&'+-^_`{}~").find(c) != std::string_view::npos;
 }
 
-// The bytes converted between two charsets, or none when iconv does not know one of them, meets bytes invalid in
-// the source, or has to replace a character the target lacks.
-std::optional<std::string> Converted(std::string_view bytes, const std::string& to, const std::string& from) {
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
+
+// The bytes converted between two charsets, or none when iconv does not know one of them, has to replace a
+// character the target lacks, or meets bytes invalid in the source; with replace_invalid (for a UTF-8 target) such
+// bytes become U+FFFD instead, one each, and a character cut off at the end one more.
+std::optional<std::string> Converted(std::string_view bytes, const std::string& to, const std::string& from,
+                                     bool replace_invalid = false) {
   iconv_t cd = iconv_open(to.c_str(), from.c_str());
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
   std::string out(bytes.size() * 2 + 16, '\0');
@@ -28,16 +32,25 @@ std::optional<std::string> Converted(std::string_view bytes, const std::string& 
   bool ok = true;
   // The text, then a call without input that returns a stateful charset to its initial state.
   for (bool flushing = false;;) {
+    if (out.size() - done < kReplacement.size()) out.resize(out.size() * 2);
     char* dst = out.data() + done;
     size_t out_left = out.size() - done;
     size_t r = flushing ? iconv(cd, nullptr, nullptr, &dst, &out_left) : iconv(cd, &in, &in_left, &dst, &out_left);
     done = out.size() - out_left;
     if (r == static_cast<size_t>(-1)) {
-      if (errno != E2BIG) {
+      if (errno == E2BIG) {
+        out.resize(out.size() * 2);
+        continue;
+      }
+      if (!replace_invalid || (errno != EILSEQ && errno != EINVAL)) {
         ok = false;  // a character the target lacks, or bytes the source does not allow
         break;
       }
-      out.resize(out.size() * 2);
+      out.replace(done, kReplacement.size(), kReplacement);
+      done += kReplacement.size();
+      size_t skip = errno == EINVAL ? in_left : 1;
+      in += skip;
+      in_left -= skip;
       continue;
     }
     if (r > 0 && !flushing) {
@@ -92,6 +105,10 @@ std::string MessageCharset(std::string_view requested) {
     if (StartsWithNoCase(requested, prefix)) return "utf-8";
   if (EqualsNoCase(requested, "unicode")) return "utf-8";  // iconv's name for UCS-2
   return std::string(requested);
+}
+
+std::optional<std::string> Utf8FromCharset(std::string_view bytes, std::string_view charset) {
+  return Converted(bytes, "UTF-8", std::string(charset), true);
 }
 
 std::optional<std::string> TextInCharset(std::string_view text, std::string_view charset) {

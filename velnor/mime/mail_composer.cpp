@@ -255,10 +255,10 @@ void ComposeMail(const MailFields& fields, CMimeMessage& message) {
   CMimeBody& body = alternative ? nesting.Open("multipart/alternative") : nesting.Current();
   if (text) AddTextPart(*body.CreatePart(), "text/plain", charset, t.text);
   if (html) AddTextPart(*body.CreatePart(), "text/html", charset, t.html);
-  // Images with no text to show them stay beside the attachments.
-  CMimeBody& images = related ? *related_body : *mixed_body;
+  // Images with no text to show them stay beside the attachments. Either level is there when it has parts to hold.
+  CMimeBody* images = related ? related_body : mixed_body;
   for (size_t i = 0; i < image_paths.size(); ++i)
-    AddAttachmentPart(images, image_paths[i], t.image_names[i], header_charset, content_ids[i]);
+    AddAttachmentPart(*images, image_paths[i], t.image_names[i], header_charset, content_ids[i]);
   for (size_t i = 0; i < fields.attachments.size(); ++i)
     AddAttachmentPart(*mixed_body, fields.attachments[i], t.attachment_names[i], header_charset, "");
 }

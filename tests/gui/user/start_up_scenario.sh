@@ -37,7 +37,7 @@ export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winedb
 
 wine "$work/program/torvane.exe.so" </dev/null >"$work/first.log" 2>&1 &
 first=$!
-window=$(wait_for_window '^Torvane 1\.1$' 60) || fail "the main window did not appear"
+wait_for_window '^Torvane 1\.1$' 60 >/dev/null || fail "the main window did not appear"
 sleep 1
 screenshot "$shots/main-window.png"
 
@@ -55,8 +55,7 @@ wait "$second" || fail "the second start ended with code $?"
 [ "$(xdotool search --onlyvisible --name '^Torvane 1\.1$' | wc -l)" -eq 1 ] || fail "not exactly one main window"
 
 # The translated menu: open its first menu and look.
-xdotool mousemove --window "$window" 30 33 click 1
-sleep 0.5
+open_first_menu '^Torvane 1\.1$' || fail "could not open the first menu"
 screenshot "$shots/mailing-menu.png"
 xdotool key Up Return
 status=0
@@ -69,7 +68,7 @@ wine "$work/program/torvane.exe.so" </dev/null >/dev/null 2>&1 &
 one=$!
 wine "$work/program/torvane.exe.so" </dev/null >/dev/null 2>&1 &
 two=$!
-window=$(wait_for_window '^Torvane 1\.1$' 60) || fail "no main window after two starts"
+wait_for_window '^Torvane 1\.1$' 60 >/dev/null || fail "no main window after two starts"
 for _ in $(seq 300); do
   { kill -0 "$one" 2>/dev/null && kill -0 "$two" 2>/dev/null; } || break
   sleep 0.1
@@ -77,9 +76,7 @@ done
 { kill -0 "$one" 2>/dev/null && kill -0 "$two" 2>/dev/null; } && fail "both starts are still running"
 sleep 1
 [ "$(xdotool search --onlyvisible --name '^Torvane 1\.1$' | wc -l)" -eq 1 ] || fail "not exactly one main window"
-xdotool mousemove --window "$window" 30 33 click 1
-sleep 0.5
-xdotool key Up Return
+choose_exit '^Torvane 1\.1$' || fail "could not choose Exit"
 wait "$one" || fail "a start ended with code $?"
 wait "$two" || fail "a start ended with code $?"
 
@@ -87,10 +84,10 @@ wait "$two" || fail "a start ended with code $?"
 printf '[Software]\r\nDataFolder=made/%s\r\n' "$(printf 'x%.0s' $(seq 300))" >"$work/program/torvane.ver"
 wine "$work/program/torvane.exe.so" </dev/null >/dev/null 2>&1 &
 blocked=$!
-box=$(wait_for_window '^Torvane$' 60) || fail "no message box about the data folder"
+wait_for_window '^Torvane$' 60 >/dev/null || fail "no message box about the data folder"
 sleep 0.5
 screenshot "$shots/data-folder-error.png"
-xdotool key --window "$box" Return
+answer_until_gone "$blocked" || fail "the message box did not end the program"
 status=0
 wait "$blocked" || status=$?
 [ "$status" -eq 1 ] || fail "a data folder that cannot be made ended with code $status, not 1"
