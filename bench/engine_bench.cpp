@@ -104,24 +104,26 @@ int MakeJob(const std::string& folder, int port, int recipients, int workers, in
 EngineRun RunJob(int job_no, int recipients, platform::WindowHandle window, platform::WindowHandle edit) {
   EngineRun run;
   torvane::SendEngineTable& table = torvane::EngineTable();
+  platform::memory_window::TakeMessages(window);
   ResetPeak();
-  const size_t messages_before = platform::memory_window::Messages(window).size();
   Clock::time_point start = Clock::now();
   if (torvane::StartEngine(window, edit) != 1 || torvane::StartJob(job_no) != 1) return run;
+  // The window's messages are taken as they come, so that a million of them do not pile up in this process.
   bool built = false;
+  size_t messages = 0;
   int ticks = 0;
   for (;;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (!built) {
-      auto messages = platform::memory_window::Messages(window);
-      for (size_t i = messages_before; i < messages.size(); ++i) {
-        if (messages[i].message == torvane::WM_JOB_REPORT_BUILT) built = true;
+    for (const auto& message : platform::memory_window::TakeMessages(window)) {
+      ++messages;
+      if (!built && message.message == torvane::WM_JOB_REPORT_BUILT) {
+        built = true;
+        run.report_seconds = std::chrono::duration<double>(Clock::now() - start).count();
       }
-      if (built) run.report_seconds = std::chrono::duration<double>(Clock::now() - start).count();
     }
     if (std::getenv("ENGINE_BENCH_PROGRESS") && ++ticks % 200 == 0) {
       std::fprintf(stderr, "%6.1f s: %zu messages\n", std::chrono::duration<double>(Clock::now() - start).count(),
-                   platform::memory_window::Messages(window).size() - messages_before);
+                   messages);
     }
     std::lock_guard guard(table.lock);
     if (!torvane::FindRunningJob(table, job_no)) break;

@@ -38,7 +38,10 @@ std::string Concat(std::initializer_list<std::string_view> parts) {
   return text;
 }
 
-bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+// Two plain searches: find_first_of looks each character up in the set.
+bool HasLineBreak(std::string_view text) {
+  return text.find('\n') != std::string_view::npos || text.find('\r') != std::string_view::npos;
+}
 
 // 64 bits of a name from p on (at most 8 bytes, zeros after them), with ASCII capitals made small: the bytes whose low
 // seven bits lie in "A".."Z" get 0x20 (bytes with the high bit set only ever come from a name already folded, and
@@ -93,17 +96,18 @@ std::string_view KeyValue(std::string_view line) { return TrimBlanks(line.substr
 // after line stays linear; a quarter once the section is large, where the share is the memory left unused.
 size_t GrownSize(size_t needed) { return needed + (needed < kLargeSection ? needed / 2 : needed / 4); }
 
-void MakeRoom(std::string& text, size_t extra) {
+template <class Text>
+void MakeRoom(Text& text, size_t extra) {
   const size_t needed = text.size() + extra;
   if (needed <= text.capacity()) return;
-  std::string grown;
+  Text grown;
   grown.reserve(GrownSize(needed));
   grown += text;
   text.swap(grown);
 }
 
-template <class Item>
-void MakeRoom(std::vector<Item>& items, size_t extra) {
+template <class Item, class Allocator>
+void MakeRoom(std::vector<Item, Allocator>& items, size_t extra) {
   const size_t needed = items.size() + extra;
   if (needed <= items.capacity()) return;
   items.reserve(GrownSize(needed));
@@ -639,6 +643,17 @@ void IniFile::VisitSectionKeys(std::string_view section, const std::function<voi
   });
 }
 
+void IniFile::VisitValues(std::string_view section,
+                          const std::function<void(std::string_view key, std::string_view value)>& visit) const {
+  const Block* block = FindBlock(section);
+  if (!block) return;
+  const std::string_view text = Text(*block);
+  ForEachKeyLine(*block, [&](const KeyLine& line, std::string_view name) {
+    visit(name, Unquoted(KeyValue(text.substr(line.start, line.end - line.start))));
+    return true;
+  });
+}
+
 void IniFile::MakeLong(Block& block, std::string_view text) {
   LongText long_text;
   long_text.text.reserve(text.size());
@@ -724,11 +739,10 @@ void IniFile::EndLastLine(Block& block) {
   if (!text.empty() && text.back() != '\n') Splice(block, text.size(), 0, EolBytes(new_eol_));
 }
 
-void IniFile::AddSection(std::string_view name, std::string_view first_key_line) {
+void IniFile::AddSection(std::string_view name, std::string_view text) {
   EndLastLine(blocks_.empty() ? prelude_ : blocks_.back());
   Block& block = blocks_.emplace_back();
-  const std::string_view eol = EolBytes(new_eol_);
-  StoreShort(block, Concat({"[", name, "]", eol, first_key_line, eol}));
+  StoreShort(block, text);
   const auto number = static_cast<std::uint32_t>(blocks_.size() - 1);
   if (sections_indexed_) {
     // A section is only added when no section of its name exists.
@@ -841,17 +855,7 @@ bool IniFile::AppendSection(std::string_view section,
       if (w.second > same->second) w.second = static_cast<size_t>(static_cast<std::ptrdiff_t>(w.second) + delta);
     }
   }
-  if (written.empty()) return true;  // as Set: a section without keys is not added
-  EndLastLine(blocks_.empty() ? prelude_ : blocks_.back());
-  Block& block = blocks_.emplace_back();
-  StoreShort(block, text);
-  const auto number = static_cast<std::uint32_t>(blocks_.size() - 1);
-  if (sections_indexed_) {
-    section_index_.Insert(NameHash(section), number);
-  } else if (blocks_.size() >= kIndexedSize) {
-    IndexSections();
-  }
-  ++generation_;
+  if (!written.empty()) AddSection(section, text);  // as Set: a section without keys is not added
   return true;
 }
 
@@ -866,7 +870,8 @@ bool IniFile::Set(std::string_view section, std::string_view key, std::optional<
 
   Block* block = FindBlock(section);
   if (!block) {
-    if (value) AddSection(section, Concat({key, "=", new_value}));
+    const std::string_view eol = EolBytes(new_eol_);
+    if (value) AddSection(section, Concat({"[", section, "]", eol, key, "=", new_value, eol}));
     return true;
   }
   const std::optional<KeyLine> found = FindKey(*block, key);

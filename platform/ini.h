@@ -67,6 +67,9 @@ class IniFile {
   // Calls visit with each key name of the first matching section, in file order, without copying them; the names are
   // valid until the next change.
   void VisitSectionKeys(std::string_view section, const std::function<void(std::string_view)>& visit) const;
+  // The same with each key's value as Get gives it: several values of one section read in one pass.
+  void VisitValues(std::string_view section,
+                   const std::function<void(std::string_view key, std::string_view value)>& visit) const;
 
   // Sets a key, or deletes it when value is nullopt. Line breaks in the value become blanks, so a value can never add
   // lines of its own. Returns false, changing nothing, for names that cannot be stored: an empty name, a line break,
@@ -126,8 +129,8 @@ class IniFile {
   };
   // A long section's bytes with a record per line (the header first) and, once it has many lines, its key index.
   struct LongText {
-    std::string text;
-    std::vector<Line> lines;
+    std::basic_string<char, std::char_traits<char>, PagesAllocator<char>> text;
+    std::vector<Line, PagesAllocator<Line>> lines;
     NameTable keys;
     bool indexed = false;
 
@@ -228,8 +231,8 @@ class IniFile {
   void ForEachKeyLine(const Block& block, const Visit& visit) const;
   // Indexes the section names once there are many sections.
   void IndexSections();
-  // A new section at the end of the file, with its first key line.
-  void AddSection(std::string_view name, std::string_view first_key_line);
+  // A new section at the end of the file, with its text (its header and lines).
+  void AddSection(std::string_view name, std::string_view text);
   // A key new to the section, after its last line that is not blank.
   void InsertKey(Block& block, std::string_view line);
   void EraseKey(Block& block, const KeyLine& found);

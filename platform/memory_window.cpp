@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -157,6 +158,10 @@ void Destroy(WindowHandle window) {
 
 std::vector<Message> Messages(WindowHandle window) {
   return WithWindow(window, [](Window* w) { return w ? w->messages : std::vector<Message>(); });
+}
+
+std::vector<Message> TakeMessages(WindowHandle window) {
+  return WithWindow(window, [](Window* w) { return w ? std::exchange(w->messages, {}) : std::vector<Message>(); });
 }
 
 std::vector<Box> Boxes(WindowHandle window) {

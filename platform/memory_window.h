@@ -28,6 +28,8 @@ WindowHandle Create(std::string text = {});
 void Destroy(WindowHandle window);
 
 std::vector<Message> Messages(WindowHandle window);
+// The messages received since the last call, which the window then forgets: for a window that receives millions.
+std::vector<Message> TakeMessages(WindowHandle window);
 std::vector<Box> Boxes(WindowHandle window);
 // Caret / selection of an edit control as [start, end).
 std::pair<int, int> Selection(WindowHandle window);

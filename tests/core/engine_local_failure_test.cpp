@@ -19,6 +19,7 @@
 #include <map>
 #include <string>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -97,25 +98,51 @@ class LocalFailure : public test::EngineTest {
   test::MailServer server_{dir_, "received"};
 };
 
+// Lowers the process's limit of open files for its lifetime: too low for the workers' files in memory, so that they
+// write each message to files in the mail folder instead.
+class FewOpenFiles {
+ public:
+  explicit FewOpenFiles(bool lower) {
+    if (!lower || getrlimit(RLIMIT_NOFILE, &saved_) != 0) return;
+    rlimit fewer = saved_;
+    fewer.rlim_cur = std::min<rlim_t>(saved_.rlim_cur, 200);
+    lowered_ = setrlimit(RLIMIT_NOFILE, &fewer) == 0;
+  }
+  ~FewOpenFiles() {
+    if (lowered_) setrlimit(RLIMIT_NOFILE, &saved_);
+  }
+  FewOpenFiles(const FewOpenFiles&) = delete;
+  FewOpenFiles& operator=(const FewOpenFiles&) = delete;
+  bool lowered() const { return lowered_; }
+
+ private:
+  rlimit saved_{};
+  bool lowered_ = false;
+};
+
 // A file that cannot be written, with one worker so that the address it meets is known: before the send (the
-// recipient stays pending) or after it (the message counts as sent).
+// recipient stays pending) or after it (the message counts as sent). The message files are in the mail folder only
+// when the process cannot spare open files for them in memory.
 TEST_F(LocalFailure, AFileThatCannotBeWrittenPausesTheJob) {
   struct Case {
     const char* name;
     int blocked;  // the recipient (1-based) whose message meets the file
     bool sent;    // that message went out before the failure
     std::string (*file)(int job_no, const std::string& address);
+    bool in_mail_folder;
   };
   const Case cases[] = {
       {"personalised body", 3, false,
-       [](int job_no, const std::string& address) { return DataFilePath(address, ".htm", job_no, kMailFolder); }},
+       [](int job_no, const std::string& address) { return DataFilePath(address, ".htm", job_no, kMailFolder); }, true},
       {"message file", 2, false,
-       [](int job_no, const std::string& address) { return DataFilePath(address, ".eml", job_no, kMailFolder); }},
-      {"job's log", 1, true, [](int job_no, const std::string&) { return JobFilePath(job_no, ".log"); }},
+       [](int job_no, const std::string& address) { return DataFilePath(address, ".eml", job_no, kMailFolder); }, true},
+      {"job's log", 1, true, [](int job_no, const std::string&) { return JobFilePath(job_no, ".log"); }, false},
   };
   int case_no = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const FewOpenFiles few(c.in_mail_folder);
+    ASSERT_EQ(few.lowered(), c.in_mail_folder);
     const std::vector<std::string> addresses = Addresses("c" + std::to_string(++case_no) + "r", 5);
     JobRecord job = Job(addresses, 1);
     ASSERT_EQ(StartEngine(main_window_, log_edit_), 1);

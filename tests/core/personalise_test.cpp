@@ -1,6 +1,7 @@
 // A job's message personalised for one recipient of its report, or for the job's previewed recipient.
 #include "torvane/core/personalise.h"
 
+#include "platform/memory_file.h"
 #include "tests/core/job_fixture.h"
 #include "torvane/core/global_lists.h"
 #include "torvane/core/ini_access.h"
@@ -154,8 +155,8 @@ TEST_F(Personalise, AMessageIsLoadedFromItsJob) {
   EXPECT_EQ(PrepareRecipientMessage(job_no + 100, missing, Account(job_no), "ann@x.org"), 0);
 }
 
-// A send worker reads the job's message, bodies and global fields once and personalises a copy per recipient: every
-// record and file must come out as when each message is prepared from the job.
+// A send worker reads the job's message, bodies and global fields once and personalises a copy per recipient, into
+// files of its own in memory: every record and file must come out as when each message is prepared from the job.
 TEST_F(Personalise, AMessageFromTheJobsTemplateEqualsOneFromTheJob) {
   const int job_no = BuiltJob(kList);
   SetGlobalField("Company", "ACME (%City%)");
@@ -198,6 +199,20 @@ TEST_F(Personalise, AMessageFromTheJobsTemplateEqualsOneFromTheJob) {
       EXPECT_EQ(from_template, from_job) << c.what << ", " << address;
       EXPECT_EQ(test::ReadFile(from_template.MailText), text) << c.what << ", " << address;
       EXPECT_EQ(test::ReadFile(from_template.MailHtml), html) << c.what << ", " << address;
+      const platform::MemoryFile eml, txt, htm;
+      ASSERT_TRUE(eml.ok() && txt.ok() && htm.ok());
+      const MessagePaths memory{eml.path(), txt.path(), htm.path()};
+      JobMessageRecord in_memory;
+      EXPECT_EQ(PrepareRecipientMessage(shared, in_memory, Account(job_no), address, nullptr, &memory), 1);
+      EXPECT_EQ(in_memory.MessageFile, eml.path());
+      EXPECT_EQ(in_memory.MailText, txt.path());
+      EXPECT_EQ(in_memory.MailHtml, htm.path());
+      EXPECT_EQ(test::ReadFile(in_memory.MailText), text) << c.what << ", " << address;
+      EXPECT_EQ(test::ReadFile(in_memory.MailHtml), html) << c.what << ", " << address;
+      in_memory.MessageFile = from_job.MessageFile;
+      in_memory.MailText = from_job.MailText;
+      in_memory.MailHtml = from_job.MailHtml;
+      EXPECT_EQ(in_memory, from_job) << c.what << ", " << address;
       if (address[0] == 'a') {
         EXPECT_EQ(velnor::ReadTextFile(from_template.MailText), c.ann_text) << c.what;
       }

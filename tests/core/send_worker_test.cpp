@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <set>
+#include <sys/resource.h>
 
 namespace torvane {
 namespace {
@@ -47,6 +48,8 @@ class SendWorker : public test::EngineTest {
     EngineTest::SetUp();
     ASSERT_TRUE(server_.port());
   }
+
+  void SendSharingAddresses(bool in_memory);
 
   ReportRecord Result(int job_no, const std::string& address) {
     ReportRecord record;
@@ -229,9 +232,20 @@ TEST_F(SendWorker, MoreWorkersThanAddressesSendEachOnce) {
 }
 
 // Addresses that differ only in characters a file name cannot hold share a message file name; sent side by side,
-// each must still get its own message.
+// each must still get its own message: with the workers' messages in memory, and in the mail folder (where a
+// process's limit of open files leaves no room for them in memory).
 TEST_F(SendWorker, AddressesSharingAMessageFileNameEachGetTheirOwnMessage) {
-  AccountRecord account = MakeAccount(server_.port());
+  for (const bool in_memory : {true, false}) {
+    SCOPED_TRACE(in_memory ? "messages in memory" : "messages in the mail folder");
+    SendSharingAddresses(in_memory);
+    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "mail")) << "every message file is deleted after its send";
+  }
+}
+
+void SendWorker::SendSharingAddresses(bool in_memory) {
+  test::MailServer server(dir_, in_memory ? "memory" : "folder");
+  ASSERT_TRUE(server.port());
+  AccountRecord account = MakeAccount(server.port());
   std::vector<std::string> rows;
   for (int i = 0; i < 24; ++i) {
     for (const char* separator : {"+", "-", "~", "&"}) {
@@ -239,11 +253,20 @@ TEST_F(SendWorker, AddressesSharingAMessageFileNameEachGetTheirOwnMessage) {
     }
   }
   JobRecord job = MakeJob(account.AccountNo, MakeList(rows), 8);
+  rlimit files{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
+  if (!in_memory) {
+    rlimit low = files;
+    low.rlim_cur = 200;  // short of four open files for each of 8 workers and 256 to spare
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  }
   ASSERT_EQ(StartEngine(main_window_, log_edit_), 1);
   ASSERT_EQ(StartJob(job.JobNo), 1);
-  ASSERT_TRUE(JobEnded(job.JobNo, kJobFinished));
+  const bool ended = JobEnded(job.JobNo, kJobFinished);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
+  ASSERT_TRUE(ended);
 
-  auto received = server_.Received();
+  auto received = server.Received();
   ASSERT_EQ(received.size(), rows.size()) << [&] { std::string all; for (const auto& m : received) all += m.at("rcpt") + " "; return all; }();
   std::set<std::string> recipients;
   for (const auto& m : received) {

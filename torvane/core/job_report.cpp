@@ -1,6 +1,7 @@
 // Reading and writing single entries and the totals of a job's report, through its copy in memory.
 #include "torvane/core/job_report.h"
 
+#include "platform/text_case.h"
 #include "torvane/core/address.h"
 #include "torvane/core/data_folder.h"
 #include "torvane/core/ini_access.h"
@@ -56,10 +57,18 @@ int LoadResult(const platform::IniFile& ini, int job_no, ReportRecord* record, s
   }
   if (!key.empty() && IniValueInt(ini.Get(kResultList, AddressKey(key)), -99) > 0) {
     if (record) {
-      record->SentResult = IniValueInt(ini.Get(key, kSentResult), 0);
-      record->RetryLeft = IniValueInt(ini.Get(key, kRetryLeft), 0);
-      record->SentError = IniValueString(ini.Get(key, kSentError), "");
-      record->SentTime = IniValueString(ini.Get(key, kSentTime), "");
+      // The entry's four values in one pass over its section; the first line of each key counts, as for Get.
+      std::optional<std::string_view> result, retry_left, error, time;
+      ini.VisitValues(key, [&](std::string_view name, std::string_view value) {
+        for (auto [wanted, found] : {std::pair{kSentResult, &result}, std::pair{kRetryLeft, &retry_left},
+                                     std::pair{kSentError, &error}, std::pair{kSentTime, &time}}) {
+          if (!*found && platform::EqualsIgnoreCase(name, wanted)) *found = value;
+        }
+      });
+      record->SentResult = IniValueInt(result, 0);
+      record->RetryLeft = IniValueInt(retry_left, 0);
+      record->SentError = IniValueString(error, "");
+      record->SentTime = IniValueString(time, "");
     }
     return 1;
   }

@@ -217,8 +217,9 @@ int PrepareJobRun(int job_no, SlotState slot) {
   }
   const int prepared = job.JobType == kJobSendFailedOnly ? ResetFailedResults(job_no, slot) : BuildJobReport(job_no, slot);
   if (!prepared) return 0;
-  // On disk before the job is saved: saving a job makes a report file when it finds none.
-  FlushJobReport(job_no, false);
+  // On disk before the job is saved: saving a job makes a report file when it finds none. A report the disk did not
+  // take is no prepared report (the build is in no journal).
+  if (!FlushJobReport(job_no, false)) return 0;
   job.BuildFlag = 1;
   return SaveJob(job);
 }

@@ -77,13 +77,11 @@ void ReadBodyFile(int job_no, std::string_view extension, std::string& body, int
   from_file = 0;
 }
 
-// Merges one body and writes it beside the message file; the body then names that file. False when the file could
-// not be written.
-bool PersonaliseBody(int job_no, const MergeSet& merge, const std::string& message_file, std::string_view extension,
-                     int kind, std::string& body, int& from_file) {
+// Merges one body and writes it to its file; the body then names that file. False when the file could not be written.
+bool PersonaliseBody(int job_no, const MergeSet& merge, const std::string& path, std::string_view extension, int kind,
+                     std::string& body, int& from_file) {
   ReadBodyFile(job_no, extension, body, from_file);
   merge.Apply(body);
-  const std::string path = ChangeExtension(extension, message_file);
   const int written = velnor::WriteTextFile(kind, false, path, body);
   from_file = 1;
   body = path;
@@ -92,7 +90,7 @@ bool PersonaliseBody(int job_no, const MergeSet& merge, const std::string& messa
 
 // Returns the path of a body file that could not be written (the HTML body is then left as it was), or "".
 std::string Personalise(int job_no, const Fields& global_fields, JobMessageRecord& message,
-                        const AccountRecord& account, std::string_view address) {
+                        const AccountRecord& account, std::string_view address, const MessagePaths* paths) {
   const MergeSet merge(global_fields, job_no, address);
   if (message.AutoFrom) message.From = FormatNamedAddress(account.SenderName, account.EmailAddress);
   merge.Apply(message.From);
@@ -104,14 +102,19 @@ std::string Personalise(int job_no, const Fields& global_fields, JobMessageRecor
   message.ReturnPath = account.BouncedTo;
   for (std::string& value : message.XFieldValues) merge.Apply(value);
 
-  message.MessageFile = address.empty() ? DataFilePath("", ".eml", job_no, kMiscFolder)
-                                        : DataFilePath(address, ".eml", job_no, kMailFolder);
-  if (!PersonaliseBody(job_no, merge, message.MessageFile, ".txt", kWriteUtf8, message.MailText,
-                       message.TextFromFile)) {
+  MessagePaths named;
+  if (!paths) {
+    named.eml = address.empty() ? DataFilePath("", ".eml", job_no, kMiscFolder)
+                                : DataFilePath(address, ".eml", job_no, kMailFolder);
+    named.txt = ChangeExtension(".txt", named.eml);
+    named.htm = ChangeExtension(".htm", named.eml);
+    paths = &named;
+  }
+  message.MessageFile = paths->eml;
+  if (!PersonaliseBody(job_no, merge, paths->txt, ".txt", kWriteUtf8, message.MailText, message.TextFromFile)) {
     return message.MailText;
   }
-  if (!PersonaliseBody(job_no, merge, message.MessageFile, ".htm", kWriteCodePage, message.MailHtml,
-                       message.HtmlFromFile)) {
+  if (!PersonaliseBody(job_no, merge, paths->htm, ".htm", kWriteCodePage, message.MailHtml, message.HtmlFromFile)) {
     return message.MailHtml;
   }
   return {};
@@ -126,7 +129,7 @@ void MergeFields(int job_no, std::string& text, std::string_view address) {
 int PrepareRecipientMessage(int job_no, JobMessageRecord& message, const AccountRecord& account,
                             std::string_view address) {
   if (message.JobNo == 0 && !LoadJobMessage(job_no, &message)) return 0;
-  Personalise(job_no, ReadGlobalFieldList(), message, account, address);
+  Personalise(job_no, ReadGlobalFieldList(), message, account, address, nullptr);
   return 1;
 }
 
@@ -140,9 +143,9 @@ int LoadJobMessageTemplate(int job_no, JobMessageTemplate& out) {
 }
 
 int PrepareRecipientMessage(const JobMessageTemplate& shared, JobMessageRecord& message, const AccountRecord& account,
-                            std::string_view address, std::string* unwritten) {
+                            std::string_view address, std::string* unwritten, const MessagePaths* paths) {
   message = shared.message;
-  std::string path = Personalise(shared.message.JobNo, shared.global_fields, message, account, address);
+  std::string path = Personalise(shared.message.JobNo, shared.global_fields, message, account, address, paths);
   if (path.empty()) return 1;
   if (unwritten) *unwritten = std::move(path);
   return 0;

@@ -24,6 +24,11 @@ struct JobMessageTemplate {
   std::vector<std::pair<std::string, std::string>> global_fields;
 };
 
+// Where a personalised message and its bodies are written, in place of the files named after the recipient.
+struct MessagePaths {
+  std::string eml, txt, htm;
+};
+
 // Personalises the message for the address; an empty address prepares the job's preview instead (files in `misc`,
 // named by the job number alone). A message whose JobNo is 0 is loaded from the job first. Afterwards MessageFile is
 // the ".eml" path, the bodies lie beside it (".txt", ".htm") and TextFromFile and HtmlFromFile are 1. 0 when the
@@ -34,9 +39,11 @@ int PrepareRecipientMessage(int job_no, JobMessageRecord& message, const Account
 // Reads the job's message, its body files and the global merge fields; 0 when the message cannot be loaded.
 int LoadJobMessageTemplate(int job_no, JobMessageTemplate& out);
 // The same as the function above with a copy of the template's message, and its global fields instead of the store's.
-// 0 when a personalised body could not be written (a full disk), with that file's path in unwritten; else 1.
+// With paths, the message and its bodies go there. 0 when a personalised body could not be written (a full disk),
+// with that file's path in unwritten; else 1.
 int PrepareRecipientMessage(const JobMessageTemplate& shared, JobMessageRecord& message, const AccountRecord& account,
-                            std::string_view address, std::string* unwritten = nullptr);
+                            std::string_view address, std::string* unwritten = nullptr,
+                            const MessagePaths* paths = nullptr);
 
 // Replaces every merge field in the text: the global fields first, then the recipient's fields (of the address, or of
 // the job's preview when the address is empty). Placeholders of fields that do not exist stay as they are.

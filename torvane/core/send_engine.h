@@ -38,7 +38,8 @@ struct InFlightEntry {
   int sequence = 0;
   int job_no = 0;
   std::string address;
-  // Its message file: addresses differing only in characters a file name cannot hold share one.
+  // Its message file: addresses differing only in characters a file name cannot hold share one. Empty when the worker
+  // keeps the message in memory.
   std::string message_file;
 };
 

@@ -1,5 +1,6 @@
 #include "torvane/core/send_worker.h"
 
+#include "platform/memory_file.h"
 #include "torvane/core/address.h"
 #include "torvane/core/data_folder.h"
 #include "torvane/core/job_log.h"
@@ -26,14 +27,17 @@ using Lock = std::lock_guard<std::recursive_mutex>;
 
 enum class InFlightMatch { kNone, kAddress, kMessageFile };
 
-// Whether a worker has the address in hand, or another address whose message file has the same name.
+// Whether a worker has the address in hand, or another address whose message file has the same name (a message kept
+// in memory has no file name).
 InFlightMatch FindInFlight(const SendEngineTable& table, int job_no, std::string_view address,
                            std::string_view message_file) {
   InFlightMatch match = InFlightMatch::kNone;
   for (const InFlightEntry& entry : table.in_flight) {
     if (entry.job_no != job_no) continue;
     if (velnor::EqualsNoCase(entry.address, address)) return InFlightMatch::kAddress;
-    if (velnor::EqualsNoCase(entry.message_file, message_file)) match = InFlightMatch::kMessageFile;
+    if (!message_file.empty() && velnor::EqualsNoCase(entry.message_file, message_file)) {
+      match = InFlightMatch::kMessageFile;
+    }
   }
   return match;
 }
@@ -84,24 +88,26 @@ int StoreResults(int job_no, MailSessionWrapper& mail, int sent, bool& stored) {
   return last;
 }
 
-void RemoveMessageFiles(const JobMessageRecord& message) {
-  if (message.MessageFile.empty()) return;
+// Deletes the files named after the address; the worker's files in memory are reused instead.
+void RemoveMessageFiles(const JobMessageRecord& message, const MessagePaths* in_memory) {
+  if (in_memory || message.MessageFile.empty()) return;
   for (const char* extension : {".eml", ".txt", ".htm"}) {
     std::remove(ChangeExtension(extension, message.MessageFile).c_str());
   }
 }
 
-// Personalises, composes and sends the job's message to one address and stores its results. A message whose files
-// cannot be written is not sent: the recipient's entry stays as it was.
+// Personalises, composes and sends the job's message to one address and stores its results; the message and its
+// bodies go to the worker's files in memory when it has them, else to files named after the address that are
+// deleted afterwards. A message whose files cannot be written is not sent: the recipient's entry stays as it was.
 Outcome SendToAddress(SendEngineTable& table, const JobRecord& job, const AccountRecord& account,
-                      const JobMessageTemplate& shared, const std::string& address) {
+                      const JobMessageTemplate& shared, const std::string& address, const MessagePaths* in_memory) {
   Outcome outcome;
   JobMessageRecord message;
   std::string unwritten;
   errno = 0;  // what a failed write leaves here says why
-  if (!PrepareRecipientMessage(shared, message, account, address, &unwritten)) {
+  if (!PrepareRecipientMessage(shared, message, account, address, &unwritten, in_memory)) {
     outcome.failure = CannotWrite(unwritten);
-    RemoveMessageFiles(message);
+    RemoveMessageFiles(message, in_memory);
     return outcome;
   }
   MailSessionWrapper mail(message.MailType);
@@ -111,7 +117,7 @@ Outcome SendToAddress(SendEngineTable& table, const JobRecord& job, const Accoun
   // Without the library every call fails alike: the message then fails as the library's calls say.
   if (!VelnorEncodeMail(mail, message.MessageFile) && MailBinding().Procedure(VelnorExport::kEncodeMail)) {
     outcome.failure = CannotWrite(message.MessageFile);
-    RemoveMessageFiles(message);
+    RemoveMessageFiles(message, in_memory);
     return outcome;
   }
   const int sent = VelnorSendMail(mail, job.LogDetail, 0);
@@ -119,7 +125,7 @@ Outcome SendToAddress(SendEngineTable& table, const JobRecord& job, const Accoun
   outcome.sent = true;
   outcome.result = StoreResults(job.JobNo, mail, sent, stored);
   if (!stored) outcome.failure = CannotWrite(JobFilePath(job.JobNo, ".rpt"));
-  RemoveMessageFiles(message);
+  RemoveMessageFiles(message, in_memory);
   LogSession(table, job, mail, outcome);
   return outcome;
 }
@@ -294,6 +300,16 @@ void JobWorkerLoop(const JobThreadStart& start) {
     return;
   }
 
+  // The message and its bodies, rewritten for each address, live in memory: the same bytes go out as from files in
+  // the mail folder, without making and deleting three files there for every message. Each worker then holds three
+  // more open files beside its connection; with more workers than the process's limit of open files has room for,
+  // they use the mail folder.
+  constexpr long kFilesPerWorker = 4, kFilesToSpare = 256;
+  const bool affordable = platform::OpenFilesAllow(kFilesPerWorker * std::max(job.Threads, 1) + kFilesToSpare);
+  const platform::MemoryFile eml(affordable), txt(affordable), htm(affordable);
+  const MessagePaths memory{eml.path(), txt.path(), htm.path()};
+  const MessagePaths* in_memory = eml.ok() && txt.ok() && htm.ok() ? &memory : nullptr;
+
   // The pass ends at the end of the list, or when another worker finished the job; a stop ends the worker at once.
   bool reached_end = wait == Wait::kFinished;
   while (!reached_end && table.run_flag.load() != 0 && state.load() != kSlotStopping) {
@@ -308,7 +324,7 @@ void JobWorkerLoop(const JobThreadStart& start) {
         break;
       }
       const std::string_view next = run->pending[run->next_pending];
-      std::string message_file = DataFilePath(next, ".eml", job_no, kMailFolder);
+      std::string message_file = in_memory ? std::string() : DataFilePath(next, ".eml", job_no, kMailFolder);
       const InFlightMatch match = FindInFlight(table, job_no, next, message_file);
       // The other address's files are in use: wait for them rather than pass this address over.
       wait_for_file = match == InFlightMatch::kMessageFile;
@@ -325,7 +341,7 @@ void JobWorkerLoop(const JobThreadStart& start) {
       continue;
     }
 
-    Outcome outcome = SendToAddress(table, job, account, shared, address);
+    Outcome outcome = SendToAddress(table, job, account, shared, address, in_memory);
     if (!outcome.sent) {
       // Nothing went out: the address stays pending for the job's next run.
       ReleaseAddress(table, sequence);
