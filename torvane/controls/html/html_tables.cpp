@@ -115,7 +115,8 @@ void CPPHtmlDrawer::CountTableGrid(std::u16string_view table, int& rows, int& co
   rows = 0;
   columns = 0;
   HtmlStyle scratch;
-  for (size_t row = FindTagOutsideTables(table, u"tr", 0); row != npos && rows < html_limits::kRows;
+  // From after the table's own tag, which the search for nested tables would otherwise take for one.
+  for (size_t row = FindTagOutsideTables(table, u"tr", html_markup::TagEnd(table, 0)); row != npos && rows < html_limits::kRows;
        row = FindTagOutsideTables(table, u"tr", html_markup::FindElementEnd(table, u"tr", row, true))) {
     ++rows;
     const size_t row_end = html_markup::FindElementEnd(table, u"tr", row, true);
@@ -214,7 +215,7 @@ void CPPHtmlDrawer::ProcessTable(HtmlSize& size, std::u16string_view table, cons
     content = HtmlRect{content.left + inset, content.top + inset, content.right - inset, content.bottom - inset};
   }
   if (rows > 0 && columns > 0) {
-    size_t pos = 0;
+    size_t pos = html_markup::TagEnd(table, 0);
     for (int r = 0; r < rows; ++r) {
       const size_t row = FindTagOutsideTables(table, u"tr", pos);
       if (row == npos) break;
