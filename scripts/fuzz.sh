@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-30}
-targets=(mime_parser quoted_printable base64 encoded_word text_file pop3_reply smtp_reply decode_header)
+targets=(mime_parser quoted_printable base64 encoded_word text_file pop3_reply smtp_reply decode_header html_drawer)
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DTORVANE_FUZZ=ON -DTORVANE_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
