@@ -7,4 +7,5 @@ set(TORVANE_HTML_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/html_markup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/html_scan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/html_style_sheet.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/html_tables.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/html_tables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tooltip_placement.cpp)
