@@ -23,6 +23,8 @@ TEST(HtmlFlow, MeasuresTexts) {
       {u"hello world, this is", 100, {71, 61}},
       {u"a<t>b", 0, {43, 21}},
       {u"a<t=2>b", 0, {75, 21}},
+      {u"<t>b", 0, {43, 21}},  // a tab at the line's start indents by one stop
+      {u"a<t=0>b", 0, {43, 21}},
       {u"<h1>x</h1>y", 0, {20, 21}},  // a heading starts no line of its own
       {u"<p>x</p><li>y", 0, {21, 21}},
   };

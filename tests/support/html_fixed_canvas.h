@@ -60,7 +60,7 @@ class HtmlFixedCanvas : public HtmlCanvas {
     extra_ = extra;
     breaks_ = breaks;
   }
-  void DrawText(int x, int y, std::u16string_view text) override {
+  void DrawRun(int x, int y, std::u16string_view text) override {
     if (keep_texts) texts.push_back(FixedTextOut{x, y, std::u16string(text), weight_, font_size_, MeasureText(text).cx});
   }
   int PixelsPerInchY() override { return 96; }

@@ -156,7 +156,7 @@ int HtmlGdiCanvas::FitCount(std::u16string_view text, int width) {
 
 void HtmlGdiCanvas::SetJustification(int extra, int breaks) { ::SetTextJustification(dc_, extra, breaks); }
 
-void HtmlGdiCanvas::DrawText(int x, int y, std::u16string_view text) {
+void HtmlGdiCanvas::DrawRun(int x, int y, std::u16string_view text) {
   ::TextOutW(dc_, x, y, reinterpret_cast<const WCHAR*>(text.data()), static_cast<int>(text.size()));
 }
 
@@ -335,7 +335,7 @@ HtmlWindowHost::HtmlWindowHost() {
     std::u16string path(reinterpret_cast<const char16_t*>(windows));
     path += u"\\winhlp32.exe";
     if (HMODULE viewer = LoadResourceLibrary(path)) {
-      if (HCURSOR hand = ::LoadCursorW(viewer, MAKEINTRESOURCEW(106))) hand_cursor_ = ::CopyCursor(hand);
+      if (HCURSOR hand = ::LoadCursorW(viewer, MAKEINTRESOURCEW(106))) hand_cursor_ = ::CopyIcon(hand);
       ::FreeLibrary(viewer);
     }
   }

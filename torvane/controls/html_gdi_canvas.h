@@ -28,7 +28,7 @@ class HtmlGdiCanvas : public HtmlCanvas {
   HtmlSize MeasureText(std::u16string_view text) override;
   int FitCount(std::u16string_view text, int width) override;
   void SetJustification(int extra, int breaks) override;
-  void DrawText(int x, int y, std::u16string_view text) override;
+  void DrawRun(int x, int y, std::u16string_view text) override;
   int PixelsPerInchY() override;
   void StrokeLine(int pen_width, int x1, int y1, int x2, int y2, HtmlColour colour, int line_type) override;
   void StrokeFrame(const HtmlRect& rect, HtmlColour first, HtmlColour second, int line_type, int pen_width) override;

@@ -14,12 +14,6 @@ constexpr UINT kTipsPeriodMs = 15000;
 
 constexpr DWORD kNoWordWrapBits = 0x4 | 0x8;
 
-CString Format(const WCHAR* format, int value) {
-  WCHAR buffer[32] = {};
-  ::wsprintfW(buffer, format, value);
-  return CString(buffer);
-}
-
 CString HexColourWrapper(COLORREF colour, const CString& text) {
   WCHAR buffer[48] = {};
   ::wsprintfW(buffer, L"<font color=0x%06X>", static_cast<unsigned>(colour & 0xFFFFFF));

@@ -65,7 +65,7 @@ class HtmlCanvas {
   // How many leading characters of the text fit in the width.
   virtual int FitCount(std::u16string_view text, int width) = 0;
   virtual void SetJustification(int extra, int breaks) = 0;
-  virtual void DrawText(int x, int y, std::u16string_view text) = 0;
+  virtual void DrawRun(int x, int y, std::u16string_view text) = 0;
   virtual int PixelsPerInchY() = 0;
   virtual void StrokeLine(int pen_width, int x1, int y1, int x2, int y2, HtmlColour colour, int line_type) = 0;
   virtual void StrokeFrame(const HtmlRect& rect, HtmlColour first, HtmlColour second, int line_type,

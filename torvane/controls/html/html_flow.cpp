@@ -222,7 +222,7 @@ void CPPHtmlDrawer::HandleRun(std::u16string& run) {
       const HtmlSize drawn = canvas_->MeasureText(part_);
       advance = drawn.cx;
       RecordHotArea(HtmlRect{x_, top, x_ + drawn.cx, top + extent.cy});
-      canvas_->DrawText(x_, top, part_);
+      canvas_->DrawRun(x_, top, part_);
       breaks_left_ -= CountSpaces(part_);
       if (style_.overline) {
         canvas_->StrokeLine(style_.weight < 700 ? 1 : 2, x_, top, x_ + drawn.cx, top, style_.text_colour, 1);
@@ -482,7 +482,7 @@ void CPPHtmlDrawer::DrawResourceString(std::u16string_view params) {
     line_.horizontal_align = style_.horizontal_align;
   } else {
     RecordHotArea(HtmlRect{x_, top, x_ + extent.cx, top + extent.cy});
-    canvas_->DrawText(x_, top, text);
+    canvas_->DrawRun(x_, top, text);
   }
   x_ += extent.cx;
 }
@@ -599,9 +599,12 @@ void CPPHtmlDrawer::AdvanceToTabStop(int count) {
   if (count == 0) count = 1;
   const int tab = std::max(1, tab_size);
   const int offset = x_ - rect_.left;
-  // Off a stop, the next stop is the first of the count; on one, the first is where the pen stands.
-  if (offset % tab != 0) x_ = rect_.left + (offset / tab + 1) * tab;
-  x_ += (count - 1) * tab;
+  // Off a stop, the next stop is the first of the count; on one, every stop of the count lies ahead.
+  if (offset % tab != 0) {
+    x_ = rect_.left + (offset / tab + 1) * tab;
+    --count;
+  }
+  x_ += count * tab;
 }
 
 void CPPHtmlDrawer::RecordHotArea(const HtmlRect& rect) {
