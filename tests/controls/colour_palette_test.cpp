@@ -38,11 +38,9 @@ TEST(ColourPalette, IndexOfColour) {
     Colour colour;
     int index;
   } cases[] = {
-      {{true, true}, Rgb(255, 0, 0), 16},
-      {{true, true}, kDefaultColour, kBoxDefault},
+      {{true, true}, Rgb(255, 0, 0), 16},          {{true, true}, kDefaultColour, kBoxDefault},
       {{false, true}, kDefaultColour, kBoxCustom},  // no default box: an unknown colour
-      {{true, true}, Rgb(1, 2, 3), kBoxCustom},
-      {{true, false}, Rgb(1, 2, 3), kBoxNone},
+      {{true, true}, Rgb(1, 2, 3), kBoxCustom},    {{true, false}, Rgb(1, 2, 3), kBoxNone},
   };
   for (const auto& c : cases) EXPECT_EQ(c.boxes.IndexOfColour(c.colour), c.index) << std::hex << c.colour;
 }
@@ -95,15 +93,9 @@ TEST(ColourPalette, ColourFromText) {
     std::u16string text;
     Colour colour;
   } cases[] = {
-      {u"#FF8000", Rgb(255, 128, 0)},
-      {u"#ff8000", Rgb(255, 128, 0)},
-      {u"#", Rgb(0, 0, 0)},
-      {u"#12zz", Rgb(0, 0, 0x12)},
-      {u"12,34,56", Rgb(12, 34, 56)},
-      {u"300, 34 ,56", Rgb(300 & 0xFF, 34, 56)},
-      {u"15", 0x80000000u | 15},
-      {u"1,2", 0x80000000u | 1},
-      {u"white", 0x80000000u},
+      {u"#FF8000", Rgb(255, 128, 0)}, {u"#ff8000", Rgb(255, 128, 0)}, {u"#", Rgb(0, 0, 0)},
+      {u"#12zz", Rgb(0, 0, 0x12)},    {u"12,34,56", Rgb(12, 34, 56)}, {u"300, 34 ,56", Rgb(300 & 0xFF, 34, 56)},
+      {u"15", 0x80000000u | 15},      {u"1,2", 0x80000000u | 1},      {u"white", 0x80000000u},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ColourFromText(c.text), c.colour) << std::string(c.text.begin(), c.text.end());

@@ -37,9 +37,15 @@ TEST(SortRow, TextKinds) {
     bool number;
     bool date;
   } cases[] = {
-      {u"", true, false},          {u"0123", true, false},       {u"12a", false, false},
-      {u"-5", false, false},       {u"09/03/2009", false, true}, {u"9/03/2009", false, false},
-      {u"09/03/20091", false, false}, {u"09-03-2009", false, false}, {u"09/0a/2009", false, false},
+      {u"", true, false},
+      {u"0123", true, false},
+      {u"12a", false, false},
+      {u"-5", false, false},
+      {u"09/03/2009", false, true},
+      {u"9/03/2009", false, false},
+      {u"09/03/20091", false, false},
+      {u"09-03-2009", false, false},
+      {u"09/0a/2009", false, false},
       {u"0903/2009/", false, false},
   };
   for (const auto& c : cases) {
@@ -52,9 +58,15 @@ TEST(SortRow, LeadingNumberReadsAsTheCLibraryDoes) {
   const struct {
     std::u16string text;
     std::int32_t value;
-  } cases[] = {{u"", 0},          {u"abc", 0},          {u"12", 12},          {u"  42x", 42},
-               {u"-7", -7},       {u"+8", 8},           {u"99999999999", 2147483647},
-               {u"-99999999999", -2147483647 - 1},      {u"\t\n3", 3}};
+  } cases[] = {{u"", 0},
+               {u"abc", 0},
+               {u"12", 12},
+               {u"  42x", 42},
+               {u"-7", -7},
+               {u"+8", 8},
+               {u"99999999999", 2147483647},
+               {u"-99999999999", -2147483647 - 1},
+               {u"\t\n3", 3}};
   for (const auto& c : cases) EXPECT_EQ(LeadingNumber(c.text), c.value);
 }
 
@@ -84,7 +96,7 @@ TEST(SortRow, CompareRowsByKind) {
       {u"09/03/2009", u"09", false, -1},
       {u"abc", u"abd", true, -1},
       {u"abc", u"abd", false, 1},
-      {u"b", u"12", true, 1},  // text, because the first is not a number
+      {u"b", u"12", true, 1},                  // text, because the first is not a number
       {u"9/03/2009", u"10/02/2009", true, 1},  // not a date: compared as text
   };
   for (const auto& c : cases) {

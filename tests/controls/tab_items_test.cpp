@@ -36,8 +36,13 @@ TEST(TabItems, Insert) {
     int result;
     int selection_after;  // with tab 1 of A, B, C selected
   } cases[] = {
-      {-1, u"D", 3, 1},  {0, u"D", 0, 2}, {1, u"D", 1, 2}, {2, u"D", 2, 1}, {5, u"D", TabErrBadIndex, 1},
-      {-2, u"D", TabErrBadIndex, 1},      {3, std::u16string(29, u'x'), 3, 1},
+      {-1, u"D", 3, 1},
+      {0, u"D", 0, 2},
+      {1, u"D", 1, 2},
+      {2, u"D", 2, 1},
+      {5, u"D", TabErrBadIndex, 1},
+      {-2, u"D", TabErrBadIndex, 1},
+      {3, std::u16string(29, u'x'), 3, 1},
       {3, std::u16string(30, u'x'), TabErrTextTooLong, 1},
   };
   for (const auto& c : cases) {
@@ -61,11 +66,11 @@ TEST(TabItems, Delete) {
     int selection_after;
     std::u16string selected_label;
   } cases[] = {
-      {{u"A", u"B", u"C"}, 2, 2, 0, 1, u"B"},   // the selected last tab: the one before
-      {{u"A", u"B", u"C"}, 1, 1, 0, 1, u"C"},   // the selected middle tab: the one taking its place
-      {{u"A", u"B", u"C"}, 2, 0, 0, 1, u"C"},   // before the selection
-      {{u"A", u"B", u"C"}, 0, 2, 0, 0, u"A"},   // after it
-      {{u"A"}, 0, 0, 0, -1, u""},               // the only tab
+      {{u"A", u"B", u"C"}, 2, 2, 0, 1, u"B"},  // the selected last tab: the one before
+      {{u"A", u"B", u"C"}, 1, 1, 0, 1, u"C"},  // the selected middle tab: the one taking its place
+      {{u"A", u"B", u"C"}, 2, 0, 0, 1, u"C"},  // before the selection
+      {{u"A", u"B", u"C"}, 0, 2, 0, 0, u"A"},  // after it
+      {{u"A"}, 0, 0, 0, -1, u""},              // the only tab
       {{u"A", u"B"}, 0, 2, TabErrBadIndex, 0, u"A"},
       {{u"A", u"B"}, 0, -1, TabErrBadIndex, 0, u"A"},
   };
@@ -254,8 +259,11 @@ TEST(TabGeometry, HitTest) {
   const struct {
     int x, y, hit;
   } cases[] = {
-      {2, 10, TabHitClose},  {17, 10, TabHitClose} /* the close box first */, {19, 10, TabHitFirst},  {36, 10, TabHitPrevious}, {53, 10, TabHitNext},
-      {70, 10, TabHitLast},  {5 * 17 + 3 + 5, 3, 0}, {5 * 17 + 3 + 60, 3, 1},  {199, 19, TabHitNone},
+      {2, 10, TabHitClose},   {17, 10, TabHitClose} /* the close box first */,
+      {19, 10, TabHitFirst},  {36, 10, TabHitPrevious},
+      {53, 10, TabHitNext},   {70, 10, TabHitLast},
+      {5 * 17 + 3 + 5, 3, 0}, {5 * 17 + 3 + 60, 3, 1},
+      {199, 19, TabHitNone},
   };
   for (const auto& c : cases) EXPECT_EQ(geometry.HitTest(tabs, c.x, c.y), c.hit) << c.x << "," << c.y;
 }

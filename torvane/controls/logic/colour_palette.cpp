@@ -121,9 +121,12 @@ Colour ColourFromText(std::u16string_view text) {
     std::uint32_t value = 0;
     for (char16_t ch : text.substr(1)) {
       int digit = -1;
-      if (ch >= u'0' && ch <= u'9') digit = ch - u'0';
-      else if (ch >= u'a' && ch <= u'f') digit = ch - u'a' + 10;
-      else if (ch >= u'A' && ch <= u'F') digit = ch - u'A' + 10;
+      if (ch >= u'0' && ch <= u'9')
+        digit = ch - u'0';
+      else if (ch >= u'a' && ch <= u'f')
+        digit = ch - u'a' + 10;
+      else if (ch >= u'A' && ch <= u'F')
+        digit = ch - u'A' + 10;
       if (digit < 0) break;
       value = value * 16 + static_cast<std::uint32_t>(digit);
     }
@@ -132,7 +135,9 @@ Colour ColourFromText(std::u16string_view text) {
   const size_t first_comma = text.find(u',');
   const size_t second_comma = first_comma == text.npos ? text.npos : text.find(u',', first_comma + 1);
   if (second_comma != text.npos) {
-    auto byte_at = [&](size_t from) { return static_cast<unsigned>(sort_list::LeadingNumber(text.substr(from))) & 0xFF; };
+    auto byte_at = [&](size_t from) {
+      return static_cast<unsigned>(sort_list::LeadingNumber(text.substr(from))) & 0xFF;
+    };
     return Rgb(byte_at(0), byte_at(first_comma + 1), byte_at(second_comma + 1));
   }
   return static_cast<Colour>(sort_list::LeadingNumber(text)) | 0x80000000u;

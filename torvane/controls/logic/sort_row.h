@@ -2,12 +2,12 @@
 // plain C++ over UTF-16 texts and are tested natively.
 #pragma once
 
-#include "torvane/controls/logic/leading_number.h"
-
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "torvane/controls/logic/leading_number.h"
 
 namespace sort_list {
 

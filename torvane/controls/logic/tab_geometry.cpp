@@ -1,6 +1,6 @@
-#include "torvane/controls/logic/tab_items.h"
-
 #include <algorithm>
+
+#include "torvane/controls/logic/tab_items.h"
 
 namespace custom_tab {
 
