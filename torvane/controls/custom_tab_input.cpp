@@ -1,7 +1,7 @@
 // The custom tab control's input: presses, hot and auto-repeating buttons, dragging tabs, the label editor.
-#include <memory>
-
 #include "torvane/controls/custom_tab_ctrl.h"
+
+#include <memory>
 
 using custom_tab::kButtonAbsent;
 using custom_tab::kButtonClose;

@@ -7,8 +7,6 @@ namespace {
 
 constexpr WCHAR kCommaMark[] = L"<~*~>";
 
-sort_list::SortRowData* RecordOf(LPARAM data) { return reinterpret_cast<sort_list::SortRowData*>(data); }
-
 int CompareWithSystem(const char16_t* first, const char16_t* second) {
   return ::lstrcmpW(reinterpret_cast<const WCHAR*>(first), reinterpret_cast<const WCHAR*>(second));
 }
@@ -27,7 +25,10 @@ END_MESSAGE_MAP()
 
 CSortListCtrl::CSortListCtrl() { m_alignments.fill(LVCFMT_CENTER); }
 
-CSortListCtrl::~CSortListCtrl() = default;
+CSortListCtrl::~CSortListCtrl() {
+  // Rows of a list whose window never got WM_DESTROY through this object.
+  for (sort_list::SortRowData* record : m_records) delete record;
+}
 
 void CSortListCtrl::AddColumn(const WCHAR* heading, int width) {
   m_headings.emplace_back(heading ? heading : L"");
@@ -100,23 +101,34 @@ int CSortListCtrl::AddItemTexts(const WCHAR* const* texts, int count) {
     CListCtrl::DeleteItem(row);
     return -1;
   }
-  record.release();
+  m_records.insert(record.release());
   return row;
 }
 
-const sort_list::SortRowData* CSortListCtrl::RowData(int row) const {
-  return RecordOf(static_cast<LPARAM>(GetItemData(row)));
+sort_list::SortRowData* CSortListCtrl::Record(int row) const {
+  return row >= 0 && row < GetItemCount() ? RecordOf(static_cast<LPARAM>(GetItemData(row))) : nullptr;
 }
+
+sort_list::SortRowData* CSortListCtrl::RecordOf(LPARAM data) const {
+  // Only records this control made: an owner may have put a value of its own into a row's item data.
+  auto* record = reinterpret_cast<sort_list::SortRowData*>(data);
+  return record && m_records.count(record) ? record : nullptr;
+}
+
+const sort_list::SortRowData* CSortListCtrl::RowData(int row) const { return Record(row); }
 
 BOOL CSortListCtrl::SetItemText(int row, int column, const WCHAR* text) {
   if (!CListCtrl::SetItemText(row, column, text)) return FALSE;
-  if (auto* record = RecordOf(static_cast<LPARAM>(GetItemData(row)))) record->SetText(column, ToU16(text));
+  if (auto* record = Record(row)) record->SetText(column, ToU16(text));
   return TRUE;
 }
 
 void CSortListCtrl::FreeItemData(int row) {
   if (row < 0 || row >= GetItemCount()) return;
-  delete RecordOf(static_cast<LPARAM>(GetItemData(row)));
+  sort_list::SortRowData* record = Record(row);
+  if (!record) return;
+  m_records.erase(record);
+  delete record;
   SetItemData(row, 0);
 }
 
@@ -141,7 +153,7 @@ std::uint32_t CSortListCtrl::GetRowUserData(int row) const {
 }
 
 BOOL CSortListCtrl::SetRowUserData(int row, std::uint32_t value) {
-  auto* record = RecordOf(static_cast<LPARAM>(GetItemData(row)));
+  auto* record = Record(row);
   if (!record) return FALSE;
   record->user_data = value;
   return TRUE;
@@ -172,7 +184,7 @@ int CSortListCtrl::GetSelectedItems(std::vector<int>& rows) const {
 
 int CALLBACK CSortListCtrl::CompareRows(LPARAM first, LPARAM second, LPARAM self) {
   const auto* list = reinterpret_cast<const CSortListCtrl*>(self);
-  return sort_list::CompareRows(RecordOf(first), RecordOf(second), list->m_sortColumn, list->m_ascending != FALSE,
+  return sort_list::CompareRows(list->RecordOf(first), list->RecordOf(second), list->m_sortColumn, list->m_ascending != FALSE,
                                 CompareWithSystem);
 }
 

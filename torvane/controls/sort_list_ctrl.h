@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/ui/list_ctrl.h"
@@ -61,10 +62,13 @@ class CSortListCtrl : public CListCtrl {
   static const WCHAR* TextOf(const WCHAR* text) { return text; }
   static const WCHAR* TextOf(const CString& text) { return text.GetString(); }
   void FreeAllItemData();
+  sort_list::SortRowData* Record(int row) const;
+  sort_list::SortRowData* RecordOf(LPARAM data) const;
 
   int m_columnCount = 0;
   int m_sortColumn = -1;
   BOOL m_ascending = TRUE;
   std::vector<CString> m_headings;
   std::vector<int> m_widths;
+  std::unordered_set<sort_list::SortRowData*> m_records;
 };

@@ -160,7 +160,8 @@ TEST_F(SortList, FindsRowsByDataAndText) {
   CreateColumns({L"Name", L"Mail"});
   list.AddItem(L"Ann", L"ANN@EXAMPLE.ORG");
   list.AddItem(L"Bo", L"bo@example.org");
-  list.InsertItem(2, L"no record");  // added around the control
+  list.InsertItem(2, L"no record");  // added around the control, with a value of the owner's own
+  list.CListCtrl::SetItemData(2, 0x12345);
   EXPECT_TRUE(list.SetRowUserData(1, 77));
   EXPECT_FALSE(list.SetRowUserData(2, 5));
   EXPECT_EQ(list.FindItemByData(77), 1);
@@ -171,7 +172,12 @@ TEST_F(SortList, FindsRowsByDataAndText) {
   EXPECT_EQ(list.FindItemText(L"BO", 0), 1);
   EXPECT_EQ(list.FindItemText(L"nobody", 0), -1);
   EXPECT_EQ(list.FindItemText(L"Ann", 3), -1);
-  list.DeleteItem(2);
+  ClickHeading(0);  // sorted with it as a row of empty texts
+  const int foreign = list.FindItemText(L"no record", 0);
+  ASSERT_GE(foreign, 0);
+  EXPECT_EQ(list.GetItemData(foreign), 0x12345u);
+  list.DeleteItem(foreign);  // its value is not freed as a record
+  EXPECT_EQ(list.GetItemCount(), 2);
 }
 
 TEST_F(SortList, SelectedRowsInAscendingOrder) {
