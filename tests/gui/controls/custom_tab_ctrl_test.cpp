@@ -2,6 +2,7 @@
 // a tab, the label editor and how its loop ends, and the painted control.
 #include "torvane/controls/custom_tab_ctrl.h"
 
+#include "platform/ui/control_bar.h"
 #include "platform/ui/theme.h"
 
 #include <uxtheme.h>
@@ -191,6 +192,26 @@ TEST_F(CustomTab, DraggingATabMovesItAndNotifies) {
   EXPECT_EQ(tabs->GetCurSel(), 1);
   EXPECT_EQ(parent.notices, (std::vector<Notice>{{NM_CLICK, 0}, {TabNotifyItemMoved, 1}}))
       << "tab 0 was selected by the first press";
+}
+
+// When the parent lays out its bars, the control takes a strip of its own height at the top or the bottom.
+TEST_F(CustomTab, DocksAtTheTopOrBottomOfTheFreeRectangle) {
+  const struct {
+    DWORD styles;
+    RECT placed;
+    RECT left_free;
+  } cases[] = {{TabsOnTop, {5, 10, 305, 30}, {5, 30, 305, 100}}, {0, {5, 80, 305, 100}, {5, 10, 305, 80}}};
+  for (const auto& c : cases) {
+    tabs->ModifyStyle(TabsOnTop, c.styles);
+    ui::SizeParentParams layout;
+    layout.rect = {5, 10, 305, 100};
+    tabs->SendMessage(WM_SIZEPARENT, 0, reinterpret_cast<LPARAM>(&layout));
+    CRect placed;
+    tabs->GetWindowRect(&placed);
+    parent.ScreenToClient(&placed);
+    EXPECT_EQ(placed, CRect(c.placed)) << c.styles;
+    EXPECT_EQ(CRect(layout.rect), CRect(c.left_free)) << c.styles;
+  }
 }
 
 class CustomTabRename : public CustomTab {
