@@ -61,3 +61,19 @@ class Canvas {
 };
 
 }  // namespace gui_test
+
+#include "tests/gui/support/golden_image.h"
+
+namespace gui_test {
+
+// The canvas as an image for the golden-image comparison.
+inline Image ImageOf(const Canvas& canvas) {
+  Image image;
+  image.width = canvas.width();
+  image.height = canvas.height();
+  for (int y = 0; y < canvas.height(); ++y)
+    for (int x = 0; x < canvas.width(); ++x) image.pixels.push_back(canvas.Raw(x, y) & 0xFFFFFF);
+  return image;
+}
+
+}  // namespace gui_test
