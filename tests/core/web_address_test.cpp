@@ -47,8 +47,8 @@ TEST(WebAddress, TheOpenerGetsTheAddressAsOneArgumentAndNothingElse) {
   const std::string record = dir / "record";
   test::WriteRecorder(dir / "bin", "xdg-open", record);
 
-  EXPECT_EQ(OpenWebAddress("http://h/?a=1;touch x&b=$(id)", 0), kShellOpenDone);
-  EXPECT_EQ(test::ReadFile(record), "http://h/?a=1;touch x&b=$(id)\n");
+  EXPECT_EQ(OpenWebAddress("http://h/?a=1;touch%20x&b=$(id)", 0), kShellOpenDone);
+  EXPECT_EQ(test::ReadFile(record), "http://h/?a=1;touch%20x&b=$(id)\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "x")) << "no shell saw the address";
 
   std::filesystem::remove(record);

@@ -16,15 +16,17 @@ CXEditPrompt::CXEditPrompt() { m_brFlash.CreateSolidBrush(m_crFlash); }
 void CXEditPrompt::PreSubclassWindow() {
   m_brBackground.DeleteObject();
   m_brBackground.CreateSolidBrush(::GetSysColor(COLOR_WINDOW));
-  if (GetStyle() & (ES_PASSWORD | ES_READONLY | WS_DISABLED)) return;
+  if (PromptKeptOut()) return;
   SetText(m_strPrompt);
   SetSel(-1, 0);
 }
 
+bool CXEditPrompt::PromptKeptOut() const { return (GetStyle() & (ES_PASSWORD | ES_READONLY | WS_DISABLED)) != 0; }
+
 void CXEditPrompt::SetPromptText(const WCHAR* text) {
   m_strPrompt = text ? text : L"";
   if (m_strPrompt.IsEmpty()) m_bPrompt = FALSE;
-  if (m_bPrompt && m_hWnd) SetWindowText(m_strPrompt);
+  if (m_bPrompt && m_hWnd && !PromptKeptOut()) SetWindowText(m_strPrompt);
   if (m_hWnd) RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
 }
 

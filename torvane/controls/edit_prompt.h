@@ -37,6 +37,8 @@ class CXEditPrompt : public CEdit {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // Password, read-only and disabled fields never show the prompt in their text.
+  bool PromptKeptOut() const;
   // The first key or click lands in an empty field.
   void LeavePrompt();
 

@@ -51,7 +51,8 @@ END_MESSAGE_MAP()
 CExtFooButton::CExtFooButton() : m_crText(::GetSysColor(COLOR_BTNTEXT)) {
   if (s_instances++ == 0) {
     s_msimg32 = ::LoadLibraryW(L"msimg32.dll");
-    if (s_msimg32) s_gradientFill = reinterpret_cast<GradientFillFn>(::GetProcAddress(s_msimg32, "GradientFill"));
+    if (s_msimg32)
+      s_gradientFill = reinterpret_cast<GradientFillFn>(reinterpret_cast<void*>(::GetProcAddress(s_msimg32, "GradientFill")));
   }
 }
 

@@ -25,6 +25,7 @@ BEGIN_MESSAGE_MAP(CExtLed, CStatic)
   ON_WM_PAINT()
   ON_WM_ERASEBKGND()
   ON_WM_TIMER()
+  ON_MESSAGE(WM_PRINTCLIENT, OnPrintClient)
 END_MESSAGE_MAP()
 
 BOOL CExtLed::CreateLed(CWnd* parent) {
@@ -86,4 +87,9 @@ void CExtLed::OnTimer(UINT_PTR id) {
     DrawLed(dc, m_nState, m_nRowOffset, m_nExtraOffset);
   }
   Default();
+}
+
+LRESULT CExtLed::OnPrintClient(WPARAM dc, LPARAM) {
+  DrawLed(reinterpret_cast<HDC>(dc), m_nState, m_nRowOffset, m_nExtraOffset);
+  return 0;
 }

@@ -27,6 +27,7 @@ class CExtLed : public CStatic {
   void OnPaint();
   BOOL OnEraseBkgnd(CDC*) { return TRUE; }
   void OnTimer(UINT_PTR id);
+  LRESULT OnPrintClient(WPARAM dc, LPARAM);
 
   DECLARE_MESSAGE_MAP()
 

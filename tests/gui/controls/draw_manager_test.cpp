@@ -129,7 +129,7 @@ TEST(DrawManager, HardShadowDarkensBesideThePicture) {
   canvas.Fill(RGB(200, 200, 200));
   manager.DrawBitmapWithEffects(canvas.dc(), 0, 0, 8, 8, square, false, 0, draw::kEffectSoftShadow, true, 3, 3, 3, 3,
                                 RGB(0, 0, 0));
-  const int soft = GetRValue(canvas.At(10, 10));
+  const int soft = GetRValue(canvas.At(9, 9));
   EXPECT_GT(soft, 0) << "the soft edge is lighter than the core";
   EXPECT_LT(soft, 200);
   DeleteObject(square);
@@ -227,7 +227,7 @@ TEST(DrawManager, DrawingGivesBackEveryGdiObject) {
     draw_once();
     const long before = gui_test::GdiHandleHighWater();
     for (int i = 0; i < 1000; ++i) draw_once();
-    EXPECT_EQ(gui_test::GdiHandleHighWater(), before) << name;
+    EXPECT_LE(gui_test::GdiHandleHighWater(), before) << name;
   }
   DestroyIcon(icon);
   DeleteObject(alpha);

@@ -19,15 +19,17 @@ class EditPrompt : public testing::Test {
     parent.DestroyWindow();
     DeleteTempObjects();
   }
-  void Place(DWORD style = 0, const WCHAR* prompt = L"<Job Name>") {
+  void Place(DWORD style = 0, const WCHAR* prompt = L"<Job Name>") { Place(edit, style, prompt); }
+  void Place(CXEditPrompt& field, DWORD style = 0, const WCHAR* prompt = L"<Job Name>") {
     HWND control = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | style, 8,
                                      8, 200, 22, parent.m_hWnd, reinterpret_cast<HMENU>(kEditId), nullptr, nullptr);
     ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
-    ASSERT_TRUE(edit.SubclassWindow(control));
-    edit.SetPromptText(prompt);
+    ASSERT_TRUE(field.SubclassWindow(control));
+    field.SetPromptText(prompt);
   }
   // What the field holds on screen, past the prompt's disguise.
-  int ShownLength() { return edit.GetWindowTextLength(); }
+  static int ShownLength(const CXEditPrompt& field) { return field.GetWindowTextLength(); }
+  int ShownLength() { return ShownLength(edit); }
   HBRUSH ColourBrush(COLORREF* text, COLORREF* back) {
     HDC dc = ::CreateCompatibleDC(nullptr);
     auto brush = reinterpret_cast<HBRUSH>(
@@ -82,21 +84,23 @@ TEST_F(EditPrompt, TheFirstKeyLandsInAnEmptyField) {
 
 TEST_F(EditPrompt, AClickLeavesThePromptToo) {
   for (UINT click : {WM_LBUTTONDOWN, WM_MBUTTONDOWN, WM_RBUTTONDOWN}) {
-    Place();
-    edit.SendMessage(click, 0, MAKELPARAM(5, 5));
-    if (click != WM_LBUTTONDOWN) edit.SendMessage(click + 1, 0, MAKELPARAM(5, 5));
-    EXPECT_FALSE(edit.IsPromptShowing()) << click;
-    EXPECT_EQ(ShownLength(), 0) << click;
+    CXEditPrompt field;
+    Place(field);
+    field.SendMessage(click, 0, MAKELPARAM(5, 5));
+    EXPECT_FALSE(field.IsPromptShowing()) << click;
+    EXPECT_EQ(ShownLength(field), 0) << click;
     ::ReleaseCapture();
-    edit.DestroyWindow();
+    field.DestroyWindow();
   }
 }
 
 TEST_F(EditPrompt, PasswordReadOnlyAndDisabledFieldsNeverShowThePrompt) {
   for (DWORD style : {static_cast<DWORD>(ES_PASSWORD), static_cast<DWORD>(ES_READONLY), static_cast<DWORD>(WS_DISABLED)}) {
-    Place(style);
-    EXPECT_EQ(ShownLength(), 0) << std::hex << style;
-    edit.DestroyWindow();
+    CXEditPrompt field;
+    Place(field, style);
+    EXPECT_EQ(ShownLength(field), 0) << std::hex << style;
+    EXPECT_EQ(field.GetWindowText(), CString(L""));
+    field.DestroyWindow();
   }
 }
 

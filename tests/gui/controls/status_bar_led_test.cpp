@@ -144,7 +144,9 @@ TEST_F(Led, ItsSquareIsCentredInARoomyControlAndAtTheCornerOfASmallOne) {
     led.MoveWindow(0, 0, c.width, c.height);
     gui_test::Canvas canvas(40, 40, RGB(10, 20, 30));
     led.DrawLed(canvas.dc(), CExtLed::kLit, CExtLed::kGreen, 0);
-    if (c.width >= 16) EXPECT_EQ(canvas.At(c.x + 9, c.y + 9), RGB(40, 255, 40)) << c.width << "x" << c.height;
+    if (c.width >= 16) {
+      EXPECT_EQ(canvas.At(c.x + 9, c.y + 9), RGB(40, 255, 40)) << c.width << "x" << c.height;
+    }
     EXPECT_EQ(canvas.At(c.x, c.y), RGB(10, 20, 30)) << "the magenta corner shows what lies under it";
     EXPECT_NE(canvas.At(c.x + 8, c.y + 4), RGB(10, 20, 30)) << "the LED's rim";
     EXPECT_EQ(canvas.At(c.x + 17, c.y + 8), RGB(10, 20, 30)) << "nothing right of the square";

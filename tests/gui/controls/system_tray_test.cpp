@@ -77,7 +77,9 @@ TEST_F(Tray, TheRecordKeepsItsBalloonFieldsInThisBuild) {
   EXPECT_EQ(tray.calls[0].message, static_cast<DWORD>(NIM_ADD));
   EXPECT_EQ(added.cbSize, offsetof(NOTIFYICONDATAW, guidItem) + sizeof(GUID));
   EXPECT_GE(added.cbSize, offsetof(NOTIFYICONDATAW, dwInfoFlags) + sizeof(DWORD)) << "balloon fields inside the size";
-  if (sizeof(void*) == 8) EXPECT_NE(added.cbSize, 952u) << "not the 32-bit size";
+  if (sizeof(void*) == 8) {
+    EXPECT_NE(added.cbSize, 952u) << "not the 32-bit size";
+  }
   EXPECT_EQ(added.uID, 1u);
   EXPECT_EQ(added.uFlags, static_cast<UINT>(NIF_MESSAGE | NIF_ICON | NIF_TIP));
   EXPECT_EQ(added.uCallbackMessage, WM_TRAY_NOTIFY);

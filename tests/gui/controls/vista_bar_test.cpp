@@ -91,10 +91,10 @@ TEST_F(VistaBar, AHugeLineCountIsCapped) {
 }
 
 TEST_F(VistaBar, PlaceholdersAreExpanded) {
-  bar.LoadFromIni("DlgTest", LanguageFile("VistaBarCnt=1\r\nVistaBar001=Welcome to (%Software%)\r\n"));
+  bar.LoadFromIni("DlgTest", LanguageFile("VistaBarCnt=1\r\nVistaBar001=Sending mail since (%Year%)\r\n"));
   const std::string line = bar.LinesText().ToUtf8();
-  EXPECT_EQ(line.find("(%Software%)"), std::string::npos) << line;
-  EXPECT_EQ(line.rfind("Welcome to ", 0), 0u) << line;
+  EXPECT_EQ(line.find("(%Year%)"), std::string::npos) << line;
+  EXPECT_EQ(line.rfind("Sending mail since 20", 0), 0u) << line;
 }
 
 TEST_F(VistaBar, PngAndBmpPicturesBesideTheProgram) {
