@@ -3,6 +3,7 @@
 #include "tests/gui/support/gtest_winelib.h"
 
 #include "platform/ui/gdi.h"
+#include "tests/gui/support/golden_image.h"
 #include "torvane/controls/hyperlink.h"
 
 #include <string>
@@ -130,6 +131,20 @@ TEST_F(Hyperlink, HoverTurnsTheLinkRedUntilTheMouseLeaves) {
   EXPECT_FALSE(link.IsHovering()) << "the mouse is outside";
   EXPECT_EQ(link.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(link.m_hWnd), HTCLIENT), TRUE)
       << "the hand cursor";
+}
+
+TEST_F(Hyperlink, NormalHotAndVisitedLookAsTheirGoldenImages) {
+  Place(L"http://www.example.com/");
+  link.m_pOpen = RecordOpen;
+  parent.ShowWindow(SW_SHOWNA);
+  EXPECT_TRUE(gui_test::MatchesGoldenImage(gui_test::PaintWindow(parent.m_hWnd), "hyperlink_normal",
+                                           gui_test::kDialogTolerance));
+  link.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
+  EXPECT_TRUE(gui_test::MatchesGoldenImage(gui_test::PaintWindow(parent.m_hWnd), "hyperlink_hot",
+                                           gui_test::kDialogTolerance));
+  Click();
+  EXPECT_TRUE(gui_test::MatchesGoldenImage(gui_test::PaintWindow(parent.m_hWnd), "hyperlink_visited",
+                                           gui_test::kDialogTolerance));
 }
 
 }  // namespace
