@@ -91,6 +91,19 @@ TEST(DrawManager, TexturesPaintTheirAreaAtEverySize) {
   }
 }
 
+TEST(DrawManager, APictureTooLargeToMakeDrawsNothing) {
+  CPPDrawManager manager;
+  Canvas canvas(16, 16, RGB(1, 2, 3));
+  manager.FillBackground(canvas.dc(), RECT{0, 0, 30000, 30000}, 15, 0xFF, 0xFF00, 0xFF0000, 5, 0);
+  EXPECT_EQ(canvas.At(5, 5), RGB(1, 2, 3));
+  CCeXDib picture;
+  EXPECT_EQ(picture.CreateIndexed(30000, 30000), nullptr);
+  EXPECT_EQ(picture.Pixels(), nullptr);
+  picture.DrawAt(canvas.dc(), 0, 0);  // without a block: nothing
+  EXPECT_NE(picture.CreateIndexed(3, 2), nullptr);
+  EXPECT_EQ(picture.Stride(), 4u);
+}
+
 TEST(DrawManager, MaskColourIsTransparentUnlessThePixelCarriesAlpha) {
   CPPDrawManager manager;
   HBITMAP plain = MakeBitmap(4, 4, [](int x, int) { return x < 2 ? 0xFF00FFu : 0x0000FFu; });
