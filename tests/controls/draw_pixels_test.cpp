@@ -1,4 +1,4 @@
-#include "torvane/controls/draw_pixels.h"
+#include "torvane/controls/logic/draw_pixels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "torvane/controls/ce_x_dib.h"
 
-#include "torvane/controls/draw_pixels.h"
+#include "torvane/controls/logic/draw_pixels.h"
 
 #include <cstring>
 #include <new>

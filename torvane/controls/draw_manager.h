@@ -5,7 +5,7 @@
 #pragma once
 
 #include "torvane/controls/ce_x_dib.h"
-#include "torvane/controls/draw_pixels.h"
+#include "torvane/controls/logic/draw_pixels.h"
 
 #include <windows.h>
 

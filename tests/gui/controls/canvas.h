@@ -1,7 +1,8 @@
-// A memory DC with a 32-bit top-down section selected, to paint into and read back.
+// A 32-bit memory bitmap to paint owner-drawn items into, read back as a golden-image Image or pixel by pixel.
 #pragma once
 
-#include <windows.h>
+#include "platform/ui/gdi.h"
+#include "tests/gui/support/golden_image.h"
 
 #include <cstdint>
 
@@ -9,71 +10,57 @@ namespace gui_test {
 
 class Canvas {
  public:
-  Canvas(int width, int height, COLORREF fill) : width_(width), height_(height) {
+  Canvas(int width, int height, COLORREF background) : width_(width), height_(height) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biHeight = -height;  // rows from the top
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    bits_ = static_cast<std::uint32_t*>(bits);
-    dc_ = CreateCompatibleDC(nullptr);
-    previous_ = SelectObject(dc_, bitmap_);
-    Fill(fill);
+    bitmap_.Attach(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits_, nullptr, 0));
+    dc_.CreateCompatibleDC(nullptr);
+    previous_ = dc_.SelectObject(&bitmap_);
+    Fill(background);
   }
-  ~Canvas() {
-    SelectObject(dc_, previous_);
-    DeleteDC(dc_);
-    DeleteObject(bitmap_);
-  }
+  ~Canvas() { dc_.SelectObject(previous_); }
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
 
-  HDC dc() const { return dc_; }
+  CDC& dc() { return dc_; }
   int width() const { return width_; }
   int height() const { return height_; }
-  // The colour value at (x, y).
+  Image Read() {
+    ::GdiFlush();
+    Image image;
+    image.width = width_;
+    image.height = height_;
+    const auto* source = static_cast<const std::uint32_t*>(bits_);
+    image.pixels.assign(source, source + static_cast<size_t>(width_) * height_);
+    for (std::uint32_t& pixel : image.pixels) pixel &= 0xFFFFFF;
+    return image;
+  }
+  // The pixel at (x, y) as it stands in memory (0xAARRGGBB), and as a colour value.
+  std::uint32_t Raw(int x, int y) const {
+    ::GdiFlush();
+    return static_cast<const std::uint32_t*>(bits_)[static_cast<size_t>(y) * width_ + x];
+  }
   COLORREF At(int x, int y) const {
-    GdiFlush();
-    const std::uint32_t p = bits_[static_cast<size_t>(y) * width_ + x];
+    const std::uint32_t p = Raw(x, y);
     return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
   }
-  std::uint32_t Raw(int x, int y) const {
-    GdiFlush();
-    return bits_[static_cast<size_t>(y) * width_ + x];
-  }
   void Fill(COLORREF colour) {
-    HBRUSH brush = CreateSolidBrush(colour);
-    RECT all{0, 0, width_, height_};
-    FillRect(dc_, &all, brush);
-    DeleteObject(brush);
+    const CRect all(0, 0, width_, height_);
+    dc_.FillSolidRect(&all, colour);
   }
 
  private:
-  int width_, height_;
-  HBITMAP bitmap_ = nullptr;
-  std::uint32_t* bits_ = nullptr;
-  HDC dc_ = nullptr;
-  HGDIOBJ previous_ = nullptr;
+  int width_;
+  int height_;
+  void* bits_ = nullptr;
+  CBitmap bitmap_;
+  CDC dc_;
+  CBitmap* previous_ = nullptr;
 };
-
-}  // namespace gui_test
-
-#include "tests/gui/support/golden_image.h"
-
-namespace gui_test {
-
-// The canvas as an image for the golden-image comparison.
-inline Image ImageOf(const Canvas& canvas) {
-  Image image;
-  image.width = canvas.width();
-  image.height = canvas.height();
-  for (int y = 0; y < canvas.height(); ++y)
-    for (int x = 0; x < canvas.width(); ++x) image.pixels.push_back(canvas.Raw(x, y) & 0xFFFFFF);
-  return image;
-}
 
 }  // namespace gui_test

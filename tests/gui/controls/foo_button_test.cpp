@@ -143,7 +143,7 @@ TEST_F(FooButton, EachLookInEachStateLooksAsItsGoldenImage) {
     ::SetViewportOrgEx(canvas.dc(), 0, 0, nullptr);
     ++row;
   }
-  EXPECT_TRUE(gui_test::MatchesGoldenImage(gui_test::ImageOf(canvas), "foo_button_states", gui_test::kDialogTolerance));
+  EXPECT_TRUE(gui_test::MatchesGoldenImage(canvas.Read(), "foo_button_states", gui_test::kDialogTolerance));
 }
 
 }  // namespace
