@@ -3,7 +3,6 @@
 #include <shellapi.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -11,68 +10,11 @@ namespace {
 
 constexpr size_t kFontCacheSize = 64;
 
-int PenStyle(int line_type) {
-  switch (line_type) {
-    case 2: return PS_DASH;
-    case 3: return PS_DOT;
-    case 4: return PS_DASHDOT;
-    case 5: return PS_DASHDOTDOT;
-    default: return PS_SOLID;
-  }
-}
-
-// A GDI object selected into a device context for one scope.
-class Selected {
- public:
-  Selected(HDC dc, HGDIOBJ object) : dc_(dc), object_(object), old_(::SelectObject(dc, object)) {}
-  ~Selected() {
-    ::SelectObject(dc_, old_);
-    ::DeleteObject(object_);
-  }
-  Selected(const Selected&) = delete;
-  Selected& operator=(const Selected&) = delete;
-
- private:
-  HDC dc_;
-  HGDIOBJ object_;
-  HGDIOBJ old_;
-};
-
-void Line(HDC dc, int x1, int y1, int x2, int y2) {
-  ::MoveToEx(dc, x1, y1, nullptr);
-  ::LineTo(dc, x2, y2);
-}
-
-void Gradient(HDC dc, const RECT& rect, COLORREF from, COLORREF to, bool vertical) {
-  if (rect.right <= rect.left || rect.bottom <= rect.top) return;
-  TRIVERTEX vertices[2] = {
-      {rect.left, rect.top, static_cast<COLOR16>(GetRValue(from) << 8), static_cast<COLOR16>(GetGValue(from) << 8),
-       static_cast<COLOR16>(GetBValue(from) << 8), 0},
-      {rect.right, rect.bottom, static_cast<COLOR16>(GetRValue(to) << 8), static_cast<COLOR16>(GetGValue(to) << 8),
-       static_cast<COLOR16>(GetBValue(to) << 8), 0}};
-  GRADIENT_RECT gradient = {0, 1};
-  ::GradientFill(dc, vertices, 2, &gradient, 1, vertical ? GRADIENT_FILL_RECT_V : GRADIENT_FILL_RECT_H);
-}
-
-void Solid(HDC dc, const RECT& rect, COLORREF colour) {
-  HBRUSH brush = ::CreateSolidBrush(colour);
-  ::FillRect(dc, &rect, brush);
-  ::DeleteObject(brush);
-}
-
-HtmlSize BitmapSize(HBITMAP bitmap) {
-  BITMAP info{};
-  if (!::GetObjectW(bitmap, sizeof(info), &info)) return {};
-  return HtmlSize{info.bmWidth, info.bmHeight};
-}
-
-// An icon's size is twice its hot spot.
-HtmlSize IconSize(HICON icon) {
-  ICONINFO info{};
-  if (!::GetIconInfo(icon, &info)) return {};
-  if (info.hbmMask) ::DeleteObject(info.hbmMask);
-  if (info.hbmColor) ::DeleteObject(info.hbmColor);
-  return HtmlSize{static_cast<int>(info.xHotspot) * 2, static_cast<int>(info.yHotspot) * 2};
+HtmlSize PictureSize(bool icon, HANDLE handle) {
+  SIZE size{};
+  const bool read = icon ? CPPDrawManager::MeasureIcon(static_cast<HICON>(handle), &size)
+                         : CPPDrawManager::MeasureBitmap(static_cast<HBITMAP>(handle), &size);
+  return read ? HtmlSize{size.cx, size.cy} : HtmlSize{};
 }
 
 }  // namespace
@@ -163,71 +105,18 @@ void HtmlGdiCanvas::DrawRun(int x, int y, std::u16string_view text) {
 int HtmlGdiCanvas::PixelsPerInchY() { return ::GetDeviceCaps(dc_, LOGPIXELSY); }
 
 void HtmlGdiCanvas::StrokeLine(int pen_width, int x1, int y1, int x2, int y2, HtmlColour colour, int line_type) {
-  if (pen_width <= 0) return;
-  Selected pen(dc_, ::CreatePen(PenStyle(line_type), pen_width, colour));
-  Line(dc_, x1, y1, x2, y2);
-  if (line_type == 6) {
-    const bool horizontal = std::abs(y2 - y1) <= std::abs(x2 - x1);
-    const int dx = horizontal ? 0 : 2 * pen_width;
-    const int dy = horizontal ? 2 * pen_width : 0;
-    Line(dc_, x1 + dx, y1 + dy, x2 + dx, y2 + dy);
-  }
+  CPPDrawManager::StrokeLine(pen_width, x1, dc_, y1, x2, y2, colour, line_type);
 }
 
 void HtmlGdiCanvas::StrokeFrame(const HtmlRect& rect, HtmlColour first, HtmlColour second, int line_type,
                                 int pen_width) {
-  if (pen_width <= 0) return;
-  const int frames = line_type == 6 ? 2 : 1;
-  for (int frame = 0; frame < frames; ++frame) {
-    const int inset = pen_width / 2 + frame * 2 * pen_width;
-    const int left = rect.left + inset;
-    const int top = rect.top + inset;
-    const int right = rect.right - 1 - inset;
-    const int bottom = rect.bottom - 1 - inset;
-    {
-      Selected pen(dc_, ::CreatePen(PenStyle(line_type), pen_width, first));
-      Line(dc_, left, bottom, left, top);
-      Line(dc_, left, top, right, top);
-    }
-    Selected pen(dc_, ::CreatePen(PenStyle(line_type), pen_width, second));
-    Line(dc_, right, top, right, bottom);
-    Line(dc_, right, bottom, left - 1, bottom);
-  }
+  CPPDrawManager::StrokeFrame(rect.left, dc_, rect.top, rect.right, rect.bottom, first, second, line_type, pen_width);
 }
 
 void HtmlGdiCanvas::FillBackground(const HtmlRect& rect, int effect, HtmlColour begin, HtmlColour middle,
-                                   HtmlColour end, int) {
-  const RECT r{rect.left, rect.top, rect.right, rect.bottom};
-  const int half_width = (r.right - r.left) / 2;
-  const int half_height = (r.bottom - r.top) / 2;
-  switch (effect) {
-    case 1:
-      Gradient(dc_, r, begin, end, false);
-      break;
-    case 2:
-      Gradient(dc_, r, begin, end, true);
-      break;
-    case 3:
-      Gradient(dc_, RECT{r.left, r.top, r.left + half_width, r.bottom}, begin, end, false);
-      Gradient(dc_, RECT{r.left + half_width, r.top, r.right, r.bottom}, end, begin, false);
-      break;
-    case 4:
-      Gradient(dc_, RECT{r.left, r.top, r.right, r.top + half_height}, begin, end, true);
-      Gradient(dc_, RECT{r.left, r.top + half_height, r.right, r.bottom}, end, begin, true);
-      break;
-    case 5:
-      Gradient(dc_, RECT{r.left, r.top, r.left + half_width, r.bottom}, begin, middle, false);
-      Gradient(dc_, RECT{r.left + half_width, r.top, r.right, r.bottom}, middle, end, false);
-      break;
-    case 6:
-      Gradient(dc_, RECT{r.left, r.top, r.right, r.top + half_height}, begin, middle, true);
-      Gradient(dc_, RECT{r.left, r.top + half_height, r.right, r.bottom}, middle, end, true);
-      break;
-    default:
-      // Solid, and for now the textured effects too, which come with the shared drawing effects.
-      Solid(dc_, r, begin);
-      break;
-  }
+                                   HtmlColour end, int granularity) {
+  draw_manager_.PaintBackgroundEffect(RECT{rect.left, rect.top, rect.right, rect.bottom}, dc_, effect, begin, middle,
+                                      end, granularity, 0);
 }
 
 HtmlPicture HtmlGdiCanvas::LoadPicture(HtmlPictureKind kind, const HtmlPictureSource& source) {
@@ -258,7 +147,7 @@ HtmlPicture HtmlGdiCanvas::LoadPicture(HtmlPictureKind kind, const HtmlPictureSo
       break;
   }
   if (!handle) return picture;
-  const HtmlSize size = icon ? IconSize(static_cast<HICON>(handle)) : BitmapSize(static_cast<HBITMAP>(handle));
+  const HtmlSize size = PictureSize(icon, handle);
   picture.handle = reinterpret_cast<std::uintptr_t>(handle);
   picture.owned = source.from != HtmlPictureFrom::kHandle;
   picture.width = size.cx;
@@ -267,48 +156,33 @@ HtmlPicture HtmlGdiCanvas::LoadPicture(HtmlPictureKind kind, const HtmlPictureSo
 }
 
 void HtmlGdiCanvas::DrawPicture(HtmlPictureKind kind, const HtmlPicture& picture, const HtmlPictureDraw& draw) {
-  // A picture whose shadow shows only when hot is drawn shifted by the shadow's offsets meanwhile.
-  const bool shifted = draw.shadow && (draw.effects & (256 | 512)) == 0;
-  const int x = draw.x + (shifted ? draw.shadow_dx : 0);
-  const int y = draw.y + (shifted ? draw.shadow_dy : 0);
-  if (kind == HtmlPictureKind::kIcon) {
-    ::DrawIconEx(dc_, x, y, reinterpret_cast<HICON>(picture.handle), draw.width, draw.height, 0, nullptr, DI_NORMAL);
-    return;
+  const auto effects = static_cast<unsigned>(draw.effects);
+  switch (kind) {
+    case HtmlPictureKind::kIcon:
+      draw_manager_.PaintIcon(effects, draw.width, draw.height, dc_, draw.x, draw.y,
+                              reinterpret_cast<HICON>(picture.handle), draw.shadow, draw.shadow_dx, draw.shadow_dy,
+                              draw.blur_x, draw.blur_y, draw.shadow_colour);
+      break;
+    case HtmlPictureKind::kBitmap:
+      draw_manager_.PaintBitmap(draw.width, draw.height, dc_, draw.x, draw.y, reinterpret_cast<HBITMAP>(picture.handle),
+                                draw.masked, draw.mask_colour, effects, draw.shadow, draw.shadow_dx, draw.shadow_dy,
+                                draw.blur_x, draw.blur_y, draw.shadow_colour);
+      break;
+    case HtmlPictureKind::kStrip:
+      draw_manager_.PaintStripItem(dc_, draw.x, draw.y, draw.width, draw.height,
+                                   reinterpret_cast<HBITMAP>(picture.handle), draw.index, draw.item_width,
+                                   draw.item_height, draw.masked, draw.mask_colour, effects, draw.shadow,
+                                   draw.shadow_dx, draw.shadow_dy, draw.blur_x, draw.blur_y, draw.shadow_colour);
+      break;
   }
-  HDC source = ::CreateCompatibleDC(dc_);
-  HGDIOBJ old = ::SelectObject(source, reinterpret_cast<HBITMAP>(picture.handle));
-  int sx = 0;
-  int sy = 0;
-  int sw = picture.width;
-  int sh = picture.height;
-  if (kind == HtmlPictureKind::kStrip) {
-    const int columns = std::max(1, picture.width / std::max(1, draw.item_width));
-    sx = (draw.index % columns) * draw.item_width;
-    sy = (draw.index / columns) * draw.item_height;
-    sw = draw.item_width;
-    sh = draw.item_height;
-  }
-  if (draw.masked) {
-    ::TransparentBlt(dc_, x, y, draw.width, draw.height, source, sx, sy, sw, sh, draw.mask_colour);
-  } else {
-    const int mode = ::SetStretchBltMode(dc_, COLORONCOLOR);
-    ::StretchBlt(dc_, x, y, draw.width, draw.height, source, sx, sy, sw, sh, SRCCOPY);
-    ::SetStretchBltMode(dc_, mode);
-  }
-  ::SelectObject(source, old);
-  ::DeleteDC(source);
 }
 
 void HtmlGdiCanvas::TilePicture(const HtmlRect& rect, const HtmlPicture& picture) {
   if (picture.width <= 0 || picture.height <= 0) return;
   HDC source = ::CreateCompatibleDC(dc_);
   HGDIOBJ old = ::SelectObject(source, reinterpret_cast<HBITMAP>(picture.handle));
-  for (int y = rect.top; y < rect.bottom; y += picture.height) {
-    for (int x = rect.left; x < rect.right; x += picture.width) {
-      ::BitBlt(dc_, x, y, std::min(picture.width, rect.right - x), std::min(picture.height, rect.bottom - y), source, 0,
-               0, SRCCOPY);
-    }
-  }
+  CPPDrawManager::PaintTiled(rect.left, rect.top, rect.Width(), rect.Height(), dc_, source, 0, 0, picture.width,
+                             picture.height);
   ::SelectObject(source, old);
   ::DeleteDC(source);
 }

@@ -2,6 +2,7 @@
 // opening web links and string resources.
 #pragma once
 
+#include "torvane/controls/draw_manager.h"
 #include "torvane/controls/html/html_canvas.h"
 
 #include <windows.h>
@@ -46,6 +47,7 @@ class HtmlGdiCanvas : public HtmlCanvas {
   void ClearFonts();
 
   HDC dc_ = nullptr;
+  CPPDrawManager draw_manager_;  // lines, frames, backgrounds and pictures with their effects
   HGDIOBJ saved_font_ = nullptr;
   int saved_background_mode_ = 0;
   COLORREF saved_text_colour_ = 0;

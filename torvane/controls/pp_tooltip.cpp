@@ -27,15 +27,6 @@ class MemoryBitmapDC {
   HGDIOBJ old_;
 };
 
-void Blend(HDC target, int width, int height, HDC source, int percent) {
-  if (percent >= 100) {
-    ::BitBlt(target, 0, 0, width, height, source, 0, 0, SRCCOPY);
-    return;
-  }
-  BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(255 * std::max(0, percent) / 100), 0};
-  ::AlphaBlend(target, 0, 0, width, height, source, 0, 0, width, height, blend);
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CPPToolTip, CWnd)
@@ -465,26 +456,24 @@ void CPPToolTip::DrawTip(HDC target, int transparency) {
       ::BitBlt(composite, 0, 0, full_width, full_height, saved, 0, 0, SRCCOPY);
     }
     if (shadow_dx_ != 0 || shadow_dy_ != 0) {
-      // A plain shadow: the screen under the balloon's outline, moved by the offsets, darkened.
+      // The shadow's mask: white, with the balloon's outline in a grey that fades with the balloon.
       const int grey = ::MulDiv(255, 100 - shadow_darkness_, 100);
       const int level = grey + (255 - grey) * transparency / 100;
-      HRGN shadow = ::CreateRectRgn(0, 0, 0, 0);
-      ::CombineRgn(shadow, balloon_, nullptr, RGN_COPY);
-      ::OffsetRgn(shadow, shadow_dx_, shadow_dy_);
-      ::SelectClipRgn(composite, shadow);
-      HBITMAP black = ::CreateCompatibleBitmap(dc, 1, 1);
+      HBITMAP mask = ::CreateCompatibleBitmap(dc, width, height);
       {
-        MemoryBitmapDC black_dc(dc, black);
-        ::SetPixel(black_dc, 0, 0, RGB(0, 0, 0));
-        BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(255 - level), 0};
-        ::AlphaBlend(composite, 0, 0, full_width, full_height, black_dc, 0, 0, 1, 1, blend);
+        MemoryBitmapDC mask_dc(dc, mask);
+        RECT all{0, 0, width, height};
+        ::FillRect(mask_dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        HBRUSH shade = ::CreateSolidBrush(RGB(level, level, level));
+        ::FillRgn(mask_dc, balloon_, shade);
+        ::DeleteObject(shade);
       }
-      ::DeleteObject(black);
-      ::SelectClipRgn(composite, nullptr);
-      ::DeleteObject(shadow);
+      CPPDrawManager::PaintMaskShadow(height, composite, shadow_dx_, shadow_dy_, width, mask, gradient_shadow_ != 0,
+                                      shadow_blur_x_, shadow_blur_y_);
+      ::DeleteObject(mask);
     }
     ::SelectClipRgn(composite, balloon_);
-    Blend(composite, width, height, balloon, 100 - transparency);
+    CPPDrawManager::PaintBlended(balloon, composite, 0, 0, width, height, 100 - transparency);
     ::SelectClipRgn(composite, nullptr);
     ::BitBlt(dc, 0, 0, full_width, full_height, composite, 0, 0, SRCCOPY);
   }

@@ -5,6 +5,7 @@
 
 #include "platform/ui/cstring.h"
 #include "platform/ui/wnd.h"
+#include "torvane/controls/draw_manager.h"
 #include "torvane/controls/html/html_drawer.h"
 #include "torvane/controls/html/tooltip_placement.h"
 #include "torvane/controls/html_gdi_canvas.h"
@@ -101,6 +102,9 @@ class CPPToolTip : public CWnd {
   int shadow_dx_ = 6;
   int shadow_dy_ = 6;
   int shadow_darkness_ = 50;
+  int shadow_blur_x_ = 7;
+  int shadow_blur_y_ = 7;
+  int gradient_shadow_ = 1;
   UINT autopop_ms_ = 5000;
   UINT initial_ms_ = 500;
   UINT fade_in_ms_ = 0;

@@ -117,6 +117,19 @@ TEST(HtmlGolden, ColoursFontsLinksAndPictures) {
   EXPECT_TRUE(gui_test::MatchesGoldenImage(image, "html_fonts_pictures", kHtmlTolerance));
 }
 
+TEST(HtmlGolden, PicturesWithEffects) {
+  HBITMAP picture = MakePicture(24, 24);
+  const std::u16string h = HandleText(picture);
+  const Image image = RenderHtml(
+      u"<bmp handle=" + h + u"> <bmp handle=" + h + u" style=g> <bmp handle=" + h + u" style=d> <bmp handle=" + h +
+          u" style=l> <bmp handle=" + h + u" style=s> <bmp handle=" + h + u" style=gs><br=2>"
+          u"<a msg=x><bmp handle=" + h + u" hotstyle=s></a> hover lifts it; "
+          u"<ilst handle=" + h + u" cx=12 index=3 style=s> a strip's fourth picture",
+      300, 90);
+  ::DeleteObject(picture);
+  EXPECT_TRUE(gui_test::MatchesGoldenImage(image, "html_picture_effects", kHtmlTolerance));
+}
+
 // Receives the link texts that the controls send.
 class LinkReceiver : public CWnd {
  public:
