@@ -38,7 +38,6 @@ class VirtualWindowClient : public CDC {
     if (!paint_dc_ || !CreateCompatibleDC(CDC::FromHandle(paint_dc_))) return;
     if (!bitmap_.Attach(CreateCompatibleBitmap(paint_dc_, std::max(1, client_.Width()), std::max(1, client_.Height())))) return;
     previous_ = SelectObject(bitmap_.m_hObject);
-    SetBkMode(TRANSPARENT);
     ready_ = true;
   }
   ~VirtualWindowClient() override {
@@ -313,6 +312,7 @@ void OutlookTabCtrlBase::OnSize(UINT type, int cx, int cy) {
 }
 
 void OutlookTabCtrlBase::PaintContent(CDC* dc) {
+  dc->SetBkMode(TRANSPARENT);
   if (show_caption) {
     CFont* previous = dc->SelectObject(&caption_font_);
     DrawCaption(dc, caption_rect_);
