@@ -481,18 +481,19 @@ void CExtOutlook2Ctrl::RedrawItem(const Hit& hit, bool hot) {
   DrawNavItem(&dc, folder, sub_folder, item, hot);
 }
 
+CExtOutlook2Ctrl::Hit CExtOutlook2Ctrl::HotItemHit() const {
+  Hit hit{kHitItem, hot_item_folder_, hot_item_sub_folder_, -1};
+  const Folder* folder = GetFolder(hot_item_folder_);
+  if (!folder || !hot_item_) return hit;
+  const auto& items = folder->sub_folders[hot_item_sub_folder_]->items;
+  for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+    if (items[i].get() == hot_item_) hit.item = i;
+  }
+  return hit;
+}
+
 void CExtOutlook2Ctrl::OnMouseMove(UINT flags, CPoint point) {
   const Hit hit = HitTest(point.x, point.y);
-  auto hot_item_hit = [&] {
-    Hit previous{kHitItem, hot_item_folder_, hot_item_sub_folder_, -1};
-    if (Folder* folder = GetFolder(hot_item_folder_)) {
-      const auto& items = folder->sub_folders[hot_item_sub_folder_]->items;
-      for (int i = 0; i < static_cast<int>(items.size()); ++i) {
-        if (items[i].get() == hot_item_) previous.item = i;
-      }
-    }
-    return previous;
-  };
   if (hit.kind == kHitFolder) {
     if (hot_folder_ != hit.folder) RedrawFolder(hot_folder_, false);
     hot_folder_ = hit.folder;
@@ -500,7 +501,7 @@ void CExtOutlook2Ctrl::OnMouseMove(UINT flags, CPoint point) {
   } else if (hit.kind == kHitItem) {
     Item* item = folders_[hit.folder]->sub_folders[hit.sub_folder]->items[hit.item].get();
     if (hot_item_ && hot_item_ != item) {
-      const Hit previous = hot_item_hit();
+      const Hit previous = HotItemHit();
       if (previous.item >= 0) RedrawItem(previous, false);
     }
     hot_item_ = item;
@@ -510,7 +511,7 @@ void CExtOutlook2Ctrl::OnMouseMove(UINT flags, CPoint point) {
   } else if (hit.kind == kHitNothing) {
     RedrawFolder(hot_folder_, false);
     if (hot_item_) {
-      const Hit previous = hot_item_hit();
+      const Hit previous = HotItemHit();
       if (previous.item >= 0) RedrawItem(previous, false);
     }
     hot_folder_ = -1;
@@ -542,11 +543,7 @@ void CExtOutlook2Ctrl::OnTimer(UINT_PTR id) {
     GetCursorPos(&cursor);
     ScreenToClient(&cursor);
     if (HitTest(cursor.x, cursor.y).kind == kHitNothing) {
-      Hit previous{kHitItem, hot_item_folder_, hot_item_sub_folder_, -1};
-      const auto& items = folders_[hot_item_folder_]->sub_folders[hot_item_sub_folder_]->items;
-      for (int i = 0; i < static_cast<int>(items.size()); ++i) {
-        if (items[i].get() == hot_item_) previous.item = i;
-      }
+      const Hit previous = HotItemHit();
       hot_item_ = nullptr;
       if (previous.item >= 0) RedrawItem(previous, false);
     }

@@ -131,6 +131,8 @@ class CExtOutlook2Ctrl : public CControlBar {
   CWnd* UpdateTarget() const;
   void RedrawFolder(int index, bool hot);
   void RedrawItem(const Hit& hit, bool hot);
+  // Where the hot item is (item -1 when there is none).
+  Hit HotItemHit() const;
   bool IsSelectedItem(const Folder* folder, const Item* item) const;
 
   int selected_ = 0;
