@@ -33,6 +33,14 @@ void MakeFont(CFont* font, const WCHAR* face, int height, BYTE charset) {
   font->CreateFontIndirect(&log);
 }
 
+// A glyph code is a byte of the font's character set: Greek (1253) for the rain, Western (1252) for the text.
+CString GlyphText(WCHAR glyph, UINT code_page) {
+  if (glyph < 0x80 || glyph > 0xFF) return CString(glyph);
+  const char byte = static_cast<char>(glyph);
+  WCHAR text = 0;
+  return MultiByteToWideChar(code_page, 0, &byte, 1, &text, 1) == 1 ? CString(text) : CString(glyph);
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(JMatrixCtrl, CWnd)
@@ -105,7 +113,8 @@ void JMatrixCtrl::NextPage() {
   if (first >= count) first = 0;
   // A page that would start with a marker is empty: skip it (an owner may add markers without lines between them).
   int last = -1, hold = default_hold_;
-  for (int tries = 0; tries <= count && last < first; ++tries) {
+  bool found = false;
+  for (int tries = 0; tries <= count && !found; ++tries) {
     last = count - 1;
     hold = default_hold_;
     for (int line = first; line < count; ++line) {
@@ -115,12 +124,13 @@ void JMatrixCtrl::NextPage() {
         break;
       }
     }
-    if (last < first) {
+    found = last >= first;
+    if (!found) {
       first = last + 2;
       if (first >= count) first = 0;
     }
   }
-  if (last < first) return;  // only markers: no page to show
+  if (!found) return;  // only markers: no page to show
   page_first_ = first;
   page_last_ = last;
   page_hold_ = hold;
@@ -270,7 +280,7 @@ void JMatrixCtrl::DrawGlyph(CDC* dc, int column, int row, WCHAR glyph, COLORREF 
   if (fill) dc->FillSolidRect(&cell, RGB(0, 0, 0));
   const COLORREF previous = dc->SetTextColor(colour);
   const int mode = dc->SetBkMode(TRANSPARENT);
-  dc->DrawText(CString(glyph), &cell, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+  dc->DrawText(GlyphText(glyph, dc == &rain_.dc ? 1253 : 1252), &cell, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
   dc->SetBkMode(mode);
   dc->SetTextColor(previous);
 }
@@ -280,13 +290,15 @@ void JMatrixCtrl::DrawText(int column, int row, const CString& text) {
     DrawGlyph(&frame_.dc, column, row, text[0], kText, true);
     return;
   }
-  const CSize size = frame_.dc.GetTextExtent(text);
+  CString glyphs;
+  for (int i = 0; i < text.GetLength(); ++i) glyphs += GlyphText(text[i], 1252);
+  const CSize size = frame_.dc.GetTextExtent(glyphs);
   const CPoint at(column * cell_width_, row * cell_height_);
   const CRect area(at, size);
   frame_.dc.FillSolidRect(&area, RGB(0, 0, 0));
   const COLORREF previous = frame_.dc.SetTextColor(kText);
   const int mode = frame_.dc.SetBkMode(TRANSPARENT);
-  frame_.dc.TextOut(at.x, at.y, text);
+  frame_.dc.TextOut(at.x, at.y, glyphs);
   frame_.dc.SetBkMode(mode);
   frame_.dc.SetTextColor(previous);
 }
