@@ -122,6 +122,13 @@ LRESULT CALLBACK MenuWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
           record->x = position->x;
           record->y = position->y;
         }
+        // Wine shows its menus without erasing them first while hidden: take the background the shadow darkens
+        // just before the window appears.
+        if ((position->flags & SWP_SHOWWINDOW) && !IsWindowVisible(window) && !record->background.m_hObject &&
+            OwnShadow()) {
+          record->background.Attach(CaptureScreenArea(
+              CRect(record->x, record->y, record->x + position->cx, record->y + position->cy)));
+        }
       }
       return previous();
     case WM_NCDESTROY:
