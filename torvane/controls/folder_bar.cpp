@@ -1,6 +1,6 @@
 #include "torvane/controls/folder_bar.h"
 
-#include "torvane/controls/main_window.h"
+#include "torvane/controls/control_support.h"
 
 #include <algorithm>
 
@@ -10,29 +10,6 @@ constexpr WCHAR kFolderBarClass[] = L"TorvaneFolderBar";
 constexpr UINT kEllipsisCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;  // 0x8025
 constexpr UINT kEllipsisLeft = DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;                  // 0x8024
 constexpr int kSubFolderGap = 7;
-
-bool RegisterFolderBarClass() {
-  static const bool registered = [] {
-    WNDCLASSW cls{};
-    cls.style = CS_DBLCLKS;
-    cls.lpfnWndProc = DefWindowProcW;
-    cls.hInstance = GetModuleHandleW(nullptr);
-    cls.hCursor = LoadCursorW(nullptr, reinterpret_cast<const WCHAR*>(IDC_ARROW));
-    cls.lpszClassName = kFolderBarClass;
-    return RegisterClassW(&cls) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-  }();
-  return registered;
-}
-
-void MakeFont(CFont* font, const WCHAR* face, int height, int weight) {
-  LOGFONTW log{};
-  log.lfHeight = height;
-  log.lfWeight = weight;
-  log.lfCharSet = ANSI_CHARSET;
-  log.lfPitchAndFamily = FF_SWISS;
-  lstrcpynW(log.lfFaceName, face, LF_FACESIZE);
-  font->CreateFontIndirect(&log);
-}
 
 void DrawCaptionText(CDC* dc, const CString& text, CRect rect, COLORREF colour, UINT format) {
   const COLORREF previous = dc->SetTextColor(colour);
@@ -93,16 +70,17 @@ CExtOutlook2Ctrl::CExtOutlook2Ctrl()
       item_text_colour_(GetSysColor(COLOR_BTNTEXT)),
       content_back_(GetSysColor(COLOR_WINDOW)),
       hand_(LoadCursorW(nullptr, reinterpret_cast<const WCHAR*>(IDC_HAND))) {
-  MakeFont(&caption_font_, L"MS Sans Serif", 14, FW_BOLD);
-  MakeFont(&folder_font_, L"Verdana", 13, FW_MEDIUM);
-  MakeFont(&item_font_, L"Arial", 14, FW_NORMAL);
-  MakeFont(&hot_font_, L"Arial", 14, FW_BOLD);
+  using torvane::MakeControlFont;
+  MakeControlFont(&caption_font_, L"MS Sans Serif", 14, FW_BOLD, ANSI_CHARSET, FF_SWISS);
+  MakeControlFont(&folder_font_, L"Verdana", 13, FW_MEDIUM, ANSI_CHARSET, FF_SWISS);
+  MakeControlFont(&item_font_, L"Arial", 14, FW_NORMAL, ANSI_CHARSET, FF_SWISS);
+  MakeControlFont(&hot_font_, L"Arial", 14, FW_BOLD, ANSI_CHARSET, FF_SWISS);
 }
 
 CExtOutlook2Ctrl::~CExtOutlook2Ctrl() = default;
 
 BOOL CExtOutlook2Ctrl::Create(CWnd* parent, DWORD style, UINT id) {
-  if (!RegisterFolderBarClass()) return FALSE;
+  if (!torvane::RegisterControlClass(kFolderBarClass, CS_DBLCLKS, IDC_ARROW)) return FALSE;
   return CreateBar(kFolderBarClass, 0, style | CBRS_LEFT, parent, id);
 }
 

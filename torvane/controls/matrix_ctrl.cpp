@@ -1,5 +1,7 @@
 #include "torvane/controls/matrix_ctrl.h"
 
+#include "torvane/controls/control_support.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cwchar>
@@ -10,28 +12,6 @@ namespace {
 constexpr WCHAR kMatrixClass[] = L"TorvaneMatrix";
 constexpr COLORREF kRain = RGB(0, 255, 0);
 constexpr COLORREF kText = RGB(128, 255, 128);
-
-bool RegisterMatrixClass() {
-  static const bool registered = [] {
-    WNDCLASSW cls{};
-    cls.style = CS_HREDRAW | CS_VREDRAW;
-    cls.lpfnWndProc = DefWindowProcW;
-    cls.hInstance = GetModuleHandleW(nullptr);
-    cls.lpszClassName = kMatrixClass;
-    return RegisterClassW(&cls) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-  }();
-  return registered;
-}
-
-void MakeFont(CFont* font, const WCHAR* face, int height, BYTE charset) {
-  LOGFONTW log{};
-  log.lfHeight = height;
-  log.lfWeight = FW_BOLD;
-  log.lfCharSet = charset;
-  log.lfPitchAndFamily = 0x20;
-  lstrcpynW(log.lfFaceName, face, LF_FACESIZE);
-  font->CreateFontIndirect(&log);
-}
 
 // A glyph code is a byte of the font's character set: Greek (1253) for the rain, Western (1252) for the text.
 CString GlyphText(WCHAR glyph, UINT code_page) {
@@ -74,10 +54,10 @@ JMatrixCtrl::~JMatrixCtrl() {
 }
 
 BOOL JMatrixCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-  if (!RegisterMatrixClass()) return FALSE;
+  if (!torvane::RegisterControlClass(kMatrixClass, CS_HREDRAW | CS_VREDRAW, nullptr)) return FALSE;
   if (!CreateEx(WS_EX_CLIENTEDGE, kMatrixClass, nullptr, style, rect, parent, id)) return FALSE;
-  MakeFont(&display_font_, L"Tahoma", 14, ANSI_CHARSET);
-  MakeFont(&rain_font_, L"Courier", 12, GREEK_CHARSET);
+  torvane::MakeControlFont(&display_font_, L"Tahoma", 14, FW_BOLD, ANSI_CHARSET, 0x20);
+  torvane::MakeControlFont(&rain_font_, L"Courier", 12, FW_BOLD, GREEK_CHARSET, 0x20);
   CRect client;
   GetClientRect(&client);
   CClientDC window_dc(this);

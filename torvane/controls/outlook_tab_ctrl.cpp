@@ -1,6 +1,6 @@
 #include "torvane/controls/outlook_tab_ctrl.h"
 
-#include "torvane/controls/main_window.h"
+#include "torvane/controls/control_support.h"
 
 namespace {
 

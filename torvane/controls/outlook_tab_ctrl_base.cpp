@@ -1,5 +1,7 @@
 #include "torvane/controls/outlook_tab_ctrl_base.h"
 
+#include "torvane/controls/control_support.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,19 +9,6 @@ namespace {
 
 constexpr WCHAR kPaneClass[] = L"TorvaneOutlookPane";
 constexpr UINT_PTR kHoverTimer = 1;
-
-bool RegisterPaneClass() {
-  static const bool registered = [] {
-    WNDCLASSW cls{};
-    cls.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-    cls.lpfnWndProc = DefWindowProcW;
-    cls.hInstance = GetModuleHandleW(nullptr);
-    cls.hCursor = LoadCursorW(nullptr, reinterpret_cast<const WCHAR*>(IDC_ARROW));
-    cls.lpszClassName = kPaneClass;
-    return RegisterClassW(&cls) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-  }();
-  return registered;
-}
 
 void CopyFont(HGDIOBJ from, CFont* to) {
   LOGFONTW font{};
@@ -90,7 +79,7 @@ BOOL OutlookTabCtrlBase::Create(DWORD style, CWnd* parent, const RECT& rect, UIN
   CopyFont(GetStockObject(DEFAULT_GUI_FONT), &caption_font_);
   CopyFont(GetStockObject(DEFAULT_GUI_FONT), &button_font_);
   border_ = (style & WS_BORDER) ? 1 : 0;
-  if (!RegisterPaneClass()) return FALSE;
+  if (!torvane::RegisterControlClass(kPaneClass, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, IDC_ARROW)) return FALSE;
   if (!CreateEx(0, kPaneClass, L"", (style & ~WS_BORDER) | WS_CLIPCHILDREN, rect, parent, id)) return FALSE;
   if (!InitControl()) return FALSE;
   SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
@@ -185,32 +174,30 @@ void OutlookTabCtrlBase::RecalcLayout() {
   }
   const int stack = std::max(0, large * (button + 1) - (row_shown ? 0 : 1));
   const int grip = GetGripHeight();
-  auto band = [&](CRect& rect, int top, int height) { rect.SetRect(area.left, top, area.right, top + height); };
-  switch (layout_mode) {
-    case 1:
-      band(large_rect_, area.bottom - stack, stack);
-      band(row_rect_, large_rect_.top - row_height, row_height);
-      band(grip_rect_, row_rect_.top - grip, grip);
-      band(window_rect_, area.top, std::max(0, grip_rect_.top - area.top));
-      break;
-    case 2:
-      band(row_rect_, area.top, row_height);
-      band(large_rect_, row_rect_.bottom, stack);
-      band(grip_rect_, large_rect_.bottom, grip);
-      band(window_rect_, grip_rect_.bottom, std::max(0, area.bottom - grip_rect_.bottom));
-      break;
-    case 3:
-      band(large_rect_, area.top, stack);
-      band(row_rect_, large_rect_.bottom, row_height);
-      band(grip_rect_, row_rect_.bottom, grip);
-      band(window_rect_, grip_rect_.bottom, std::max(0, area.bottom - grip_rect_.bottom));
-      break;
-    default:
-      band(row_rect_, area.bottom - row_height, row_height);
-      band(large_rect_, row_rect_.top - stack, stack);
-      band(grip_rect_, large_rect_.top - grip, grip);
-      band(window_rect_, area.top, std::max(0, grip_rect_.top - area.top));
-      break;
+  // Modes 0 and 1 stack the bars from the bottom up, modes 2 and 3 from the top down; the row comes first (next to
+  // the edge) in modes 0 and 2, the large buttons in modes 1 and 3; the grip is next to the window area.
+  struct Band {
+    CRect* rect;
+    int height;
+  };
+  const Band row_band{&row_rect_, row_height}, large_band{&large_rect_, stack};
+  const int mode = layout_mode >= 0 && layout_mode <= 3 ? layout_mode : 0;
+  const bool row_first = mode == 0 || mode == 2;
+  const Band bands[] = {row_first ? row_band : large_band, row_first ? large_band : row_band, {&grip_rect_, grip}};
+  if (mode == 0 || mode == 1) {
+    int bottom = area.bottom;
+    for (const Band& band : bands) {
+      band.rect->SetRect(area.left, bottom - band.height, area.right, bottom);
+      bottom -= band.height;
+    }
+    window_rect_.SetRect(area.left, area.top, area.right, std::max(area.top, bottom));
+  } else {
+    int top = area.top;
+    for (const Band& band : bands) {
+      band.rect->SetRect(area.left, top, area.right, top + band.height);
+      top += band.height;
+    }
+    window_rect_.SetRect(area.left, top, area.right, std::max(top, area.bottom));
   }
   menu_rect_ = row_rect_;
   menu_rect_.left = row_rect_.right - (show_menu_button ? row_button : 0);
@@ -219,7 +206,7 @@ void OutlookTabCtrlBase::RecalcLayout() {
   int x = row_rect_.left;
   if (row_alignment == 0 && row * row_button < row_rect_.Width()) x = row_rect_.right - row * row_button;
   int k = 0, previous_bottom = large_rect_.top;
-  const bool even_steps = layout_mode == 0 || layout_mode == 3 || row_shown;
+  const bool even_steps = mode == 0 || mode == 3 || row_shown;
   for (const auto& item : items_) {
     if (!item->visible) {
       item->rect.SetRectEmpty();

@@ -3,6 +3,7 @@
 #include "tests/gui/support/canvas.h"
 #include "tests/gui/support/golden_image.h"
 #include "tests/gui/support/gtest_winelib.h"
+#include "tests/gui/support/square_images.h"
 
 #include "torvane/controls/outlook_tab_ctrl.h"
 
@@ -17,25 +18,6 @@ class PaneHost : public CWnd {
   }
   int switches = 0;
 };
-
-// Solid square images in a list of the given size.
-void FillImages(CImageList* list, int size, int count) {
-  list->Create(size, size, ILC_COLOR24 | ILC_MASK, count, 0);
-  HDC screen = GetDC(nullptr);
-  for (int i = 0; i < count; ++i) {
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, size, size);
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    CRect all(0, 0, size, size), inner(2, 2, size - 2, size - 2);
-    CDC::FromHandle(memory)->FillSolidRect(&all, RGB(255, 0, 255));
-    CDC::FromHandle(memory)->FillSolidRect(&inner, RGB(40 + 80 * i, 90, 200 - 60 * i));
-    SelectObject(memory, previous);
-    ImageList_AddMasked(*list, bitmap, RGB(255, 0, 255));
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-  }
-  ReleaseDC(nullptr, screen);
-}
 
 // Adds the tools of every tooltip control of this thread to *count.
 BOOL CALLBACK CountTools(HWND window, LPARAM count) {
@@ -52,8 +34,8 @@ class PaneTest : public testing::Test {
     ASSERT_TRUE(host.CreateEx(0, nullptr, L"pane host", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 500), nullptr, 0));
     ASSERT_TRUE(pane.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, &host, CRect(0, 0, 202, 402), 3000));
     CImageList large, small_list;
-    FillImages(&large, 24, 4);
-    FillImages(&small_list, 16, 4);
+    large.Attach(gui_test::MakeSquareImages(24, 4));
+    small_list.Attach(gui_test::MakeSquareImages(16, 4));
     pane.SetImageLists(&large, &small_list, nullptr, nullptr);
     const WCHAR* captions[] = {L"Mailing Jobs", L"Lists", L"Accounts", L"Mailboxes"};
     for (int i = 0; i < 4; ++i) {

@@ -19,11 +19,11 @@ class Canvas {
     info.bmiHeader.biCompression = BI_RGB;
     bitmap.Attach(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0));
     dc.CreateCompatibleDC(nullptr);
-    previous_ = dc.SelectObject(bitmap.m_hObject);
+    previous = dc.SelectObject(bitmap.m_hObject);
     CRect all(0, 0, width, height);
     dc.FillSolidRect(&all, fill);
   }
-  ~Canvas() { dc.SelectObject(previous_); }
+  ~Canvas() { dc.SelectObject(previous); }
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
 
@@ -41,11 +41,12 @@ class Canvas {
 
   CBitmap bitmap;
   CDC dc;
+  // The bitmap the DC had before (to deselect the canvas's own, say to hand it to an image list).
+  HGDIOBJ previous = nullptr;
 
  private:
   int width_, height_;
   std::uint32_t* bits_ = nullptr;
-  HGDIOBJ previous_ = nullptr;
 };
 
 }  // namespace gui_test

@@ -1,6 +1,7 @@
 // A window holding the flat menus (with the menu hook), the Outlook-style pane, the folder bar and the matrix
 // animation, to look at them on a display: controls_demo.exe [seconds to stay, default 20].
 #include "platform/ui/menu.h"
+#include "tests/gui/support/square_images.h"
 #include "torvane/controls/folder_bar.h"
 #include "torvane/controls/matrix_ctrl.h"
 #include "torvane/controls/menu_hook.h"
@@ -14,25 +15,6 @@
 namespace {
 
 constexpr UINT kOpen = 101, kSave = 102, kRadio = 103, kDisabled = 104, kExit = 105, kPrint = 106;
-
-HIMAGELIST MakeImages(int size, int count) {
-  HIMAGELIST list = ImageList_Create(size, size, ILC_COLOR24 | ILC_MASK, count, 0);
-  HDC screen = GetDC(nullptr);
-  for (int i = 0; i < count; ++i) {
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, size, size);
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    CRect all(0, 0, size, size), inner(2, 2, size - 2, size - 2);
-    CDC::FromHandle(memory)->FillSolidRect(&all, RGB(255, 0, 255));
-    CDC::FromHandle(memory)->FillSolidRect(&inner, RGB(200 - 50 * i, 60 + 40 * i, 40 + 60 * i));
-    SelectObject(memory, previous);
-    ImageList_AddMasked(list, bitmap, RGB(255, 0, 255));
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-  }
-  ReleaseDC(nullptr, screen);
-  return list;
-}
 
 class DemoWindow : public CWnd {
  public:
@@ -57,7 +39,7 @@ class DemoWindow : public CWnd {
 
     // A toolbar (hidden) lends its images to the menu commands.
     HWND toolbar = CreateWindowExW(0, TOOLBARCLASSNAMEW, L"", WS_CHILD, 0, 0, 10, 10, m_hWnd, nullptr, nullptr, nullptr);
-    toolbar_images_ = MakeImages(16, 3);
+    toolbar_images_ = gui_test::MakeSquareImages(16, 3);
     ::SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     ::SendMessageW(toolbar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(toolbar_images_));
     TBBUTTON buttons[2] = {{0, static_cast<int>(kOpen), TBSTATE_ENABLED, BTNS_BUTTON, {}, 0, 0},
@@ -67,8 +49,8 @@ class DemoWindow : public CWnd {
 
     pane_.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, this, CRect(8, 8, 208, 458), 3000);
     CImageList large, small_list;
-    large.Attach(MakeImages(24, 3));
-    small_list.Attach(MakeImages(16, 3));
+    large.Attach(gui_test::MakeSquareImages(24, 3));
+    small_list.Attach(gui_test::MakeSquareImages(16, 3));
     pane_.SetImageLists(&large, &small_list, nullptr, nullptr);
     const WCHAR* captions[] = {L"Mailing Jobs", L"Recipients Lists", L"Accounts"};
     for (int i = 0; i < 3; ++i) {

@@ -16,7 +16,7 @@ trap cleanup EXIT
 start_virtual_display
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winedbg.exe=d"
 "$source_dir/scripts/wine_prefix.sh" start "$prefix" x11
-wine "$bin/controls_demo.exe.so" 30 </dev/null >/dev/null 2>&1 &
+wine "$bin/controls_demo.exe.so" 14 </dev/null >/dev/null 2>&1 &
 demo=$!
 window=$(wait_for_window '^Controls demo$' 60) || { echo "FAILED: no demo window" >&2; exit 1; }
 sleep 4
