@@ -348,8 +348,9 @@ BOOL CExtOutlook2Ctrl::SelectFolder(int index) {
     CClientDC window_dc(this);
     CDC memory;
     CBitmap picture;
-    if (memory.CreateCompatibleDC(&window_dc) &&
-        picture.CreateCompatibleBitmap(&window_dc, std::max(1, static_cast<int>(client.right)), std::max(1, static_cast<int>(client.bottom)))) {
+    const int width = std::max(1, static_cast<int>(client.right));
+    const int height = std::max(1, static_cast<int>(client.bottom));
+    if (memory.CreateCompatibleDC(&window_dc) && picture.CreateCompatibleBitmap(&window_dc, width, height)) {
       HGDIOBJ previous = memory.SelectObject(picture.m_hObject);
       EmptyRects();
       DrawPicture(&memory);

@@ -299,7 +299,9 @@ void JMatrixCtrl::Compose() {
     const CPoint at = positions_[current_line_ - page_first_];
     if (!shown_.IsEmpty()) DrawText(at.x, at.y, shown_);
   }
-  if (cursor_mode_ && cursor_column_ >= 0) DrawGlyph(&frame_.dc, cursor_column_, cursor_row_, cursor_glyph_, kText, true);
+  if (cursor_mode_ && cursor_column_ >= 0) {
+    DrawGlyph(&frame_.dc, cursor_column_, cursor_row_, cursor_glyph_, kText, true);
+  }
   Invalidate(FALSE);
 }
 

@@ -58,7 +58,8 @@ COLORREF HlsToRgb(int hls) {
   }
   const float saturation = Saturation(hls) / 255.0f;
   const float lightness = Lightness(hls) / 255.0f;
-  const float hi = lightness <= 0.5f ? lightness * (1.0f + saturation) : lightness + saturation - lightness * saturation;
+  const float hi =
+      lightness <= 0.5f ? lightness * (1.0f + saturation) : lightness + saturation - lightness * saturation;
   const float lo = 2.0f * lightness - hi;
   const float hue = Hue(hls) * 360.0f / 255.0f;
   return RGB(HueToRgbChannel(lo, hi, hue + 120.0f), HueToRgbChannel(lo, hi, hue),

@@ -219,7 +219,9 @@ void DrawPopupContent(CDC* dc, const MenuItemRecord& record, const CRect& rect, 
   const COLORREF frame_fill = disabled         ? LightenColor(face, 73)
                               : state.selected ? AdjustColor(highlight, 50, -50)
                                                : AdjustColor(highlight, 70, -57);
-  if (checked) FramedRectangle(dc, CRect(rect.left + 1, rect.top + 1, rect.left + 20, rect.bottom - 1), highlight, frame_fill);
+  if (checked) {
+    FramedRectangle(dc, CRect(rect.left + 1, rect.top + 1, rect.left + 20, rect.bottom - 1), highlight, frame_fill);
+  }
 
   if (record.image.image_list && record.image.index != -1) {
     if (disabled) return;

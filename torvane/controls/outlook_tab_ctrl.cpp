@@ -155,8 +155,8 @@ void OutlookTabCtrl::DrawButton(CDC* dc, OutlookItem* item, OutlookItem*, BOOL s
   if (item->large_image != -1 && (LargeImages().m_hImageList || LargeDisabledImages().m_hImageList) &&
       list.m_hImageList) {
     const CSize size = list.GetIconSize();
-    DrawIcon(dc, list, item->large_image, CPoint(rect.left + GetImageMargin(), rect.top + (rect.Height() - size.cy) / 2),
-             state);
+    const CPoint at(rect.left + GetImageMargin(), rect.top + (rect.Height() - size.cy) / 2);
+    DrawIcon(dc, list, item->large_image, at, state);
     text.left += size.cx + 2 * GetImageMargin();
   } else {
     text.left += GetImageMargin();

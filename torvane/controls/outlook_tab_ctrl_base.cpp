@@ -25,7 +25,8 @@ class VirtualWindowClient : public CDC {
     window_->GetClientRect(&client_);
     paint_dc_ = BeginPaint(window_->m_hWnd, &paint_);
     if (!paint_dc_ || !CreateCompatibleDC(CDC::FromHandle(paint_dc_))) return;
-    if (!bitmap_.Attach(CreateCompatibleBitmap(paint_dc_, std::max(1, client_.Width()), std::max(1, client_.Height())))) return;
+    const int width = std::max(1, client_.Width()), height = std::max(1, client_.Height());
+    if (!bitmap_.Attach(CreateCompatibleBitmap(paint_dc_, width, height))) return;
     previous_ = SelectObject(bitmap_.m_hObject);
     ready_ = true;
   }
@@ -280,7 +281,8 @@ BOOL OutlookTabCtrlBase::GetButtonState(const OutlookButtonState& state, BOOL* h
 
 OutlookButtonState OutlookTabCtrlBase::StateOf(const OutlookItem* item) const {
   const OutlookTarget target{OutlookTarget::kItem, const_cast<OutlookItem*>(item)};
-  return {static_cast<BYTE>(item == current_), static_cast<BYTE>(hover_ == target), static_cast<BYTE>(pressed_ == target)};
+  return {static_cast<BYTE>(item == current_), static_cast<BYTE>(hover_ == target),
+          static_cast<BYTE>(pressed_ == target)};
 }
 
 OutlookButtonState OutlookTabCtrlBase::StateOfMenuButton() const {

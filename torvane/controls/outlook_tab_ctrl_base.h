@@ -54,7 +54,8 @@ class OutlookTabCtrlBase : public CWnd {
   // The new item before position (clamped to the list); null when it cannot be made. No layout, no repaint.
   OutlookItem* InsertItem(HWND window, int position);
   // Each list given is copied; null leaves that list as it is.
-  void SetImageLists(CImageList* large_list, CImageList* small_list, CImageList* large_disabled_list, CImageList* small_disabled_list);
+  void SetImageLists(CImageList* large_list, CImageList* small_list, CImageList* large_disabled_list,
+                     CImageList* small_disabled_list);
   void RecalcLayout();
   void SelectItem(OutlookItem* item);
   OutlookTarget HitTest(CPoint point) const;

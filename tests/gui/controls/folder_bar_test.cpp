@@ -53,7 +53,8 @@ class FolderBarTest : public testing::Test {
   }
   void AddFolders(int count) {
     for (int i = 0; i < count; ++i) {
-      bar.AddFolder(CString::Formatted(L"Folder %d", i), LoadIconW(nullptr, reinterpret_cast<const WCHAR*>(IDI_INFORMATION)));
+      bar.AddFolder(CString::Formatted(L"Folder %d", i),
+                    LoadIconW(nullptr, reinterpret_cast<const WCHAR*>(IDI_INFORMATION)));
     }
   }
   // Paints the bar as WM_PAINT would, into memory.

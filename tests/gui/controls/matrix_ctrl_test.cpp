@@ -65,7 +65,9 @@ TEST_F(MatrixTest, MarkersEndPagesAndGiveTheirHoldAndEmptyPagesAreSkipped) {
   } cases[] = {
       {"no marker: one page of 5 seconds, again and again", {L"a", L"b", L"c"}, {{0, 2, 5}, {0, 2, 5}}},
       {"markers", {L"a", L"b", Marker(L"3"), L"c", L"d", Marker(L" 7 ")}, {{0, 1, 3}, {3, 4, 7}, {0, 1, 3}}},
-      {"two markers in a row", {L"a", Marker(L"2"), Marker(L"4"), L"b", Marker(L"5")}, {{0, 0, 2}, {3, 3, 5}, {0, 0, 2}}},
+      {"two markers in a row",
+       {L"a", Marker(L"2"), Marker(L"4"), L"b", Marker(L"5")},
+       {{0, 0, 2}, {3, 3, 5}, {0, 0, 2}}},
       {"a first marker", {Marker(L"1"), L"a", Marker(L"5")}, {{1, 1, 5}, {1, 1, 5}}},
   };
   for (const Case& c : cases) {

@@ -145,12 +145,17 @@ TEST(MenuWindowFrame, ThreeLinesAndTheJoinUnderTheOpenedMenuBarItem) {
         {{17, 0}, LightenColor(face, 20)},
         {{54, 0}, LightenColor(face, 20)},
         {{55, 0}, dark}}},
-      {"system shadow, not joined", false, false, {{{99, 49}, dark}, {{17, 0}, dark}, {{97, 47}, LightenColor(face, 75)}}},
+      {"system shadow, not joined",
+       false,
+       false,
+       {{{99, 49}, dark}, {{17, 0}, dark}, {{97, 47}, LightenColor(face, 75)}}},
   };
   for (const Case& c : cases) {
     gui_test::Canvas canvas(100, 50, RGB(7, 7, 7));
     DrawMenuWindowFrame(&canvas.dc, CRect(0, 0, 100, 50), position, c.own_shadow, c.joining);
-    for (const auto& [at, colour] : c.pixels) EXPECT_EQ(canvas.At(at.x, at.y), colour) << c.what << " " << at.x << "," << at.y;
+    for (const auto& [at, colour] : c.pixels) {
+      EXPECT_EQ(canvas.At(at.x, at.y), colour) << c.what << " " << at.x << "," << at.y;
+    }
   }
   MenuDropRect() = CRect();
 }
