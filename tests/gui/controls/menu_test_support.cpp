@@ -1,5 +1,7 @@
 #include "tests/gui/controls/menu_test_support.h"
 
+#include "tests/gui/support/square_images.h"
+
 #include "torvane/controls/menu_drawing.h"
 #include "torvane/controls/menu_hook.h"
 #include "torvane/controls/menu_items.h"
@@ -9,33 +11,23 @@
 namespace menu_test {
 namespace {
 
-// Three images: a red square, a green disc and a blue frame, on magenta (the mask colour).
-HIMAGELIST MakeImages() {
-  HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 3, 0);
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, 48, 16);
-  HGDIOBJ previous = SelectObject(memory, bitmap);
-  CDC* dc = CDC::FromHandle(memory);
-  CRect all(0, 0, 48, 16);
-  dc->FillSolidRect(&all, RGB(255, 0, 255));
-  CRect square(2, 2, 14, 14);
-  dc->FillSolidRect(&square, RGB(200, 30, 30));
-  HBRUSH green = CreateSolidBrush(RGB(40, 160, 40));
-  HGDIOBJ old_brush = SelectObject(memory, green);
-  Ellipse(memory, 18, 2, 30, 14);
-  SelectObject(memory, old_brush);
-  DeleteObject(green);
-  CRect frame(34, 2, 46, 14);
-  dc->FillSolidRect(&frame, RGB(30, 60, 200));
-  frame.DeflateRect(3, 3);
-  dc->FillSolidRect(&frame, RGB(255, 0, 255));
-  SelectObject(memory, previous);
-  ImageList_AddMasked(list, bitmap, RGB(255, 0, 255));
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  return list;
+// Three images: a red square, a green disc and a blue frame.
+HIMAGELIST MakeShapes() {
+  return gui_test::MakeImages(16, 3, [](CDC* dc, int i, CRect cell) {
+    cell.DeflateRect(2, 2);
+    if (i == 0) {
+      dc->FillSolidRect(&cell, RGB(200, 30, 30));
+    } else if (i == 1) {
+      CBrush green(RGB(40, 160, 40));
+      CGdiObject* previous = dc->SelectObject(&green);
+      dc->Ellipse(cell.left, cell.top, cell.right, cell.bottom);
+      dc->SelectObject(previous);
+    } else {
+      dc->FillSolidRect(&cell, RGB(30, 60, 200));
+      cell.DeflateRect(3, 3);
+      dc->FillSolidRect(&cell, RGB(255, 0, 255));
+    }
+  });
 }
 
 }  // namespace
@@ -44,7 +36,7 @@ ToolbarHost::ToolbarHost() {
   window.CreateEx(0, nullptr, L"menu host", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), nullptr, 0);
   toolbar = CreateWindowExW(0, TOOLBARCLASSNAMEW, L"", WS_CHILD | TBSTYLE_FLAT, 0, 0, 200, 26, window.m_hWnd,
                             nullptr, nullptr, nullptr);
-  images = MakeImages();
+  images = MakeShapes();
   SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
   SendMessageW(toolbar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
   TBBUTTON buttons[2] = {};
