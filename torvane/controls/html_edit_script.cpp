@@ -1,0 +1,113 @@
+// The editor's side inside the document: helpers the host's calls run in their own script world. The same text
+// starts every call, and defines the helpers once per document.
+#include "torvane/controls/html_edit_script.h"
+
+namespace html_edit_script {
+
+const char kLibrary[] = R"JS(
+const tv = window.__torvane || (window.__torvane = {
+  base: null,
+  // The document as the user's message: no marks of the engine's editing left in it.
+  serialize() {
+    const d = document, root = d.documentElement;
+    if (!root) return '';
+    const copy = root.cloneNode(true);
+    for (const e of copy.querySelectorAll('[class]')) {
+      const kept = [...e.classList].filter(c => !c.startsWith('Apple-'));
+      if (kept.length === e.classList.length) continue;
+      if (kept.length) e.className = kept.join(' '); else e.removeAttribute('class');
+    }
+    for (const e of copy.querySelectorAll('[style]')) {
+      if (!/-webkit-|caret-color/.test(e.getAttribute('style'))) continue;
+      for (let i = e.style.length - 1; i >= 0; --i) {
+        const p = e.style[i];
+        if (p.startsWith('-webkit-') || p === 'caret-color') e.style.removeProperty(p);
+      }
+      if (!e.style.length) e.removeAttribute('style');
+    }
+    let doctype = '';
+    const t = d.doctype;
+    if (t) {
+      doctype = '<!DOCTYPE ' + t.name;
+      if (t.publicId) doctype += ' PUBLIC "' + t.publicId + '"';
+      if (t.systemId) doctype += (t.publicId ? '' : ' SYSTEM') + ' "' + t.systemId + '"';
+      doctype += '>\r\n';
+    }
+    return doctype + copy.outerHTML;
+  },
+  dirty() { return this.base !== null && this.serialize() !== this.base; },
+  charsetMeta() {
+    for (const m of document.querySelectorAll('meta')) {
+      if (m.hasAttribute('charset')) return m;
+      if ((m.getAttribute('http-equiv') || '').toLowerCase() === 'content-type' &&
+          /charset\s*=/i.test(m.getAttribute('content') || '')) return m;
+    }
+    return null;
+  },
+  // The charset the document declares, else the one it was read in.
+  charset() {
+    const m = this.charsetMeta();
+    if (m) {
+      if (m.hasAttribute('charset')) return m.getAttribute('charset').trim();
+      const r = /charset\s*=\s*["']?([^"';\s]+)/i.exec(m.getAttribute('content'));
+      if (r) return r[1];
+    }
+    return document.characterSet;
+  },
+  setCharset(name) {
+    const wasDirty = this.dirty();
+    let m = this.charsetMeta();
+    if (m && m.hasAttribute('charset')) {
+      m.setAttribute('charset', name);
+    } else {
+      if (!m) {
+        m = document.createElement('meta');
+        m.setAttribute('http-equiv', 'Content-Type');
+        let head = document.head;
+        if (!head) head = document.documentElement.insertBefore(document.createElement('head'),
+                                                                 document.documentElement.firstChild);
+        head.insertBefore(m, head.firstChild);
+      }
+      m.setAttribute('content', 'text/html; charset=' + name);
+    }
+    // A new charset alone is no edit of the message.
+    if (!wasDirty) this.base = this.serialize();
+  },
+  // An editable document with no selection at all takes the caret at its start, as a browser control in design
+  // mode has it.
+  caret() {
+    const s = getSelection();
+    if (s.rangeCount || !document.body || !document.body.isContentEditable) return;
+    s.collapse(document.body, 0);
+  },
+  status(name) {
+    this.caret();
+    let flags = 0;
+    try {
+      if (document.queryCommandSupported(name)) flags |= 1;
+      if (document.queryCommandEnabled(name)) flags |= 2;
+      if (document.queryCommandState(name)) flags |= 4;
+    } catch (e) { }
+    return flags;
+  },
+  // A colour as the program holds it: red in the low byte.
+  colorref(text) {
+    let m = /rgba?\(\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+)\s*(?:,\s*([\d.]+)\s*)?\)/.exec(text);
+    if (m) {
+      if (m[4] !== undefined && Number(m[4]) === 0) return String(0xFFFFFF);
+      return String(Number(m[1]) | (Number(m[2]) << 8) | (Number(m[3]) << 16));
+    }
+    m = /^#([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})$/i.exec(text);
+    if (m) return String(parseInt(m[1], 16) | (parseInt(m[2], 16) << 8) | (parseInt(m[3], 16) << 16));
+    return '';
+  },
+  selectionRange() {
+    const s = getSelection();
+    return s.rangeCount ? s.getRangeAt(0) : null;
+  },
+});
+)JS";
+
+const char kRecordLoadedState[] = "tv.base = tv.serialize();";
+
+}  // namespace html_edit_script
