@@ -41,6 +41,9 @@ gboolean RunPosted(gpointer data) {
 
 void* EngineMain(void*) {
   g_main_context_acquire(g_main_context_default());
+  // Core X events only: the views give up their keys by their core event masks (engine_view.cpp), which XInput 2
+  // selections would go around.
+  gdk_disable_multidevice();
   bool ok = gtk_init_check(nullptr, nullptr);
   {
     std::lock_guard lock(start_mutex);

@@ -38,18 +38,32 @@ namespace {
 constexpr const char* kWorld = "torvane";
 
 // Keys must reach Wine, which turns them into window messages for the focused window; the host hands them back.
-// X gives a key to the deepest window under the pointer that asks for keys, so the plug must not ask.
+// X gives a key to the deepest window under the pointer that asks for keys, so no window of the view may ask: the
+// plug and every window GTK made inside it.
+void StopKeyEvents(Display* display, Window window) {
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, window, &attributes) &&
+      (attributes.your_event_mask & (KeyPressMask | KeyReleaseMask)))
+    XSelectInput(display, window, attributes.your_event_mask & ~(KeyPressMask | KeyReleaseMask));
+  Window root, parent, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return;
+  for (unsigned i = 0; i < count; ++i) StopKeyEvents(display, children[i]);
+  if (children) XFree(children);
+}
+
 void StopKeyEvents(html_engine_view* view) {
   GdkWindow* window = gtk_widget_get_window(view->plug);
   if (!window) return;
-  Display* display = GDK_WINDOW_XDISPLAY(window);
-  XWindowAttributes attributes;
-  if (XGetWindowAttributes(display, GDK_WINDOW_XID(window), &attributes))
-    XSelectInput(display, GDK_WINDOW_XID(window), attributes.your_event_mask & ~(KeyPressMask | KeyReleaseMask));
+  GdkDisplay* display = gdk_window_get_display(window);
+  gdk_x11_display_error_trap_push(display);
+  StopKeyEvents(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window));
+  gdk_x11_display_error_trap_pop_ignored(display);
 }
 
 void FinishLoad(html_engine_view* view) {
   view->loading = false;
+  StopKeyEvents(view);
   Emit(view, HTML_ENGINE_LOAD_FINISHED);
 }
 
@@ -96,12 +110,13 @@ GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) { return 
 void Create(html_engine_view* view, const std::string& charset) {
   view->plug = gtk_plug_new(view->parent);
   WebKitSettings* settings = webkit_settings_new();
-  // Page scripts and event handlers never run; the host's own calls still do, in their own world.
-  webkit_settings_set_enable_javascript(settings, FALSE);
   webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
   if (!charset.empty()) webkit_settings_set_default_charset(settings, charset.c_str());
-  view->web = webkit_web_view_new_with_settings(settings);
+  // Page scripts and event handlers never run, yet stay in the document as the user wrote them: a policy that allows
+  // no script, as if the page had come with it. The host's own calls are no page script and still run.
+  view->web = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings, "default-content-security-policy",
+                                      "script-src 'none'; object-src 'none'", nullptr));
   g_object_unref(settings);
   g_signal_connect(view->web, "load-changed", G_CALLBACK(OnLoadChanged), view);
   g_signal_connect(view->web, "load-failed", G_CALLBACK(OnLoadFailed), view);
@@ -298,13 +313,15 @@ int html_engine_call(html_engine_view* view, const char* body, const char* const
                                                    g_variant_builder_end(&builder), kWorld, nullptr, nullptr,
                                                    OnCallDone, new CallData{answer});
   }, timeout_ms, &text);
-  if (ok && result) *result = strdup(text.c_str());
+  // On failure the engine's reason, for the caller's diagnostics.
+  if (result) *result = strdup(text.c_str());
   return ok;
 }
 
 void html_engine_set_active(html_engine_view* view, int active) {
   Post([view, active] {
     if (active) {
+      StopKeyEvents(view);
       gtk_widget_grab_focus(view->web);
       SendXembed(view, kXembedWindowActivate, 0);
       SendXembed(view, kXembedFocusIn, 0);

@@ -48,7 +48,8 @@ int html_engine_editing_command(html_engine_view* view, const char* name, int ti
 
 /* Runs a function body in the host's own script world of the document (page scripts neither run nor see it), with
  * the named string arguments as variables. *result gets the returned value as text (free it with
- * html_engine_free); 1 on success, 0 on a script error, a time-out or no document. */
+ * html_engine_free), or the engine's reason of a failure; 1 on success, 0 on a script error, a time-out or no
+ * document. */
 int html_engine_call(html_engine_view* view, const char* body, const char* const* names, const char* const* values,
                      int count, int timeout_ms, char** result);
 void html_engine_free(char* text);

@@ -279,7 +279,7 @@ HRESULT CHtmlEditCtrl2::GetDocumentHtml(CString& html, BOOL clear_dirty) {
   CString charset;
   GetDocumentCharset(charset);
   CString text;
-  if (!Call("const s = tv.serialize(); if (clear === '1') tv.base = s; return s;", {"clear"},
+  if (!Call("const s = tv.serialize(); if (clear === '1') { tv.dirty(); tv.changed = false; } return s;", {"clear"},
             {CString(clear_dirty ? L"1" : L"0")}, &text, 60000))
     return last_result_ = E_FAIL;
   html = SavedDocumentText(text, charset);

@@ -6,7 +6,27 @@ namespace html_edit_script {
 
 const char kLibrary[] = R"JS(
 const tv = window.__torvane || (window.__torvane = {
-  base: null,
+  changed: false,
+  observer: null,
+  // From now on every change of the document counts as an edit, except the wrapping rules the engine puts on the
+  // body of an editable document.
+  watch() {
+    if (this.observer) return;
+    this.observer = new MutationObserver(records => this.take(records));
+    this.observer.observe(document, { subtree: true, childList: true, attributes: true, attributeOldValue: true,
+                                      characterData: true });
+  },
+  take(records) {
+    for (const r of records) {
+      if (r.type === 'attributes' && r.target === document.body && r.attributeName === 'style' &&
+          this.bodyStyle(r.oldValue) === this.bodyStyle(document.body.getAttribute('style'))) continue;
+      this.changed = true;
+    }
+  },
+  bodyStyle(text) {
+    return String(text || '').split(';').map(d => d.trim()).filter(d => d &&
+        !/^overflow-wrap:\s*break-word$|^line-break:\s*after-white-space$|^-webkit-/.test(d)).join(';');
+  },
   // The document as the user's message: no marks of the engine's editing left in it.
   serialize() {
     const d = document, root = d.documentElement;
@@ -25,6 +45,28 @@ const tv = window.__torvane || (window.__torvane = {
       }
       if (!e.style.length) e.removeAttribute('style');
     }
+    // The engine marks the body of an editable document with its wrapping rules.
+    const body = copy.querySelector('body');
+    if (body && body.hasAttribute('style')) {
+      if (body.style.getPropertyValue('overflow-wrap') === 'break-word') body.style.removeProperty('overflow-wrap');
+      if (body.style.getPropertyValue('line-break') === 'after-white-space') body.style.removeProperty('line-break');
+      if (!body.style.length) body.removeAttribute('style');
+    }
+    // A list the engine made inside a paragraph takes the paragraph's place: a paragraph cannot hold one, and read
+    // again it would fall apart into empty paragraphs around the list.
+    for (const p of copy.querySelectorAll('p')) {
+      const lists = [...p.children].filter(c => c.tagName === 'OL' || c.tagName === 'UL');
+      if (lists.length !== 1 || p.children.length !== 1 || p.textContent.trim() !== lists[0].textContent.trim())
+        continue;
+      p.replaceWith(lists[0]);
+    }
+    // The engine's placeholder: a line break ending a block that has text before it draws nothing.
+    for (const br of copy.querySelectorAll('li > br:last-child, p > br:last-child, div > br:last-child')) {
+      const before = br.previousSibling;
+      if (!before || before.nodeName === 'BR') continue;
+      if (before.nodeType === Node.TEXT_NODE && before.data.trim() === '') continue;
+      br.remove();
+    }
     let doctype = '';
     const t = d.doctype;
     if (t) {
@@ -35,7 +77,10 @@ const tv = window.__torvane || (window.__torvane = {
     }
     return doctype + copy.outerHTML;
   },
-  dirty() { return this.base !== null && this.serialize() !== this.base; },
+  dirty() {
+    if (this.observer) this.take(this.observer.takeRecords());
+    return this.changed;
+  },
   charsetMeta() {
     for (const m of document.querySelectorAll('meta')) {
       if (m.hasAttribute('charset')) return m;
@@ -71,7 +116,8 @@ const tv = window.__torvane || (window.__torvane = {
       m.setAttribute('content', 'text/html; charset=' + name);
     }
     // A new charset alone is no edit of the message.
-    if (!wasDirty) this.base = this.serialize();
+    if (this.observer) this.observer.takeRecords();
+    this.changed = wasDirty;
   },
   // An editable document with no selection at all takes the caret at its start, as a browser control in design
   // mode has it.
@@ -108,6 +154,6 @@ const tv = window.__torvane || (window.__torvane = {
 });
 )JS";
 
-const char kRecordLoadedState[] = "tv.base = tv.serialize();";
+const char kRecordLoadedState[] = "tv.watch();";
 
 }  // namespace html_edit_script

@@ -228,10 +228,11 @@ bool CWebBrowser2::CallScript(const char* body, const char* const* names, const 
   for (int i = 0; i < count; ++i) texts.push_back(values[i].ToUtf8());
   for (const auto& text : texts) pointers.push_back(text.c_str());
   char* answer = nullptr;
-  if (!html_engine_call(view, body, names, pointers.data(), count, timeout_ms, &answer)) return false;
-  if (result) *result = CString::FromUtf8(answer ? answer : "");
+  bool ok = html_engine_call(view, body, names, pointers.data(), count, timeout_ms, &answer);
+  if (ok && result) *result = CString::FromUtf8(answer ? answer : "");
+  if (!ok && answer && *answer) last_script_error_ = CString::FromUtf8(answer);
   html_engine_free(answer);
-  return true;
+  return ok;
 }
 
 bool CWebBrowser2::SetEditable(bool editable) {
@@ -340,7 +341,13 @@ bool CWebBrowser2::ForwardKey(UINT key, bool press) {
     skip_char_ = press;
     return true;
   }
-  // Shortcuts (Ctrl+B, Ctrl+Z, Ctrl+C...): the engine wants the plain key with its modifiers.
+  // Undo and redo have no key of their own in the engine: the host runs them.
+  if (press && (state & 4) && !(state & 8) && (key == 'Z' || key == 'Y')) {
+    RunEditingCommand(key == 'Y' || (state & 1) ? "Redo" : "Undo");
+    skip_char_ = true;
+    return true;
+  }
+  // Shortcuts (Ctrl+B, Ctrl+A, Ctrl+C...): the engine wants the plain key with its modifiers.
   if (press && (state & (4 | 8)) && ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))) {
     unsigned keyval = (key >= 'A' && key <= 'Z') ? key - 'A' + 'a' : key;
     html_engine_key(view_, keyval, state, 1);

@@ -41,6 +41,8 @@ class CWebBrowser2 : public CWnd {
   // returned value as text. False on a script error, a time-out or without a document.
   bool CallScript(const char* body, const char* const* names, const CString* values, int count, CString* result,
                   int timeout_ms = 10000);
+  // Why the last script that failed did, when the engine said.
+  const CString& LastScriptError() const { return last_script_error_; }
 
  protected:
   // The engine's view of this window, made on first need; null when there can be none.
@@ -76,6 +78,7 @@ class CWebBrowser2 : public CWnd {
   html_engine_view* view_ = nullptr;
   bool engine_refused_ = false;
   CString pending_url_;
+  CString last_script_error_;
   struct Placement {
     int x = 0, y = 0, width = -1, height = -1;
     bool visible = false;

@@ -22,7 +22,6 @@ export TORVANE_SOURCE_DIR=$source_dir TORVANE_SCREENSHOTS=$shots
 
 status=0
 wine "$program" "$@" 2> >(tee "$log" >&2) || status=$?
-wineserver -w 2>/dev/null || true
 if grep -E 'Gtk-(WARNING|CRITICAL)|GLib-(WARNING|CRITICAL)|GLib-GObject-(WARNING|CRITICAL)|BadWindow|X Error' "$log"; then
   echo "FAILED: the engine complained (above)" >&2
   exit 1

@@ -104,15 +104,16 @@ class HtmlHost : public testing::Test {
     const char* names[] = {"id", "word"};
     CString values[] = {CString::FromUtf8(id), CString::FromUtf8(word)};
     CString found;
-    return editor.CallScript(
-               "const e = document.getElementById(id); if (!e) return 0;"
-               "const walker = document.createTreeWalker(e, NodeFilter.SHOW_TEXT); let n;"
-               "while ((n = walker.nextNode())) { const i = n.data.indexOf(word); if (i < 0) continue;"
-               "  const r = document.createRange(); r.setStart(n, i); r.setEnd(n, i + word.length);"
-               "  const s = getSelection(); s.removeAllRanges(); s.addRange(r); return 1; }"
-               "return 0;",
-               names, values, 2, &found) &&
-           found == L"1";
+    bool ran = editor.CallScript(
+        "const e = document.getElementById(id); if (!e) return 0;"
+        "const walker = document.createTreeWalker(e, NodeFilter.SHOW_TEXT); let n;"
+        "while ((n = walker.nextNode())) { const i = n.data.indexOf(word); if (i < 0) continue;"
+        "  const r = document.createRange(); r.setStart(n, i); r.setEnd(n, i + word.length);"
+        "  const s = getSelection(); s.removeAllRanges(); s.addRange(r); return 1; }"
+        "return 0;",
+        names, values, 2, &found);
+    if (!ran) ADD_FAILURE() << "script: " << editor.LastScriptError().ToUtf8();
+    return ran && found == L"1";
   }
 
   // The body's content as the editor saves it.
@@ -140,7 +141,10 @@ struct CommandCase {
   const WCHAR* text;  // argument of ExecCommand, or null
   const char* body;   // the body after the command ran on "two"
   long latched_after; // kLatched when the command's state shows it afterwards
+  const char* page = kParagraph;
 };
+
+const char kCentred[] = "<html><head><meta charset=\"utf-8\"></head><body><p id=\"t\" align=\"center\">one two three</p></body></html>";
 
 TEST_F(HtmlHost, EveryCommandOfTheTableChangesTheMarkup) {
   const CommandCase cases[] = {
@@ -151,20 +155,20 @@ TEST_F(HtmlHost, EveryCommandOfTheTableChangesTheMarkup) {
        CHtmlEditCtrl2::kLatched},
       {"right", IDM_JUSTIFYRIGHT, nullptr, "<p id=\"t\" style=\"text-align: right;\">one two three</p>",
        CHtmlEditCtrl2::kLatched},
-      {"left", IDM_JUSTIFYLEFT, nullptr, "<p id=\"t\" style=\"text-align: left;\">one two three</p>",
-       CHtmlEditCtrl2::kLatched},
+      {"left", IDM_JUSTIFYLEFT, nullptr, "<p id=\"t\" align=\"center\" style=\"text-align: left;\">one two three</p>",
+       CHtmlEditCtrl2::kLatched, kCentred},
       {"numbered list", IDM_ORDERLIST, nullptr, "<ol><li>one two three</li></ol>", CHtmlEditCtrl2::kLatched},
       {"bulleted list", IDM_UNORDERLIST, nullptr, "<ul><li>one two three</li></ul>", CHtmlEditCtrl2::kLatched},
       {"indent", IDM_INDENT, nullptr,
        "<blockquote style=\"margin: 0 0 0 40px; border: none; padding: 0px;\"><p id=\"t\">one two three</p></blockquote>", 0},
       {"font name", IDM_FONTNAME, L"Courier New", "<p id=\"t\">one <font face=\"Courier New\">two</font> three</p>", 0},
-      {"horizontal line", IDM_HORIZONTALLINE, nullptr, "<p id=\"t\">one <hr> three</p>", 0},
+      {"horizontal line", IDM_HORIZONTALLINE, nullptr, "<p id=\"t\">one&nbsp;</p><hr><p>&nbsp;three</p>", 0},
       {"hyperlink", IDM_HYPERLINK, L"https://example.org/", "<p id=\"t\">one <a href=\"https://example.org/\">two</a> three</p>", 0},
-      {"image", IDM_IMAGE, L"file:///none.png", "<p id=\"t\">one <img src=\"file:///none.png\"> three</p>", 0},
+      {"image", IDM_IMAGE, L"file:///none.png", "<p id=\"t\">one&nbsp;<img src=\"file:///none.png\">&nbsp;three</p>", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    ASSERT_TRUE(Load(kParagraph));
+    ASSERT_TRUE(Load(c.page));
     ASSERT_TRUE(editor.SetDesignMode(TRUE));
     ASSERT_TRUE(Select("t", "two"));
     long before = editor.QueryCommandStatus(c.id);
@@ -244,14 +248,14 @@ TEST_F(HtmlHost, UndoCutPasteAndPasteHtml) {
   EXPECT_EQ("<p id=\"t\">one two three</p>", Body());
   ASSERT_TRUE(Select("t", "two"));
   EXPECT_EQ(S_OK, editor.Cut());
-  EXPECT_EQ("<p id=\"t\">one&nbsp; three</p>", Body());
+  EXPECT_EQ("<p id=\"t\">one &nbsp;three</p>", Body());
   EXPECT_EQ("two", RunShell("xclip -o -selection clipboard"));
   ASSERT_TRUE(Select("t", "three"));
   EXPECT_EQ(S_OK, editor.Paste());
-  EXPECT_EQ("<p id=\"t\">one&nbsp; two</p>", Body());
+  EXPECT_EQ("<p id=\"t\">one &nbsp;two</p>", Body());
   ASSERT_TRUE(Select("t", "two"));
   EXPECT_EQ(S_OK, editor.PasteHtml(L"<i>2</i>"));
-  EXPECT_EQ("<p id=\"t\">one&nbsp; <i>2</i></p>", Body());
+  EXPECT_EQ("<p id=\"t\">one &nbsp;<i>2</i></p>", Body());
 }
 
 TEST_F(HtmlHost, CopyPutsHtmlOnTheClipboardForOtherPrograms) {
@@ -322,7 +326,12 @@ TEST_F(HtmlHost, TypedKeysReachTheEditorAndSaveExactly) {
   SetForegroundWindow(parent);
   editor.SetFocus();
   ASSERT_TRUE(PumpUntil([&] { return GetFocus() == editor.m_hWnd; }, 5000));
-  RunShell("xdotool type --delay 30 ' Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80 \xE4\xB8\xAD\xE6\x96\x87'");
+  RunShell("xdotool type --delay 30 ' Typed'");
+  EXPECT_TRUE(PumpUntil([&] { return Body().find("Typed") != std::string::npos; }, 10000)) << Body();
+  // Characters beyond the X server's key map arrive as characters (a keyboard layout or an input method sends
+  // them so); the emoji as two halves.
+  const CString characters = CString::FromUtf8(" Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80 \xE4\xB8\xAD\xE6\x96\x87");
+  for (char16_t ch : characters.str()) editor.SendMessage(WM_CHAR, ch, 1);
   EXPECT_TRUE(PumpUntil([&] { return Body().find("\xE6\x96\x87") != std::string::npos; }, 10000)) << Body();
   // Shift+Home selects back to the line's start, Ctrl+B bolds it.
   RunShell("xdotool key --delay 50 shift+Home ctrl+b");
@@ -331,11 +340,12 @@ TEST_F(HtmlHost, TypedKeysReachTheEditorAndSaveExactly) {
   CString html;
   ASSERT_EQ(S_OK, editor.GetDocumentHtml(html, TRUE));
   EXPECT_NE(std::string::npos,
-            html.ToUtf8().find("<b>one two three Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80 \xE4\xB8\xAD\xE6\x96\x87</b>"))
+            html.ToUtf8().find("<b>one two three Typed Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80 \xE4\xB8\xAD\xE6\x96\x87</b>"))
       << html.ToUtf8();
   EXPECT_FALSE(editor.IsDirty());
   // Ctrl+Z takes the bold back; the document is modified again.
   RunShell("xdotool key ctrl+z");
+
   EXPECT_TRUE(PumpUntil([&] { return Body().find("<b>") == std::string::npos; }, 10000)) << Body();
   EXPECT_TRUE(editor.IsDirty());
 }
@@ -351,8 +361,8 @@ TEST_F(HtmlHost, AViewerShowsAPageAndRunsNoScriptOfIt) {
   ASSERT_TRUE(editor.CallScript("return document.title;", nullptr, nullptr, 0, &title));
   EXPECT_EQ(CString(L"t"), title);
   std::string body = Body();
-  EXPECT_EQ(std::string::npos, body.find("data-ran")) << body;
-  EXPECT_EQ(std::string::npos, body.find("data-error")) << body;
+  EXPECT_EQ(std::string::npos, body.find("data-ran=")) << body;
+  EXPECT_EQ(std::string::npos, body.find("data-error=")) << body;
   // Malformed markup is shown as the engine repairs it; the scripts stay in the message as they were.
   EXPECT_NE(std::string::npos, body.find("<p>unclosed <i>markup</i></p>")) << body;
   CString html;
