@@ -21,6 +21,7 @@ struct html_engine_view {
   GtkWidget* web = nullptr;
   unsigned long parent = 0;
   std::string load_script;
+  GCancellable* cancellable = nullptr;  // stops the view's own script calls when it goes
   // Caller's thread.
   html_engine_event_fn fn = nullptr;
   void* context = nullptr;
@@ -68,11 +69,13 @@ void FinishLoad(html_engine_view* view) {
 }
 
 void OnLoadScriptDone(GObject* source, GAsyncResult* result, gpointer data) {
-  auto* view = static_cast<html_engine_view*>(data);
-  JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
   if (value) g_object_unref(value);
-  // The view may have gone meanwhile: its web view holds the reference that kept the call alive.
-  if (view->web == GTK_WIDGET(source)) FinishLoad(view);
+  bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+  if (error) g_error_free(error);
+  // Cancelled: the view is gone, and data with it.
+  if (!cancelled) FinishLoad(static_cast<html_engine_view*>(data));
 }
 
 void OnLoadChanged(WebKitWebView* web, WebKitLoadEvent load_event, gpointer data) {
@@ -82,7 +85,7 @@ void OnLoadChanged(WebKitWebView* web, WebKitLoadEvent load_event, gpointer data
     Emit(view, HTML_ENGINE_LOAD_STARTED);
   } else if (load_event == WEBKIT_LOAD_FINISHED) {
     if (view->load_script.empty()) return FinishLoad(view);
-    webkit_web_view_evaluate_javascript(web, view->load_script.c_str(), -1, kWorld, nullptr, nullptr,
+    webkit_web_view_evaluate_javascript(web, view->load_script.c_str(), -1, kWorld, nullptr, view->cancellable,
                                         OnLoadScriptDone, view);
   }
 }
@@ -109,6 +112,7 @@ GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) { return 
 
 void Create(html_engine_view* view, const std::string& charset) {
   view->plug = gtk_plug_new(view->parent);
+  view->cancellable = g_cancellable_new();
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
@@ -254,6 +258,10 @@ void html_engine_destroy(html_engine_view* view) {
   bool gone = Ask([view](const AnswerPtr& answer) {
     // Before the program destroys the X parent: requests still buffered would hit a window that is gone.
     GdkDisplay* display = gtk_widget_get_display(view->plug);
+    // Nothing of the web view may reach the view's memory once it is freed.
+    g_cancellable_cancel(view->cancellable);
+    g_object_unref(view->cancellable);
+    g_signal_handlers_disconnect_by_data(view->web, view);
     gdk_x11_display_error_trap_push(display);
     gtk_widget_destroy(view->plug);
     gdk_display_sync(display);

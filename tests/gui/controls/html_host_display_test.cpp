@@ -116,6 +116,13 @@ class HtmlHost : public testing::Test {
     return ran && found == L"1";
   }
 
+  bool CaretAtEndOfT() {
+    return editor.CallScript("const p = document.getElementById('t'); const r = document.createRange();"
+                             "r.selectNodeContents(p); r.collapse(false); const s = getSelection();"
+                             "s.removeAllRanges(); s.addRange(r); return 1;",
+                             nullptr, nullptr, 0, nullptr);
+  }
+
   // The body's content as the editor saves it.
   std::string Body() {
     CString html;
@@ -303,9 +310,7 @@ TEST_F(HtmlHost, DocumentsComeBackInTheCharsetTheyDeclare) {
     EXPECT_EQ(S_OK, editor.GetDocumentCharset(charset));
     EXPECT_EQ(CString::FromUtf8(c.charset), charset);
     ASSERT_TRUE(editor.SetDesignMode(TRUE));
-    ASSERT_TRUE(editor.CallScript("const p = document.getElementById('t'); const r = document.createRange();"
-                                  "r.selectNodeContents(p); r.collapse(false); const s = getSelection();"
-                                  "s.removeAllRanges(); s.addRange(r); return 1;", nullptr, nullptr, 0, nullptr));
+    ASSERT_TRUE(CaretAtEndOfT());
     EXPECT_EQ(S_OK, editor.PasteHtml(CString::FromUtf8("\xF0\x9F\x98\x80")));
     EXPECT_EQ(std::string("<p id=\"t\">") + c.text + c.foreign + "</p>", Body());
   }
@@ -320,9 +325,7 @@ TEST_F(HtmlHost, DocumentsComeBackInTheCharsetTheyDeclare) {
 TEST_F(HtmlHost, TypedKeysReachTheEditorAndSaveExactly) {
   ASSERT_TRUE(Load(kParagraph));
   ASSERT_TRUE(editor.SetDesignMode(TRUE));
-  ASSERT_TRUE(editor.CallScript("const p = document.getElementById('t'); const r = document.createRange();"
-                                "r.selectNodeContents(p); r.collapse(false); const s = getSelection();"
-                                "s.removeAllRanges(); s.addRange(r); return 1;", nullptr, nullptr, 0, nullptr));
+  ASSERT_TRUE(CaretAtEndOfT());
   SetForegroundWindow(parent);
   editor.SetFocus();
   ASSERT_TRUE(PumpUntil([&] { return GetFocus() == editor.m_hWnd; }, 5000));
