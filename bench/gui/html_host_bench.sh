@@ -26,6 +26,8 @@ open(sys.argv[1], "w").write("<html><head><meta charset=\"utf-8\"></head><body>\
 
 bare=$("$build/bin/html_bare_load" "$page" "$rounds" 2>/dev/null)
 host=$(wine "$build/bin/html_host_bench.exe.so" "$page" "$rounds" 2>/dev/null)
-ratio=$(echo "$host / $bare" | bc -l)
-printf 'bare engine load %s ms, host open for editing %s ms, ratio %.2f (limit %s)\n' "$bare" "$host" "$ratio" "$limit"
-[ "$(echo "$ratio <= $limit" | bc -l)" -eq 1 ]
+awk -v h="$host" -v b="$bare" -v l="$limit" 'BEGIN {
+  r = h / b
+  printf "bare engine load %s ms, host open for editing %s ms, ratio %.2f (limit %s)\n", b, h, r, l
+  exit r <= l ? 0 : 1
+}'
