@@ -4,6 +4,7 @@
 // Icons, dialogs, menus, accelerators.
 #define IDR_MAINFRAME 101
 #define IDD_TORVANE_DIALOG 102
+#define IDB_LEDS 130
 #define IDR_JOB_MENU 133
 #define IDR_MAIN_MENU 136
 #define IDR_MAIN_ACCELERATOR 138

@@ -1,8 +1,10 @@
-// A 32-bit memory bitmap to paint owner-drawn items into, read back as a golden-image Image.
+// A 32-bit memory bitmap to paint owner-drawn items into, read back as a golden-image Image or pixel by pixel.
 #pragma once
 
 #include "platform/ui/gdi.h"
 #include "tests/gui/support/golden_image.h"
+
+#include <cstdint>
 
 namespace gui_test {
 
@@ -19,14 +21,15 @@ class Canvas {
     bitmap_.Attach(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits_, nullptr, 0));
     dc_.CreateCompatibleDC(nullptr);
     previous_ = dc_.SelectObject(&bitmap_);
-    const CRect all(0, 0, width, height);
-    dc_.FillSolidRect(&all, background);
+    Fill(background);
   }
   ~Canvas() { dc_.SelectObject(previous_); }
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
 
   CDC& dc() { return dc_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
   Image Read() {
     ::GdiFlush();
     Image image;
@@ -36,6 +39,19 @@ class Canvas {
     image.pixels.assign(source, source + static_cast<size_t>(width_) * height_);
     for (std::uint32_t& pixel : image.pixels) pixel &= 0xFFFFFF;
     return image;
+  }
+  // The pixel at (x, y) as it stands in memory (0xAARRGGBB), and as a colour value.
+  std::uint32_t Raw(int x, int y) const {
+    ::GdiFlush();
+    return static_cast<const std::uint32_t*>(bits_)[static_cast<size_t>(y) * width_ + x];
+  }
+  COLORREF At(int x, int y) const {
+    const std::uint32_t p = Raw(x, y);
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+  }
+  void Fill(COLORREF colour) {
+    const CRect all(0, 0, width_, height_);
+    dc_.FillSolidRect(&all, colour);
   }
 
  private:
