@@ -41,6 +41,7 @@ constexpr double kMinRatio = 0.9;
 constexpr double kMaxBuildSeconds = 5;
 constexpr double kMaxPeakPerReport = 1.5;
 constexpr int kPeakJudgedFrom = 100000;
+constexpr int kMaxSourceMessages = 100000;
 
 // The peak resident memory since the last reset, and the reset.
 long PeakKiB() {
@@ -228,9 +229,10 @@ int main(int argc, char** argv) {
         for (int round = 0; round < round_count; ++round) {
           const int job_no = MakeJob(folder, port, size, count, body);
           EngineRun run = RunJob(job_no, size, window, edit);
-          // smtp-source at the same concurrency; a smaller count keeps the single-session run short. smtp-sink is the
-          // only other child and is waited for only at the end, so the children's CPU time grows by smtp-source's.
-          const int source_messages = count == 1 ? std::min(size, 10000) : size;
+          // smtp-source at the same concurrency. Its cost per message does not grow with the count, so a smaller one
+          // keeps the single-session run and the million's short. smtp-sink is the only other child and is waited
+          // for only at the end, so the children's CPU time grows by smtp-source's alone.
+          const int source_messages = std::min(size, count == 1 ? 10000 : kMaxSourceMessages);
           const double source_cpu_before = CpuSeconds(RUSAGE_CHILDREN);
           const double rate = bench::SmtpSourceRate(port, source_messages, count, body);
           their_cpu.push_back((CpuSeconds(RUSAGE_CHILDREN) - source_cpu_before) / source_messages);
