@@ -73,6 +73,7 @@ struct EngineRun {
   double rate = -1;           // messages per second, from StartJob to the job's end
   double send_rate = -1;      // the same from the report's end to the job's end
   double report_seconds = 0;  // until the report was built
+  double report_cpu = 0;      // CPU seconds of the process until then: the build's own, whatever the machine's load
   double cpu_per_message = 0; // CPU seconds of the whole process (the waiting main thread included) per message
   long peak_kib = 0;
   long report_kib = 0;
@@ -141,6 +142,7 @@ EngineRun RunJob(int job_no, int recipients, platform::WindowHandle window, plat
       if (!built && message.message == torvane::WM_JOB_REPORT_BUILT) {
         built = true;
         run.report_seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        run.report_cpu = CpuSeconds(RUSAGE_SELF) - cpu_before;
       }
     }
     if (std::getenv("ENGINE_BENCH_PROGRESS") && ++ticks % 200 == 0) {
@@ -217,14 +219,14 @@ int main(int argc, char** argv) {
   std::printf("limits: ratio >= %.2f with 8 or more workers; report built in <= %.0f s; "
               "peak <= %.1f x report file from %d recipients\n",
               kMinRatio, kMaxBuildSeconds, kMaxPeakPerReport, kPeakJudgedFrom);
-  std::printf("%10s %7s %6s %9s %13s %6s %8s %9s %10s %10s %10s %11s %6s %5s  %s\n", "recipients", "workers", "body",
-              "engine/s", "smtp-source/s", "ratio", "build s", "sending/s", "engine us", "source us", "peak KiB",
-              "report KiB", "peak/r", "load", "verdict");
+  std::printf("%10s %7s %6s %9s %13s %6s %8s %9s %9s %10s %10s %10s %11s %6s %5s  %s\n", "recipients", "workers",
+              "body", "engine/s", "smtp-source/s", "ratio", "build s", "build CPU", "sending/s", "engine us", "source us",
+              "peak KiB", "report KiB", "peak/r", "load", "verdict");
   bool ok = true, within = true;
   for (int body : bodies) {
     for (int size : sizes) {
       for (int count : workers) {
-        std::vector<double> ours, theirs, report_seconds, sending, our_cpu, their_cpu;
+        std::vector<double> ours, theirs, report_seconds, report_cpu, sending, our_cpu, their_cpu;
         long peak_kib = 0, report_kib = 0;
         for (int round = 0; round < round_count; ++round) {
           const int job_no = MakeJob(folder, port, size, count, body);
@@ -240,6 +242,7 @@ int main(int argc, char** argv) {
           ours.push_back(run.rate);
           theirs.push_back(rate);
           report_seconds.push_back(run.report_seconds);
+          report_cpu.push_back(run.report_cpu);
           sending.push_back(run.send_rate);
           our_cpu.push_back(run.cpu_per_message);
           if (round == 0) peak_kib = run.peak_kib;  // later rounds start with the heap earlier ones left
@@ -260,8 +263,9 @@ int main(int argc, char** argv) {
           over(" peak %.2f x > %.1f x the report file;", peak_ratio, kMaxPeakPerReport);
         }
         within = within && verdict[0] == 0;
-        std::printf("%10d %7d %6d %9.0f %13.0f %6.2f %8.2f %9.0f %10.0f %10.0f %10ld %11ld %6.2f %5.1f  %s%s\n", size,
-                    count, body, Median(ours), Median(theirs), ratio, Median(report_seconds), Median(sending),
+        std::printf("%10d %7d %6d %9.0f %13.0f %6.2f %8.2f %9.2f %9.0f %10.0f %10.0f %10ld %11ld %6.2f %5.1f  %s%s\n",
+                    size, count, body, Median(ours), Median(theirs), ratio, Median(report_seconds),
+                    Median(report_cpu), Median(sending),
                     Median(our_cpu) * 1e6, Median(their_cpu) * 1e6, peak_kib, report_kib, peak_ratio, LoadAverage(),
                     verdict[0] ? "LIMIT EXCEEDED:" : "within limits", verdict);
         std::fflush(stdout);
