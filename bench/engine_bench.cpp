@@ -1,9 +1,9 @@
 // A stored job run to its end by the mailing engine against postfix's smtp-sink on loopback, next to smtp-source
-// sending as many messages of the same size with the same concurrency. Prints messages per second for both and their
-// ratio (the engine's rate covers the whole job, the report's build included), the time the report took to build, the
-// rate of the sending after it, the CPU time each spent per message, and the peak memory of the run beside the size of
-// the report file. The load of the machine is printed with each line: on a busy machine both rates fall, and the one
-// that needs more CPU per message falls further.
+// sending as many messages (at most 100,000) of the same size with the same concurrency. Prints messages per second for
+// both and their ratio (the engine's rate covers the whole job, the report's build included), the time and CPU time the
+// report took to build, the rate of the sending after it, the CPU time each spent per message, and the peak memory of
+// the run beside the size of the report file. The load of the machine is printed with each line: on a busy machine
+// both rates fall, and the one that needs more CPU per message falls further.
 // Each configuration runs in rounds, the engine and smtp-source taking turns; the medians are printed, as either
 // rate alone swings widely on a shared machine. Each line is judged against the goals: at least 0.9 of smtp-source's
 // rate with 8 or more workers, a build of at most 5 s for up to 1,000,000 recipients, and a peak of at most 1.5 times
@@ -220,8 +220,8 @@ int main(int argc, char** argv) {
               "peak <= %.1f x report file from %d recipients\n",
               kMinRatio, kMaxBuildSeconds, kMaxPeakPerReport, kPeakJudgedFrom);
   std::printf("%10s %7s %6s %9s %13s %6s %8s %9s %9s %10s %10s %10s %11s %6s %5s  %s\n", "recipients", "workers",
-              "body", "engine/s", "smtp-source/s", "ratio", "build s", "build CPU", "sending/s", "engine us", "source us",
-              "peak KiB", "report KiB", "peak/r", "load", "verdict");
+              "body", "engine/s", "smtp-source/s", "ratio", "build s", "build CPU", "sending/s", "engine us",
+              "source us", "peak KiB", "report KiB", "peak/r", "load", "verdict");
   bool ok = true, within = true;
   for (int body : bodies) {
     for (int size : sizes) {
