@@ -1,7 +1,9 @@
 // A stored job run to its end by the mailing engine against postfix's smtp-sink on loopback, next to smtp-source
-// sending as many messages of the same size with the same concurrency. Prints messages per second for both and their
-// ratio (the engine's rate covers the whole job, the report's build included), the time the report took to build, the
-// rate of the sending after it, and the peak memory of the run beside the size of the report file.
+// sending as many messages (at most 100,000) of the same size with the same concurrency. Prints messages per second for
+// both and their ratio (the engine's rate covers the whole job, the report's build included), the time and CPU time the
+// report took to build, the rate of the sending after it, the CPU time each spent per message, and the peak memory of
+// the run beside the size of the report file. The load of the machine is printed with each line: on a busy machine
+// both rates fall, and the one that needs more CPU per message falls further.
 // Each configuration runs in rounds, the engine and smtp-source taking turns; the medians are printed, as either
 // rate alone swings widely on a shared machine. Each line is judged against the goals: at least 0.9 of smtp-source's
 // rate with 8 or more workers, a build of at most 5 s for up to 1,000,000 recipients, and a peak of at most 1.5 times
@@ -22,9 +24,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -37,6 +41,7 @@ constexpr double kMinRatio = 0.9;
 constexpr double kMaxBuildSeconds = 5;
 constexpr double kMaxPeakPerReport = 1.5;
 constexpr int kPeakJudgedFrom = 100000;
+constexpr int kMaxSourceMessages = 100000;
 
 // The peak resident memory since the last reset, and the reset.
 long PeakKiB() {
@@ -48,11 +53,28 @@ long PeakKiB() {
 }
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
+// CPU seconds (user and system) of this process, or of its children that were waited for.
+double CpuSeconds(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The machine's load over the last minute.
+double LoadAverage() {
+  double load = 0;
+  std::ifstream("/proc/loadavg") >> load;
+  return load;
+}
+
 
 struct EngineRun {
   double rate = -1;           // messages per second, from StartJob to the job's end
   double send_rate = -1;      // the same from the report's end to the job's end
   double report_seconds = 0;  // until the report was built
+  double report_cpu = 0;      // CPU seconds of the process until then: the build's own, whatever the machine's load
+  double cpu_per_message = 0; // CPU seconds of the whole process (the waiting main thread included) per message
   long peak_kib = 0;
   long report_kib = 0;
 };
@@ -106,6 +128,7 @@ EngineRun RunJob(int job_no, int recipients, platform::WindowHandle window, plat
   torvane::SendEngineTable& table = torvane::EngineTable();
   platform::memory_window::TakeMessages(window);
   ResetPeak();
+  const double cpu_before = CpuSeconds(RUSAGE_SELF);
   Clock::time_point start = Clock::now();
   if (torvane::StartEngine(window, edit) != 1 || torvane::StartJob(job_no) != 1) return run;
   // The window's messages are taken as they come, so that a million of them do not pile up in this process.
@@ -119,6 +142,7 @@ EngineRun RunJob(int job_no, int recipients, platform::WindowHandle window, plat
       if (!built && message.message == torvane::WM_JOB_REPORT_BUILT) {
         built = true;
         run.report_seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        run.report_cpu = CpuSeconds(RUSAGE_SELF) - cpu_before;
       }
     }
     if (std::getenv("ENGINE_BENCH_PROGRESS") && ++ticks % 200 == 0) {
@@ -129,6 +153,7 @@ EngineRun RunJob(int job_no, int recipients, platform::WindowHandle window, plat
     if (!torvane::FindRunningJob(table, job_no)) break;
   }
   double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  run.cpu_per_message = (CpuSeconds(RUSAGE_SELF) - cpu_before) / recipients;
   run.peak_kib = PeakKiB();
   torvane::JobRecord job;
   torvane::LoadJob(job_no, &job);
@@ -190,44 +215,64 @@ int main(int argc, char** argv) {
   const char* base = std::getenv("ENGINE_BENCH_DIR");
   const std::string folder = std::string(base ? base : "/tmp") + "/engine-bench-" + std::to_string(getpid());
 
-  std::printf("jobs of text messages to smtp-sink on 127.0.0.1:%d\n", port);
-  std::printf("%10s %8s %7s %11s %14s %7s %10s %10s %13s %12s %6s  %s\n", "recipients", "workers", "body", "engine/s",
-              "smtp-source/s", "ratio", "report s", "sending/s", "peak KiB", "report KiB", "peak/r", "verdict");
+  std::printf("jobs of text messages to smtp-sink on 127.0.0.1:%d, %d round(s), medians\n", port, round_count);
+  std::printf("limits: ratio >= %.2f with 8 or more workers; report built in <= %.0f s; "
+              "peak <= %.1f x report file from %d recipients\n",
+              kMinRatio, kMaxBuildSeconds, kMaxPeakPerReport, kPeakJudgedFrom);
+  std::printf("%10s %7s %6s %9s %13s %6s %8s %9s %9s %10s %10s %10s %11s %6s %5s  %s\n", "recipients", "workers",
+              "body", "engine/s", "smtp-source/s", "ratio", "build s", "build CPU", "sending/s", "engine us",
+              "source us", "peak KiB", "report KiB", "peak/r", "load", "verdict");
   bool ok = true, within = true;
   for (int body : bodies) {
     for (int size : sizes) {
       for (int count : workers) {
-        std::vector<double> ours, theirs, report_seconds, sending;
+        std::vector<double> ours, theirs, report_seconds, report_cpu, sending, our_cpu, their_cpu;
         long peak_kib = 0, report_kib = 0;
         for (int round = 0; round < round_count; ++round) {
           const int job_no = MakeJob(folder, port, size, count, body);
           EngineRun run = RunJob(job_no, size, window, edit);
-          // smtp-source at the same concurrency; a smaller count keeps the single-session run short.
-          const int source_messages = count == 1 ? std::min(size, 10000) : size;
+          // smtp-source at the same concurrency. Its cost per message does not grow with the count, so a smaller one
+          // keeps the single-session run and the million's short. smtp-sink is the only other child and is waited
+          // for only at the end, so the children's CPU time grows by smtp-source's alone.
+          const int source_messages = std::min(size, count == 1 ? 10000 : kMaxSourceMessages);
+          const double source_cpu_before = CpuSeconds(RUSAGE_CHILDREN);
           const double rate = bench::SmtpSourceRate(port, source_messages, count, body);
+          their_cpu.push_back((CpuSeconds(RUSAGE_CHILDREN) - source_cpu_before) / source_messages);
           ok = ok && run.rate > 0 && rate > 0;
           ours.push_back(run.rate);
           theirs.push_back(rate);
           report_seconds.push_back(run.report_seconds);
+          report_cpu.push_back(run.report_cpu);
           sending.push_back(run.send_rate);
+          our_cpu.push_back(run.cpu_per_message);
           if (round == 0) peak_kib = run.peak_kib;  // later rounds start with the heap earlier ones left
           report_kib = run.report_kib;
         }
         const double ratio = Median(theirs) > 0 ? Median(ours) / Median(theirs) : 0;
         const double peak_ratio = report_kib > 0 ? static_cast<double>(peak_kib) / static_cast<double>(report_kib) : 0;
-        std::string verdict;
-        if (count >= 8 && ratio < kMinRatio) verdict += " rate below " + std::to_string(kMinRatio).substr(0, 3);
-        if (Median(report_seconds) > kMaxBuildSeconds) verdict += " build over 5 s";
-        if (size >= kPeakJudgedFrom && peak_ratio > kMaxPeakPerReport) verdict += " peak over 1.5x";
-        within = within && verdict.empty();
-        std::printf("%10d %8d %7d %11.0f %14.0f %7.2f %10.2f %10.0f %13ld %12ld %6.2f  %s\n", size, count, body,
-                    Median(ours), Median(theirs), ratio, Median(report_seconds), Median(sending), peak_kib,
-                    report_kib, peak_ratio, verdict.empty() ? "ok" : ("OVER:" + verdict).c_str());
+        char verdict[256] = "";
+        auto over = [&verdict](const char* format, double value, double limit) {
+          const size_t used = std::strlen(verdict);
+          std::snprintf(verdict + used, sizeof verdict - used, format, value, limit);
+        };
+        if (count >= 8 && ratio < kMinRatio) over(" ratio %.2f < %.2f;", ratio, kMinRatio);
+        if (Median(report_seconds) > kMaxBuildSeconds) {
+          over(" build %.2f s > %.0f s;", Median(report_seconds), kMaxBuildSeconds);
+        }
+        if (size >= kPeakJudgedFrom && peak_ratio > kMaxPeakPerReport) {
+          over(" peak %.2f x > %.1f x the report file;", peak_ratio, kMaxPeakPerReport);
+        }
+        within = within && verdict[0] == 0;
+        std::printf("%10d %7d %6d %9.0f %13.0f %6.2f %8.2f %9.2f %9.0f %10.0f %10.0f %10ld %11ld %6.2f %5.1f  %s%s\n",
+                    size, count, body, Median(ours), Median(theirs), ratio, Median(report_seconds),
+                    Median(report_cpu), Median(sending),
+                    Median(our_cpu) * 1e6, Median(their_cpu) * 1e6, peak_kib, report_kib, peak_ratio, LoadAverage(),
+                    verdict[0] ? "LIMIT EXCEEDED:" : "within limits", verdict);
         std::fflush(stdout);
       }
     }
   }
-  std::printf("%s\n", !ok ? "a run failed" : within ? "every line within its goals" : "SOME LINES MISS THEIR GOALS");
+  std::printf("%s\n", !ok ? "a run failed" : within ? "every line within its limits" : "SOME LIMITS EXCEEDED");
   torvane::StopEngine();
   std::filesystem::remove_all(folder);
   return ok && within ? 0 : 1;

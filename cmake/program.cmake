@@ -30,6 +30,12 @@ foreach(archive CORE PLATFORM_ADO PLATFORM_BASE)
   set_target_properties(${name} PROPERTIES IMPORTED_LOCATION ${TORVANE_${archive}_ARCHIVE})
 endforeach()
 
+# The web engine of the HTML host (g++-built, in the native build) and the GTK and WebKit libraries it runs on.
+pkg_check_modules(WEBKIT REQUIRED webkit2gtk-4.1 gtk+-x11-3.0 x11)
+add_library(native_html_engine STATIC IMPORTED)
+set_target_properties(native_html_engine PROPERTIES IMPORTED_LOCATION ${TORVANE_HTML_ENGINE_ARCHIVE}
+                      INTERFACE_LINK_LIBRARIES "${WEBKIT_LINK_LIBRARIES};Threads::Threads")
+
 # Every binary of this build lands in the program folder or beside the tests.
 set(TORVANE_PROGRAM_DIR ${TORVANE_NATIVE_DIR}/program)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${TORVANE_PROGRAM_DIR})

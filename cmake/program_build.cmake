@@ -12,6 +12,7 @@ set(TORVANE_CORE_ARCHIVE \"$<TARGET_FILE:torvane_core>\")
 set(TORVANE_PLATFORM_ADO_ARCHIVE \"$<TARGET_FILE:platform_ado>\")
 set(TORVANE_PLATFORM_BASE_ARCHIVE \"$<TARGET_FILE:platform_base>\")
 set(TORVANE_VELNOR_LIBRARY \"$<TARGET_FILE:Velnor>\")
+set(TORVANE_HTML_ENGINE_ARCHIVE \"$<TARGET_FILE:platform_html_engine>\")
 ")
 
 set(program_args
@@ -32,7 +33,7 @@ ExternalProject_Add(torvane_program
   CMAKE_ARGS ${program_args}
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
-  DEPENDS torvane_core platform_ado platform_base Velnor)
+  DEPENDS torvane_core platform_ado platform_base platform_html_engine Velnor)
 
 if(TORVANE_TESTS)
   # The program's tests are listed by its build; ctest of this build runs them too.

@@ -18,6 +18,7 @@ packages=(
   locales
   wine wine64 wine64-tools libwine-dev xvfb xauth xdotool imagemagick icoutils tango-icon-theme
   fonts-wine fonts-wqy-microhei
+  libwebkit2gtk-4.1-dev xclip gir1.2-gtk-3.0
 )
 
 missing=()

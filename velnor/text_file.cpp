@@ -181,22 +181,28 @@ bool CTextFileRead::ReadLine(std::string& line) {
   if (encoding_ == kTextCodePage) {
     while (unit >= 0 && unit != kCr && unit != kLf) {
       line.push_back(static_cast<char>(unit));
-      // Take the run of ordinary bytes straight from the buffer.
-      const unsigned char* begin = buffer_.data() + buffer_pos_;
-      const unsigned char* end = buffer_.data() + buffer_fill_;
-      const unsigned char* stop = std::find_if(begin, end, [](unsigned char c) { return c == kCr || c == kLf; });
-      line.append(reinterpret_cast<const char*>(begin), static_cast<size_t>(stop - begin));
-      buffer_pos_ += static_cast<int>(stop - begin);
+      TakeRun(line, false);
       unit = ReadByte();
     }
   } else {
     while (unit >= 0 && unit != kCr && unit != kLf) {
       platform::utf8::Append(line, static_cast<char32_t>(unit));
+      if (encoding_ == kTextUtf8) TakeRun(line, true);
       unit = ReadUnit();
     }
   }
   line_end_ = unit;
   return true;
+}
+
+void CTextFileRead::TakeRun(std::string& line, bool ascii_only) {
+  const unsigned char* begin = buffer_.data() + buffer_pos_;
+  const unsigned char* end = buffer_.data() + buffer_fill_;
+  const unsigned char* stop = std::find_if(begin, end, [ascii_only](unsigned char c) {
+    return c == kCr || c == kLf || (ascii_only && c >= 0x80);
+  });
+  line.append(reinterpret_cast<const char*>(begin), static_cast<size_t>(stop - begin));
+  buffer_pos_ += static_cast<int>(stop - begin);
 }
 
 bool CTextFileRead::Read(std::string& text, std::string_view separator) {
@@ -252,6 +258,16 @@ void CTextFileWrite::Write(std::string_view text) {
   const bool utf16 = encoding_ == kTextUtf16Be || encoding_ == kTextUtf16Le;
   size_t pos = 0;
   while (pos < text.size()) {
+    if (!utf16) {
+      // A run of ASCII is its own UTF-8.
+      const size_t run_end = static_cast<size_t>(
+          std::find_if(text.begin() + static_cast<std::ptrdiff_t>(pos), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) -
+          text.begin());
+      PutBytes(text.substr(pos, run_end - pos));
+      pos = run_end;
+      if (pos == text.size()) break;
+    }
     const size_t start = pos;
     bool bad = false;
     const char32_t cp = platform::utf8::Next(text, pos, bad);

@@ -101,6 +101,9 @@ class CTextFileRead : public CTextFileBase {
   // The next byte (encoding 0) or code point, -1 at the end.
   long ReadUnit();
   void DetectEncoding();
+  // Moves the buffered bytes up to the next CR or LF into the line, with ascii_only also stopping at the first byte of
+  // a multi-byte character, which the decoder reads.
+  void TakeRun(std::string& line, bool ascii_only);
 
   struct ByteSource {
     CTextFileRead& file;

@@ -1,5 +1,8 @@
 #include "platform/ui/win_app.h"
 
+#include <cstdlib>
+#include <string>
+
 namespace {
 
 // The one application object of the process (built by a static initialiser before the entry point).
@@ -33,6 +36,18 @@ CWinApp::~CWinApp() {
 void CWinApp::SetAppName(const CString& name) {
   app_name_ = name;
   m_pszAppName = app_name_;
+}
+
+int CWinApp::GetProfileInt(const WCHAR* section, const WCHAR* entry, int default_value) const {
+  const CString profile = m_pszProfileName ? CString(m_pszProfileName) : CString(m_pszAppName) + L".INI";
+  WCHAR text[32];
+  const DWORD length = GetPrivateProfileStringW(section, entry, L"", text, 32, profile);
+  if (length == 0) return default_value;
+  // Signed and in any base C reads, as the profile's values are written by hand ("-1", "0xE4C4B4").
+  const std::string number = CString(text, static_cast<int>(length)).ToUtf8();
+  char* end = nullptr;
+  const long value = std::strtol(number.c_str(), &end, 0);
+  return end != number.c_str() ? static_cast<int>(value) : default_value;
 }
 
 HICON CWinApp::LoadIcon(UINT id) const { return ::LoadIconW(m_hInstance, MAKEINTRESOURCEW(id)); }

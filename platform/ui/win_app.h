@@ -26,6 +26,11 @@ class CWinApp : public CCmdTarget {
   virtual int Run();
   virtual BOOL PreTranslateMessage(MSG* msg);
 
+  // The settings profile: an ini file, m_pszProfileName when set, else "<application name>.INI" in the Windows
+  // folder. GetProfileInt reads a signed number; an entry that is missing or not a number gives default_value.
+  const WCHAR* m_pszProfileName = nullptr;
+  int GetProfileInt(const WCHAR* section, const WCHAR* entry, int default_value) const;
+
   // Replaces the application's name with a copy of name.
   void SetAppName(const CString& name);
   HICON LoadIcon(UINT id) const;

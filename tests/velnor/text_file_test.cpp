@@ -139,6 +139,10 @@ TEST_F(TextFileTest, LongLinesCrossTheBuffer) {
   for (int i = 0; i < 700; ++i) euros += "\xE2\x82\xAC";
   std::string cr_at_edge(1023 - kBomUtf8.size(), 'x');
   EXPECT_EQ(ReadLines(Put(kBomUtf8 + cr_at_edge + "\r\n" + euros)).lines, (Lines{cr_at_edge, euros}));
+  // A run of ASCII up to a character that the buffer's edge splits, then a broken one.
+  std::string to_edge(1024 - kBomUtf8.size() - 2, 'x');
+  EXPECT_EQ(ReadLines(Put(kBomUtf8 + to_edge + "\xE2\x82\xACy\xE2\x82z")).lines,
+            (Lines{to_edge + "\xE2\x82\xACy" + kFffd + "z"}));
 }
 
 TEST_F(TextFileTest, MissingFileAndFolderDoNotOpen) {

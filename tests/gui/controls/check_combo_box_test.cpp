@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/gui/controls/canvas.h"
+#include "tests/gui/support/canvas.h"
 #include "tests/gui/support/gtest_winelib.h"
 
 namespace {
@@ -183,20 +183,20 @@ TEST_F(CheckCombo, ItsPartsLookAsTheirGoldenImage) {
   } parts[] = {{-1, ODS_COMBOBOXEDIT}, {0, 0}, {1, ODS_SELECTED | ODS_FOCUS}, {2, ODS_SELECTED}, {1, 0}};
   constexpr int kWidth = 160, kHeight = 18;
   gui_test::Canvas canvas(kWidth, kHeight * 5, ::GetSysColor(COLOR_WINDOW));  // as the list erases itself
-  const HGDIOBJ old = canvas.dc().SelectObject(::GetStockObject(DEFAULT_GUI_FONT));
+  const HGDIOBJ old = canvas.dc.SelectObject(::GetStockObject(DEFAULT_GUI_FONT));
   for (int i = 0; i < 5; ++i) {
     DRAWITEMSTRUCT item{};
     item.CtlType = ODT_COMBOBOX;
     item.itemID = static_cast<UINT>(parts[i].item);
     item.itemState = parts[i].state;
     item.hwndItem = combo;
-    item.hDC = canvas.dc();
+    item.hDC = canvas.dc;
     item.rcItem = CRect(0, i * kHeight, kWidth, (i + 1) * kHeight);
     item.itemData = parts[i].item >= 0 ? combo.GetItemData(parts[i].item) : 0;
     combo.DrawItem(&item);
   }
-  canvas.dc().SelectObject(old);
-  EXPECT_TRUE(gui_test::MatchesGoldenImage(canvas.Read(), "check_combo_box", gui_test::kDialogTolerance));
+  canvas.dc.SelectObject(old);
+  EXPECT_TRUE(gui_test::MatchesGoldenImage(canvas.ToImage(), "check_combo_box", gui_test::kDialogTolerance));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/gui/controls/canvas.h"
+#include "tests/gui/support/canvas.h"
 #include "tests/gui/support/gtest_winelib.h"
 
 namespace {

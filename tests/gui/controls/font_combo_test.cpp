@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "tests/gui/controls/canvas.h"
+#include "tests/gui/support/canvas.h"
 #include "tests/gui/support/host_window.h"
 
 namespace {
@@ -52,18 +52,18 @@ class FontCombo : public HostWindowTest {
   // Draws item `index` of the face combo into a canvas and reads it back.
   gui_test::Image DrawFaceItem(int index, UINT state, int width = 180) {
     gui_test::Canvas canvas(width, 13, RGB(255, 255, 255));
-    canvas.dc().SetBkColor(RGB(255, 255, 255));
-    canvas.dc().SetTextColor(RGB(0, 0, 0));
+    canvas.dc.SetBkColor(RGB(255, 255, 255));
+    canvas.dc.SetTextColor(RGB(0, 0, 0));
     DRAWITEMSTRUCT item{};
     item.CtlType = ODT_COMBOBOX;
     item.itemID = static_cast<UINT>(index);
     item.itemState = state;
     item.hwndItem = faces;
-    item.hDC = canvas.dc();
+    item.hDC = canvas.dc;
     item.rcItem = CRect(0, 0, width, 13);
     item.itemData = faces.GetItemData(index);
     faces.DrawItem(&item);
-    return canvas.Read();
+    return canvas.ToImage();
   }
 
   CFontPreviewCombo faces;
@@ -109,12 +109,12 @@ TEST_F(FontCombo, EveryFaceIsPreviewedInItsOwnFace) {
     ::lstrcpynW(description.lfFaceName, name, LF_FACESIZE);
     CFont font;
     ASSERT_TRUE(font.CreateFontIndirect(&description));
-    CFont* old = expected.dc().SelectObject(&font);
-    expected.dc().SetBkMode(TRANSPARENT);
-    const CSize size = expected.dc().GetTextExtent(name);
-    expected.dc().TextOut(22, 13 / 2 - size.cy / 2, name);
-    expected.dc().SelectObject(old);
-    const gui_test::Image text = expected.Read();
+    CFont* old = expected.dc.SelectObject(&font);
+    expected.dc.SetBkMode(TRANSPARENT);
+    const CSize size = expected.dc.GetTextExtent(name);
+    expected.dc.TextOut(22, 13 / 2 - size.cy / 2, name);
+    expected.dc.SelectObject(old);
+    const gui_test::Image text = expected.ToImage();
 
     // Compare right of the mark, where only the name is drawn.
     long differing = 0;

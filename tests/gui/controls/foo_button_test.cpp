@@ -1,7 +1,7 @@
 // The flat owner-drawn button: subclassing, toggles and groups, the split drop-down part, and each look in its states.
 #include "tests/gui/support/gtest_winelib.h"
 
-#include "tests/gui/controls/canvas.h"
+#include "tests/gui/support/canvas.h"
 #include "tests/gui/support/golden_image.h"
 #include "torvane/controls/foo_button.h"
 
@@ -133,17 +133,17 @@ TEST_F(FooButton, EachLookInEachStateLooksAsItsGoldenImage) {
       button.m_nHover = state.hover;
       button.m_bCheckState = state.checked;
       if (look.kind == 2 && !look.link && state.checked) button.m_nKind = 7;  // a flat toggle shows its check
-      ::SetViewportOrgEx(canvas.dc(), column * kWidth, row * kHeight, nullptr);
-      DRAWITEMSTRUCT item{ODT_BUTTON, 0, 0, ODA_DRAWENTIRE, state.item_state, button.m_hWnd, canvas.dc(),
+      ::SetViewportOrgEx(canvas.dc, column * kWidth, row * kHeight, nullptr);
+      DRAWITEMSTRUCT item{ODT_BUTTON, 0, 0, ODA_DRAWENTIRE, state.item_state, button.m_hWnd, canvas.dc,
                           {0, 0, kWidth, kHeight}, 0};
       button.DrawItem(&item);
       button.m_nKind = look.kind;
       ++column;
     }
-    ::SetViewportOrgEx(canvas.dc(), 0, 0, nullptr);
+    ::SetViewportOrgEx(canvas.dc, 0, 0, nullptr);
     ++row;
   }
-  EXPECT_TRUE(gui_test::MatchesGoldenImage(canvas.Read(), "foo_button_states", gui_test::kDialogTolerance));
+  EXPECT_TRUE(gui_test::MatchesGoldenImage(canvas.ToImage(), "foo_button_states", gui_test::kDialogTolerance));
 }
 
 }  // namespace

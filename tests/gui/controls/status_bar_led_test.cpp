@@ -2,7 +2,7 @@
 // their panes, the LED's cell and place, its blinking, and how the bar looks with a LED and a clock.
 #include "tests/gui/support/gtest_winelib.h"
 
-#include "tests/gui/controls/canvas.h"
+#include "tests/gui/support/canvas.h"
 #include "tests/gui/support/golden_image.h"
 #include "torvane/controls/led.h"
 #include "torvane/controls/status_control_bar.h"
@@ -143,7 +143,7 @@ TEST_F(Led, ItsSquareIsCentredInARoomyControlAndAtTheCornerOfASmallOne) {
   for (const Case& c : cases) {
     led.MoveWindow(0, 0, c.width, c.height);
     gui_test::Canvas canvas(40, 40, RGB(10, 20, 30));
-    led.DrawLed(canvas.dc(), CExtLed::kLit, CExtLed::kGreen, 0);
+    led.DrawLed(canvas.dc, CExtLed::kLit, CExtLed::kGreen, 0);
     if (c.width >= 16) {
       EXPECT_EQ(canvas.At(c.x + 9, c.y + 9), RGB(40, 255, 40)) << c.width << "x" << c.height;
     }
@@ -159,7 +159,7 @@ TEST_F(Led, TheTimerAlternatesTheLitAndDarkCells) {
   led.SendMessage(WM_TIMER, 1);
   EXPECT_EQ(led.m_nState, CExtLed::kDark);
   gui_test::Canvas canvas(16, 16, RGB(0, 0, 0));
-  led.DrawLed(canvas.dc(), led.m_nState, led.m_nRowOffset, led.m_nExtraOffset);
+  led.DrawLed(canvas.dc, led.m_nState, led.m_nRowOffset, led.m_nExtraOffset);
   EXPECT_EQ(canvas.At(9, 9), RGB(0, 100, 0)) << "dark green";
   led.SendMessage(WM_TIMER, 1);
   EXPECT_EQ(led.m_nState, CExtLed::kLit);

@@ -1,5 +1,6 @@
 // Drawing into a 32-bit memory DC and reading the pixels back: gradients, transparent copies, frames, clipping
 // regions, palettes, image lists; and the theme binding when the library is missing.
+#include "tests/gui/support/canvas.h"
 #include "tests/gui/support/gtest_winelib.h"
 
 #include "platform/ui/gdi.h"
@@ -12,31 +13,7 @@
 
 namespace {
 
-// A memory DC with a top-down 32-bit bitmap selected, filled with one colour.
-class Canvas {
- public:
-  Canvas(int width, int height, COLORREF fill) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    bitmap.Attach(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    dc.CreateCompatibleDC(nullptr);
-    previous = dc.SelectObject(bitmap.m_hObject);
-    CRect all(0, 0, width, height);
-    dc.FillSolidRect(&all, fill);
-  }
-  ~Canvas() { dc.SelectObject(previous); }
-  COLORREF At(int x, int y) const { return dc.GetPixel(x, y); }
-
-  CBitmap bitmap;
-  CDC dc;
-  HGDIOBJ previous = nullptr;
-};
+using gui_test::Canvas;
 
 bool Near(int a, int b, int tolerance) { return std::abs(a - b) <= tolerance; }
 

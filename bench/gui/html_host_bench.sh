@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Opening a 200 KB HTML body for editing in the HTML host (new editor, load, design mode, HTML read back) beside the
+# web engine's own load of the same file in a bare GTK window, in one run on one virtual display; medians compared
+# with the limit (exit code 1 when over it).
+#   bench/gui/html_host_bench.sh [BUILD_DIR] [ROUNDS]
+set -euo pipefail
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:-$source_dir/build-bench}" && pwd)
+rounds=${2:-9}
+limit=1.5
+. "$source_dir/scripts/program_display.sh"
+
+work=$(mktemp -d /tmp/torvane-html-bench-XXXXXX)
+export WINEPREFIX=$build/wine-bench WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winedbg.exe=d"
+start_virtual_display
+trap 'wineserver -k 2>/dev/null || true; stop_virtual_display; rm -rf "$work"' EXIT
+"$source_dir/scripts/wine_prefix.sh" start "$WINEPREFIX" x11
+
+page=$work/body.htm
+/usr/bin/python3 -c '
+import sys
+line = "<p>Dear <b>reader</b>, a line of the message with <a href=\"http://example.org/\">a link</a> and <i>more</i>.</p>\n"
+body = line * (204800 // len(line) + 1)
+open(sys.argv[1], "w").write("<html><head><meta charset=\"utf-8\"></head><body>\n" + body + "</body></html>\n")
+' "$page"
+
+bare=$("$build/bin/html_bare_load" "$page" "$rounds" 2>/dev/null)
+host=$(wine "$build/bin/html_host_bench.exe.so" "$page" "$rounds" 2>/dev/null)
+awk -v h="$host" -v b="$bare" -v l="$limit" 'BEGIN {
+  r = h / b
+  printf "bare engine load %s ms, host open for editing %s ms, ratio %.2f (limit %s)\n", b, h, r, l
+  exit r <= l ? 0 : 1
+}'
