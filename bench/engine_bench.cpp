@@ -64,7 +64,7 @@ int MakeJob(const std::string& folder, int port, int recipients, int workers, in
   for (const char* sub : {"jobs", "logs", "mail", "misc"}) std::filesystem::create_directories(folder + "/" + sub);
   torvane::SetDataFolder(folder);
   torvane::AccountRecord account;
-  account.Method = kSendThroughRelay;
+  account.Method = torvane::kSendThroughRelay;
   account.SenderName = "Bench";
   account.EmailAddress = "a@sender.test";
   account.SmtpServer = "127.0.0.1";

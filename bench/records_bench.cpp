@@ -18,7 +18,7 @@ constexpr int kRecords = 10000;
 torvane::AccountRecord SampleAccount(int i) {
   torvane::AccountRecord account;
   account.AccountName = "Konto " + std::to_string(i) + " Zürich";
-  account.Method = kSendThroughRelay;
+  account.Method = torvane::kSendThroughRelay;
   account.SenderName = "Jürgen Größ";
   account.EmailAddress = "sender" + std::to_string(i) + "@example.org";
   account.SmtpServer = "smtp.example.org";

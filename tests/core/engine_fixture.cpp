@@ -120,7 +120,7 @@ void EngineTest::TearDown() {
 torvane::AccountRecord EngineTest::MakeAccount(int port, int retry_times, int retry_interval) {
   torvane::AccountRecord account;
   account.AccountName = "Relay";
-  account.Method = kSendThroughRelay;
+  account.Method = torvane::kSendThroughRelay;
   account.SenderName = "Sender Name";
   account.EmailAddress = "sender@example.test";
   account.ReplyTo = "reply@example.test";
