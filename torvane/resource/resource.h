@@ -32,3 +32,6 @@
 #define ID_HELP_QUICKSTART 32964
 #define ID_TOOLS_SETTINGS 32965
 #define ID_TRAY_SHOWHIDE 32973
+// The font combo's face marks.
+#define IDB_FONT_OTHER 150
+#define IDB_FONT_TRUETYPE 151
