@@ -13,10 +13,8 @@ namespace {
 // Trims white space at both ends but keeps separator characters, so that a TAB-separated line that starts with
 // an empty field keeps it.
 std::string_view TrimKeepingSeparator(std::string_view text, std::string_view separator) {
-  auto trimmable = [separator](char c) { return platform::IsSpace(c) && separator.find(c) == std::string_view::npos; };
-  while (!text.empty() && trimmable(text.front())) text.remove_prefix(1);
-  while (!text.empty() && trimmable(text.back())) text.remove_suffix(1);
-  return text;
+  return platform::TrimIf(
+      text, [separator](char c) { return platform::IsSpace(c) && separator.find(c) == std::string_view::npos; });
 }
 
 // The field's text: trimmed, outer quotes removed, doubled quotes made single.
