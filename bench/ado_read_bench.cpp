@@ -2,8 +2,8 @@
 // the source library's own command-line export of the same table in the same run. Each reader runs several rounds, in
 // turns so none always meets a fresh heap or a cold cache first; medians are printed. Run by hand:
 //   build/bin/ado_read_bench [odbc|excel|access]   (all three without an argument)
-#include "torvane/core/ado_database.h"
-#include "torvane/core/recipient_reader.h"
+#include "torvane/core/recipients/ado_database.h"
+#include "torvane/core/recipients/recipient_reader.h"
 
 #include <sql.h>
 #include <sqlext.h>

@@ -14,11 +14,11 @@
 // names the folder that holds the data folder (default /tmp).
 #include "bench/smtp_sink.h"
 #include "platform/memory_window.h"
-#include "torvane/core/account_file.h"
-#include "torvane/core/job_file.h"
-#include "torvane/core/paths.h"
-#include "torvane/core/recipients_list_file.h"
-#include "torvane/core/send_engine.h"
+#include "torvane/core/engine/send_engine.h"
+#include "torvane/core/program/paths.h"
+#include "torvane/core/store/account_file.h"
+#include "torvane/core/store/job_file.h"
+#include "torvane/core/store/recipients_list_file.h"
 
 #include <algorithm>
 #include <chrono>
@@ -86,7 +86,7 @@ int MakeJob(const std::string& folder, int port, int recipients, int workers, in
   for (const char* sub : {"jobs", "logs", "mail", "misc"}) std::filesystem::create_directories(folder + "/" + sub);
   torvane::SetDataFolder(folder);
   torvane::AccountRecord account;
-  account.Method = 1;
+  account.Method = torvane::kSendThroughRelay;
   account.SenderName = "Bench";
   account.EmailAddress = "a@sender.test";
   account.SmtpServer = "127.0.0.1";

@@ -4,8 +4,8 @@
 // Then a job's report held in memory (no files): reading it, storing each recipient's result, adding to its long list
 // and putting its bytes together again.
 #include "platform/ini.h"
-#include "torvane/core/ini_access.h"
-#include "torvane/core/paths.h"
+#include "torvane/core/program/paths.h"
+#include "torvane/core/store/ini_access.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>

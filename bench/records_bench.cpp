@@ -1,7 +1,7 @@
 // Saving, loading and listing the stored records in a data folder of 10,000 accounts and 10,000 jobs.
-#include "torvane/core/account_file.h"
-#include "torvane/core/job_file.h"
-#include "torvane/core/paths.h"
+#include "torvane/core/program/paths.h"
+#include "torvane/core/store/account_file.h"
+#include "torvane/core/store/job_file.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -18,7 +18,7 @@ constexpr int kRecords = 10000;
 torvane::AccountRecord SampleAccount(int i) {
   torvane::AccountRecord account;
   account.AccountName = "Konto " + std::to_string(i) + " Zürich";
-  account.Method = 1;
+  account.Method = torvane::kSendThroughRelay;
   account.SenderName = "Jürgen Größ";
   account.EmailAddress = "sender" + std::to_string(i) + "@example.org";
   account.SmtpServer = "smtp.example.org";

@@ -1,14 +1,14 @@
 // A job's report at 10,000 and 100,000 recipients: the build from a text list, then one stored result per recipient
 // as the send workers store them (look up, store, update the totals), then the final tally and flush. The costs per
 // recipient must not grow with the list: the ratio of the two sizes is printed for each step.
-#include "torvane/core/account_file.h"
-#include "torvane/core/data_folder.h"
-#include "torvane/core/job_file.h"
-#include "torvane/core/job_report.h"
-#include "torvane/core/paths.h"
-#include "torvane/core/recipients_list_file.h"
 #include "platform/file_bytes.h"
 #include "platform/ini.h"
+#include "torvane/core/program/paths.h"
+#include "torvane/core/report/job_report.h"
+#include "torvane/core/store/account_file.h"
+#include "torvane/core/store/data_folder.h"
+#include "torvane/core/store/job_file.h"
+#include "torvane/core/store/recipients_list_file.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,5 +1,5 @@
 // Reading large text files and recipient lists.
-#include "torvane/core/delimited_reader.h"
+#include "torvane/core/recipients/delimited_reader.h"
 #include "velnor/text_file.h"
 
 #include <benchmark/benchmark.h>

@@ -3,14 +3,14 @@
 // would and prints its progress, results and session log.
 //   torvane_demo DEMO_FILES DATA_FOLDER SMTP_HOST SMTP_PORT
 #include "platform/memory_window.h"
-#include "torvane/core/account_file.h"
-#include "torvane/core/data_folder.h"
-#include "torvane/core/global_lists.h"
-#include "torvane/core/job_file.h"
-#include "torvane/core/job_report.h"
-#include "torvane/core/paths.h"
-#include "torvane/core/recipients_list_file.h"
-#include "torvane/core/send_engine.h"
+#include "torvane/core/engine/send_engine.h"
+#include "torvane/core/program/paths.h"
+#include "torvane/core/report/job_report.h"
+#include "torvane/core/store/account_file.h"
+#include "torvane/core/store/data_folder.h"
+#include "torvane/core/store/global_lists.h"
+#include "torvane/core/store/job_file.h"
+#include "torvane/core/store/recipients_list_file.h"
 
 #include <chrono>
 #include <cstdio>
@@ -34,7 +34,7 @@ constexpr int kWorkers = 4;
 int MakeDemoJob(const fs::path& files, const std::string& host, int port) {
   AccountRecord account;
   account.AccountName = "Demo relay";
-  account.Method = 1;
+  account.Method = kSendThroughRelay;
   account.SenderName = "Torvane Demo";
   account.EmailAddress = "news@torvane.test";
   // The relay's envelope sender: without it the server is told the messages are bounces ("MAIL FROM:<>").
@@ -134,13 +134,13 @@ int main(int argc, char** argv) {
   std::printf("job %s: %d addresses, %d valid, %d skipped, %d sent, %d failed\n",
               job.Status == kJobFinished ? "finished" : "paused", summary.TotalAll, summary.TotalValid,
               summary.TotalSkipped, summary.Succeeded, summary.Failed);
-  for (int kind : {0, -1}) {
+  for (int kind : {kReportAddresses, kSkippedAddresses}) {
     std::vector<std::string> addresses;
     ListResultAddresses(&addresses, job_no, kind);
     for (const std::string& address : addresses) {
       ReportRecord result;
       LoadResult(job_no, &result, address);
-      std::printf("  %-24s %-8s %s\n", address.c_str(), result.SentResult == 1 ? "sent" : "not sent",
+      std::printf("  %-24s %-8s %s\n", address.c_str(), result.SentResult == kResultSent ? "sent" : "not sent",
                   result.SentError.c_str());
     }
   }

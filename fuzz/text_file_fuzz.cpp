@@ -1,5 +1,5 @@
 // Any bytes as a text file in any encoding, and as a delimited list with each separator.
-#include "torvane/core/delimited_reader.h"
+#include "torvane/core/recipients/delimited_reader.h"
 #include "velnor/text_file.h"
 
 #include <unistd.h>

@@ -1,6 +1,6 @@
 #include "platform/ini.h"
 
-#include "platform/text_case.h"
+#include "platform/text.h"
 #include "platform/utf16.h"
 
 #include <algorithm>
@@ -12,8 +12,6 @@
 namespace platform {
 namespace {
 
-constexpr bool IsIniBlank(char c) { return c == ' ' || c == '\t'; }
-
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 
@@ -22,12 +20,6 @@ constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 constexpr size_t kIndexedSize = 16;
 // Sections from this size on grow by a quarter at a time.
 constexpr size_t kLargeSection = 1 << 20;
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && IsIniBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsIniBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 std::string Concat(std::initializer_list<std::string_view> parts) {
   std::string text;
@@ -75,8 +67,6 @@ std::uint32_t NameHash(std::string_view name) {
   FoldCase(name, folded);
   return HashFolded(folded);
 }
-
-constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Names are mostly written alike wherever they occur, and names that differ mostly differ in their first letter.
 bool SameName(std::string_view a, std::string_view b) {
@@ -169,7 +159,7 @@ size_t CountLines(std::string_view text) {
 // The header's name: its text up to "]", or to its line end when it has none.
 std::string_view NameOf(std::string_view text) {
   size_t open = 0;
-  while (open < text.size() && IsIniBlank(text[open])) ++open;
+  while (open < text.size() && IsBlank(text[open])) ++open;
   size_t end = open + 1;
   while (end < text.size() && text[end] != ']' && text[end] != '\n') ++end;
   if (open + 1 > text.size()) return {};

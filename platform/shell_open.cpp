@@ -1,5 +1,7 @@
 #include "platform/shell_open.h"
 
+#include "platform/text.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -94,12 +96,6 @@ std::string Env(const char* name) {
   return value ? value : "";
 }
 
-std::string_view Trimmed(std::string_view text) {
-  size_t begin = text.find_first_not_of(" \t\r\n");
-  if (begin == std::string_view::npos) return {};
-  return text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
-}
-
 // A desktop-entry string value with its escapes undone.
 std::string UnescapeDesktopString(std::string_view text) {
   std::string out;
@@ -139,12 +135,12 @@ std::string DesktopEntryCommand(std::string_view id) {
     if (!in) continue;
     bool in_entry = false;
     for (std::string line; std::getline(in, line);) {
-      std::string_view text = Trimmed(line);
+      std::string_view text = TrimBlanksAndLineBreaks(line);
       if (!text.empty() && text.front() == '[') {
         in_entry = text == "[Desktop Entry]";
       } else if (in_entry && text.substr(0, 4) == "Exec") {
-        std::string_view rest = Trimmed(text.substr(4));
-        if (!rest.empty() && rest.front() == '=') return UnescapeDesktopString(Trimmed(rest.substr(1)));
+        std::string_view rest = TrimBlanksAndLineBreaks(text.substr(4));
+        if (!rest.empty() && rest.front() == '=') return UnescapeDesktopString(TrimBlanksAndLineBreaks(rest.substr(1)));
       }
     }
   }
@@ -157,11 +153,11 @@ std::string BrowserCommand() {
   for (size_t start = 0; start < browser.size();) {
     size_t colon = browser.find(':', start);
     if (colon == std::string::npos) colon = browser.size();
-    std::string_view entry = Trimmed(std::string_view(browser).substr(start, colon - start));
+    std::string_view entry = TrimBlanksAndLineBreaks(std::string_view(browser).substr(start, colon - start));
     if (!entry.empty()) return std::string(entry);
     start = colon + 1;
   }
-  std::string id(Trimmed(RunAndRead({"xdg-settings", "get", "default-web-browser"})));
+  std::string id(TrimBlanksAndLineBreaks(RunAndRead({"xdg-settings", "get", "default-web-browser"})));
   return DesktopEntryCommand(id);
 }
 
@@ -177,9 +173,9 @@ std::string_view CutAtPlaceholder(std::string_view command) {
     }
     if (std::string_view("1suUfF").find(code) == std::string_view::npos) continue;
     size_t cut = i > 0 && command[i - 1] == '"' ? i - 1 : i;
-    return Trimmed(command.substr(0, cut));
+    return TrimBlanksAndLineBreaks(command.substr(0, cut));
   }
-  return Trimmed(command);
+  return TrimBlanksAndLineBreaks(command);
 }
 
 // Words of a command line: separated by blanks, double quotes group a word, and inside them a backslash takes the

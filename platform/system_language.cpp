@@ -1,5 +1,7 @@
 #include "platform/system_language.h"
 
+#include "platform/text.h"
+
 #include <cstdlib>
 
 namespace platform {
@@ -29,17 +31,6 @@ constexpr ChineseTerritory kChinese[] = {{"TW", 1}, {"CN", 2}, {"HK", 3}, {"SG",
 
 constexpr unsigned kChinesePrimary = 0x04;
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool Equals(std::string_view a, std::string_view b, char (*fold)(char)) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (fold(a[i]) != b[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 unsigned LanguageIdForLocale(std::string_view locale) {
@@ -50,14 +41,14 @@ unsigned LanguageIdForLocale(std::string_view locale) {
 
   unsigned primary = 0;
   for (const LanguageCode& entry : kLanguages) {
-    if (Equals(language, entry.code, Lower)) primary = entry.primary;
+    if (EqualsNoCase(language, entry.code)) primary = entry.primary;
   }
   if (primary == 0) return 0;
   unsigned sub_language = 1;
   if (primary == kChinesePrimary) {
     sub_language = 2;
     for (const ChineseTerritory& entry : kChinese) {
-      if (Equals(territory, entry.territory, Upper)) sub_language = entry.sub_language;
+      if (EqualsNoCase(territory, entry.territory)) sub_language = entry.sub_language;
     }
   }
   return sub_language << 10 | primary;

@@ -33,7 +33,7 @@ class DateScanner {
   }
 
  private:
-  static bool IsSeparator(char c) { return IsBlank(c) || c == ',' || c == '('; }
+  static bool IsSeparator(char c) { return IsSpace(c) || c == ',' || c == '('; }
   void Skip() {
     while (pos_ < text_.size()) {
       if (text_[pos_] == '(') {
@@ -43,7 +43,7 @@ class DateScanner {
           else if (text_[pos_] == ')' && --depth == 0) break;
         }
         if (pos_ < text_.size()) ++pos_;
-      } else if (IsBlank(text_[pos_]) || text_[pos_] == ',') {
+      } else if (IsSpace(text_[pos_]) || text_[pos_] == ',') {
         ++pos_;
       } else {
         break;

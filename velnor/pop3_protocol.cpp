@@ -12,7 +12,7 @@ constexpr size_t kMessageBoundMargin = 1 << 20;
 
 // One number of a reply, as strtol reads it: blanks, a sign, digits. Clamped to 0..INT_MAX.
 int ReadNumber(std::string_view& text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
   bool negative = false;
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
     negative = text.front() == '-';

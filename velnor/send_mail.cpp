@@ -40,7 +40,7 @@ struct Delivery {
 std::string Summary(const std::vector<std::string>& recipients) {
   std::string text = "Send => ";
   for (const std::string& r : recipients) text += r + ", ";
-  while (!text.empty() && (text.back() == ',' || IsBlank(text.back()))) text.pop_back();
+  while (!text.empty() && (text.back() == ',' || IsSpace(text.back()))) text.pop_back();
   return text;
 }
 

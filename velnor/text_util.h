@@ -1,19 +1,20 @@
-// Small string helpers shared by the library's parts.
+// Small string helpers shared by the library's parts. The trims and case-insensitive comparisons are the platform's.
 #pragma once
+
+#include "platform/text.h"
 
 #include <string>
 #include <string_view>
 
 namespace velnor {
 
-constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string_view Trim(std::string_view text);
-std::string_view TrimLineEnd(std::string_view text);  // trailing CR and LF only
-bool EqualsNoCase(std::string_view a, std::string_view b);
-bool StartsWithNoCase(std::string_view text, std::string_view prefix);
-std::string ToLower(std::string_view text);
+using platform::AsciiLower;
+using platform::EqualsNoCase;
+using platform::IsSpace;
+using platform::StartsWithNoCase;
+using platform::ToLower;
+using platform::Trim;
+using platform::TrimLineEnd;
 
 // Copies text into a caller's buffer: at most size - 1 bytes, always zero-terminated; nothing for a null buffer or
 // size <= 0.

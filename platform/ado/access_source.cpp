@@ -1,6 +1,6 @@
 // Access databases through mdbtools: tables and saved queries from the catalog, statements through its SQL engine.
 #include "platform/ado/source.h"
-#include "platform/ado/text.h"
+#include "platform/text.h"
 
 #include <mdbsql.h>
 
@@ -178,7 +178,7 @@ std::string TableAfterFrom(std::string_view statement) {
   for (size_t i = 0; i + 5 < statement.size(); ++i) {
     bool word_start = i == 0 || statement[i - 1] == ' ' || statement[i - 1] == '\t' || statement[i - 1] == '\n';
     if (!word_start || !EqualsNoCase(statement.substr(i, 4), "from")) continue;
-    std::string_view rest = TrimBlanks(statement.substr(i + 4));
+    std::string_view rest = TrimBlanksAndLineBreaks(statement.substr(i + 4));
     if (rest.size() == statement.size() - i - 4) continue;  // "fromage"
     if (!rest.empty() && rest.front() == '[') {
       size_t end = rest.find(']');

@@ -2,7 +2,7 @@
 
 #include "platform/ado/connection_string.h"
 #include "platform/ado/source.h"
-#include "platform/ado/text.h"
+#include "platform/text.h"
 
 #include <utility>
 
@@ -31,7 +31,7 @@ std::unique_ptr<detail::Source> OpenJet(const std::vector<ConnectionAttribute>& 
   if (extended.empty()) return detail::OpenAccessSource(path, error);
   // "Excel 8.0;HDR=YES;IMEX=1": the first part names the file kind.
   auto properties = ParseConnectionString(extended);
-  std::string_view kind = TrimBlanks(std::string_view(extended).substr(0, extended.find(';')));
+  std::string_view kind = TrimBlanksAndLineBreaks(std::string_view(extended).substr(0, extended.find(';')));
   if (StartsWithNoCase(kind, "Excel")) {
     std::string header = FindAttribute(properties, "HDR");
     return detail::OpenExcelSource(path, !EqualsNoCase(header, "NO"), error);
@@ -46,7 +46,7 @@ std::unique_ptr<detail::Source> OpenJet(const std::vector<ConnectionAttribute>& 
 // names a data source that does not exist.
 std::string OdbcAttribute(std::string_view key, std::string_view value) {
   const bool braced = EqualsNoCase(key, "DRIVER") || value.find_first_of(";{}") != std::string_view::npos ||
-                      TrimBlanks(value).size() != value.size();
+                      TrimBlanksAndLineBreaks(value).size() != value.size();
   std::string text(key);
   text += '=';
   if (!braced) return text.append(value).append(";");
@@ -104,7 +104,7 @@ HResult Connection::Open(std::string_view connection_string, std::string_view us
   bool has_provider = false;
   std::string provider = FindAttribute(attributes, "Provider", &has_provider);
   std::unique_ptr<detail::Source> source;
-  if (TrimBlanks(connection_string_).empty()) {
+  if (TrimBlanksAndLineBreaks(connection_string_).empty()) {
     error_ = detail::MakeError(kErrInvalidArgument, kConnectionSource, "The connection string is empty.");
   } else if (has_provider && IsJetProvider(provider)) {
     source = OpenJet(attributes, error_);
@@ -156,7 +156,7 @@ HResult Recordset::Open(std::string_view source, const std::shared_ptr<Connectio
   if (!connection || connection->State() != adStateOpen)
     return Fail(detail::MakeError(kErrInvalidConnection, kRecordsetSource,
                                   ErrorCodeMeaning(kErrInvalidConnection)));
-  std::string text(TrimBlanks(source));
+  std::string text(TrimBlanksAndLineBreaks(source));
   if (text.empty())
     return Fail(detail::MakeError(kErrCommandErrors, kRecordsetSource, "The query text is empty."));
   if (options == adCmdTable && text.front() != '[') text = "[" + text + "]";

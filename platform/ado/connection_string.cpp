@@ -1,6 +1,6 @@
 #include "platform/ado/connection_string.h"
 
-#include "platform/ado/text.h"
+#include "platform/text.h"
 
 namespace platform::ado {
 
@@ -14,7 +14,7 @@ std::vector<ConnectionAttribute> ParseConnectionString(std::string_view text) {
       continue;
     }
     ConnectionAttribute attribute;
-    attribute.key = std::string(TrimBlanks(text.substr(i, eq - i)));
+    attribute.key = std::string(TrimBlanksAndLineBreaks(text.substr(i, eq - i)));
     i = eq + 1;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
     if (i < text.size() && (text[i] == '"' || text[i] == '\'' || text[i] == '{')) {
@@ -37,7 +37,7 @@ std::vector<ConnectionAttribute> ParseConnectionString(std::string_view text) {
     } else {
       size_t end = text.find(';', i);
       if (end == std::string_view::npos) end = text.size();
-      attribute.value = std::string(TrimBlanks(text.substr(i, end - i)));
+      attribute.value = std::string(TrimBlanksAndLineBreaks(text.substr(i, end - i)));
       i = end + 1;
     }
     if (!attribute.key.empty()) result.push_back(std::move(attribute));

@@ -2,7 +2,7 @@
 // holds other characters than letters, digits and "_"), its first row the column names unless told otherwise.
 #include "platform/ado/source.h"
 #include "platform/ado/table_query.h"
-#include "platform/ado/text.h"
+#include "platform/text.h"
 
 #include <freexl.h>
 #include <sys/stat.h>
@@ -134,7 +134,7 @@ class ExcelSource : public Source {
   std::unique_ptr<Cursor> Query(std::string_view text, ErrorInfo& error) override {
     TableQuery query;
     std::string message;
-    std::string_view trimmed = TrimBlanks(text);
+    std::string_view trimmed = TrimBlanksAndLineBreaks(text);
     bool table_name = !trimmed.empty() && (trimmed.front() == '[' || trimmed.back() == '$' ||
                                            (trimmed.size() > 2 && trimmed.substr(trimmed.size() - 2) == "$'"));
     if (!table_name) {

@@ -2,7 +2,7 @@
 // SQLFetch; values that do not fit their buffer, and columns the driver will not let us bind, are read with
 // SQLGetData.
 #include "platform/ado/odbc_handles.h"
-#include "platform/ado/text.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <climits>
@@ -292,7 +292,7 @@ class OdbcCursor : public Cursor {
   }
   static bool SetNumeric(std::string_view text, Variant& value) {
     Decimal d;
-    if (ParseDecimal(TrimBlanks(text), d)) {
+    if (ParseDecimal(TrimBlanksAndLineBreaks(text), d)) {
       value.type = VarType::Decimal;
       value.decimal = d;
     } else {  // past DECIMAL's range

@@ -1,6 +1,6 @@
 // Any ODBC data source through unixODBC.
 #include "platform/ado/odbc_handles.h"
-#include "platform/ado/text.h"
+#include "platform/text.h"
 
 namespace platform::ado::detail {
 

@@ -1,6 +1,6 @@
 #include "platform/ado/table_query.h"
 
-#include "platform/ado/text.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -267,13 +267,6 @@ bool NumberOf(const Variant& v, double& out) {
   }
 }
 
-std::string Lowered(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return r;
-}
-
 // Compares two values: numbers as numbers, dates against date texts, otherwise text without regard to case.
 // False when they cannot be compared (NULL or mismatched kinds).
 bool Compare(const Variant& value, const Variant& literal, int& order) {
@@ -285,7 +278,7 @@ bool Compare(const Variant& value, const Variant& literal, int& order) {
   } else if (value.type != VarType::String || literal.type != VarType::String) {
     if (!NumberOf(value, a) || !NumberOf(literal, b)) return false;
   } else {
-    std::string x = Lowered(value.text), y = Lowered(literal.text);
+    std::string x = ToLower(value.text), y = ToLower(literal.text);
     order = x < y ? -1 : x > y ? 1 : 0;
     return true;
   }
@@ -301,7 +294,7 @@ bool Like(std::string_view text, std::string_view pattern) {
       star = p++;
       mark = t;
     } else if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == '_' ||
-                                      Lowered(pattern.substr(p, 1)) == Lowered(text.substr(t, 1)))) {
+                                      AsciiLower(pattern[p]) == AsciiLower(text[t]))) {
       ++p;
       ++t;
     } else if (star != std::string_view::npos) {

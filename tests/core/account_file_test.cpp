@@ -1,4 +1,4 @@
-#include "torvane/core/account_file.h"
+#include "torvane/core/store/account_file.h"
 
 #include "tests/core/data_folder_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -13,7 +13,7 @@ class AccountFile : public test::DataFolderTest {};
 AccountRecord SampleAccount() {
   AccountRecord account;
   account.AccountName = "Büro Zürich";
-  account.Method = 1;
+  account.Method = kSendThroughRelay;
   account.SenderName = "Jürgen Größ";
   account.EmailAddress = "jürgen@bücher.example";
   account.ReplyTo = "\"Antwort\" <antwort@example.org>";

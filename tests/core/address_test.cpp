@@ -1,4 +1,4 @@
-#include "torvane/core/address.h"
+#include "torvane/core/text/address.h"
 
 #include <gtest/gtest.h>
 

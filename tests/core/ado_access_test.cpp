@@ -2,7 +2,7 @@
 #include "tests/core/ado_test_util.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
-#include "torvane/core/ado_handles.h"
+#include "torvane/core/recipients/ado_handles.h"
 
 #include <gtest/gtest.h>
 

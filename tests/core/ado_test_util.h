@@ -1,8 +1,8 @@
 // Shared helpers of the database tests: a whole result read as text, and the column descriptions.
 #pragma once
 
-#include "torvane/core/ado_database.h"
-#include "torvane/core/ado_value_text.h"
+#include "torvane/core/recipients/ado_database.h"
+#include "torvane/core/recipients/ado_value_text.h"
 
 #include <string>
 #include <vector>

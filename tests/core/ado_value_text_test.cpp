@@ -1,4 +1,4 @@
-#include "torvane/core/ado_value_text.h"
+#include "torvane/core/recipients/ado_value_text.h"
 
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"

@@ -2,7 +2,7 @@
 #include "platform/program.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
-#include "torvane/core/mail_session.h"
+#include "torvane/core/binding/mail_session.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "torvane/core/charset.h"
-#include "torvane/core/stored_password.h"
+#include "torvane/core/store/stored_password.h"
+#include "torvane/core/text/charset.h"
 
 #include <gtest/gtest.h>
 

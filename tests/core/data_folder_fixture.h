@@ -2,7 +2,7 @@
 #pragma once
 
 #include "tests/support/temp_dir.h"
-#include "torvane/core/paths.h"
+#include "torvane/core/program/paths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "torvane/core/data_folder.h"
+#include "torvane/core/store/data_folder.h"
 
-#include "torvane/core/global_lists.h"
-#include "torvane/core/ini_access.h"
-#include "torvane/core/paths.h"
 #include "tests/support/temp_dir.h"
+#include "torvane/core/program/paths.h"
+#include "torvane/core/store/global_lists.h"
+#include "torvane/core/store/ini_access.h"
 
 #include <gtest/gtest.h>
 

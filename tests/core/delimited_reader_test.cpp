@@ -1,4 +1,4 @@
-#include "torvane/core/delimited_reader.h"
+#include "torvane/core/recipients/delimited_reader.h"
 
 #include "tests/support/temp_dir.h"
 

@@ -2,10 +2,10 @@
 
 #include "platform/memory_window.h"
 #include "tests/support/text.h"
-#include "torvane/core/job_report.h"
-#include "torvane/core/paths.h"
-#include "torvane/core/recipients_list_file.h"
-#include "torvane/core/send_engine.h"
+#include "torvane/core/engine/send_engine.h"
+#include "torvane/core/program/paths.h"
+#include "torvane/core/report/job_report.h"
+#include "torvane/core/store/recipients_list_file.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -120,7 +120,7 @@ void EngineTest::TearDown() {
 torvane::AccountRecord EngineTest::MakeAccount(int port, int retry_times, int retry_interval) {
   torvane::AccountRecord account;
   account.AccountName = "Relay";
-  account.Method = 1;
+  account.Method = torvane::kSendThroughRelay;
   account.SenderName = "Sender Name";
   account.EmailAddress = "sender@example.test";
   account.ReplyTo = "reply@example.test";

@@ -5,8 +5,8 @@
 #include "platform/window.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
-#include "torvane/core/account_file.h"
-#include "torvane/core/job_file.h"
+#include "torvane/core/store/account_file.h"
+#include "torvane/core/store/job_file.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include "platform/ini.h"
 #include "platform/memory_window.h"
 #include "tests/core/engine_fixture.h"
-#include "torvane/core/data_folder.h"
-#include "torvane/core/job_report.h"
-#include "torvane/core/paths.h"
-#include "torvane/core/send_engine.h"
+#include "torvane/core/engine/send_engine.h"
+#include "torvane/core/program/paths.h"
+#include "torvane/core/report/job_report.h"
+#include "torvane/core/store/data_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ class LocalFailure : public test::EngineTest {
       ReportRecord record;
       LoadResult(job_no, &record, address);
       results[address] = record.SentResult;
-      EXPECT_EQ(record.RetryLeft, record.SentResult == 1 ? 0 : 1) << address << ": an attempt was used up";
+      EXPECT_EQ(record.RetryLeft, record.SentResult == kResultSent ? 0 : 1) << address << ": an attempt was used up";
     }
     return results;
   }

@@ -1,13 +1,13 @@
 // Interrupted jobs: paused and sent again, killed with SIGKILL and resumed after a restart, and the engine stopped
 // with 64 workers sending. No recipient may be lost; what is sent twice is counted.
-#include "torvane/core/send_engine.h"
+#include "torvane/core/engine/send_engine.h"
 
 #include "platform/memory_window.h"
 #include "platform/program.h"
 #include "tests/core/engine_fixture.h"
 #include "tests/core/pop3_mailbox_util.h"
-#include "torvane/core/job_report.h"
-#include "torvane/core/paths.h"
+#include "torvane/core/program/paths.h"
+#include "torvane/core/report/job_report.h"
 
 #include <gtest/gtest.h>
 
@@ -182,7 +182,7 @@ TEST_F(EngineStop, KilledMidRunAndResumedLosesNoRecipient) {
   ResultSummaryRecord summary;
   ASSERT_EQ(LoadResultSummary(job.JobNo, &summary), 1);
   std::vector<std::string> addresses;
-  ListResultAddresses(&addresses, job.JobNo, 0);
+  ListResultAddresses(&addresses, job.JobNo, kReportAddresses);
   EXPECT_EQ(addresses.size(), static_cast<size_t>(kRecipients));
 
   ASSERT_EQ(StartEngine(main_window_, log_edit_), 1);
@@ -280,11 +280,11 @@ TEST_F(EngineStop, StopEngineEndsEveryThreadOf64Workers) {
   // Every message that arrived has its result in the report.
   int stored = 0;
   std::vector<std::string> addresses;
-  ListResultAddresses(&addresses, job.JobNo, 0);
+  ListResultAddresses(&addresses, job.JobNo, kReportAddresses);
   for (const std::string& address : addresses) {
     ReportRecord record;
     LoadResult(job.JobNo, &record, address);
-    stored += record.SentResult == 1;
+    stored += record.SentResult == kResultSent;
   }
   EXPECT_EQ(stored, server_.MessageCount());
 }

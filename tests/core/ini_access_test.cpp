@@ -1,8 +1,8 @@
-#include "torvane/core/ini_access.h"
+#include "torvane/core/store/ini_access.h"
 
-#include "torvane/core/paths.h"
-#include "torvane/core/settings.h"
 #include "tests/support/temp_dir.h"
+#include "torvane/core/program/paths.h"
+#include "torvane/core/program/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ class IniAccess : public testing::Test {
 };
 
 TEST_F(IniAccess, EmptyFileNameMeansTheSettingsFile) {
-  EXPECT_EQ(SettingsFilePath(), dir_ / (ModulePathPart(2) + ".ini"));
+  EXPECT_EQ(SettingsFilePath(), dir_ / (ModulePathPart(kModuleTitle) + ".ini"));
   EXPECT_NE(WriteIniString("SYSTEM", "Language", "Deutsch", ""), 0);
   EXPECT_NE(WriteIniInt("System", "Setup", 1), 0);
   EXPECT_EQ(test::ReadFile(SettingsFilePath()), "[SYSTEM]\r\nLanguage=Deutsch\r\nSetup=1\r\n");

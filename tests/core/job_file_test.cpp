@@ -1,12 +1,12 @@
-#include "torvane/core/job_file.h"
+#include "torvane/core/store/job_file.h"
 
 #include "tests/core/data_folder_fixture.h"
 #include "tests/support/temp_dir.h"
-#include "torvane/core/account_file.h"
-#include "torvane/core/ini_access.h"
-#include "torvane/core/paths.h"
-#include "torvane/core/recipients_list_file.h"
-#include "torvane/core/report_store.h"
+#include "torvane/core/program/paths.h"
+#include "torvane/core/report/report_store.h"
+#include "torvane/core/store/account_file.h"
+#include "torvane/core/store/ini_access.h"
+#include "torvane/core/store/recipients_list_file.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 #pragma once
 
 #include "tests/support/temp_dir.h"
-#include "torvane/core/account_file.h"
-#include "torvane/core/data_folder.h"
-#include "torvane/core/job_file.h"
-#include "torvane/core/job_report.h"
-#include "torvane/core/paths.h"
-#include "torvane/core/recipients_list_file.h"
+#include "torvane/core/program/paths.h"
+#include "torvane/core/report/job_report.h"
+#include "torvane/core/store/account_file.h"
+#include "torvane/core/store/data_folder.h"
+#include "torvane/core/store/job_file.h"
+#include "torvane/core/store/recipients_list_file.h"
 
 #include <gtest/gtest.h>
 

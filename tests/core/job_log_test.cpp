@@ -1,4 +1,4 @@
-#include "torvane/core/job_log.h"
+#include "torvane/core/engine/job_log.h"
 
 #include "tests/support/temp_dir.h"
 

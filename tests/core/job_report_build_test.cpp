@@ -1,11 +1,11 @@
 // Preparing a job's report: the full build from a list and a subscribe mailbox, new addresses only, the resend of
 // failed entries, the tally, and the exclusion rules in their order.
-#include "torvane/core/job_report.h"
+#include "torvane/core/report/job_report.h"
 
 #include "tests/core/job_fixture.h"
-#include "torvane/core/address.h"
-#include "torvane/core/global_lists.h"
-#include "torvane/core/pop3_mailbox_file.h"
+#include "torvane/core/store/global_lists.h"
+#include "torvane/core/store/pop3_mailbox_file.h"
+#include "torvane/core/text/address.h"
 #include "velnor/text_file.h"
 
 #include <gtest/gtest.h>
@@ -108,9 +108,9 @@ TEST_F(JobReportBuild, SkippedTextsThatNoKeyCanHoldKeepTheReportWhole) {
     EXPECT_EQ(totals.TotalValid, 1) << build;
     EXPECT_EQ(totals.TotalSkipped, 4) << build;
     std::vector<std::string> skipped;
-    EXPECT_EQ(ListResultAddresses(&skipped, job_no, -1), 4) << testing::PrintToString(skipped);
+    EXPECT_EQ(ListResultAddresses(&skipped, job_no, kSkippedAddresses), 4) << testing::PrintToString(skipped);
     std::vector<std::string> entered;
-    EXPECT_EQ(ListResultAddresses(&entered, job_no, 0), 1) << testing::PrintToString(entered);
+    EXPECT_EQ(ListResultAddresses(&entered, job_no, kReportAddresses), 1) << testing::PrintToString(entered);
     for (const char* text : {"[ResultSummary]", "x=y", ";note", "\"A=B\" <ab@blocked.org>"}) {
       ReportRecord record;
       ASSERT_EQ(LoadResult(job_no, &record, text), 1) << text;
@@ -140,7 +140,7 @@ TEST_F(JobReportBuild, NewAddressesOnlyAddToTheReport) {
   EXPECT_EQ(record.SentResult, kResultPending);
   EXPECT_EQ(record.RetryLeft, 1) << "RetryTimes 0: one attempt";
   std::vector<std::string> addresses;
-  ListResultAddresses(&addresses, job_no, 0);
+  ListResultAddresses(&addresses, job_no, kReportAddresses);
   EXPECT_EQ(addresses, (std::vector<std::string>{"a@x.org", "b@x.org", "c@x.org"}));
 }
 

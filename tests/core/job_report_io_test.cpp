@@ -1,11 +1,11 @@
 // Single entries, address lists and totals of a job's report, read and written through the copy in memory and
 // checked in the file itself after a flush.
-#include "torvane/core/job_report.h"
+#include "torvane/core/report/job_report.h"
 
-#include "torvane/core/data_folder.h"
-#include "torvane/core/paths.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
+#include "torvane/core/program/paths.h"
+#include "torvane/core/store/data_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -52,12 +52,13 @@ TEST_F(JobReportIo, LoadResultFindsEntriesAndSkips) {
     ReportRecord expected;
   };
   const Case cases[] = {
-      {"ann@x.org", 1, {kJob, "ann@x.org", -1, 2, "2026-01-02 03:04:05", "550 no such user"}},
-      {"\"Ann Smith\" <ANN@X.ORG>", 1, {kJob, "\"Ann Smith\" <ANN@X.ORG>", -1, 2, "2026-01-02 03:04:05", "550 no such user"}},
-      {"bob@x.org", 1, {kJob, "bob@x.org", 0, 0, "", ""}},  // missing keys read as their defaults
-      {"not an address", 1, {kJob, "not an address", -9, 0, "", "Invalid email address"}},
-      {"zero@x.org", 0, {kJob, "zero@x.org", 0, 0, "", ""}},  // a count of 0 is no entry
-      {"new@x.org", 0, {kJob, "new@x.org", 0, 0, "", ""}},
+      {"ann@x.org", 1, {kJob, "ann@x.org", kResultRetry, 2, "2026-01-02 03:04:05", "550 no such user"}},
+      {"\"Ann Smith\" <ANN@X.ORG>", 1,
+       {kJob, "\"Ann Smith\" <ANN@X.ORG>", kResultRetry, 2, "2026-01-02 03:04:05", "550 no such user"}},
+      {"bob@x.org", 1, {kJob, "bob@x.org", kResultPending, 0, "", ""}},  // missing keys read as their defaults
+      {"not an address", 1, {kJob, "not an address", kResultSkippedInMemory, 0, "", "Invalid email address"}},
+      {"zero@x.org", 0, {kJob, "zero@x.org", kResultPending, 0, "", ""}},  // a count of 0 is no entry
+      {"new@x.org", 0, {kJob, "new@x.org", kResultPending, 0, "", ""}},
   };
   WriteReport(kReport);
   for (const Case& c : cases) {
@@ -77,10 +78,10 @@ TEST_F(JobReportIo, LoadResultFindsEntriesAndSkips) {
 
 TEST_F(JobReportIo, SaveResultWritesListedAddressesOnly) {
   WriteReport("[ResultList]\r\nann@x.org=1\r\n[ann@x.org]\r\nRcptToAddr=Ann <ann@x.org>\r\n");
-  EXPECT_EQ(SaveResult({kJob, "Ann <ANN@x.org>", 1, 0, "2026-01-02 03:04:05", "250 OK"}), 1);
-  EXPECT_EQ(SaveResult({kJob, "other@x.org", 1, 0, "", ""}), 0);
-  EXPECT_EQ(SaveResult({kJob, "no address", 1, 0, "", ""}), 0);
-  EXPECT_EQ(SaveResult({8, "ann@x.org", 1, 0, "", ""}), 0) << "no report file";
+  EXPECT_EQ(SaveResult({kJob, "Ann <ANN@x.org>", kResultSent, 0, "2026-01-02 03:04:05", "250 OK"}), 1);
+  EXPECT_EQ(SaveResult({kJob, "other@x.org", kResultSent, 0, "", ""}), 0);
+  EXPECT_EQ(SaveResult({kJob, "no address", kResultSent, 0, "", ""}), 0);
+  EXPECT_EQ(SaveResult({8, "ann@x.org", kResultSent, 0, "", ""}), 0) << "no report file";
   // The keys that were there stay first; a save writes the bare address as RcptTo.
   EXPECT_EQ(FlushedReport(),
             "[ResultList]\r\nann@x.org=1\r\n[ann@x.org]\r\nRcptToAddr=Ann <ann@x.org>\r\nRcptTo=ANN@x.org\r\n"
@@ -95,8 +96,8 @@ TEST_F(JobReportIo, ListResultAddressesByKind) {
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {0, {"ann@x.org", "bob@x.org", "zero@x.org"}},
-      {-1, {"not an address"}},
+      {kReportAddresses, {"ann@x.org", "bob@x.org", "zero@x.org"}},
+      {kSkippedAddresses, {"not an address"}},
       {1, {}},
   };
   for (const Case& c : cases) {
@@ -105,7 +106,7 @@ TEST_F(JobReportIo, ListResultAddressesByKind) {
     EXPECT_EQ(list, c.expected) << c.kind;
   }
   std::vector<std::string> list = {"left over"};
-  EXPECT_EQ(ListResultAddresses(&list, 8, 0), 0);
+  EXPECT_EQ(ListResultAddresses(&list, 8, kReportAddresses), 0);
   EXPECT_TRUE(list.empty());
 }
 
@@ -115,14 +116,14 @@ TEST_F(JobReportIo, AddressesHoldingEqualsSigns) {
   WriteReport("[ResultList]\r\nann@x.org=1\r\nsrs0\"ab\"x.org\"joe@fwd.test=1\r\n"
               "[srs0=ab=x.org=joe@fwd.test]\r\nRcptTo=srs0=ab=x.org=joe@fwd.test\r\nSentResult=-1\r\nRetryLeft=1\r\n");
   std::vector<std::string> listed;
-  ListResultAddresses(&listed, kJob, 0);
+  ListResultAddresses(&listed, kJob, kReportAddresses);
   EXPECT_EQ(listed, (std::vector<std::string>{"ann@x.org", "srs0=ab=x.org=joe@fwd.test"}));
   ReportRecord record;
   ASSERT_EQ(LoadResult(kJob, &record, "Joe <SRS0=ab=x.org=joe@fwd.test>"), 1);
-  EXPECT_EQ(record.SentResult, -1);
+  EXPECT_EQ(record.SentResult, kResultRetry);
   EXPECT_EQ(record.RetryLeft, 1);
   EXPECT_EQ(LoadResult(kJob, nullptr, "srs0\"ab\"x.org\"joe@fwd.test"), 0) << "the key is not an address";
-  EXPECT_EQ(SaveResult({kJob, "srs0=ab=x.org=joe@fwd.test", 1, 0, "2026-01-02 03:04:05", "250 OK"}), 1);
+  EXPECT_EQ(SaveResult({kJob, "srs0=ab=x.org=joe@fwd.test", kResultSent, 0, "2026-01-02 03:04:05", "250 OK"}), 1);
   EXPECT_EQ(FlushedReport(),
             "[ResultList]\r\nann@x.org=1\r\nsrs0\"ab\"x.org\"joe@fwd.test=1\r\n"
             "[srs0=ab=x.org=joe@fwd.test]\r\nRcptTo=srs0=ab=x.org=joe@fwd.test\r\nSentResult=1\r\nRetryLeft=0\r\n"
@@ -164,11 +165,11 @@ TEST_F(JobReportIo, ValuesAndSectionsForPersonalisation) {
 
 TEST_F(JobReportIo, AFlushPutsEveryWriteInTheFile) {
   WriteReport("[ResultList]\r\na@x.org=1\r\nb@x.org=1\r\n");
-  EXPECT_EQ(SaveResult({kJob, "a@x.org", 1, 0, "t", ""}), 1);
+  EXPECT_EQ(SaveResult({kJob, "a@x.org", kResultSent, 0, "t", ""}), 1);
   EXPECT_EQ(FlushJobReport(kJob, false), 1);
   // Read by another program, as the report window of a second process would.
   EXPECT_EQ(test::Shell("grep -q '^SentResult=1' " + ReportFile()), 0);
-  EXPECT_EQ(SaveResult({kJob, "b@x.org", -2, 0, "t", "gone"}), 1);
+  EXPECT_EQ(SaveResult({kJob, "b@x.org", kResultFailed, 0, "t", "gone"}), 1);
   EXPECT_EQ(FlushedReport(),
             "[ResultList]\r\na@x.org=1\r\nb@x.org=1\r\n"
             "[a@x.org]\r\nRcptTo=a@x.org\r\nSentResult=1\r\nRetryLeft=0\r\nSentTime=t\r\nSentError=\r\n"

@@ -2,12 +2,12 @@
 // report the results in the file are the first ones stored (it is put together in one piece, a snapshot of one moment;
 // a large one is put together in pieces with results stored in between). The report as read again, with its journal,
 // holds every result stored before the kill.
-#include "torvane/core/job_report.h"
+#include "torvane/core/report/job_report.h"
 
 #include "platform/ini.h"
-#include "torvane/core/data_folder.h"
-#include "torvane/core/paths.h"
 #include "tests/support/temp_dir.h"
+#include "torvane/core/program/paths.h"
+#include "torvane/core/store/data_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ int ReadBackResults(int addresses) {
   if (child == 0) {
     int recovered = 0;
     for (ReportRecord record; recovered < addresses; ++recovered) {
-      if (!LoadResult(kJob, &record, Address(recovered)) || record.SentResult != 1) break;
+      if (!LoadResult(kJob, &record, Address(recovered)) || record.SentResult != kResultSent) break;
     }
     DiscardJobReport(kJob);  // the next round starts a new report: its journal goes
     _exit(write(pipe_ends[1], &recovered, sizeof recovered) == sizeof recovered ? 0 : 1);

@@ -1,14 +1,14 @@
 // The test program has a folder of its own, so the language files it writes beside itself are its own.
-#include "torvane/core/localisation.h"
+#include "torvane/core/program/localisation.h"
 
 #include "platform/system_language.h"
 #include "platform/utf16.h"
 #include "tests/core/launch_test_util.h"
 #include "tests/support/temp_dir.h"
-#include "torvane/core/ini_access.h"
-#include "torvane/core/paths.h"
-#include "torvane/core/product.h"
-#include "torvane/core/settings.h"
+#include "torvane/core/program/paths.h"
+#include "torvane/core/program/product.h"
+#include "torvane/core/program/settings.h"
+#include "torvane/core/store/ini_access.h"
 
 #include <gtest/gtest.h>
 
@@ -120,7 +120,7 @@ TEST_F(Localisation, SettingsNameTheLanguage) {
 TEST_F(Localisation, LanguageFilePathFallsBackToEnglish) {
   WriteLanguage("French", "");
   WriteLanguageSetting("French");
-  std::string folder = ModulePathPart(0) + "/language/";
+  std::string folder = ModulePathPart(kModuleFolder) + "/language/";
   EXPECT_EQ(LanguageFilePath("French"), folder + "French.ini");
   EXPECT_EQ(LanguageFilePath(""), folder + "French.ini");
   EXPECT_EQ(LanguageFilePath("Thai"), folder + "English.ini");
@@ -154,7 +154,7 @@ TEST_F(Localisation, LangStringLooksUpTranslatesAndExpands) {
       {"Quoted", "  padded  "},
       {"&open", "&Ouvrir"},                               // keys match without regard to case
       {"Not there\\n(%Software%)", "Not there\nMailer"},   // the English text, unescaped and expanded
-      {"(%Path%)", ModulePathPart(0)},
+      {"(%Path%)", ModulePathPart(kModuleFolder)},
   };
   for (const auto& [english, shown] : cases) EXPECT_EQ(LangString(english, "TorvaneMenu"), shown) << english;
   EXPECT_EQ(LangString("Open", "NoSuchSection"), "Open");

@@ -1,4 +1,4 @@
-#include "torvane/core/log_edit.h"
+#include "torvane/core/program/log_edit.h"
 
 #include "platform/memory_window.h"
 

@@ -1,4 +1,4 @@
-#include "torvane/core/paths.h"
+#include "torvane/core/program/paths.h"
 
 #include "tests/support/temp_dir.h"
 
@@ -16,15 +16,15 @@ namespace fs = std::filesystem;
 const std::string kExe = fs::read_symlink("/proc/self/exe").string();
 
 TEST(Paths, ProgramFileParts) {
-  EXPECT_EQ(ModulePathPart(0), fs::path(kExe).parent_path().string());
-  EXPECT_EQ(ModulePathPart(1), "core_paths_test");
-  EXPECT_EQ(ModulePathPart(2), "core_paths_test");
+  EXPECT_EQ(ModulePathPart(kModuleFolder), fs::path(kExe).parent_path().string());
+  EXPECT_EQ(ModulePathPart(kModuleFileName), "core_paths_test");
+  EXPECT_EQ(ModulePathPart(kModuleTitle), "core_paths_test");
   EXPECT_EQ(ModulePathPart(3), "");
   EXPECT_EQ(ModulePathPart(-1), "");
-  EXPECT_EQ(FolderPath("", kFolderProgram, ""), ModulePathPart(0));
-  EXPECT_EQ(FolderPath("", kFolderProgram, "x.txt"), ModulePathPart(0) + "/x.txt");
-  EXPECT_EQ(ProgramPath(".ver"), ModulePathPart(0) + "/core_paths_test.ver");
-  EXPECT_EQ(ProgramPath("English.ini", "language"), ModulePathPart(0) + "/language/English.ini");
+  EXPECT_EQ(FolderPath("", kFolderProgram, ""), ModulePathPart(kModuleFolder));
+  EXPECT_EQ(FolderPath("", kFolderProgram, "x.txt"), ModulePathPart(kModuleFolder) + "/x.txt");
+  EXPECT_EQ(ProgramPath(".ver"), ModulePathPart(kModuleFolder) + "/core_paths_test.ver");
+  EXPECT_EQ(ProgramPath("English.ini", "language"), ModulePathPart(kModuleFolder) + "/language/English.ini");
   EXPECT_EQ(FolderPath("", kFolderCurrent, ""), fs::current_path().string());
   EXPECT_EQ(FolderPath("a", 99, "b"), "/a/b") << "an unknown kind has an empty base";
 }

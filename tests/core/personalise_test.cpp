@@ -1,11 +1,11 @@
 // A job's message personalised for one recipient of its report, or for the job's previewed recipient.
-#include "torvane/core/personalise.h"
+#include "torvane/core/engine/personalise.h"
 
 #include "platform/memory_file.h"
 #include "tests/core/job_fixture.h"
-#include "torvane/core/global_lists.h"
-#include "torvane/core/ini_access.h"
-#include "torvane/core/recipient_reader.h"
+#include "torvane/core/recipients/recipient_reader.h"
+#include "torvane/core/store/global_lists.h"
+#include "torvane/core/store/ini_access.h"
 #include "velnor/text_file.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/velnor/pop3/dovecot_peer.h"
-#include "torvane/core/header_decoder_wrapper.h"
-#include "torvane/core/pop3_session_wrapper.h"
-#include "torvane/core/smtp_test_wrapper.h"
+#include "torvane/core/binding/header_decoding.h"
+#include "torvane/core/binding/pop3_session.h"
+#include "torvane/core/binding/smtp_test.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include "tests/core/engine_fixture.h"
 #include "tests/core/pop3_mailbox_util.h"
 #include "tests/velnor/pop3/dovecot_peer.h"
-#include "torvane/core/job_report.h"
-#include "torvane/core/pop3_mailbox_file.h"
-#include "torvane/core/send_engine.h"
-#include "torvane/core/text_format.h"
+#include "torvane/core/engine/send_engine.h"
+#include "torvane/core/report/job_report.h"
+#include "torvane/core/store/pop3_mailbox_file.h"
+#include "torvane/core/text/text_format.h"
 
 #include <gtest/gtest.h>
 
@@ -134,22 +134,22 @@ TEST_F(Pop3Job, UnsubscribedAddressesAreSkippedAndSubscribersAdded) {
 
   // The report: who unsubscribed stands among the skipped addresses, as the list wrote them, with the reason.
   std::vector<std::string> skipped;
-  ListResultAddresses(&skipped, job.JobNo, -1);
+  ListResultAddresses(&skipped, job.JobNo, kSkippedAddresses);
   EXPECT_EQ(skipped, (std::vector<std::string>{"Anna Böhm <anna@example.test>", "BERT@example.test"}));
   for (const std::string& address : skipped) {
     ReportRecord result;
     ASSERT_EQ(LoadResult(job.JobNo, &result, address), 1) << address;
-    EXPECT_EQ(result.SentResult, -9) << address;
+    EXPECT_EQ(result.SentResult, kResultSkippedInMemory) << address;
     EXPECT_EQ(result.SentError, "Unsubscribed email address") << address;
   }
   std::vector<std::string> entered;
-  ListResultAddresses(&entered, job.JobNo, 0);
+  ListResultAddresses(&entered, job.JobNo, kReportAddresses);
   EXPECT_EQ(entered, (std::vector<std::string>{"carl@example.test", "gus@example.test", "hana@example.test",
                                                "ivy@example.test", "dora@example.test", "frida@example.test"}));
   for (const std::string& address : entered) {
     ReportRecord result;
     ASSERT_EQ(LoadResult(job.JobNo, &result, address), 1) << address;
-    EXPECT_EQ(result.SentResult, 1) << address;
+    EXPECT_EQ(result.SentResult, kResultSent) << address;
   }
   EXPECT_EQ(ReadReportValue(job.JobNo, "dora@example.test", "RcptToAddr"), "dora@example.test");
   for (const auto& [address, name] : names) {
@@ -233,7 +233,7 @@ TEST_F(Pop3Job, OddEntriesAreSentOnceOrSkippedWithTheirReason) {
   for (const Entry& entry : entries) {
     ReportRecord result;
     ASSERT_EQ(LoadResult(job.JobNo, &result, entry.address), 1) << entry.address;
-    EXPECT_EQ(result.SentResult, entry.sent ? 1 : -9) << entry.address;
+    EXPECT_EQ(result.SentResult, entry.sent ? kResultSent : kResultSkippedInMemory) << entry.address;
     if (!entry.sent) {
       EXPECT_EQ(result.SentError, "Invalid email address") << entry.address;
     }

@@ -1,8 +1,8 @@
-#include "torvane/core/pop3_mailbox_file.h"
+#include "torvane/core/store/pop3_mailbox_file.h"
 
 #include "tests/core/data_folder_fixture.h"
 #include "tests/support/temp_dir.h"
-#include "torvane/core/ini_access.h"
+#include "torvane/core/store/ini_access.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // server, its filed senders, and the wait for a pass of the POP3 thread.
 #pragma once
 
-#include "torvane/core/pop3_mailbox_file.h"
+#include "torvane/core/store/pop3_mailbox_file.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include "tests/support/process.h"
 #include "tests/velnor/pop3/dovecot_peer.h"
 #include "tests/velnor/pop3/script_peer.h"
-#include "torvane/core/data_folder.h"
-#include "torvane/core/pop3_mailbox_file.h"
-#include "torvane/core/pop3_processing.h"
+#include "torvane/core/engine/pop3_processing.h"
+#include "torvane/core/store/data_folder.h"
+#include "torvane/core/store/pop3_mailbox_file.h"
 
 #include <gtest/gtest.h>
 

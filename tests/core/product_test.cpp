@@ -1,10 +1,10 @@
 // The test program has a folder of its own, so the product and program index files it writes beside itself are its
 // own.
-#include "torvane/core/product.h"
+#include "torvane/core/program/product.h"
 
 #include "tests/core/launch_test_util.h"
 #include "tests/support/temp_dir.h"
-#include "torvane/core/paths.h"
+#include "torvane/core/program/paths.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +27,16 @@ class Product : public testing::Test {
 };
 
 TEST_F(Product, FilesAreNamedAfterTheProgram) {
-  EXPECT_EQ(ProductFilePath(), ModulePathPart(0) + "/core_product_test.ver");
-  EXPECT_EQ(ProgramIndexFilePath(), ModulePathPart(0) + "/core_product_test.dbi");
+  EXPECT_EQ(ProductFilePath(), ModulePathPart(kModuleFolder) + "/core_product_test.ver");
+  EXPECT_EQ(ProgramIndexFilePath(), ModulePathPart(kModuleFolder) + "/core_product_test.dbi");
 }
 
 TEST_F(Product, ProductStringsAndTheirDefaults) {
   const std::pair<int, const char*> defaults[] = {
-      {kProductName, "Torvane"}, {kProductVersion, "1.1"}, {kProductRelease, "2009/03/01"}, {2, "Torvane 1.1"},
+      {kProductName, "Torvane"},
+      {kProductVersion, "1.1"},
+      {kProductRelease, "2009/03/01"},
+      {kProductNameAndVersion, "Torvane 1.1"},
   };
   for (const auto& [mode, text] : defaults) EXPECT_EQ(GetProductString(mode), text) << mode;
   EXPECT_EQ(ProductDataFolder(), "Drennickcom/Torvane");
@@ -41,8 +44,11 @@ TEST_F(Product, ProductStringsAndTheirDefaults) {
   WriteProduct("[Software]\r\nSoftware=Mailer Pro\r\nDataFolder=Acme/Mailer\r\n");
   WriteIndex("[System]\r\nVersion=3.0\r\nRelease=2024/05/06\r\n");
   const std::pair<int, const char*> shipped[] = {
-      {kProductName, "Mailer Pro"}, {kProductVersion, "3.0"}, {kProductRelease, "2024/05/06"},
-      {2, "Mailer Pro 3.0"},        {7, "Mailer Pro 3.0"},
+      {kProductName, "Mailer Pro"},
+      {kProductVersion, "3.0"},
+      {kProductRelease, "2024/05/06"},
+      {kProductNameAndVersion, "Mailer Pro 3.0"},
+      {7, "Mailer Pro 3.0"},
   };
   for (const auto& [mode, text] : shipped) EXPECT_EQ(GetProductString(mode), text) << mode;
   EXPECT_EQ(ProductDataFolder(), "Acme/Mailer");
@@ -58,7 +64,7 @@ TEST_F(Product, ExpandsEveryPlaceholder) {
   std::string year = std::to_string(local.tm_year + 1900);
   const std::pair<std::string, std::string> cases[] = {
       {"(%Year%)", year},
-      {"(%Path%)/help.htm", ModulePathPart(0) + "/help.htm"},
+      {"(%Path%)/help.htm", ModulePathPart(kModuleFolder) + "/help.htm"},
       {"(%Version%)", "2.0"},  // the index file's, never the [Software] key's
       {"(%Software%) (%Software%)", "Mailer Mailer"},
       {"http://(%Website%)/", "http://www.acme.test/"},

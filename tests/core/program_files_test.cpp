@@ -1,5 +1,5 @@
 // The files the build puts beside the program: present, and holding what the program reads from them.
-#include "torvane/core/ini_access.h"
+#include "torvane/core/store/ini_access.h"
 
 #include "tests/support/temp_dir.h"
 

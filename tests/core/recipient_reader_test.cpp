@@ -1,8 +1,8 @@
 // Recipients read from every kind of list source: the same recipients in a text file, an Excel workbook, a SQLite
 // database over ODBC and an Access file give the same addresses, names and columns.
-#include "torvane/core/recipient_reader.h"
-#include "torvane/core/recipients_list_file.h"
-#include "torvane/core/recipients_total.h"
+#include "torvane/core/recipients/recipient_reader.h"
+#include "torvane/core/recipients/recipients_total.h"
+#include "torvane/core/store/recipients_list_file.h"
 
 #include "platform/ini.h"
 #include "tests/core/job_fixture.h"

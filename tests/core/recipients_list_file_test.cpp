@@ -1,8 +1,8 @@
-#include "torvane/core/recipients_list_file.h"
+#include "torvane/core/store/recipients_list_file.h"
 
 #include "tests/core/data_folder_fixture.h"
 #include "tests/support/temp_dir.h"
-#include "torvane/core/data_folder.h"
+#include "torvane/core/store/data_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "torvane/core/record_names.h"
+#include "torvane/core/store/record_names.h"
 
 #include "tests/core/data_folder_fixture.h"
 #include "tests/support/temp_dir.h"
-#include "torvane/core/account_file.h"
-#include "torvane/core/job_file.h"
-#include "torvane/core/recipients_list_file.h"
+#include "torvane/core/store/account_file.h"
+#include "torvane/core/store/job_file.h"
+#include "torvane/core/store/recipients_list_file.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ namespace {
 
 class RecordNames : public test::DataFolderTest {
  protected:
-  int Account(std::string name, int method = 0, std::string mailbox = {}) {
+  int Account(std::string name, int method = kSendDirect, std::string mailbox = {}) {
     AccountRecord account;
     account.AccountName = std::move(name);
     account.Method = method;
@@ -104,10 +104,10 @@ TEST_F(RecordNames, DescribeAccountByMethod) {
     std::string expected;
   };
   const Case cases[] = {
-      {"Haupt", 0, "ignored.example.org", "Haupt ( Direct Send )"},
-      {"Relay", 1, "mail.example.org", "Relay ( SMTP Send via mail.example.org )"},
-      {"", 0, "", "( Direct Send )"},
-      {"", 1, "", "( SMTP Send via  )"},
+      {"Haupt", kSendDirect, "ignored.example.org", "Haupt ( Direct Send )"},
+      {"Relay", kSendThroughRelay, "mail.example.org", "Relay ( SMTP Send via mail.example.org )"},
+      {"", kSendDirect, "", "( Direct Send )"},
+      {"", kSendThroughRelay, "", "( SMTP Send via  )"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);

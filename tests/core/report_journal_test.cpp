@@ -1,12 +1,12 @@
 // A report's journal after a kill or a full disk: a cut or short line is passed over and never joins the next one; a
 // journal is never read into a report that is gone or new. Each step that holds a report runs in a child process that
 // ends without writing it out, as a killed program would; this process only reads and cuts files.
-#include "torvane/core/job_report.h"
+#include "torvane/core/report/job_report.h"
 
-#include "torvane/core/data_folder.h"
-#include "torvane/core/job_file.h"
-#include "torvane/core/paths.h"
 #include "tests/support/temp_dir.h"
+#include "torvane/core/program/paths.h"
+#include "torvane/core/store/data_folder.h"
+#include "torvane/core/store/job_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Reports held in memory: what reaches the file, when, and what is read back after others changed the file.
-#include "torvane/core/report_store.h"
+#include "torvane/core/report/report_store.h"
 
 #include "platform/file_bytes.h"
 #include "platform/ini.h"

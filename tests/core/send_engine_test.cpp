@@ -1,12 +1,12 @@
 // The engine table: StartJob's refusals, slots, worker counts, StopJob and StopEngine. The test thread plays the
 // user-interface thread; holding the engine lock keeps a started job's threads from getting anywhere, so a job stays
 // "running" as long as a test needs it to.
-#include "torvane/core/send_engine.h"
+#include "torvane/core/engine/send_engine.h"
 
 #include "platform/memory_window.h"
 #include "tests/core/engine_fixture.h"
-#include "torvane/core/ini_access.h"
-#include "torvane/core/job_file.h"
+#include "torvane/core/store/ini_access.h"
+#include "torvane/core/store/job_file.h"
 
 #include <gtest/gtest.h>
 

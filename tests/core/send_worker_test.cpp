@@ -1,13 +1,13 @@
 // Jobs run to their end through the library against aiosmtpd: what arrives, what the report and the log hold, which
 // messages the main window gets, and what failures leave behind.
-#include "torvane/core/send_worker.h"
+#include "torvane/core/engine/send_worker.h"
 
 #include "platform/memory_window.h"
 #include "tests/core/engine_fixture.h"
-#include "torvane/core/global_lists.h"
-#include "torvane/core/ini_access.h"
-#include "torvane/core/job_report.h"
-#include "torvane/core/text_format.h"
+#include "torvane/core/report/job_report.h"
+#include "torvane/core/store/global_lists.h"
+#include "torvane/core/store/ini_access.h"
+#include "torvane/core/text/text_format.h"
 
 #include <gtest/gtest.h>
 
@@ -127,7 +127,7 @@ TEST_F(SendWorker, SendsOnePersonalisedMessagePerValidAddress) {
   EXPECT_EQ(summary.Succeeded, 900);
   EXPECT_EQ(summary.Failed, 0);
   ReportRecord sent = Result(job.JobNo, "user123@example.test");
-  EXPECT_EQ(sent.SentResult, 1);
+  EXPECT_EQ(sent.SentResult, kResultSent);
   EXPECT_EQ(sent.RetryLeft, 0);
   EXPECT_EQ(sent.SentTime.size(), 19u);
   EXPECT_NE(sent.SentError.find("250"), std::string::npos) << sent.SentError;
@@ -173,7 +173,7 @@ TEST_F(SendWorker, RefusedRecipientsFailAndAreRetriedOnlyByLaterRuns) {
     int result;
     int retry_left;
     int status;
-  } runs[] = {{-1, 2, kJobSending}, {-1, 1, kJobSending}, {-2, 0, kJobFinished}};
+  } runs[] = {{kResultRetry, 2, kJobSending}, {kResultRetry, 1, kJobSending}, {kResultFailed, 0, kJobFinished}};
   int passes = 0;
   for (const auto& run : runs) {
     if (JobStatus(job.JobNo) == kJobSending) StopJob(EngineTable(), job.JobNo);
@@ -184,7 +184,7 @@ TEST_F(SendWorker, RefusedRecipientsFailAndAreRetriedOnlyByLaterRuns) {
     EXPECT_EQ(refused.SentResult, run.result);
     EXPECT_EQ(refused.RetryLeft, run.retry_left);
     EXPECT_NE(refused.SentError.find("550"), std::string::npos) << refused.SentError;
-    EXPECT_EQ(Result(job.JobNo, "ok@example.test").SentResult, 1);
+    EXPECT_EQ(Result(job.JobNo, "ok@example.test").SentResult, kResultSent);
     EXPECT_EQ(JobStatus(job.JobNo), run.status);
   }
   EXPECT_TRUE(JobEnded(job.JobNo, kJobFinished));
@@ -204,7 +204,7 @@ TEST_F(SendWorker, ServerDownFailsEveryAddressForGood) {
   ASSERT_TRUE(JobEnded(job.JobNo, kJobFinished));
   for (const char* address : {"a@example.test", "b@example.test", "c@example.test"}) {
     ReportRecord record = Result(job.JobNo, address);
-    EXPECT_EQ(record.SentResult, -2) << address;
+    EXPECT_EQ(record.SentResult, kResultFailed) << address;
     EXPECT_EQ(record.RetryLeft, 0) << address;
   }
   ResultSummaryRecord summary;
@@ -314,7 +314,7 @@ TEST_F(SendWorker, AnOldEntryListingSeveralAddressesIsNeverSent) {
   EXPECT_EQ(server_.CountByRecipient(), (std::map<std::string, int>{{"ok@example.test", 1}}));
   for (const char* entry : {"x@a.test;y@b.test", "c@a.test, d@b.test"}) {
     ReportRecord record = Result(job.JobNo, entry);
-    EXPECT_EQ(record.SentResult, -2) << entry;
+    EXPECT_EQ(record.SentResult, kResultFailed) << entry;
     EXPECT_EQ(record.SentError, "Invalid email address") << entry;
   }
 }
@@ -332,13 +332,13 @@ TEST_F(SendWorker, CheckResultBeforeSendDecidesFromTheEntry) {
     int send;
     int stored_result;
   } cases[] = {
-      {0, 4, "", 1, 0},                  // pending
-      {1, 3, now, 0, 1},                 // sent
-      {-2, 0, now, 0, -2},               // failed for good
-      {-1, 0, now, 0, -2},               // no attempt left: made final
-      {-1, 2, now, 0, -1},               // too early for the next attempt
-      {-1, 2, ten_minutes_ago, 1, -1},   // due
-      {7, 1, "", 1, 7},                  // not a result: sent, or the job could never finish
+      {kResultPending, 4, "", 1, kResultPending},
+      {kResultSent, 3, now, 0, kResultSent},
+      {kResultFailed, 0, now, 0, kResultFailed},
+      {kResultRetry, 0, now, 0, kResultFailed},             // no attempt left: made final
+      {kResultRetry, 2, now, 0, kResultRetry},              // too early for the next attempt
+      {kResultRetry, 2, ten_minutes_ago, 1, kResultRetry},  // due
+      {7, 1, "", 1, 7},  // not a result: sent, or the job could never finish
   };
   for (const auto& c : cases) {
     SaveResult(ReportRecord{job.JobNo, "a@example.test", c.result, c.retry_left, c.time, "x"});
@@ -349,7 +349,7 @@ TEST_F(SendWorker, CheckResultBeforeSendDecidesFromTheEntry) {
   }
   ReportRecord record;
   EXPECT_EQ(CheckResultBeforeSend("stranger@example.test", record, job.JobNo), 0);
-  EXPECT_EQ(record.SentResult, -2);
+  EXPECT_EQ(record.SentResult, kResultFailed);
   EXPECT_EQ(record.SentError, "result record not existed");
   EXPECT_EQ(LoadResult(job.JobNo, nullptr, "stranger@example.test"), 0) << "nothing written for it";
 }

@@ -1,4 +1,4 @@
-#include "torvane/core/text_format.h"
+#include "torvane/core/text/text_format.h"
 
 #include "platform/locale.h"
 

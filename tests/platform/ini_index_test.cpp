@@ -3,7 +3,7 @@
 // bytes put together anew.
 #include "platform/ini.h"
 
-#include "platform/text_case.h"
+#include "platform/text.h"
 
 #include <gtest/gtest.h>
 

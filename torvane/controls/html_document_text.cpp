@@ -1,6 +1,6 @@
 #include "torvane/controls/html_document_text.h"
 
-#include "torvane/core/charset.h"
+#include "torvane/core/text/charset.h"
 
 #include <windows.h>
 

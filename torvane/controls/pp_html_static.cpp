@@ -1,7 +1,7 @@
 #include "torvane/controls/pp_html_static.h"
 
-#include "torvane/core/ini_access.h"
-#include "torvane/core/product.h"
+#include "torvane/core/store/ini_access.h"
+#include "torvane/core/program/product.h"
 
 #include <algorithm>
 #include <cstdio>

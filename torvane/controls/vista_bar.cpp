@@ -2,8 +2,8 @@
 
 #include "platform/program.h"
 #include "torvane/controls/picture_file.h"
-#include "torvane/core/ini_access.h"
-#include "torvane/core/product.h"
+#include "torvane/core/store/ini_access.h"
+#include "torvane/core/program/product.h"
 
 #include <cstdio>
 #include <string>

@@ -1,11 +1,11 @@
 #include "torvane/main/start_up.h"
 
-#include "torvane/core/account_file.h"
-#include "torvane/core/data_folder.h"
-#include "torvane/core/ini_access.h"
-#include "torvane/core/paths.h"
-#include "torvane/core/product.h"
-#include "torvane/core/recipients_list_file.h"
+#include "torvane/core/program/paths.h"
+#include "torvane/core/program/product.h"
+#include "torvane/core/store/account_file.h"
+#include "torvane/core/store/data_folder.h"
+#include "torvane/core/store/ini_access.h"
+#include "torvane/core/store/recipients_list_file.h"
 #include "velnor/text_file.h"
 
 

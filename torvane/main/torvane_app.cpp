@@ -3,8 +3,8 @@
 #include "platform/files.h"
 #include "platform/win32/window_host_win32.h"
 #include "torvane/controls/menu_hook.h"
-#include "torvane/core/paths.h"
-#include "torvane/core/product.h"
+#include "torvane/core/program/paths.h"
+#include "torvane/core/program/product.h"
 #include "torvane/main/start_up.h"
 #include "torvane/main/torvane_dlg.h"
 

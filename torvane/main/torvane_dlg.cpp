@@ -1,7 +1,7 @@
 #include "torvane/main/torvane_dlg.h"
 
 #include "platform/ui/win_app.h"
-#include "torvane/core/product.h"
+#include "torvane/core/program/product.h"
 #include "torvane/main/window_text.h"
 #include "torvane/resource/resource.h"
 
@@ -28,7 +28,7 @@ BOOL CTorvaneDlg::OnInitDialog() {
 }
 
 void CTorvaneDlg::UpdateWindowTitle() {
-  SetWindowText(CString::FromUtf8(torvane::GetProductString(2)));
+  SetWindowText(CString::FromUtf8(torvane::GetProductString(torvane::kProductNameAndVersion)));
 }
 
 void CTorvaneDlg::OnMainExit() { EndDialog(IDOK); }

@@ -1,8 +1,8 @@
 #include "torvane/main/window_text.h"
 
 #include "platform/ui/wnd.h"
-#include "torvane/core/localisation.h"
-#include "torvane/core/text_format.h"
+#include "torvane/core/program/localisation.h"
+#include "torvane/core/text/text_format.h"
 
 namespace torvane {
 namespace {

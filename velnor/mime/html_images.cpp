@@ -26,7 +26,7 @@ bool IsFile(const std::string& path) {
 }
 
 std::string_view TrimReference(std::string_view value) {
-  auto strip = [](char c) { return c == '"' || c == '\'' || IsBlank(c); };
+  auto strip = [](char c) { return c == '"' || c == '\'' || IsSpace(c); };
   while (!value.empty() && strip(value.front())) value.remove_prefix(1);
   while (!value.empty() && strip(value.back())) value.remove_suffix(1);
   return value;

@@ -4,11 +4,11 @@
 
 #include "platform/ui/menu.h"
 #include "torvane/controls/menu_hook.h"
-#include "torvane/core/localisation.h"
-#include "torvane/core/account_file.h"
-#include "torvane/core/ini_access.h"
-#include "torvane/core/paths.h"
-#include "torvane/core/recipients_list_file.h"
+#include "torvane/core/program/localisation.h"
+#include "torvane/core/program/paths.h"
+#include "torvane/core/store/account_file.h"
+#include "torvane/core/store/ini_access.h"
+#include "torvane/core/store/recipients_list_file.h"
 #include "torvane/main/start_up.h"
 #include "torvane/main/torvane_dlg.h"
 #include "torvane/main/window_text.h"
@@ -82,7 +82,7 @@ TEST_F(StartUp, FirstRunPresetsSkipRecipientsWithoutAnAddressAndRunOnlyUntilSetu
   ASSERT_EQ(torvane::ListAccounts(&accounts), 1);
   EXPECT_EQ(accounts[0].AccountName, "Acc");
   EXPECT_EQ(accounts[0].EmailAddress, "me@example.test");
-  EXPECT_EQ(accounts[0].Method, 0);
+  EXPECT_EQ(accounts[0].Method, torvane::kSendDirect);
   std::vector<torvane::RecipientsListRecord> lists;
   ASSERT_EQ(torvane::ListRecipientsLists(&lists), 1);
   EXPECT_EQ(lists[0].RcptlistName, "Demo");

@@ -10,8 +10,8 @@
 #include "platform/ui/wnd.h"
 #include "platform/win32/window_host_win32.h"
 #include "platform/window.h"
-#include "torvane/core/log_edit.h"
-#include "torvane/core/pop3_session_wrapper.h"
+#include "torvane/core/binding/pop3_session.h"
+#include "torvane/core/program/log_edit.h"
 
 #include <atomic>
 

@@ -1,0 +1,110 @@
+#include "torvane/core/binding/mail_session.h"
+
+#include "torvane/core/binding/velnor_binding.h"
+#include "torvane/core/text/address.h"
+#include "velnor/velnor.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace torvane {
+namespace {
+
+// Calls an export of the mail binding; 0 when it is missing.
+template <class Function, class... Args>
+int CallMail(VelnorExport which, Args... args) {
+  auto* function = MailBinding().Bind<Function>(which);
+  return function ? function(args...) : 0;
+}
+
+}  // namespace
+
+MailSessionWrapper::~MailSessionWrapper() { VelnorClearMail(*this); }
+
+int VelnorCreateMail(MailSessionWrapper& mail, int mail_type) {
+  auto* create = MailBinding().Bind<decltype(CreateMail)>(VelnorExport::kCreateMail);
+  if (!create) return 0;
+  mail.handle = create(mail.handle, mail_type);
+  return mail.handle != 0 ? 1 : 0;
+}
+
+int VelnorImportBodyFromFile(MailSessionWrapper& mail, const std::string& path, int kind) {
+  return CallMail<decltype(ImportBodyFromFile)>(VelnorExport::kImportBodyFromFile, mail.handle, path.c_str(), kind);
+}
+
+int VelnorSetMessageField(MailSessionWrapper& mail, const std::string& name, const std::string& value) {
+  return CallMail<decltype(SetMessageField)>(VelnorExport::kSetMessageField, mail.handle, name.c_str(),
+                                             value.c_str());
+}
+
+int VelnorAttachFile(MailSessionWrapper& mail, const std::string& path) {
+  return CallMail<decltype(AttachFile)>(VelnorExport::kAttachFile, mail.handle, path.c_str());
+}
+
+int VelnorEncodeMail(MailSessionWrapper& mail, const std::string& path) {
+  return CallMail<decltype(EncodeMail)>(VelnorExport::kEncodeMail, mail.handle, path.c_str());
+}
+
+int VelnorSmtpCommand(MailSessionWrapper& mail, const std::string& verb, const std::string& argument) {
+  return CallMail<decltype(SmtpCommand)>(VelnorExport::kSmtpCommand, mail.handle, verb.c_str(), argument.c_str());
+}
+
+int VelnorSetSmtpRelay(MailSessionWrapper& mail, const std::string& server, const std::string& mailbox, int port,
+                       int ssl, int authentication, const std::string& user, const std::string& password) {
+  return CallMail<decltype(SetSmtpRelay)>(VelnorExport::kSetSmtpRelay, mail.handle, server.c_str(),
+                                          mailbox.c_str(), port, ssl, authentication, user.c_str(), password.c_str());
+}
+
+int VelnorSendMail(MailSessionWrapper& mail, int verbose, platform::WindowHandle log_window) {
+  return CallMail<decltype(SendMail)>(VelnorExport::kSendMail, mail.handle, verbose,
+                                      static_cast<std::uintptr_t>(log_window));
+}
+
+void VelnorClearMail(MailSessionWrapper& mail) {
+  mail.recipients.clear();
+  if (auto* clear = MailBinding().Bind<decltype(ClearMail)>(VelnorExport::kClearMail)) clear(mail.handle);
+}
+
+int VelnorSendQueryLog(MailSessionWrapper& mail, std::string& text) {
+  auto* query = MailBinding().Bind<decltype(SendQueryLog)>(VelnorExport::kSendQueryLog);
+  if (!query) return 0;
+  OutputBuffer buffer(65537);
+  query(mail.handle, buffer.bytes.data(), 65536);
+  text = buffer.Text();
+  return 1;
+}
+
+int VelnorSendQueryResult(MailSessionWrapper& mail, std::string& text, const std::string& recipient) {
+  auto* query = MailBinding().Bind<decltype(SendQueryResult)>(VelnorExport::kSendQueryResult);
+  if (!query) return 0;
+  OutputBuffer buffer(1024);
+  int result = query(mail.handle, recipient.c_str(), buffer.bytes.data(), 1024);
+  text = buffer.Text();
+  if (!recipient.empty() && text.empty()) {
+    // An unknown recipient: ask once more without one, which answers 0 and leaves the text empty.
+    OutputBuffer empty(1024);
+    query(mail.handle, "", empty.bytes.data(), 1024);
+    text.clear();
+    return 0;
+  }
+  return result;
+}
+
+int AddRecipients(MailSessionWrapper& mail, std::string_view text) {
+  if (text.empty()) return 0;
+  std::string list(text);
+  std::replace(list.begin(), list.end(), ';', ',');
+  std::vector<std::string> pieces;
+  if (SplitText(list, ",", pieces) == 0) return 0;
+  for (const std::string& piece : pieces) {
+    std::string address = NormalizeAddress(piece);
+    if (address.empty() || std::find(mail.recipients.begin(), mail.recipients.end(), address) != mail.recipients.end()) {
+      continue;
+    }
+    mail.recipients.push_back(address);
+    VelnorSmtpCommand(mail, "RCPT TO", address);
+  }
+  return 1;
+}
+
+}  // namespace torvane

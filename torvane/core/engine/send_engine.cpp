@@ -1,0 +1,226 @@
+#include "torvane/core/engine/send_engine.h"
+
+#include "platform/thread.h"
+#include "torvane/core/binding/velnor_binding.h"
+#include "torvane/core/engine/pop3_processing.h"
+#include "torvane/core/engine/send_worker.h"
+#include "torvane/core/report/job_report.h"
+#include "torvane/core/store/account_file.h"
+#include "torvane/core/store/job_file.h"
+#include "torvane/core/store/recipients_list_file.h"
+#include "torvane/core/text/text_format.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace torvane {
+namespace {
+
+template <class... Args>
+std::string Format(const char* format, Args... args) {
+  char text[128];
+  int n = std::snprintf(text, sizeof text, format, args...);
+  return std::string(text, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+// StartJob's refusals are the only texts the engine shows; they are not translated.
+int Refuse(SendEngineTable& table, const std::string& text) {
+  platform::ShowMessageBox(table.main_window.load(), text, "", platform::kMbOk | platform::kMbIconInformation);
+  return 0;
+}
+
+// Mailbox polling runs beside the engine on a thread of its own, which ends once the run flag is cleared.
+void StartPop3TimerThread(SendEngineTable& table) {
+  if (table.pop3_thread.exchange(true)) return;
+  Pop3ThreadStart start{&table.run_flag, table.log_edit.load(), [&table] { table.pop3_thread.store(false); }};
+  if (!StartPop3Thread(std::move(start))) table.pop3_thread.store(false);
+}
+
+// The report's preparation resets a job it rebuilds and saves the job as it loaded it, unaware of a stop meanwhile.
+// Under the engine lock: sets the status the table says the job has.
+void RestoreJobStatus(SendEngineTable& table, int job_no) {
+  JobRecord job;
+  if (!LoadJob(job_no, &job)) return;
+  int status = kJobPaused;
+  if (FindRunningJob(table, job_no)) {
+    status = kJobSending;
+  } else if (job.Status == kJobFinished) {
+    status = kJobFinished;
+  }
+  if (job.Status == status) return;
+  job.Status = status;
+  SaveJob(job);
+}
+
+int TakeFreeSlot(SendEngineTable& table) {
+  for (int slot = 0; slot < kEngineSlots; ++slot) {
+    if (table.slots[slot].load() == kSlotFree) {
+      table.slots[slot].store(kSlotLoading);
+      return slot;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+SendEngineTable::SendEngineTable() {
+  for (std::atomic<int>& slot : slots) slot.store(kSlotFree);
+}
+
+SendEngineTable& EngineTable() {
+  static SendEngineTable* const table = new SendEngineTable;
+  return *table;
+}
+
+RunningJob* FindRunningJob(SendEngineTable& table, int job_no, int run_no) {
+  for (RunningJob& run : table.running_jobs) {
+    if (run.job_no == job_no && run.run_no == run_no) return &run;
+  }
+  return nullptr;
+}
+
+RunningJob* FindRunningJob(SendEngineTable& table, int job_no) {
+  for (RunningJob& run : table.running_jobs) {
+    if (run.job_no == job_no) return &run;
+  }
+  return nullptr;
+}
+
+void SendEngineMessage(SendEngineTable& table, unsigned message, int job_no, long lparam) {
+  platform::WindowHandle window = table.main_window.load();
+  if (window && platform::IsWindow(window)) platform::SendWindowMessage(window, message, job_no, lparam);
+}
+
+void PostEngineMessage(SendEngineTable& table, unsigned message, int job_no, long lparam) {
+  platform::WindowHandle window = table.main_window.load();
+  if (window && platform::IsWindow(window)) platform::PostWindowMessage(window, message, job_no, lparam);
+}
+
+int StartEngine(platform::WindowHandle main_window, platform::WindowHandle log_edit) {
+  SendEngineTable& table = EngineTable();
+  if (main_window) table.main_window.store(main_window);
+  if (log_edit) table.log_edit.store(log_edit);
+  if (ListAccounts() == 0) return 0;
+  table.run_flag.store(1);
+  std::atomic_ref<int>(table.library_run_flag).store(1);
+  VelnorRegisterRunFlag(&table.library_run_flag);
+  StartPop3TimerThread(table);
+  return 1;
+}
+
+void StopEngine() {
+  SendEngineTable& table = EngineTable();
+  table.run_flag.store(0);
+  std::atomic_ref<int>(table.library_run_flag).store(0);
+  std::lock_guard guard(table.lock);
+  while (!table.running_jobs.empty()) StopJob(table, table.running_jobs.front().job_no);
+}
+
+int StartJob(int job_no) {
+  SendEngineTable& table = EngineTable();
+  JobRecord job;
+  if (!LoadJob(job_no, &job)) return Refuse(table, Format("Job(%d) not existed!", job_no));
+  if (!LoadAccount(job.AccountNo)) {
+    return Refuse(table, Format("Job's Mailing Account (%d) not existed!", job.AccountNo));
+  }
+  if (!LoadRecipientsList(job.RcptlistNo)) {
+    return Refuse(table, Format("Job's Recipients List (%d) not existed!", job.RcptlistNo));
+  }
+  int slot = -1;
+  bool already_running = false;
+  {
+    std::lock_guard guard(table.lock);
+    already_running = FindRunningJob(table, job_no) != nullptr;
+    if (!already_running) slot = TakeFreeSlot(table);
+  }
+  // The boxes are shown without the lock: the workers must not wait for the user.
+  if (already_running) return Refuse(table, Format("Job(%d) is already on running!", job_no));
+  if (slot < 0) return Refuse(table, Format("Already reach max job number (%d)!", kEngineSlots));
+
+  job.Threads = std::min(job.Threads, kMaxJobWorkers);
+  job.Status = kJobSending;
+  job.StartTime = NowText();
+  job.FinishTime = "";
+  SaveJob(job);
+  SendEngineMessage(table, WM_JOB_STARTED, job_no, 1);
+
+  std::lock_guard guard(table.lock);
+  RunningJob& run = table.running_jobs.emplace_back();
+  run.slot = slot;
+  run.worker_count = job.Threads > 0 ? job.Threads : 1;
+  run.job_no = job_no;
+  run.run_no = table.next_run_no++;
+  run.state = std::make_shared<std::atomic<int>>(kSlotLoading);
+  JobThreadStart start{&table, job_no, slot, run.run_no, run.state};
+  if (!platform::StartThread([start] { JobCoordinatorThread(start); })) {
+    // Without its coordinator the job would wait for its report for ever.
+    StopJob(table, job_no);
+    return 0;
+  }
+  int workers = 0;
+  while (workers < run.worker_count && platform::StartThread([start] { JobWorkerThread(start); })) ++workers;
+  if (workers == 0) {
+    // Without a worker the job would stay sending for ever.
+    StopJob(table, job_no);
+    return 0;
+  }
+  return 1;
+}
+
+void StopJob(SendEngineTable& table, int job_no) {
+  std::lock_guard guard(table.lock);
+  auto run = std::find_if(table.running_jobs.begin(), table.running_jobs.end(),
+                          [job_no](const RunningJob& r) { return r.job_no == job_no; });
+  if (run == table.running_jobs.end()) return;
+  const int slot = run->slot;
+  table.slots[slot].store(kSlotStopping);
+  if (run->state->load() != kRunFinished) run->state->store(kSlotStopping);
+  table.running_jobs.erase(run);
+  table.slots[slot].store(kSlotFree);
+
+  JobRecord job;
+  if (LoadJob(job_no, &job) && job.Status != kJobFinished) {
+    job.Status = kJobPaused;
+    SaveJob(job);
+  }
+  FlushJobReport(job_no, true);
+}
+
+void JobCoordinatorThread(JobThreadStart start) {
+  SendEngineTable& table = *start.table;
+  const int prepared = PrepareJobRun(start.job_no, start.state.get());
+  AddressList pending;
+  if (prepared) TallyJobResults(start.job_no, &pending, start.state.get());
+  pending.shrink_to_fit();  // kept for the whole run
+  {
+    std::lock_guard guard(table.lock);
+    if (RunningJob* run = FindRunningJob(table, start.job_no, start.run_no)) run->pending = std::move(pending);
+  }
+  SendEngineMessage(table, WM_JOB_REPORT_BUILT, start.job_no, prepared ? 1 : 0);
+
+  bool stopped = false;
+  bool restarted = false;
+  {
+    std::lock_guard guard(table.lock);
+    RestoreJobStatus(table, start.job_no);
+    RunningJob* run = FindRunningJob(table, start.job_no, start.run_no);
+    if (!run) {
+      stopped = true;
+      restarted = FindRunningJob(table, start.job_no) != nullptr;
+    } else if (!prepared) {
+      // No report, nothing to send: the job is paused rather than left running without an address, or finished.
+      StopJob(table, start.job_no);
+    } else {
+      table.slots[run->slot].store(kSlotReady);
+      run->state->store(kSlotReady);
+    }
+  }
+  // Stopped while the report was prepared: what was written since the stop goes to disk too.
+  if (stopped) FlushJobReport(start.job_no, !restarted);
+}
+
+void JobWorkerThread(JobThreadStart start) { JobWorkerLoop(start); }
+
+}  // namespace torvane

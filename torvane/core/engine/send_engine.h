@@ -1,0 +1,118 @@
+// The mailing engine: which jobs run, in which slots, with which threads, and which addresses are being sent right
+// now. The main window starts it once, sends and pauses jobs through it and stops it when the program closes. Each
+// running job has one coordinator thread, which prepares the job's report, and 1 to 1024 worker threads, which send
+// one personalised message per pending address. Progress reaches the main window only as the four messages below.
+#pragma once
+
+#include "platform/window.h"
+#include "torvane/core/text/address_list.h"
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace torvane {
+
+// Engine messages to the main window; wParam is the job number.
+enum EngineMessage : unsigned {
+  WM_JOB_STARTED = 0x8062,       // sent by StartJob, lParam 1
+  WM_JOB_REPORT_BUILT = 0x800B,  // sent by the coordinator, lParam 1 when the report was prepared, else 0
+  WM_JOB_MESSAGE_SENT = 0x800E,  // posted by a worker after each message's results were stored, lParam 0
+  WM_JOB_WORKER_DONE = 0x800C,   // sent by a worker that ended its pass, lParam 0
+};
+
+inline constexpr int kEngineSlots = 2048;
+inline constexpr int kMaxJobWorkers = 1024;
+
+enum SlotStateValue : int { kSlotFree = -1, kSlotStopping = 0, kSlotLoading = 1, kSlotReady = 2 };
+// A run's state once its job finished (a stopped run's state stays kSlotStopping).
+inline constexpr int kRunFinished = 3;
+
+// An address that a worker is sending at this moment.
+struct InFlightEntry {
+  int sequence = 0;
+  int job_no = 0;
+  std::string address;
+  // Its message file: addresses differing only in characters a file name cannot hold share one. Empty when the worker
+  // keeps the message in memory.
+  std::string message_file;
+};
+
+// One running job, from StartJob until StopJob removes it.
+struct RunningJob {
+  int slot = 0;
+  int worker_count = 1;
+  AddressList pending;  // addresses whose results were not final, filled once by the coordinator
+  int job_no = 0;
+  int succeeded = 0;  // messages of this run whose last result was a success
+  int failed = 0;
+  // Tells this run from earlier and later runs of the same job: a thread of a stopped run never acts on a new one.
+  int run_no = 0;
+  // The run's state as its threads see it: the slot's state while the run owns the slot, then for good 0 when the
+  // run was stopped or kRunFinished when its job finished (a slot may be taken by another run before the old run's
+  // threads have noticed).
+  std::shared_ptr<std::atomic<int>> state;
+  // The next pending address to claim: the workers share one walk over the list.
+  std::size_t next_pending = 0;
+};
+
+struct SendEngineTable {
+  SendEngineTable();
+
+  std::atomic<int> run_flag{1};
+  // The library's copy of the run flag (it reads a plain int): set and cleared with it, so that a stop also ends
+  // the network waits of the sends and the mailbox reads in progress.
+  int library_run_flag = 1;
+  std::array<std::atomic<int>, kEngineSlots> slots;
+  int sequence = 0;  // next InFlightEntry sequence number
+  std::atomic<platform::WindowHandle> main_window{0};
+  std::atomic<platform::WindowHandle> log_edit{0};
+  std::list<RunningJob> running_jobs;  // in the order the jobs were started
+  // Addresses being sent, of every job. Kept beside the runs so that a job resumed while a worker of its paused run
+  // still has a message in hand does not send that address a second time.
+  std::vector<InFlightEntry> in_flight;
+  int next_run_no = 1;
+  std::atomic<bool> pop3_thread{false};  // the POP3 thread runs: one for the life of the engine
+  std::recursive_mutex lock;  // the engine lock
+};
+
+// The one table. Never destroyed: detached threads may still use it while the program ends.
+SendEngineTable& EngineTable();
+
+// What each coordinator and worker thread receives, its own copy.
+struct JobThreadStart {
+  SendEngineTable* table = nullptr;
+  int job_no = 0;
+  int slot = 0;
+  int run_no = 0;
+  std::shared_ptr<std::atomic<int>> state;
+};
+
+// Records the windows that are not 0. 0 when no account exists; else sets the run flag and starts the POP3 thread.
+int StartEngine(platform::WindowHandle main_window, platform::WindowHandle log_edit);
+// Stops every running job (each set to paused unless finished) and clears the run flag: every thread then ends.
+void StopEngine();
+// 1 when the job's threads were started; 0 after a refusal, shown in a message box first.
+int StartJob(int job_no);
+// Removes a running job from the table, frees its slot and sets the job paused unless it is finished. Nothing for a
+// job that is not running. The caller may hold the engine lock.
+void StopJob(SendEngineTable& table, int job_no);
+
+void JobCoordinatorThread(JobThreadStart start);
+void JobWorkerThread(JobThreadStart start);
+
+// Under the engine lock: the running job of that run, or null when the run is over.
+RunningJob* FindRunningJob(SendEngineTable& table, int job_no, int run_no);
+// Under the engine lock: the running job of that number, any run.
+RunningJob* FindRunningJob(SendEngineTable& table, int job_no);
+
+// Sends or posts an engine message when the table's main window is set and still is a window.
+void SendEngineMessage(SendEngineTable& table, unsigned message, int job_no, long lparam);
+void PostEngineMessage(SendEngineTable& table, unsigned message, int job_no, long lparam);
+
+}  // namespace torvane

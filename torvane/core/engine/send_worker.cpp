@@ -1,0 +1,385 @@
+#include "torvane/core/engine/send_worker.h"
+
+#include "platform/memory_file.h"
+#include "platform/text.h"
+#include "torvane/core/binding/velnor_binding.h"
+#include "torvane/core/engine/job_log.h"
+#include "torvane/core/engine/job_pause.h"
+#include "torvane/core/engine/personalise.h"
+#include "torvane/core/program/log_edit.h"
+#include "torvane/core/store/data_folder.h"
+#include "torvane/core/store/recipients_list_file.h"
+#include "torvane/core/text/address.h"
+#include "torvane/core/text/text_format.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <thread>
+
+namespace torvane {
+namespace {
+
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+enum class InFlightMatch { kNone, kAddress, kMessageFile };
+
+// Whether a worker has the address in hand, or another address whose message file has the same name (a message kept
+// in memory has no file name).
+InFlightMatch FindInFlight(const SendEngineTable& table, int job_no, std::string_view address,
+                           std::string_view message_file) {
+  InFlightMatch match = InFlightMatch::kNone;
+  for (const InFlightEntry& entry : table.in_flight) {
+    if (entry.job_no != job_no) continue;
+    if (platform::EqualsNoCase(entry.address, address)) return InFlightMatch::kAddress;
+    if (!message_file.empty() && platform::EqualsNoCase(entry.message_file, message_file)) {
+      match = InFlightMatch::kMessageFile;
+    }
+  }
+  return match;
+}
+
+void RemoveInFlight(SendEngineTable& table, int sequence) {
+  std::erase_if(table.in_flight, [sequence](const InFlightEntry& entry) { return entry.sequence == sequence; });
+}
+
+// What became of one message.
+struct Outcome {
+  bool sent = false;    // it went to the server, and its results are in the report
+  int result = 0;       // the result that counts it
+  std::string failure;  // a file of this machine that could not be written; "" when none
+  std::string unlogged;  // its session log, when the job's log did not take it
+};
+
+// The session log goes to the job's log file and the main window's log pane; without a pane nothing is logged. A log
+// file that does not take it leaves the text in outcome.unlogged.
+void LogSession(SendEngineTable& table, const JobRecord& job, MailSessionWrapper& mail, Outcome& outcome) {
+  platform::WindowHandle edit = table.log_edit.load();
+  std::string log;
+  if (!edit || !VelnorSendQueryLog(mail, log)) return;
+  log = ReplaceAll(log, "======", JobLogTag(job.JobNo, job.JobName)) + "\r\n";
+  const std::string path = JobFilePath(job.JobNo, ".log");
+  if (!AppendLogFile(path, log)) {
+    if (outcome.failure.empty()) outcome.failure = CannotWrite(path);
+    outcome.unlogged = log;
+  }
+  AppendToLogEdit(log, kLogEditLimit, edit);
+}
+
+// Stores the result of every recipient named on the mail; returns the last one, or SendMail's result without one.
+// stored becomes false when a result could not be written to disk.
+int StoreResults(int job_no, MailSessionWrapper& mail, int sent, bool& stored) {
+  int last = sent;
+  for (const std::string& recipient : mail.recipients) {
+    ReportRecord record;
+    LoadResult(job_no, &record, recipient);
+    std::string text;
+    last = VelnorSendQueryResult(mail, text, recipient);
+    record.SentResult = last ? kResultSent : kResultRetry;
+    record.RetryLeft -= 1;
+    if (!last && record.RetryLeft <= 0) record.SentResult = kResultFailed;
+    record.SentTime = NowText();
+    record.SentError = text;
+    if (!SaveResult(record)) stored = false;
+  }
+  return last;
+}
+
+// Deletes the files named after the address; the worker's files in memory are reused instead.
+void RemoveMessageFiles(const JobMessageRecord& message, const MessagePaths* in_memory) {
+  if (in_memory || message.MessageFile.empty()) return;
+  for (const char* extension : {".eml", ".txt", ".htm"}) {
+    std::remove(ChangeExtension(extension, message.MessageFile).c_str());
+  }
+}
+
+// Personalises, composes and sends the job's message to one address and stores its results; the message and its
+// bodies go to the worker's files in memory when it has them, else to files named after the address that are
+// deleted afterwards. A message whose files cannot be written is not sent: the recipient's entry stays as it was.
+Outcome SendToAddress(SendEngineTable& table, const JobRecord& job, const AccountRecord& account,
+                      const JobMessageTemplate& shared, const std::string& address, const MessagePaths* in_memory) {
+  Outcome outcome;
+  JobMessageRecord message;
+  std::string unwritten;
+  errno = 0;  // what a failed write leaves here says why
+  if (!PrepareRecipientMessage(shared, message, account, address, &unwritten, in_memory)) {
+    outcome.failure = CannotWrite(unwritten);
+    RemoveMessageFiles(message, in_memory);
+    return outcome;
+  }
+  MailSessionWrapper mail(message.MailType);
+  VelnorCreateMail(mail, message.MailType);
+  ComposeMail(account, message, mail);
+  AddRecipients(mail, address);
+  // Without the library every call fails alike: the message then fails as the library's calls say.
+  if (!VelnorEncodeMail(mail, message.MessageFile) && MailBinding().Procedure(VelnorExport::kEncodeMail)) {
+    outcome.failure = CannotWrite(message.MessageFile);
+    RemoveMessageFiles(message, in_memory);
+    return outcome;
+  }
+  const int sent = VelnorSendMail(mail, job.LogDetail, 0);
+  bool stored = true;
+  outcome.sent = true;
+  outcome.result = StoreResults(job.JobNo, mail, sent, stored);
+  if (!stored) outcome.failure = CannotWrite(JobFilePath(job.JobNo, ".rpt"));
+  RemoveMessageFiles(message, in_memory);
+  LogSession(table, job, mail, outcome);
+  return outcome;
+}
+
+// Lets go of an address that was claimed but not sent.
+void ReleaseAddress(SendEngineTable& table, int sequence) {
+  Lock guard(table.lock);
+  RemoveInFlight(table, sequence);
+}
+
+// Counts the message in its run and in the report's totals and lets go of its address; false when the run is over.
+// Totals that cannot be written to disk are the outcome's failure.
+bool CountMessage(SendEngineTable& table, int job_no, int run_no, int sequence, Outcome& outcome) {
+  Lock guard(table.lock);
+  RemoveInFlight(table, sequence);
+  RunningJob* run = FindRunningJob(table, job_no, run_no);
+  if (!run) return false;
+  ResultSummaryRecord summary;
+  LoadResultSummary(job_no, &summary);
+  errno = 0;
+  if (outcome.result) {
+    ++run->succeeded;
+    ++summary.Succeeded;
+  } else {
+    ++run->failed;
+    ++summary.Failed;
+  }
+  if (!SaveResultSummary(summary) && outcome.failure.empty()) {
+    outcome.failure = CannotWrite(JobFilePath(job_no, ".rpt"));
+  }
+  return true;
+}
+
+enum class Wait { kSend, kEnd, kFinished };
+
+// Waits until the coordinator has prepared the report. kFinished: another worker finished the job meanwhile.
+Wait WaitForReport(SendEngineTable& table, int job_no, int run_no, const std::atomic<int>& state) {
+  while (state.load() == kSlotLoading) {
+    {
+      Lock guard(table.lock);
+      if (!FindRunningJob(table, job_no, run_no)) break;
+      if (state.load() == kSlotReady) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (table.run_flag.load() == 0) return Wait::kEnd;
+  }
+  if (table.run_flag.load() == 0) return Wait::kEnd;
+  switch (state.load()) {
+    case kSlotReady:
+      return Wait::kSend;
+    case kRunFinished:
+      return Wait::kFinished;
+    default:
+      return Wait::kEnd;
+  }
+}
+
+// Marks the job finished when its run has handed out every address and every result is final. Under the lock. While
+// any worker of the job, of this run or of a paused earlier one, still has a message in hand, the tally waits: that
+// worker calls this again once its result is stored.
+void FinishWhenFinal(SendEngineTable& table, int job_no) {
+  Lock guard(table.lock);
+  RunningJob* run = FindRunningJob(table, job_no);
+  if (!run || run->state->load() != kSlotReady || run->next_pending < run->pending.size()) return;
+  if (std::any_of(table.in_flight.begin(), table.in_flight.end(),
+                  [job_no](const InFlightEntry& entry) { return entry.job_no == job_no; })) {
+    return;
+  }
+  JobRecord job;
+  if (!LoadJob(job_no, &job) || job.Status == kJobFinished) return;
+  if (!TallyJobResults(job_no, nullptr, run->state.get())) return;
+  run->state->store(kRunFinished);
+  job.Status = kJobFinished;
+  job.FinishTime = NowText();
+  SaveJob(job);
+  StopJob(table, job_no);
+}
+
+}  // namespace
+
+int CheckResultBeforeSend(std::string_view address, ReportRecord& record, int job_no,
+                          const AccountRecord* account) {
+  record = ReportRecord{};
+  if (!LoadResult(job_no, &record, address)) {
+    record = ReportRecord{job_no, std::string(address), -2, 0, "", "result record not existed"};
+    SaveResult(record);
+    return 0;
+  }
+  switch (record.SentResult) {
+    case kResultSent:
+    case kResultFailed:
+    case kResultSkippedInMemory:
+      return 0;
+    default:
+      break;
+  }
+  // An entry that lists several addresses (a report built before such entries were skipped) is never sent: it would
+  // go to all of them and stay pending for ever.
+  if (!IsSingleMailbox(address)) {
+    record.SentResult = kResultFailed;
+    record.RetryLeft = 0;
+    record.SentError = "Invalid email address";
+    SaveResult(record);
+    return 0;
+  }
+  // Pending, or a value that is no result: the tally counts it as pending, so only a send ends it.
+  if (record.SentResult != kResultRetry) return 1;
+  if (record.RetryLeft <= 0) {
+    record.SentResult = kResultFailed;
+    record.RetryLeft = 0;
+    SaveResult(record);
+    return 0;
+  }
+  AccountRecord loaded;
+  if (!account) {
+    JobRecord job;
+    LoadJob(job_no, &job);
+    LoadAccount(job.AccountNo, &loaded);
+    account = &loaded;
+  }
+  const std::time_t due = std::time(nullptr) - static_cast<std::time_t>(account->RetryInterval) * 60;
+  return record.SentTime <= TimeText(due) ? 1 : 0;
+}
+
+void ComposeMail(const AccountRecord& account, const JobMessageRecord& message, MailSessionWrapper& mail) {
+  VelnorSetMessageField(mail, "From", message.From);
+  VelnorSetMessageField(mail, "To", message.To);
+  VelnorSetMessageField(mail, "Cc", message.Cc);
+  VelnorSetMessageField(mail, "Charset", message.Charset);
+  VelnorSetMessageField(mail, "Subject", message.Subject);
+  for (const std::string& path : message.Attachments) VelnorAttachFile(mail, path);
+  for (size_t i = 0; i < message.XFieldNames.size(); ++i) {
+    VelnorSetMessageField(mail, message.XFieldNames[i],
+                          i < message.XFieldValues.size() ? message.XFieldValues[i] : std::string());
+  }
+  if (account.Method == kSendThroughRelay) {
+    VelnorSetSmtpRelay(mail, account.SmtpServer, account.SmtpMailbox, account.SmtpPort, account.SSL, account.ESMTP,
+                       account.LoginAcc, account.LoginPwd);
+  } else {
+    VelnorSmtpCommand(mail, "MAIL FROM", NormalizeAddress(account.EmailAddress));
+  }
+  VelnorSetMessageField(mail, "Reply-To", account.ReplyTo);
+  if (!account.BouncedTo.empty()) VelnorSetMessageField(mail, "Return-Path", account.BouncedTo);
+  if (message.HighPriority) VelnorSetMessageField(mail, "X-Priority", "1");
+  if (message.ReadReceipt) VelnorSetMessageField(mail, "Disposition-Notification-To", "");
+  if (message.DeliveryReceipt) VelnorSetMessageField(mail, "Return-Receipt-To", "");
+  if (message.HtmlFromFile) {
+    VelnorImportBodyFromFile(mail, message.MailHtml, 0);
+  } else {
+    VelnorSetMessageField(mail, "MailBodyHtml", message.MailHtml);
+  }
+  if (message.TextFromFile) {
+    VelnorImportBodyFromFile(mail, message.MailText, 1);
+  } else {
+    VelnorSetMessageField(mail, "MailBodyText", message.MailText);
+  }
+}
+
+void JobWorkerLoop(const JobThreadStart& start) {
+  SendEngineTable& table = *start.table;
+  const int job_no = start.job_no;
+  const int run_no = start.run_no;
+  const std::atomic<int>& state = *start.state;
+  const Wait wait = WaitForReport(table, job_no, run_no, state);
+  if (wait == Wait::kEnd) return;
+
+  JobRecord job;
+  AccountRecord account;
+  JobMessageTemplate shared;
+  if (!LoadJob(job_no, &job) || !LoadAccount(job.AccountNo, &account) || !LoadRecipientsList(job.RcptlistNo) ||
+      !LoadJobMessageTemplate(job_no, shared)) {
+    return;
+  }
+
+  // The message and its bodies, rewritten for each address, live in memory: the same bytes go out as from files in
+  // the mail folder, without making and deleting three files there for every message. Each worker then holds three
+  // more open files beside its connection; with more workers than the process's limit of open files has room for,
+  // they use the mail folder.
+  constexpr long kFilesPerWorker = 4, kFilesToSpare = 256;
+  const bool affordable = platform::OpenFilesAllow(kFilesPerWorker * std::max(job.Threads, 1) + kFilesToSpare);
+  const platform::MemoryFile eml(affordable), txt(affordable), htm(affordable);
+  const MessagePaths memory{eml.path(), txt.path(), htm.path()};
+  const MessagePaths* in_memory = eml.ok() && txt.ok() && htm.ok() ? &memory : nullptr;
+
+  // The pass ends at the end of the list, or when another worker finished the job; a stop ends the worker at once.
+  bool reached_end = wait == Wait::kFinished;
+  while (!reached_end && table.run_flag.load() != 0 && state.load() != kSlotStopping) {
+    std::string address;
+    int sequence = 0;
+    bool wait_for_file = false;
+    {
+      Lock guard(table.lock);
+      RunningJob* run = FindRunningJob(table, job_no, run_no);
+      if (!run || run->next_pending >= run->pending.size()) {
+        reached_end = run || state.load() == kRunFinished;
+        break;
+      }
+      const std::string_view next = run->pending[run->next_pending];
+      std::string message_file = in_memory ? std::string() : DataFilePath(next, ".eml", job_no, kMailFolder);
+      const InFlightMatch match = FindInFlight(table, job_no, next, message_file);
+      // The other address's files are in use: wait for them rather than pass this address over.
+      wait_for_file = match == InFlightMatch::kMessageFile;
+      if (!wait_for_file) {
+        address = std::string(run->pending[run->next_pending++]);
+        ReportRecord record;
+        if (!CheckResultBeforeSend(address, record, job_no, &account) || match == InFlightMatch::kAddress) continue;
+        sequence = table.sequence++;
+        table.in_flight.push_back({sequence, job_no, address, std::move(message_file)});
+      }
+    }
+    if (wait_for_file) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      continue;
+    }
+
+    Outcome outcome = SendToAddress(table, job, account, shared, address, in_memory);
+    if (!outcome.sent) {
+      // Nothing went out: the address stays pending for the job's next run.
+      ReleaseAddress(table, sequence);
+      PauseForLocalFailure(table, job, run_no, outcome.failure, std::move(outcome.unlogged));
+      return;
+    }
+    if (!CountMessage(table, job_no, run_no, sequence, outcome)) {
+      if (state.load() == kRunFinished) {
+        reached_end = true;
+        break;
+      }
+      // Paused while this message was in hand. A run started since then may be waiting for this result to finish
+      // the job; the result itself went into the report after the stop wrote it out.
+      FinishWhenFinal(table, job_no);
+      bool running = false;
+      {
+        Lock guard(table.lock);
+        running = FindRunningJob(table, job_no) != nullptr;
+      }
+      FlushJobReport(job_no, !running);
+      // The run is over, but a session log the job's log did not take is still written once it can be.
+      if (!outcome.unlogged.empty()) {
+        PauseForLocalFailure(table, job, run_no, outcome.failure, std::move(outcome.unlogged));
+      }
+      return;
+    }
+    PostEngineMessage(table, WM_JOB_MESSAGE_SENT, job_no, 0);
+    if (!outcome.failure.empty()) {
+      PauseForLocalFailure(table, job, run_no, outcome.failure, std::move(outcome.unlogged));
+      return;
+    }
+  }
+
+  // A worker that reached the end of the list reports it, also when another worker finished the job meanwhile.
+  if (!reached_end || table.run_flag.load() == 0) return;
+  FinishWhenFinal(table, job_no);
+  FlushJobReport(job_no, false);
+  SendEngineMessage(table, WM_JOB_WORKER_DONE, job_no, 0);
+}
+
+}  // namespace torvane

@@ -1,0 +1,150 @@
+#include "torvane/core/recipients/delimited_reader.h"
+
+#include "platform/text.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace torvane {
+
+namespace {
+
+// Trims white space at both ends but keeps separator characters, so that a TAB-separated line that starts with
+// an empty field keeps it.
+std::string_view TrimKeepingSeparator(std::string_view text, std::string_view separator) {
+  return platform::TrimIf(
+      text, [separator](char c) { return platform::IsSpace(c) && separator.find(c) == std::string_view::npos; });
+}
+
+// The field's text: trimmed, outer quotes removed, doubled quotes made single.
+std::string FieldText(std::string_view raw) {
+  std::string_view field = platform::Trim(raw);
+  if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = field.substr(1, field.size() - 2);
+  std::string out;
+  out.reserve(field.size());
+  for (size_t i = 0; i < field.size(); ++i) {
+    out.push_back(field[i]);
+    if (field[i] == '"' && i + 1 < field.size() && field[i + 1] == '"') ++i;
+  }
+  return out;
+}
+
+// Index of the quote that closes the one at open, stepping over doubled quotes; npos when there is none.
+size_t ClosingQuote(std::string_view line, size_t open) {
+  for (size_t i = open + 1; i < line.size(); ++i) {
+    if (line[i] != '"') continue;
+    if (i + 1 < line.size() && line[i + 1] == '"') {
+      ++i;
+      continue;
+    }
+    return i;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+int IsTextFile(const std::string& path) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) return 0;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return 0;
+  // Even-sized blocks keep UTF-16 units whole.
+  std::vector<char> block(16384);
+  bool first = true, utf16 = false;
+  while (in) {
+    in.read(block.data(), static_cast<std::streamsize>(block.size()));
+    const auto n = static_cast<size_t>(in.gcount());
+    if (first && n >= 2) {
+      const auto b0 = static_cast<unsigned char>(block[0]), b1 = static_cast<unsigned char>(block[1]);
+      utf16 = (b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF);
+    }
+    first = false;
+    if (utf16) {
+      for (size_t i = 0; i + 1 < n; i += 2)
+        if (block[i] == 0 && block[i + 1] == 0) return 0;
+    } else if (std::find(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(n), '\0') !=
+               block.begin() + static_cast<std::ptrdiff_t>(n)) {
+      return 0;
+    }
+  }
+  return in.eof() ? 1 : 0;
+}
+
+int CountTextLines(const std::string& path, int subtract) {
+  velnor::CTextFileRead reader;
+  if (!reader.Open(path)) return 0;
+  int count = 0;
+  std::string line;
+  while (reader.ReadLine(line))
+    if (!line.empty()) ++count;
+  return std::max(count - subtract, 0);
+}
+
+int OpenDelimitedFile(TextSourceRecord& source, const std::string& path, int has_header) {
+  source.path = path;
+  source.has_header = has_header;
+  if (!source.reader.Open(path)) return -1;
+  if (has_header) {
+    std::vector<std::string> names;
+    ReadRecord(source, &names);
+    source.column_names = std::move(names);
+    return 1;  // the reader stands after the header line
+  }
+  const int count = ReadRecord(source, nullptr);
+  source.column_names.clear();
+  for (int i = 1; i <= count; ++i) source.column_names.push_back("Field#" + std::to_string(i));
+  // Start again so that the first line is read as data.
+  return source.reader.Open(path) ? 1 : -1;
+}
+
+int ReadRecord(TextSourceRecord& source, std::vector<std::string>* fields) {
+  if (!source.reader.IsOpen()) return -1;
+  if (fields) fields->clear();
+  std::string line;
+  do {
+    if (!source.reader.ReadLine(line)) return -1;
+  } while (platform::Trim(line).empty());
+
+  const std::string_view separator = source.separator;
+  const std::string_view text = TrimKeepingSeparator(line, separator);
+  int count = 0;
+  size_t start = 0;
+  for (;;) {
+    const int end = FindFieldEnd(text, separator, static_cast<int>(start));
+    const std::string_view raw = end < 0 ? text.substr(start) : text.substr(start, static_cast<size_t>(end) - start);
+    if (fields) fields->push_back(FieldText(raw));
+    ++count;
+    if (end < 0) break;
+    start = static_cast<size_t>(end) + separator.size();
+    if (start >= text.size()) break;  // a separator at the end adds no empty field
+  }
+  if (fields && fields->size() < source.column_names.size()) fields->resize(source.column_names.size());
+  return count;
+}
+
+int GetColumnNames(std::vector<std::string>* names, const TextSourceRecord& source) {
+  if (names) *names = source.column_names;
+  return static_cast<int>(source.column_names.size());
+}
+
+int FindFieldEnd(std::string_view line, std::string_view separator, int start) {
+  // An empty separator would find itself at every index without moving on.
+  if (separator.empty()) return -1;
+  for (;;) {
+    if (start < 0 || static_cast<size_t>(start) >= line.size()) return -1;
+    const size_t from = static_cast<size_t>(start);
+    const size_t end = line.find(separator, from);
+    if (end == std::string_view::npos) return -1;
+    size_t first = from;
+    while (first < end && line[first] == ' ') ++first;
+    if (first == end || line[first] != '"') return static_cast<int>(end);
+    const size_t close = ClosingQuote(line, first);
+    if (close == std::string_view::npos || close < end) return static_cast<int>(end);
+    // The separator lies inside the quotes: look for the next one after the closing quote.
+    start = static_cast<int>(close + 1);
+  }
+}
+
+}  // namespace torvane

@@ -1,0 +1,178 @@
+// Reading and writing single entries and the totals of a job's report, through its copy in memory.
+#include "torvane/core/report/job_report.h"
+
+#include "platform/text.h"
+#include "torvane/core/report/report_names.h"
+#include "torvane/core/report/report_store.h"
+#include "torvane/core/store/data_folder.h"
+#include "torvane/core/store/ini_access.h"
+#include "torvane/core/text/address.h"
+
+#include <algorithm>
+
+namespace torvane {
+
+using detail::ReportAccess;
+
+namespace detail {
+
+std::string ReportFilePath(int job_no) { return DataFilePath("", ".rpt", job_no, kJobsFolder); }
+
+std::string FieldsSection(std::string_view normalized_address) {
+  return std::string(normalized_address) + "*Fields";
+}
+
+std::string SkippedKey(std::string_view text) {
+  std::string key(platform::Trim(text));
+  std::replace_if(key.begin(), key.end(), [](char c) { return c == '=' || c == '\r' || c == '\n'; }, ' ');
+  if (!key.empty() && (key.front() == '[' || key.front() == ';')) key.front() = '_';
+  return key;
+}
+
+int StoreResult(ReportAccess& report, const ReportRecord& record, bool journaled) {
+  const std::string key = NormalizeAddress(record.RcptTo);
+  if (key.empty()) return 0;
+  if (!report.exists() || IniValueInt(report.ini().Get(kResultList, AddressKey(key)), -1) < 0) return 0;
+  auto store = [&](std::string_view name, std::string_view value) {
+    if (journaled) {
+      report.Record(key, name, value);
+    } else {
+      report.Edit().Set(key, name, value);
+    }
+  };
+  store(kRcptTo, key);
+  store(kSentResult, std::to_string(record.SentResult));
+  store(kRetryLeft, std::to_string(record.RetryLeft));
+  store(kSentTime, record.SentTime);
+  store(kSentError, record.SentError);
+  return report.Commit() ? 1 : 0;
+}
+
+int LoadResult(const platform::IniFile& ini, int job_no, ReportRecord* record, std::string_view address) {
+  const std::string key = NormalizeAddress(address);
+  if (record) {
+    record->JobNo = job_no;
+    record->RcptTo = std::string(address);
+  }
+  if (!key.empty() && IniValueInt(ini.Get(kResultList, AddressKey(key)), -99) > 0) {
+    if (record) {
+      // The entry's four values in one pass over its section; the first line of each key counts, as for Get.
+      std::optional<std::string_view> result, retry_left, error, time;
+      ini.VisitValues(key, [&](std::string_view name, std::string_view value) {
+        for (auto [wanted, found] : {std::pair{kSentResult, &result}, std::pair{kRetryLeft, &retry_left},
+                                     std::pair{kSentError, &error}, std::pair{kSentTime, &time}}) {
+          if (!*found && platform::EqualsIgnoreCase(name, wanted)) *found = value;
+        }
+      });
+      record->SentResult = IniValueInt(result, 0);
+      record->RetryLeft = IniValueInt(retry_left, 0);
+      record->SentError = IniValueString(error, "");
+      record->SentTime = IniValueString(time, "");
+    }
+    return 1;
+  }
+  std::string reason = IniValueString(ini.Get(kResultSkipped, SkippedKey(address)), "");
+  if (reason.empty()) return 0;
+  if (record) {
+    record->SentResult = kResultSkippedInMemory;
+    record->RetryLeft = 0;
+    record->SentError = std::move(reason);
+  }
+  return 1;
+}
+
+void StoreRecipientColumns(platform::IniFile& ini, std::string_view key, const std::vector<std::string>& names,
+                           const std::vector<std::string>& values) {
+  const size_t columns = std::min(names.size(), values.size());
+  const std::string section = FieldsSection(key);
+  thread_local std::vector<std::pair<std::string_view, std::string_view>> fields;
+  fields.clear();
+  for (size_t i = 0; i < columns; ++i) fields.emplace_back(names[i], values[i]);
+  if (ini.AppendSection(section, fields)) return;
+  for (const auto& [name, value] : fields) ini.Set(section, name, value);
+}
+
+ResultSummaryRecord LoadResultSummary(const platform::IniFile& ini, int job_no) {
+  ResultSummaryRecord loaded;
+  loaded.JobNo = job_no;
+  for (const auto& [key, field] : kSummaryTotals) loaded.*field = IniValueInt(ini.Get(kResultSummary, key), 0);
+  return loaded;
+}
+
+void SaveResultSummary(ReportAccess& report, const ResultSummaryRecord& summary) {
+  report.Record(kResultSummary, kJobNoKey, std::to_string(summary.JobNo));
+  for (const auto& [key, field] : kSummaryTotals) report.Record(kResultSummary, key, std::to_string(summary.*field));
+}
+
+}  // namespace detail
+
+int LoadResult(int job_no, ReportRecord* record, std::string_view address) {
+  if (record) {
+    record->JobNo = job_no;
+    record->RcptTo = std::string(address);
+  }
+  ReportAccess report(detail::ReportFilePath(job_no));
+  return report.exists() ? detail::LoadResult(report.ini(), job_no, record, address) : 0;
+}
+
+int SaveResult(const ReportRecord& record) {
+  ReportAccess report(detail::ReportFilePath(record.JobNo));
+  return detail::StoreResult(report, record, true);
+}
+
+int ListResultAddresses(std::vector<std::string>* out, int job_no, int kind) {
+  if (out) out->clear();
+  ReportAccess report(detail::ReportFilePath(job_no));
+  if (!report.exists()) return 0;
+  std::string_view section;
+  if (kind == kReportAddresses) section = kResultList;
+  if (kind == kSkippedAddresses) section = kResultSkipped;
+  if (section.empty()) return 0;
+  std::vector<std::string> keys = report.ini().SectionKeys(section);
+  if (kind == kReportAddresses) {
+    for (std::string& key : keys) key = AddressOfKey(key);
+  }
+  const int count = static_cast<int>(keys.size());
+  if (out) *out = std::move(keys);
+  return count;
+}
+
+int LoadResultSummary(int job_no, ResultSummaryRecord* summary) {
+  ReportAccess report(detail::ReportFilePath(job_no));
+  const bool exists = report.exists();
+  if (summary) {
+    *summary = ResultSummaryRecord{};
+    summary->JobNo = job_no;
+    if (exists) *summary = detail::LoadResultSummary(report.ini(), job_no);
+  }
+  return exists ? 1 : 0;
+}
+
+int SaveResultSummary(const ResultSummaryRecord& summary) {
+  if (summary.JobNo == 0) return 0;
+  ReportAccess report(detail::ReportFilePath(summary.JobNo));
+  detail::SaveResultSummary(report, summary);
+  return report.Commit() ? 1 : 0;
+}
+
+std::string ReadReportValue(int job_no, std::string_view section, std::string_view key) {
+  ReportAccess report(detail::ReportFilePath(job_no));
+  return IniValueString(report.ini().Get(section, key), "");
+}
+
+std::vector<std::pair<std::string, std::string>> ReadReportSection(int job_no, std::string_view section) {
+  std::vector<std::pair<std::string, std::string>> entries;
+  ReportAccess report(detail::ReportFilePath(job_no));
+  for (platform::IniEntry& entry : report.ini().Section(section)) {
+    entries.emplace_back(std::move(entry.key), std::move(entry.value));
+  }
+  return entries;
+}
+
+int FlushJobReport(int job_no, bool release) { return detail::FlushReport(detail::ReportFilePath(job_no), release); }
+
+void DiscardJobReport(int job_no) { detail::DiscardReport(detail::ReportFilePath(job_no)); }
+
+int FlushAllJobReports(bool release) { return detail::FlushAllReports(release); }
+
+}  // namespace torvane

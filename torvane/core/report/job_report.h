@@ -1,0 +1,86 @@
+// A job's report file (".rpt" in `jobs`): one result entry per recipient address, the skipped addresses with their
+// reasons, and the job's totals. The coordinator prepares it before any message is sent; the workers read and write
+// single entries.
+//
+// The engine writes one entry per message, so the report is kept in memory while a job runs and written to disk in
+// whole-file replaces at short intervals (and at once on FlushJobReport); every function here reads and writes through
+// that copy, so callers in this process always see their own writes.
+#pragma once
+
+#include "torvane/core/text/address_list.h"
+
+#include <atomic>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace torvane {
+
+// Values of SentResult.
+enum SentResultValue : int {
+  kResultPending = 0,
+  kResultSent = 1,
+  kResultRetry = -1,            // failed, attempts left
+  kResultFailed = -2,           // failed for good
+  kResultSkippedInMemory = -9,  // not in the report but among the skipped addresses (LoadResult only)
+};
+
+// Result of one recipient: SentResult 0 pending, 1 sent, -1 failed with attempts left, -2 failed for good;
+// in memory also -9: the address was skipped, SentError holds the reason.
+struct ReportRecord {
+  int JobNo = 0;
+  std::string RcptTo;
+  int SentResult = 0;
+  int RetryLeft = 0;
+  std::string SentTime;
+  std::string SentError;
+};
+
+struct ResultSummaryRecord {
+  int JobNo = 0;
+  int TotalAll = 0;
+  int TotalValid = 0;
+  int TotalDuplicate = 0;
+  int TotalSkipped = 0;
+  int Succeeded = 0;
+  int Failed = 0;
+};
+
+// The job's slot state in the engine table, read without a lock; loops stop early when it reads 0 (stopping).
+// Callers outside the engine pass null.
+using SlotState = const std::atomic<int>*;
+
+int PrepareJobRun(int job_no, SlotState slot);
+int BuildJobReport(int job_no, SlotState slot);
+int ResetFailedResults(int job_no, SlotState slot);
+// True when every entry's result is final; pending (when given) receives the addresses still to send.
+bool TallyJobResults(int job_no, AddressList* pending, SlotState slot);
+// 1 when the address must not be sent to, with the reason.
+int CheckExcluded(std::string_view address, int job_no, std::string* reason);
+// 1 when the address is in the report or among the skipped ones; record (when given) receives the entry.
+int LoadResult(int job_no, ReportRecord* record, std::string_view address);
+// 1 when the entry was stored and is safe from a kill; 0 when the address has no entry, or when the value could not be
+// written to disk (it is kept in memory and written with the report if the disk takes it later).
+int SaveResult(const ReportRecord& record);
+// Which addresses ListResultAddresses lists.
+enum ResultAddressKind : int { kReportAddresses = 0, kSkippedAddresses = -1 };
+// The addresses of the report or the skipped ones, in file order. 0 when there is no report or for any other kind.
+int ListResultAddresses(std::vector<std::string>* out, int job_no, int kind);
+int LoadResultSummary(int job_no, ResultSummaryRecord* summary);
+// 0 when JobNo is 0 or the totals could not be written to disk (as SaveResult).
+int SaveResultSummary(const ResultSummaryRecord& summary);
+int FindPop3MailboxNo(std::string_view mailbox_name);
+
+// A value or a whole section of the report, read through the in-memory copy (used by personalisation).
+std::string ReadReportValue(int job_no, std::string_view section, std::string_view key);
+std::vector<std::pair<std::string, std::string>> ReadReportSection(int job_no, std::string_view section);
+// Writes the report to disk now when it has unwritten changes, and lets go of the in-memory copy when
+// release is true (the job stopped or finished). Returns 0 when the write failed.
+int FlushJobReport(int job_no, bool release);
+// Lets go of the in-memory copy without writing it: for a report file that is about to be deleted.
+void DiscardJobReport(int job_no);
+// FlushJobReport for every report held in memory (program end); 0 when any write failed.
+int FlushAllJobReports(bool release);
+
+}  // namespace torvane

@@ -1,0 +1,227 @@
+// Preparing a job's report for a run: a full build from the recipients list and the subscribe mailbox, the addresses
+// new since the last build, or the failed entries reset for a resend; and the tally of final results.
+#include "torvane/core/report/job_report.h"
+
+#include "torvane/core/recipients/exclusion.h"
+#include "torvane/core/recipients/recipient_reader.h"
+#include "torvane/core/report/report_names.h"
+#include "torvane/core/report/report_store.h"
+#include "torvane/core/store/account_file.h"
+#include "torvane/core/store/ini_access.h"
+#include "torvane/core/store/job_file.h"
+#include "torvane/core/store/pop3_mailbox_file.h"
+#include "torvane/core/text/address.h"
+
+#include <optional>
+
+namespace torvane {
+namespace {
+
+using detail::Stopping;
+
+// Adds the records of one build to the report and counts them in the totals. The report is held for a batch of
+// records at a time: a build of a million records takes it a thousand times, not several million.
+class ReportBuilder {
+ public:
+  ReportBuilder(int job_no, const JobRecord& job, const AccountRecord& account, ResultSummaryRecord& totals)
+      : job_no_(job_no), path_(detail::ReportFilePath(job_no)), no_duplicate_(job.NoDuplicate != 0),
+        attempts_(account.RetryTimes + 1), totals_(totals), rules_(job_no) {}
+
+  // Enters the address unless it is already in the report or skipped before, with the recipient's address and name
+  // as the source gave them and, when given, its columns. Returns whether it became a new entry.
+  bool Add(std::string_view address, std::string_view given_address, std::string_view name,
+           const RecipientsListRecord* columns) {
+    detail::ReportAccess& report = Report();
+    if (report.exists() && detail::LoadResult(report.ini(), job_no_, nullptr, address)) return false;
+    ++totals_.TotalAll;
+    std::string reason;
+    if (rules_.Check(address, &reason)) {
+      ++totals_.TotalSkipped;
+      report.Edit().Set(kResultSkipped, detail::SkippedKey(address), reason);
+      return false;
+    }
+    const std::string key = NormalizeAddress(address);
+    platform::IniFile& ini = report.Edit();
+    const std::string list_key = AddressKey(key);
+    const int entered = IniValueInt(ini.Get(kResultList, list_key), 0) + 1;
+    ini.Set(kResultList, list_key, std::to_string(entered));
+    if (entered > 1) ++totals_.TotalDuplicate;
+    const int retry_left = no_duplicate_ ? attempts_ : attempts_ * entered;
+    // Not journaled: the report is written whole before the job counts as built, and a build cut short starts again.
+    if (entered != 1 || !ini.AppendSection(key, {{kRcptTo, key},
+                                                 {kSentResult, "0"},
+                                                 {kRetryLeft, std::to_string(retry_left)},
+                                                 {kSentTime, ""},
+                                                 {kSentError, ""},
+                                                 {kRcptToAddr, given_address},
+                                                 {kRcptToName, name}})) {
+      detail::StoreResult(report, {job_no_, std::string(address), kResultPending, retry_left, "", ""}, false);
+      if (entered != 1) return false;
+      ini.Set(key, kRcptToAddr, given_address);
+      ini.Set(key, kRcptToName, name);
+    }
+    if (columns) detail::StoreRecipientColumns(ini, key, columns->column_names, columns->values);
+    ++totals_.TotalValid;
+    return true;
+  }
+
+  // Lets go of the report, for others to use or when the build ends.
+  void Release() {
+    report_.reset();
+    held_ = 0;
+  }
+
+ private:
+  static constexpr int kBatch = 1024;
+
+  detail::ReportAccess& Report() {
+    if (++held_ > kBatch) Release();
+    if (!report_) report_.emplace(path_);
+    return *report_;
+  }
+
+  const int job_no_;
+  const std::string path_;
+  const bool no_duplicate_;
+  const int attempts_;
+  ResultSummaryRecord& totals_;
+  ExclusionRules rules_;
+  std::optional<detail::ReportAccess> report_;
+  int held_ = 0;
+};
+
+// The sender's name in a mailbox entry "[date] [name] subject": the text of the second brackets, up to the first "]".
+// Found by the brackets rather than by the length of a formatted date: a message without a Date field is filed with
+// an empty date, and an entry of the subject alone holds no name.
+std::string NameOfScribeEntry(std::string_view value) {
+  constexpr std::string_view kBetween = "] [";
+  if (!value.starts_with('[')) return {};
+  const size_t between = value.find(kBetween);
+  if (between == std::string_view::npos) return {};
+  value.remove_prefix(between + kBetween.size());
+  return std::string(value.substr(0, value.find(']')));
+}
+
+}  // namespace
+
+int BuildJobReport(int job_no, SlotState slot) {
+  JobRecord job;
+  AccountRecord account;
+  if (!LoadJob(job_no, &job) || !LoadAccount(job.AccountNo, &account)) return 0;
+  ResultSummaryRecord totals;
+  LoadResultSummary(job_no, &totals);
+  RecipientsListRecord list;
+  if (!LoadRecipientsList(job.RcptlistNo, &list) || !OpenRecipientSource(list)) return 0;
+
+  ReportBuilder builder(job_no, job, account, totals);
+  while (!Stopping(slot) && !RecipientSourceAtEnd(list)) {
+    if (!ReadRecipientRecord(list)) break;
+    builder.Add(list.current_address, list.current_address, list.current_name, &list);
+    if (!NextRecipientRecord(list)) break;
+  }
+  builder.Release();
+  CloseRecipientSource(list);
+  SaveResultSummary(totals);
+  if (Stopping(slot)) return 0;
+
+  // The addresses that subscribed through the job's subscribe mailbox.
+  std::vector<std::string> addresses, values;
+  if (int mailbox = FindPop3MailboxNo(job.SubscribeMailbox); mailbox > 0) {
+    ReadScribeSection(&addresses, &values, mailbox, kScribeSubscribe);
+  }
+  for (size_t i = 0; i < addresses.size() && !Stopping(slot); ++i) {
+    builder.Add(addresses[i], NormalizeAddress(addresses[i]),
+                NameOfScribeEntry(i < values.size() ? values[i] : std::string()), nullptr);
+  }
+  builder.Release();
+  SaveResultSummary(totals);
+  return Stopping(slot) ? 0 : 1;
+}
+
+int ResetFailedResults(int job_no, SlotState slot) {
+  detail::ReportAccess report(detail::ReportFilePath(job_no));
+  if (!report.exists()) return 0;
+  ResultSummaryRecord totals = detail::LoadResultSummary(report.ini(), job_no);
+  std::vector<std::string> failed;
+  bool complete = true;
+  report.ini().VisitSectionKeys(kResultList, [&](std::string_view key) {
+    if (!complete || Stopping(slot)) return;
+    const std::string address = AddressOfKey(key);
+    ReportRecord entry;
+    if (!detail::LoadResult(report.ini(), job_no, &entry, address)) {
+      complete = false;
+    } else if (entry.SentResult == kResultFailed) {
+      failed.emplace_back(address);
+    }
+  });
+  for (const std::string& address : failed) {
+    detail::StoreResult(report, {job_no, address, kResultPending, 1, "", ""}, true);
+    --totals.Failed;
+  }
+  detail::SaveResultSummary(report, totals);
+  report.Commit();
+  return complete && !Stopping(slot) ? 1 : 0;
+}
+
+bool TallyJobResults(int job_no, AddressList* pending, SlotState slot) {
+  int succeeded = 0, failed = 0;
+  size_t count = 0;
+  bool stopped = false;
+  detail::ReportAccess report(detail::ReportFilePath(job_no));
+  if (report.exists()) {
+    const platform::IniFile& ini = report.ini();
+    ini.VisitSectionKeys(kResultList, [&](std::string_view key) {
+      if (stopped || (stopped = Stopping(slot))) return;
+      ++count;
+      // A copy only for the rare key that stands for an address holding "=".
+      std::string decoded;
+      const std::string_view address = key.find('"') == std::string_view::npos ? key : (decoded = AddressOfKey(key));
+      ReportRecord entry;
+      if (!detail::LoadResult(ini, job_no, &entry, address)) {
+        entry.SentResult = kResultPending;
+        entry.RetryLeft = 0;
+      }
+      if (entry.SentResult == kResultSent) {
+        ++succeeded;
+      } else if (entry.SentResult == kResultFailed || (entry.SentResult == kResultPending && entry.RetryLeft <= 0)) {
+        ++failed;
+      } else if (pending) {
+        pending->push_back(address);
+      }
+    });
+  }
+  if (stopped || Stopping(slot)) return false;
+  ResultSummaryRecord totals = report.exists() ? detail::LoadResultSummary(report.ini(), job_no) : ResultSummaryRecord{};
+  totals.JobNo = job_no;
+  totals.Succeeded = succeeded;
+  totals.Failed = failed;
+  detail::SaveResultSummary(report, totals);
+  report.Commit();
+  return static_cast<size_t>(succeeded + failed) == count;
+}
+
+int PrepareJobRun(int job_no, SlotState slot) {
+  JobRecord job;
+  if (!LoadJob(job_no, &job)) return 0;
+  if (job.BuildFlag) return 1;  // a paused job sent again keeps its report
+  if (job.JobType == kJobSendAll) {
+    DiscardJobReport(job_no);  // the reset deletes the file: nothing held may bring it back
+    ResetJob(job_no);
+    // Empty [ResultSummary] and [ResultList] head the new report.
+    detail::ReportAccess report(detail::ReportFilePath(job_no));
+    platform::IniFile& ini = report.Edit();
+    for (std::string_view section : {kResultSummary, kResultList}) {
+      ini.Set(section, "(00XXXX00)", "OK");
+      ini.Set(section, "(00XXXX00)", std::nullopt);
+    }
+  }
+  const int prepared = job.JobType == kJobSendFailedOnly ? ResetFailedResults(job_no, slot) : BuildJobReport(job_no, slot);
+  if (!prepared) return 0;
+  // On disk before the job is saved: saving a job makes a report file when it finds none. A report the disk did not
+  // take is no prepared report (the build is in no journal).
+  if (!FlushJobReport(job_no, false)) return 0;
+  job.BuildFlag = 1;
+  return SaveJob(job);
+}
+
+}  // namespace torvane

@@ -1,0 +1,150 @@
+#include "torvane/core/report/report_journal.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+
+namespace torvane::detail {
+namespace {
+
+constexpr size_t kCheckDigits = 8;
+
+// FNV-1a: enough to tell a line from a cut or garbled one.
+std::uint32_t LineHash(std::string_view text) {
+  std::uint32_t hash = 2166136261u;
+  for (unsigned char c : text) hash = (hash ^ c) * 16777619u;
+  return hash;
+}
+
+void AppendCheck(std::string& line, std::uint32_t hash) {
+  constexpr std::string_view kDigits = "0123456789abcdef";
+  for (int shift = 28; shift >= 0; shift -= 4) line += kDigits[(hash >> shift) & 0xF];
+}
+
+void AppendEscaped(std::string& line, std::string_view text) {
+  for (char c : text) {
+    switch (c) {
+      case '\\': line += "\\\\"; break;
+      case '\t': line += "\\t"; break;
+      case '\n': line += "\\n"; break;
+      case '\r': line += "\\r"; break;
+      default: line += c;
+    }
+  }
+}
+
+std::string Unescaped(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      out += text[i];
+      continue;
+    }
+    const char c = text[++i];
+    out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+  }
+  return out;
+}
+
+// The three fields of an intact line (without its line end); false for a damaged one.
+bool SplitLine(std::string_view line, std::array<std::string_view, 3>& fields) {
+  const size_t check_at = line.rfind('\t');
+  if (check_at == std::string_view::npos || line.size() - check_at - 1 != kCheckDigits) return false;
+  std::string expected;
+  AppendCheck(expected, LineHash(line.substr(0, check_at)));
+  if (line.substr(check_at + 1) != expected) return false;
+  std::string_view rest = line.substr(0, check_at);
+  for (size_t i = 0; i < 2; ++i) {
+    const size_t tab = rest.find('\t');
+    if (tab == std::string_view::npos) return false;
+    fields[i] = rest.substr(0, tab);
+    rest.remove_prefix(tab + 1);
+  }
+  if (rest.find('\t') != std::string_view::npos) return false;
+  fields[2] = rest;
+  return true;
+}
+
+// The length of the file up to the end of its last whole line.
+off_t WholeLinesLength(int fd, off_t size) {
+  char buffer[4096];
+  for (off_t end = size; end > 0;) {
+    const off_t start = end > static_cast<off_t>(sizeof buffer) ? end - static_cast<off_t>(sizeof buffer) : 0;
+    const ssize_t n = pread(fd, buffer, static_cast<size_t>(end - start), start);
+    if (n != end - start) return -1;
+    for (off_t i = n; i > 0; --i) {
+      if (buffer[i - 1] == '\n') return start + i;
+    }
+    end = start;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void AppendJournalLine(std::string& lines, std::string_view section, std::string_view key, std::string_view value) {
+  const size_t start = lines.size();
+  AppendEscaped(lines, section);
+  lines += '\t';
+  AppendEscaped(lines, key);
+  lines += '\t';
+  AppendEscaped(lines, value);
+  const std::uint32_t hash = LineHash(std::string_view(lines).substr(start));
+  lines += '\t';
+  AppendCheck(lines, hash);
+  lines += '\n';
+}
+
+int ReplayJournal(const std::string& path, platform::IniFile& ini) {
+  std::string bytes;
+  if (platform::ReadFileBytes(path, &bytes) != 0) return 0;
+  int replayed = 0;
+  std::string_view rest = bytes;
+  std::array<std::string_view, 3> fields;
+  for (size_t end; (end = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(end + 1)) {
+    if (!SplitLine(rest.substr(0, end), fields)) continue;
+    replayed += ini.Set(Unescaped(fields[0]), Unescaped(fields[1]), Unescaped(fields[2]));
+  }
+  return replayed;
+}
+
+bool JournalFile::Open(const std::string& path) {
+  fd_.reset(open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+  if (fd_.get() < 0) return false;
+  struct stat st {};
+  if (fstat(fd_.get(), &st) != 0) {
+    Close();
+    return false;
+  }
+  char last = '\n';
+  if (st.st_size > 0 && pread(fd_.get(), &last, 1, st.st_size - 1) != 1) last = 0;
+  if (last == '\n') return true;
+  const off_t whole = WholeLinesLength(fd_.get(), st.st_size);
+  // When the cut fails, a line end of its own makes the remains a (damaged) line apart from the next.
+  if (whole < 0 || ftruncate(fd_.get(), whole) != 0) {
+    if (!platform::WriteAll(fd_.get(), "\n")) {
+      Close();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool JournalFile::Append(const std::string& path, std::string_view lines) {
+  if (fd_.get() < 0 && !Open(path)) return false;
+  struct stat st {};
+  if (fstat(fd_.get(), &st) != 0) {
+    Close();
+    return false;
+  }
+  if (platform::WriteAll(fd_.get(), lines)) return true;
+  // A part of the lines may be in the file: take it out again, or leave the repair to the next open.
+  if (ftruncate(fd_.get(), st.st_size) != 0) Close();
+  return false;
+}
+
+}  // namespace torvane::detail

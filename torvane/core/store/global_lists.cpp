@@ -1,0 +1,74 @@
+#include "torvane/core/store/global_lists.h"
+
+#include "torvane/core/text/text_format.h"
+
+#include "platform/ini.h"
+#include "torvane/core/store/data_folder.h"
+#include "torvane/core/store/ini_access.h"
+#include "torvane/core/text/address.h"
+
+#include <algorithm>
+
+namespace torvane {
+namespace {
+
+constexpr std::string_view kExcludeSection = "GlobalExclude";
+constexpr std::string_view kFieldsSection = "GlobalFields";
+
+}  // namespace
+
+bool IsDomainExclude(std::string_view key) {
+  size_t at = key.rfind('@');
+  return at == std::string_view::npos || at == 0;
+}
+
+int AddGlobalExclude(std::string_view key, std::string_view memo) {
+  if (key.empty()) return 0;
+  return WriteIniString(kExcludeSection, key, memo, StoreIndexPath());
+}
+
+int ImportGlobalExclude(std::string_view text) {
+  std::vector<std::string> entries;
+  SplitText(ReplaceAll(text, "\r\n", ";"), ";", entries);
+  int written = 0;
+  platform::UpdateIniFile(StoreIndexPath(), [&](platform::IniFile& ini) {
+    for (const std::string& entry : entries) {
+      std::vector<std::string> parts;
+      if (SplitText(entry, ":", parts) == 0) continue;
+      if (ini.Set(kExcludeSection, parts[0], parts.size() > 1 ? parts[1] : "-")) ++written;
+    }
+    return true;
+  });
+  return written;
+}
+
+int ReadGlobalExclude(std::vector<std::string>& keys, std::vector<std::string>& memos, int kind) {
+  ReadIniSection(&keys, StoreIndexPath(), kExcludeSection, &memos);
+  for (size_t i = keys.size(); i-- > 0;) {
+    bool domain = IsDomainExclude(keys[i]);
+    if ((kind == kExcludeAddresses && domain) || (kind == kExcludeDomains && !domain)) {
+      keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(i));
+      memos.erase(memos.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+  return static_cast<int>(keys.size());
+}
+
+void RemoveGlobalExclude(std::string_view key) {
+  if (!key.empty()) WriteIniString(kExcludeSection, key, nullptr, StoreIndexPath());
+}
+
+int ReadGlobalFields(std::vector<std::string>& values, std::vector<std::string>& names) {
+  return ReadIniSection(&names, StoreIndexPath(), kFieldsSection, &values);
+}
+
+int SetGlobalField(std::string_view name, std::string_view value) {
+  if (name.empty()) return 0;
+  return WriteIniString(kFieldsSection, name, value, StoreIndexPath());
+}
+
+void RemoveGlobalField(std::string_view name) {
+  if (!name.empty()) WriteIniString(kFieldsSection, name, nullptr, StoreIndexPath());
+}
+
+}  // namespace torvane
