@@ -89,6 +89,9 @@ add_subdirectory(platform/ui)
 add_subdirectory(torvane/controls)
 add_subdirectory(torvane/main)
 
+# The compose window (issue 24).
+add_subdirectory(torvane/compose)
+
 if(TORVANE_TESTS)
   enable_testing()
   add_subdirectory(tests/gui)

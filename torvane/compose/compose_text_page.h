@@ -1,0 +1,33 @@
+// CDlgComposeText: the "TEXT Message" page, the plain-text body of the job's message.
+#pragma once
+
+#include "torvane/compose/compose_context.h"
+#include "torvane/controls/control_anchoring.h"
+#include "torvane/controls/tab_pages.h"
+
+namespace torvane::compose {
+
+class CDlgComposeText : public CTabPageSSL {
+ public:
+  CDlgComposeText();
+  BOOL CreatePage(CWnd* compose, const ComposeContext& context);
+
+  CString m_strText;
+  CEdit m_editText;
+
+  // The body changed since it was loaded or last saved.
+  bool IsModified() const { return m_editText.GetModify() != FALSE; }
+  void MarkSaved() { m_editText.SetModify(FALSE); }
+
+ protected:
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
+  void OnSize(UINT type, int cx, int cy);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  ComposeContext context_;
+  ControlAnchoring anchoring_;
+};
+
+}  // namespace torvane::compose
