@@ -2,6 +2,7 @@
 #include "torvane/compose/compose_dlg.h"
 
 #include "platform/ui/data_exchange.h"
+#include "platform/ui/menu.h"
 #include "torvane/controls/menu_items.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/store/account_file.h"

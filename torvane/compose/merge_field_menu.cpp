@@ -22,11 +22,11 @@ std::vector<MergeFieldItem> MergeFieldItems(int job_no) {
   JobRecord job;
   RecipientsListRecord list;
   if (LoadJob(job_no, &job) && LoadRecipientsList(job.RcptlistNo, &list) && OpenRecipientSource(list)) {
-    CloseRecipientSource(list);
     id = kFirstColumnItem;
     for (const std::string& column : list.column_names) {
       items.push_back({id++, CString::FromUtf8("(%" + column + "%)")});
     }
+    CloseRecipientSource(list);
   }
   return items;
 }

@@ -38,6 +38,9 @@
 #define IDB_FONT_TRUETYPE 151
 
 // The compose window, its pages, the global merge fields editor and the job exclusion (torvane/compose).
+#ifndef IDC_STATIC
+#define IDC_STATIC (-1)
+#endif
 #define IDD_COMPOSE_MORE 145
 #define IDD_COMPOSE_TEXT 146
 #define IDD_COMPOSE 188

@@ -107,10 +107,11 @@ TEST_F(JobExclusion, SameFileInAnyCaseIsListedOnceAndOkStoresTheLines) {
                                               dialog.SendMessage(WM_COMMAND, IDOK, 0);
                                             }});
   EXPECT_EQ(result, IDOK);
-  EXPECT_EQ(lines, (std::vector<CString>{L"/tmp/Blocked.txt", L"/tmp/also.csv"}));
+  // The list is sorted, without regard to case.
+  EXPECT_EQ(lines, (std::vector<CString>{L"/tmp/also.csv", L"/tmp/Blocked.txt"}));
   torvane::JobRecord job;
   torvane::LoadJob(job_no, &job);
-  EXPECT_EQ(job.ExcludeList, (std::vector<std::string>{"/tmp/Blocked.txt", "/tmp/also.csv"}));
+  EXPECT_EQ(job.ExcludeList, (std::vector<std::string>{"/tmp/also.csv", "/tmp/Blocked.txt"}));
 }
 
 TEST_F(JobExclusion, RemovingEveryLineStoresAnEmptyListAndCancelStoresNothing) {

@@ -76,8 +76,8 @@ void ComposeFixture::SetUp() {
   list.TargetFile = people;
   list.FieldEmail = "Email Address";
   list.FieldName = "Customer Name";
-  list_no = torvane::SaveRecipientsList(list);
-  ASSERT_NE(list_no, 0);
+  ASSERT_TRUE(torvane::SaveRecipientsList(list));
+  list_no = list.RcptlistNo;
 }
 
 void ComposeFixture::TearDown() {

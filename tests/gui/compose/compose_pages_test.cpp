@@ -101,7 +101,9 @@ TEST_P(MergeFieldInsertion, GoesInAtTheCaretWithoutTheClipboard) {
               },
               [&] { window.Command(ID_COMPOSE_CLOSE); }});
   EXPECT_EQ(subject, c.subject_after);
-  if (c.body_after) EXPECT_EQ(body, c.body_after);
+  if (c.body_after) {
+    EXPECT_EQ(body, c.body_after);
+  }
   EXPECT_EQ(ClipboardText(), L"the user's copy");
 }
 

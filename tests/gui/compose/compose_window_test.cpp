@@ -143,7 +143,9 @@ TEST_P(CloseQuestion, AsksOnlyAfterAChangeAndWritesWhatTheAnswerSays) {
   } else {
     EXPECT_EQ(ReadJobFiles(), before);
   }
-  if (!c.stays_open) EXPECT_TRUE(WorkingFilesGone());
+  if (!c.stays_open) {
+    EXPECT_TRUE(WorkingFilesGone());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -364,7 +366,9 @@ TEST_P(ResetOnClose, FollowsTheSavedFormat) {
   const JobFiles after = ReadJobFiles();
   EXPECT_EQ(after.text, c.text_reset ? File(files.blank_text) : before.text);
   EXPECT_EQ(after.html != before.html, c.html_reset);
-  if (c.html_reset) EXPECT_NE(after.html.find("charset=utf-8"), std::string::npos) << after.html;
+  if (c.html_reset) {
+    EXPECT_NE(after.html.find("charset=utf-8"), std::string::npos) << after.html;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
