@@ -13,11 +13,27 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace {
 
 constexpr INT_PTR kStuck = 99;
+
+}  // namespace
+
+namespace torvane {
+// Field by field, so that a failed comparison says which field differs.
+void PrintTo(const AccountRecord& a, std::ostream* out) {
+  *out << "{" << a.AccountNo << ", " << a.AccountName << ", method " << a.Method << ", " << a.SenderName << ", "
+       << a.EmailAddress << ", reply " << a.ReplyTo << ", bounce " << a.BouncedTo << ", helo " << a.HelloString
+       << ", retry " << a.RetryTimes << "/" << a.RetryInterval << ", max " << a.MaxConnection << ", pause "
+       << a.PauseNumber << "/" << a.PauseInterval << ", " << a.SmtpServer << ", " << a.SmtpMailbox << ":"
+       << a.SmtpPort << ", ssl " << a.SSL << ", esmtp " << a.ESMTP << ", " << a.LoginAcc << ", " << a.LoginPwd << "}";
+}
+}  // namespace torvane
+
+namespace {
 
 std::string AccountFile(int number) { return torvane::DataFilePath("", ".acc", number, torvane::kJobsFolder); }
 
@@ -139,7 +155,7 @@ TEST_F(AccountEditor, OkSavesANewSmtpAccountWithEveryFieldAsTyped) {
   expected.MaxConnection = 12;
   expected.RetryTimes = 3;
   expected.RetryInterval = 90;
-  expected.PauseNumber = -2;      // kept as typed: only the thread count is refused below one
+  expected.PauseNumber = 0;        // written as typed (below), read back bounded by the core
   expected.PauseInterval = 70000;  // the spin's range limits the arrows, not the typing
   expected.BouncedTo = "bounces@example.org";
   expected.SmtpServer = "relay.example.org";
@@ -155,6 +171,7 @@ TEST_F(AccountEditor, OkSavesANewSmtpAccountWithEveryFieldAsTyped) {
   const std::string file = FileText(AccountFile(editor.m_nAccountNo));
   EXPECT_NE(file.find("AccountName=Newsletter"), std::string::npos) << file;
   EXPECT_NE(file.find("SmtpPort=465"), std::string::npos) << file;
+  EXPECT_NE(file.find("PauseNumber=-2"), std::string::npos) << "only the thread count is refused below one";
   EXPECT_EQ(file.find("pass word"), std::string::npos) << "the password is stored encoded";
 }
 
@@ -200,6 +217,7 @@ TEST_F(AccountEditor, AStoredAccountFillsThePagesAndKeepsItsNumber) {
   EXPECT_EQ(torvane::ListAccounts(), 1);
   torvane::AccountRecord saved;
   ASSERT_TRUE(torvane::LoadAccount(number, &saved));
+  stored.AccountNo = number;
   stored.AccountName = "RELAY";
   stored.SenderName = "Ann Renamed";
   stored.ESMTP = 0;
@@ -245,7 +263,9 @@ TEST_F(AccountEditor, TheSmtpTabFollowsTheMethod) {
   EXPECT_TRUE(login_disabled_after_untick);
 }
 
-TEST_F(AccountEditor, DirectSendStoresTheSmtpPageAsItIsWithoutTestingIt) {
+// Direct Send never reads the hidden SMTP page: what was typed there cannot block OK, and the record keeps the
+// page's values as loaded.
+TEST_F(AccountEditor, DirectSendNeitherTestsNorReadsTheSmtpPage) {
   Editor editor;
   const INT_PTR result = editor.Run({
       [&] {
@@ -261,8 +281,9 @@ TEST_F(AccountEditor, DirectSendStoresTheSmtpPageAsItIsWithoutTestingIt) {
   torvane::AccountRecord saved;
   ASSERT_TRUE(torvane::LoadAccount(editor.m_nAccountNo, &saved));
   EXPECT_EQ(saved.Method, torvane::kSendDirect);
-  EXPECT_EQ(saved.SmtpMailbox, "not an address");
-  EXPECT_EQ(saved.SmtpPort, 0);
+  EXPECT_EQ(saved.SmtpMailbox, "");
+  EXPECT_EQ(saved.SmtpPort, 25);
+  EXPECT_EQ(saved.ESMTP, 1);
   EXPECT_EQ(saved.MaxConnection, 1);
   EXPECT_EQ(saved.PauseInterval, 60);
 }
@@ -340,7 +361,9 @@ TEST_F(AccountEditor, BadFieldsKeepTheEditorOpenOnTheFieldAndWriteNothing) {
         },
     });
     EXPECT_EQ(result, IDCANCEL) << c.what;
-    if (c.page >= 0) EXPECT_EQ(shown, c.page) << c.what;
+    if (c.page >= 0) {
+      EXPECT_EQ(shown, c.page) << c.what;
+    }
     EXPECT_EQ(focus, field) << c.what;
     if (c.page == P::kPageSender || (c.page == P::kPageSmtp && c.field != IDC_SMTP_PORT)) {
       EXPECT_TRUE(flashing) << c.what;
@@ -354,6 +377,27 @@ TEST_F(AccountEditor, BadFieldsKeepTheEditorOpenOnTheFieldAndWriteNothing) {
     EXPECT_EQ(FileText(AccountFile(number)), before) << c.what;
   }
   EXPECT_EQ(torvane::ListAccounts(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Not run by ctest: the editor on a stored SMTP account, open for a few seconds on each tab so that it can be looked
+// at on a display (--gtest_also_run_disabled_tests --gtest_filter='*Showcase*' under Xvfb, with a screenshot).
+TEST_F(AccountEditor, DISABLED_ShowcaseOfEachTab) {
+  const int number = Store(StoredRelayAccount());
+  Editor editor;
+  editor.m_nAccountNo = number;
+  const auto wait = [] { ::Sleep(3000); };
+  std::vector<LoopScript::Step> steps;
+  for (int page : {CDlgAccount::kPageSender, CDlgAccount::kPageSmtp, CDlgAccount::kPageAdvanced}) {
+    steps.push_back([&editor, page] { editor.ClickTab(page); });
+    steps.push_back([&editor] { editor.UpdateWindow(); });
+    steps.push_back(wait);
+  }
+  steps.push_back([&] { editor.PressCancel(); });
+  EXPECT_EQ(editor.Run(steps), IDCANCEL);
 }
 
 }  // namespace
