@@ -49,6 +49,7 @@ BOOL CDlgAccount::OnInitDialog() {
   CRect frame;
   GetDlgItem(IDC_ACCOUNT_PAGE_FRAME)->GetWindowRect(&frame);
   ScreenToClient(&frame);
+  frame.DeflateRect(2, 2);  // the etched frame stays visible round the page
   for (CTabPageSSL* page : {static_cast<CTabPageSSL*>(&m_pageInfo), static_cast<CTabPageSSL*>(&m_pageSmtp),
                             static_cast<CTabPageSSL*>(&m_pageMore)}) {
     page->Create(page->m_nIDTemplate, this);
