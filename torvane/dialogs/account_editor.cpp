@@ -22,9 +22,12 @@ CString Lowered(CString text) {
 BEGIN_MESSAGE_MAP(CDlgAccount, CDialog)
   ON_CBN_SELCHANGE(IDC_ACCOUNT_METHOD, OnMethodChanged)
   ON_NOTIFY(TabNotifySelChanged, IDC_ACCOUNT_TABS, OnTabSelChanged)
+  ON_WM_SETCURSOR()
 END_MESSAGE_MAP()
 
-CDlgAccount::CDlgAccount(CWnd* parent) : CDialog(IDD_ACCOUNT, parent) {}
+CDlgAccount::CDlgAccount(CWnd* parent) : CDialog(IDD_ACCOUNT, parent) {
+  m_pageSmtp.m_onDetect = [this] { TestSmtpSettings(); };
+}
 
 void CDlgAccount::DoDataExchange(CDataExchange* dx) {
   DDX_Control(dx, IDC_ACCOUNT_TABS, m_ctrlTab);
@@ -241,6 +244,65 @@ bool CDlgAccount::SaveAccountFromEditor() {
   return true;
 }
 
+namespace {
+
+// The control the test's result blames, by result.
+int BlamedField(int result) {
+  switch (result) {
+    case -1:
+    case -2: return IDC_SMTP_SERVER;
+    case -5: return IDC_SMTP_LOGIN;
+    case -6: return IDC_SMTP_PASSWORD;
+    case -7: return IDC_SMTP_MAILBOX;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+void CDlgAccount::TestSmtpSettings() {
+  if (m_detect.IsRunning()) {
+    m_detect.Cancel();
+    return;
+  }
+  if (!CheckSmtpSettings()) return;
+  const SmtpDetectRequest request{m_pageSmtp.m_strSmtpMailbox.ToUtf8(), m_pageSmtp.m_strSmtpServer.ToUtf8(),
+                                  m_pageSmtp.m_nSmtpPort,              m_pageSmtp.m_bSSL,
+                                  m_pageSmtp.m_bESMTP,                 m_pageSmtp.m_strLoginAcc.ToUtf8(),
+                                  m_pageSmtp.m_strLoginPwd.ToUtf8()};
+  // Meanwhile the button cancels the test, and OK waits for it.
+  CWnd* button = m_pageSmtp.GetDlgItem(IDC_SMTP_DETECT);
+  CWnd* ok = GetDlgItem(IDOK);
+  const CString caption = button->GetWindowText();
+  button->SetWindowText(L"Cancel");
+  ok->EnableWindow(FALSE);
+  const bool finished = m_detect.Run(request);
+  if (!m_hWnd) return;
+  button->SetWindowText(caption);
+  ok->EnableWindow(TRUE);
+  if (!finished) return;
+  const int result = m_detect.result();
+  const CString text = result == 1 ? CString(L"Your SMTP settings are correct!") : CString::FromUtf8(m_detect.text());
+  ShowAccountMessage(text);
+  if (CXEditPrompt* field = m_pageSmtp.PromptField(BlamedField(result))) field->Flash();
+}
+
+BOOL CDlgAccount::OnSetCursor(CWnd* window, UINT hit, UINT message) {
+  if (!m_detect.IsRunning()) return CDialog::OnSetCursor(window, hit, message);
+  ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+  return TRUE;
+}
+
 void CDlgAccount::OnOK() {
+  if (m_detect.IsRunning()) return;
   if (SaveAccountFromEditor()) EndDialog(IDOK);
+}
+
+// Escape or the close box while the test runs give up the test, not the editor.
+void CDlgAccount::OnCancel() {
+  if (m_detect.IsRunning()) {
+    m_detect.Cancel();
+    return;
+  }
+  CDialog::OnCancel();
 }

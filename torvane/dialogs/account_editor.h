@@ -10,6 +10,7 @@
 #include "torvane/controls/vista_bar.h"
 #include "torvane/dialogs/account_fields.h"
 #include "torvane/dialogs/account_pages.h"
+#include "torvane/dialogs/smtp_detect.h"
 
 class CDlgAccount : public CDialog {
  public:
@@ -32,12 +33,18 @@ class CDlgAccount : public CDialog {
   // The checks, then the record written; false leaves the editor open on the failing field.
   bool SaveAccountFromEditor();
 
+  // Detect: the SMTP checks, then the settings tried on the server (on a thread; pressing it again cancels),
+  // the outcome shown and the field it blames flashed.
+  void TestSmtpSettings();
+
   CCustomTabCtrl& TabControl() { return m_ctrlTab; }
 
  protected:
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
   void OnOK() override;
+  void OnCancel() override;
+  BOOL OnSetCursor(CWnd* window, UINT hit, UINT message);
   void OnMethodChanged();
   void OnTabSelChanged(NMHDR* header, LRESULT* result);
 
@@ -56,4 +63,5 @@ class CDlgAccount : public CDialog {
   CXEditPrompt m_editAccountName;
   CComboBox m_comboMethod;
   bool m_bShowingPage = false;
+  SmtpDetect m_detect;
 };

@@ -53,6 +53,7 @@ BOOL CDlgAccountInfo::OnInitDialog() {
 BEGIN_MESSAGE_MAP(CDlgAccountSmtp, CTabPageSSL)
   ON_BN_CLICKED(IDC_SMTP_SSL, OnSslClicked)
   ON_BN_CLICKED(IDC_SMTP_AUTH, OnAuthenticationClicked)
+  ON_BN_CLICKED(IDC_SMTP_DETECT, OnDetectClicked)
 END_MESSAGE_MAP()
 
 CDlgAccountSmtp::CDlgAccountSmtp() : CTabPageSSL(IDD_ACCOUNT_SMTP) {}
@@ -104,6 +105,10 @@ void CDlgAccountSmtp::OnSslClicked() {
 void CDlgAccountSmtp::OnAuthenticationClicked() {
   if (!UpdateData(TRUE)) return;
   EnableLogin();
+}
+
+void CDlgAccountSmtp::OnDetectClicked() {
+  if (m_onDetect) m_onDetect();
 }
 
 CDlgAccountMore::CDlgAccountMore() : CTabPageSSL(IDD_ACCOUNT_MORE) {}

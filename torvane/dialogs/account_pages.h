@@ -9,6 +9,8 @@
 #include "torvane/controls/foo_button.h"
 #include "torvane/controls/tab_pages.h"
 
+#include <functional>
+
 class CDlgAccountInfo : public CTabPageSSL {
  public:
   CDlgAccountInfo();
@@ -45,12 +47,15 @@ class CDlgAccountSmtp : public CTabPageSSL {
   int m_bESMTP = 1;
   CString m_strLoginAcc;
   CString m_strLoginPwd;
+  // The owner's test of the settings, run by the Detect button.
+  std::function<void()> m_onDetect;
 
  protected:
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
   void OnSslClicked();
   void OnAuthenticationClicked();
+  void OnDetectClicked();
 
   DECLARE_MESSAGE_MAP()
 

@@ -288,6 +288,49 @@ TEST_F(AccountEditor, DirectSendNeitherTestsNorReadsTheSmtpPage) {
   EXPECT_EQ(saved.PauseInterval, 60);
 }
 
+// Detect checks the fields first (no server is contacted for an empty password), then tries the server on a thread:
+// nothing listens on loopback port 1, so the library's failure text is shown and the server field flashes.
+TEST_F(AccountEditor, DetectChecksTheFieldsThenBlamesTheServerThatRefused) {
+  torvane::AccountRecord account = StoredRelayAccount();
+  account.SmtpServer = "127.0.0.1";
+  account.SmtpPort = 1;
+  const int number = Store(account);
+  const std::string before = FileText(AccountFile(number));
+  MessageBoxAnswer answer(IDOK);
+  Editor editor;
+  editor.m_nAccountNo = number;
+  bool password_flashing = false, server_flashing = false;
+  size_t boxes_after_check = 99;
+  CString caption_after;
+  const auto detect = [&] {
+    editor.m_pageSmtp.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SMTP_DETECT, BN_CLICKED),
+                                  reinterpret_cast<LPARAM>(::GetDlgItem(editor.m_pageSmtp.m_hWnd, IDC_SMTP_DETECT)));
+  };
+  const INT_PTR result = editor.Run({
+      [&] {
+        editor.Type(editor.m_pageSmtp, IDC_SMTP_PASSWORD, L"");
+        detect();
+        password_flashing = editor.m_pageSmtp.PromptField(IDC_SMTP_PASSWORD)->IsFlashing();
+        boxes_after_check = answer.boxes().size();
+        editor.Type(editor.m_pageSmtp, IDC_SMTP_PASSWORD, L"secret");
+        detect();
+        server_flashing = editor.m_pageSmtp.PromptField(IDC_SMTP_SERVER)->IsFlashing();
+        caption_after = editor.m_pageSmtp.GetDlgItem(IDC_SMTP_DETECT)->GetWindowText();
+      },
+      [&] { editor.PressCancel(); },
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_TRUE(password_flashing);
+  EXPECT_EQ(boxes_after_check, 0u);
+  ASSERT_EQ(answer.boxes().size(), 1u);
+  const CString shown = answer.boxes()[0].text;
+  EXPECT_FALSE(shown.IsEmpty());
+  EXPECT_FALSE(shown == CString(L"Your SMTP settings are correct!"));
+  EXPECT_TRUE(server_flashing) << shown.ToUtf8();
+  EXPECT_EQ(caption_after, CString(L"Detect"));
+  EXPECT_EQ(FileText(AccountFile(number)), before) << "Detect saves nothing";
+}
+
 // Each refusal: what is typed over a valid SMTP account, the page that must show, the field pointed at and the
 // message (empty: none). The account's file must stay as it was.
 struct Refusal {
