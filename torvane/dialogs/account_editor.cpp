@@ -4,6 +4,7 @@
 #include "platform/ui/message_map.h"
 #include "torvane/core/program/localisation.h"
 #include "torvane/core/store/account_file.h"
+#include "torvane/main/window_text.h"
 #include "torvane/resource/resource.h"
 
 #include <vector>
@@ -39,6 +40,8 @@ void CDlgAccount::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CDlgAccount::OnInitDialog() {
+  // Before the pages exist: their texts stay as in their templates.
+  torvane::TranslateDialog(m_hWnd, {}, "DlgAccount");
   // Subclass the controls before filling them; the values are shown once the record is loaded.
   CDataExchange attach(this, FALSE);
   DDX_Control(&attach, IDC_ACCOUNT_TABS, m_ctrlTab);

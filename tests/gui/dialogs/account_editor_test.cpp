@@ -5,7 +5,10 @@
 #include "tests/gui/support/loop_script.h"
 #include "tests/gui/support/message_box_answer.h"
 #include "tests/gui/support/test_files.h"
+#include "torvane/core/program/localisation.h"
+#include "torvane/core/program/paths.h"
 #include "torvane/core/store/account_file.h"
+#include "torvane/core/store/ini_access.h"
 #include "torvane/core/store/data_folder.h"
 #include "torvane/dialogs/account_editor.h"
 #include "torvane/resource/resource.h"
@@ -286,6 +289,38 @@ TEST_F(AccountEditor, DirectSendNeitherTestsNorReadsTheSmtpPage) {
   EXPECT_EQ(saved.ESMTP, 1);
   EXPECT_EQ(saved.MaxConnection, 1);
   EXPECT_EQ(saved.PauseInterval, 60);
+}
+
+// The window's own texts come from the language file's section; the pages' texts and the tabs stay as they are.
+TEST_F(AccountEditor, TheWindowIsTranslatedButNotItsPagesOrTabs) {
+  const std::string language = torvane::ProgramPath("Test.ini", "language");
+  gui_test::WriteFile(language,
+                      "[DlgAccount]\r\nMailing Account=Compte d'envoi\r\nAccount Name=Nom du compte\r\n"
+                      "Cancel=Annuler\r\nSender Name=Nom\r\nSender Information=Exp\xc3\xa9diteur\r\n");
+  torvane::WriteIniString("System", "Language", "Test", torvane::DataPath(".ini"));
+  torvane::ForgetCurrentLanguage();
+  Editor editor;
+  CString caption, cancel, name_label, page_label, first_tab;
+  const INT_PTR result = editor.Run({
+      [&] {
+        caption = editor.GetWindowText();
+        cancel = editor.GetDlgItem(IDCANCEL)->GetWindowText();
+        // The first static of the window and of the sender page.
+        name_label = CWnd::FromHandle(::GetWindow(::GetDlgItem(editor.m_hWnd, IDC_HEADER_BAR), GW_HWNDNEXT))
+                         ->GetWindowText();
+        page_label = CWnd::FromHandle(::GetWindow(editor.m_pageInfo.m_hWnd, GW_CHILD))->GetWindowText();
+        first_tab = editor.TabControl().GetItemText(0);
+      },
+      [&] { editor.PressCancel(); },
+  });
+  gui_test::RemoveTree(language);
+  torvane::ForgetCurrentLanguage();
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(caption, CString::FromUtf8("Compte d'envoi"));
+  EXPECT_EQ(cancel, CString(L"Annuler"));
+  EXPECT_EQ(name_label, CString(L"Nom du compte"));
+  EXPECT_EQ(page_label, CString(L"Sender Name"));
+  EXPECT_EQ(first_tab, CString(L"Sender Information"));
 }
 
 // Detect checks the fields first (no server is contacted for an empty password), then tries the server on a thread:
