@@ -13,6 +13,7 @@
 #include "torvane/dialogs/account_editor.h"
 #include "torvane/resource/resource.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -296,7 +297,7 @@ TEST_F(AccountEditor, TheWindowIsTranslatedButNotItsPagesOrTabs) {
   const std::string language = torvane::ProgramPath("Test.ini", "language");
   gui_test::WriteFile(language,
                       "[DlgAccount]\r\nMailing Account=Compte d'envoi\r\nAccount Name=Nom du compte\r\n"
-                      "Cancel=Annuler\r\nSender Name=Nom\r\nSender Information=Exp\xc3\xa9diteur\r\n");
+                      "Cancel=Annuler\r\nSender Name=Nom\r\nSender Information=Exp\xc3\xa9" "diteur\r\n");
   torvane::WriteIniString("System", "Language", "Test", torvane::DataPath(".ini"));
   torvane::ForgetCurrentLanguage();
   Editor editor;
@@ -366,6 +367,27 @@ TEST_F(AccountEditor, DetectChecksTheFieldsThenBlamesTheServerThatRefused) {
   EXPECT_EQ(FileText(AccountFile(number)), before) << "Detect saves nothing";
 }
 
+// The windows this thread gave the focus to since Clear. Other test programs share the prefix's desktop and may take
+// the foreground, so GetFocus can read null, and a dialog that gets activated again moves the focus back to its
+// saved control: what counts is that the field was given the focus.
+class FocusRecorder {
+ public:
+  FocusRecorder() : hook_(::SetWindowsHookExW(WH_CBT, Hook, nullptr, ::GetCurrentThreadId())) { Clear(); }
+  ~FocusRecorder() { ::UnhookWindowsHookEx(hook_); }
+  FocusRecorder(const FocusRecorder&) = delete;
+  FocusRecorder& operator=(const FocusRecorder&) = delete;
+  void Clear() { focused_.clear(); }
+  bool WasFocused(HWND window) const { return std::find(focused_.begin(), focused_.end(), window) != focused_.end(); }
+
+ private:
+  static LRESULT CALLBACK Hook(int code, WPARAM wparam, LPARAM lparam) {
+    if (code == HCBT_SETFOCUS) focused_.push_back(reinterpret_cast<HWND>(wparam));
+    return ::CallNextHookEx(nullptr, code, wparam, lparam);
+  }
+  static inline std::vector<HWND> focused_;
+  HHOOK hook_;
+};
+
 // Each refusal: what is typed over a valid SMTP account, the page that must show, the field pointed at and the
 // message (empty: none). The account's file must stay as it was.
 struct Refusal {
@@ -415,12 +437,15 @@ TEST_F(AccountEditor, BadFieldsKeepTheEditorOpenOnTheFieldAndWriteNothing) {
     MessageBoxAnswer answer(IDOK);
     Editor editor;
     editor.m_nAccountNo = number;
+    FocusRecorder focus_asked;
     int shown = -2;
-    HWND focus = nullptr, field = nullptr;
+    HWND field = nullptr;
+    bool focused = false;
     bool flashing = false;
     const INT_PTR result = editor.Run({
         [&] {
           c.type(editor);
+          focus_asked.Clear();
           editor.PressOk();
         },
         [&] {
@@ -430,7 +455,7 @@ TEST_F(AccountEditor, BadFieldsKeepTheEditorOpenOnTheFieldAndWriteNothing) {
                         : c.page == P::kPageAdvanced ? static_cast<CWnd*>(&editor.m_pageMore)
                                                      : static_cast<CWnd*>(&editor);
           field = ::GetDlgItem(owner->m_hWnd, c.field);
-          focus = ::GetFocus();
+          focused = focus_asked.WasFocused(::GetDlgItem(owner->m_hWnd, c.field));
           CXEditPrompt* prompted = c.page == P::kPageSender ? editor.m_pageInfo.PromptField(c.field)
                                    : c.page == P::kPageSmtp ? editor.m_pageSmtp.PromptField(c.field)
                                                             : nullptr;
@@ -442,7 +467,8 @@ TEST_F(AccountEditor, BadFieldsKeepTheEditorOpenOnTheFieldAndWriteNothing) {
     if (c.page >= 0) {
       EXPECT_EQ(shown, c.page) << c.what;
     }
-    EXPECT_EQ(focus, field) << c.what;
+    EXPECT_TRUE(focused) << c.what;
+    EXPECT_NE(field, nullptr) << c.what;
     if (c.page == P::kPageSender || (c.page == P::kPageSmtp && c.field != IDC_SMTP_PORT)) {
       EXPECT_TRUE(flashing) << c.what;
     }
