@@ -42,12 +42,8 @@ void CDlgAccount::DoDataExchange(CDataExchange* dx) {
 BOOL CDlgAccount::OnInitDialog() {
   // Before the pages exist: their texts stay as in their templates.
   torvane::TranslateDialog(m_hWnd, {}, "DlgAccount");
-  // Subclass the controls before filling them; the values are shown once the record is loaded.
-  CDataExchange attach(this, FALSE);
-  DDX_Control(&attach, IDC_ACCOUNT_TABS, m_ctrlTab);
-  DDX_Control(&attach, IDC_HEADER_BAR, m_ctrlHeaderBar);
-  DDX_Control(&attach, IDC_ACCOUNT_NAME, m_editAccountName);
-  DDX_Control(&attach, IDC_ACCOUNT_METHOD, m_comboMethod);
+  // Subclasses the controls; the values are shown again once the record is loaded.
+  UpdateData(FALSE);
   m_ctrlHeaderBar.LoadFromIni("DlgAccount", torvane::LanguageFilePath());
   m_editAccountName.SetPromptText(L"<Account Name>");
   for (const WCHAR* name : kMethodNames) m_comboMethod.AddString(name);
@@ -55,7 +51,7 @@ BOOL CDlgAccount::OnInitDialog() {
   CRect frame;
   GetDlgItem(IDC_ACCOUNT_PAGE_FRAME)->GetWindowRect(&frame);
   ScreenToClient(&frame);
-  frame.DeflateRect(2, 2);  // the etched frame stays visible round the page
+  frame.DeflateRect(2, 2);  // the pages stand just inside the frame
   for (CTabPageSSL* page : {static_cast<CTabPageSSL*>(&m_pageInfo), static_cast<CTabPageSSL*>(&m_pageSmtp),
                             static_cast<CTabPageSSL*>(&m_pageMore)}) {
     page->Create(page->m_nIDTemplate, this);

@@ -455,7 +455,7 @@ TEST_F(AccountEditor, BadFieldsKeepTheEditorOpenOnTheFieldAndWriteNothing) {
                         : c.page == P::kPageAdvanced ? static_cast<CWnd*>(&editor.m_pageMore)
                                                      : static_cast<CWnd*>(&editor);
           field = ::GetDlgItem(owner->m_hWnd, c.field);
-          focused = focus_asked.WasFocused(::GetDlgItem(owner->m_hWnd, c.field));
+          focused = focus_asked.WasFocused(field) || ::GetFocus() == field;  // a field that has it keeps it
           CXEditPrompt* prompted = c.page == P::kPageSender ? editor.m_pageInfo.PromptField(c.field)
                                    : c.page == P::kPageSmtp ? editor.m_pageSmtp.PromptField(c.field)
                                                             : nullptr;
