@@ -11,9 +11,7 @@ namespace torvane::compose {
 void CDlgCompose::OnClear() {
   if (context_.read_only) return;
   if (MessageBox(L"Are your sure to clear all content?", nullptr, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-  m_pageText.m_strText.Empty();
-  m_pageText.m_editText.SetWindowText(L"");
-  m_pageText.m_editText.SetModify(TRUE);
+  m_pageText.SetBody(L"");
   m_pageHtml->ClearBody(CString::FromUtf8(DefaultCharset()));
   FocusCurrentPage();
 }

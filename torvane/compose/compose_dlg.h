@@ -140,7 +140,6 @@ class CDlgCompose : public CDialog {
   int shown_account_ = -1;  // the chooser rows before a change, to go back to after a cancelled creation
   int shown_list_ = -1;
   CString saved_state_;
-  CString saved_html_;
   HWND focus_before_menu_ = nullptr;
   HACCEL accelerators_ = nullptr;
   CImageList toolbar_images_;

@@ -14,8 +14,8 @@ namespace {
 // (UTF-8 too, without a mark, so the charset its meta tag declares is the only one in it).
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
-// The controls whose text or state is part of the job, as one text: edits, check boxes, combo selections and the
-// cells of list views. The X-Field edits only prepare a row and are left out.
+// The controls whose text or state is part of the job, as one text: edits (a body by its modified flag), check boxes,
+// combo selections and the cells of list views. The X-Field edits only prepare a row and are left out.
 void AppendState(HWND root, CString& state) {
   for (HWND child = ::GetWindow(root, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
     const int id = ::GetDlgCtrlID(child);
@@ -24,7 +24,10 @@ void AppendState(HWND root, CString& state) {
     ::GetClassNameW(child, class_name, 32);
     const CString kind(class_name);
     state += CString::Formatted(L"\x1%d:", id);
-    if (kind.CompareNoCase(L"Edit") == 0) {
+    if (kind.CompareNoCase(L"Edit") == 0 && (::GetWindowLongPtrW(child, GWL_STYLE) & ES_MULTILINE)) {
+      // A body: its own modified flag says whether it changed, without copying it.
+      state += ::SendMessageW(child, EM_GETMODIFY, 0, 0) ? L"modified" : L"";
+    } else if (kind.CompareNoCase(L"Edit") == 0) {
       state += WindowText(child);
     } else if (kind.CompareNoCase(L"Button") == 0) {
       state += CString::Formatted(L"%d", static_cast<int>(::SendMessageW(child, BM_GETCHECK, 0, 0)));
@@ -52,14 +55,9 @@ CString CDlgCompose::SavedFieldsState() {
   return state;
 }
 
-void CDlgCompose::MarkSaved() {
-  saved_state_ = SavedFieldsState();
-  saved_html_ = m_pageHtml->BodyHtml(false);
-}
+void CDlgCompose::MarkSaved() { saved_state_ = SavedFieldsState(); }
 
-bool CDlgCompose::HasUnsavedChanges() {
-  return m_pageHtml->IsModified() || SavedFieldsState() != saved_state_ || m_pageHtml->BodyHtml(false) != saved_html_;
-}
+bool CDlgCompose::HasUnsavedChanges() { return m_pageHtml->IsModified() || SavedFieldsState() != saved_state_; }
 
 void CDlgCompose::GetJobFromDialog(JobRecord& job) {
   job.JobNo = m_nJobNo;

@@ -10,6 +10,8 @@ CDlgComposeText::CDlgComposeText() : CTabPageSSL(IDD_COMPOSE_TEXT) {}
 
 BEGIN_MESSAGE_MAP(CDlgComposeText, CTabPageSSL)
   ON_WM_SIZE()
+  ON_WM_SHOWWINDOW()
+  ON_EN_SETFOCUS(IDC_COMPOSE_TEXT_BODY, ShowBody)
 END_MESSAGE_MAP()
 
 BOOL CDlgComposeText::CreatePage(CWnd* compose, const ComposeContext& context) {
@@ -18,7 +20,7 @@ BOOL CDlgComposeText::CreatePage(CWnd* compose, const ComposeContext& context) {
 }
 
 void CDlgComposeText::DoDataExchange(CDataExchange* dx) {
-  DDX_Text(dx, IDC_COMPOSE_TEXT_BODY, m_strText);
+  if (shown_) DDX_Text(dx, IDC_COMPOSE_TEXT_BODY, m_strText);
   DDX_Control(dx, IDC_COMPOSE_TEXT_BODY, m_editText);
 }
 
@@ -31,9 +33,27 @@ BOOL CDlgComposeText::OnInitDialog() {
   m_strText = CString::FromUtf8(velnor::ReadTextFile(context_.files.working_text));
   UpdateData(FALSE);
   m_editText.SetLimitText(0);
-  m_editText.SetModify(FALSE);
   m_editText.SetReadOnly(context_.read_only);
   return TRUE;
+}
+
+void CDlgComposeText::OnShowWindow(BOOL show, UINT) {
+  Default();
+  if (show) ShowBody();
+}
+
+void CDlgComposeText::ShowBody() {
+  if (shown_) return;
+  shown_ = true;
+  m_editText.SetWindowText(m_strText);
+  m_editText.SetModify(FALSE);
+}
+
+void CDlgComposeText::SetBody(const CString& text) {
+  shown_ = true;
+  m_strText = text;
+  m_editText.SetWindowText(text);
+  m_editText.SetModify(TRUE);
 }
 
 void CDlgComposeText::OnSize(UINT, int, int) {

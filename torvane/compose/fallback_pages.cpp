@@ -24,7 +24,8 @@ BOOL CDlgComposeHtmlSource::OnInitDialog() {
   anchoring_.dialog = m_hWnd;
   ::GetClientRect(m_hWnd, &anchoring_.last_client);
   anchoring_.AddControl(m_editSource.m_hWnd, AnchorTop | AnchorLeft | AnchorRight | AnchorBottom);
-  ReloadWorkingCopy();
+  m_editSource.SetWindowText(CString::FromUtf8(velnor::ReadTextFile(context_.files.working_html)));
+  m_editSource.SetModify(FALSE);
   m_editSource.SetReadOnly(context_.read_only);
   return TRUE;
 }
@@ -43,7 +44,7 @@ CString CDlgComposeHtmlSource::BodyHtml(bool clear_modified) {
 bool CDlgComposeHtmlSource::IsModified() { return m_editSource.GetModify() != FALSE; }
 
 void CDlgComposeHtmlSource::ReloadWorkingCopy() {
-  m_editSource.SetWindowText(CString::FromUtf8(velnor::ReadTextFile(context_.files.working_html)));
+  // The working copy holds what the edit shows: it was just saved from it.
   m_editSource.SetModify(FALSE);
 }
 

@@ -94,11 +94,12 @@ TEST_F(ComposeWindow, NonAsciiTextSurvivesSaveAndReopenInBodiesAndSubject) {
   Window reopened;
   reopened.m_nJobNo = job_no;
   std::vector<CString> shown;
-  reopened.Run({[&] {
-    shown = {Text(reopened, IDC_COMPOSE_SUBJECT), Text(reopened.m_pageText, IDC_COMPOSE_TEXT_BODY),
-             Text(HtmlPage(reopened), IDC_COMPOSE_HTML_SOURCE)};
-    reopened.Command(ID_COMPOSE_CLOSE);
-  }});
+  reopened.Run({[&] { reopened.ClickTab(kPageText); },
+                [&] {
+                  shown = {Text(reopened, IDC_COMPOSE_SUBJECT), Text(reopened.m_pageText, IDC_COMPOSE_TEXT_BODY),
+                           Text(HtmlPage(reopened), IDC_COMPOSE_HTML_SOURCE)};
+                  reopened.Command(ID_COMPOSE_CLOSE);
+                }});
   EXPECT_EQ(shown, std::vector<CString>(3, Wide(kWorldText)));
 }
 
