@@ -3,6 +3,8 @@
 
 #include "torvane/compose/edit_insert.h"
 #include "platform/ui/menu.h"
+
+#include <shellapi.h>
 #include "torvane/core/store/account_file.h"
 #include "torvane/core/store/record_names.h"
 #include "torvane/core/store/recipients_list_file.h"
@@ -87,7 +89,12 @@ void CDlgCompose::OnEditList() {
   if (number == 0 || !LoadRecipientsList(number, &list)) return;
   const bool ctrl_down = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
   if (ctrl_down && list.RcptlistType != kListDatabase) {
-    if (m_hooks.open_file) m_hooks.open_file(CString::FromUtf8(list.TargetFile));
+    const CString file = CString::FromUtf8(list.TargetFile);
+    if (m_hooks.open_file) {
+      m_hooks.open_file(file);
+    } else {
+      ::ShellExecuteW(m_hWnd, L"open", file, nullptr, nullptr, SW_SHOWNORMAL);
+    }
     return;
   }
   if (!m_hooks.edit_list || !m_hooks.edit_list(number, list.RcptlistType)) return;

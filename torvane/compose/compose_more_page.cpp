@@ -126,8 +126,7 @@ void CDlgComposeMore::AddAttachments(const std::vector<CString>& paths) {
   m_listAttachments.SetItemState(-1, 0, LVIS_SELECTED);
   for (const CString& chosen : paths) {
     CString windows_path = chosen;
-    while (windows_path.Replace(L"\\\\", L"\\") > 0) {
-    }
+    windows_path.Replace(L"\\\\", L"\\");
     const std::string path = HostPath(windows_path);
     FileInfoRecord info;
     // A file that cannot be read ends the adding; those before it stay.
