@@ -90,7 +90,7 @@ add_subdirectory(torvane/controls)
 add_subdirectory(torvane/dialogs)
 add_subdirectory(torvane/main)
 
-# The compose window (issue 24).
+# The compose window, its pages and the dialogs it opens.
 add_subdirectory(torvane/compose)
 
 if(TORVANE_TESTS)

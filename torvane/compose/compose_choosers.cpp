@@ -2,6 +2,7 @@
 #include "torvane/compose/compose_dlg.h"
 
 #include "torvane/compose/edit_insert.h"
+#include "torvane/dialogs/account_editor.h"
 #include "platform/ui/menu.h"
 
 #include <shellapi.h>
@@ -68,12 +69,26 @@ void CDlgCompose::OnToChanged() {
   ReloadTestRecipient();
 }
 
+int CDlgCompose::EditAccount(int account_no) {
+  if (m_hooks.edit_account) return m_hooks.edit_account(account_no);
+  CDlgAccount editor(this);
+  editor.m_nAccountNo = account_no;
+  return editor.DoModal() == IDOK ? editor.m_nAccountNo : 0;
+}
+
 void CDlgCompose::OnEditAccount() {
   if (!UpdateData(TRUE) || m_nAccount < 0) return;
-  const int number = SelectedRowData(IDC_COMPOSE_FROM, m_nAccount);
-  if (!m_hooks.edit_account || !m_hooks.edit_account(number)) return;
+  const int shown = SelectedRowData(IDC_COMPOSE_FROM, m_nAccount);
+  const int number = EditAccount(shown);
   AccountRecord account;
-  if (!LoadAccount(number, &account)) return;
+  if (number == 0 || !LoadAccount(number, &account)) return;
+  if (shown == 0) {
+    // Made from the "<Create New Mailing Account...>" row, which stays last.
+    ChooseCreated(IDC_COMPOSE_FROM, m_nAccount, number, AccountRow(account));
+    shown_account_ = m_nAccount;
+    RefreshAutoFrom();
+    return;
+  }
   CComboBox& combo = Combo(*this, IDC_COMPOSE_FROM);
   combo.DeleteString(static_cast<UINT>(m_nAccount));
   const int row = combo.InsertString(m_nAccount, AccountRow(account));

@@ -21,7 +21,9 @@ struct ComposeContext {
 // The dialogs the compose window runs. An empty hook behaves as a dialog the user cancelled.
 struct ComposeHooks {
   std::function<int()> new_account;                // the new account's number, 0 when none was made
-  std::function<bool(int account_no)> edit_account;  // true when the editor ended with OK
+  // The account editor on the account (0: a new one): the account's number after OK, 0 when cancelled. The
+  // program's account editor when empty.
+  std::function<int(int account_no)> edit_account;
   std::function<int()> new_list;                   // the new list's number, 0 when none was made
   std::function<bool(int list_no, int list_type)> edit_list;
   std::function<CString(int pop3_no)> edit_pop3;   // the mailbox's address after OK, "" otherwise

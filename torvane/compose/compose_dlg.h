@@ -133,6 +133,8 @@ class CDlgCompose : public CDialog {
   // The state of every saved field of the window and its pages, to tell changes from it.
   CString SavedFieldsState();
   int SelectedRowData(int combo_id, int index) const;
+  // The account editor (the hook's, or the program's); the account's number after OK, 0 otherwise.
+  int EditAccount(int account_no);
   void ChooseCreated(int combo_id, int& shown_index, int number, const CString& row_text);
 
   ComposeContext context_;

@@ -14,8 +14,9 @@ namespace {
 // (UTF-8 too, without a mark, so the charset its meta tag declares is the only one in it).
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
-// The controls whose text or state is part of the job, as one text: edits (a body by its modified flag), check boxes,
-// combo selections and the cells of list views. The X-Field edits only prepare a row and are left out.
+// The controls whose text or state is part of the job, as one text: edits (a body by its modified flag, a read-only
+// one not at all), check boxes, combo selections and the cells of list views. The X-Field edits only prepare a row
+// and are left out.
 void AppendState(HWND root, CString& state) {
   for (HWND child = ::GetWindow(root, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
     const int id = ::GetDlgCtrlID(child);
@@ -28,7 +29,8 @@ void AppendState(HWND root, CString& state) {
       // A body: its own modified flag says whether it changed, without copying it.
       state += ::SendMessageW(child, EM_GETMODIFY, 0, 0) ? L"modified" : L"";
     } else if (kind.CompareNoCase(L"Edit") == 0) {
-      state += WindowText(child);
+      // A read-only field (the automatic From and To) shows what is not saved.
+      if (!(::GetWindowLongPtrW(child, GWL_STYLE) & ES_READONLY)) state += WindowText(child);
     } else if (kind.CompareNoCase(L"Button") == 0) {
       state += CString::Formatted(L"%d", static_cast<int>(::SendMessageW(child, BM_GETCHECK, 0, 0)));
     } else if (kind.CompareNoCase(L"ComboBox") == 0) {

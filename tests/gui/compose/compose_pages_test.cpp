@@ -3,6 +3,7 @@
 
 #include "tests/gui/support/message_box_answer.h"
 #include "torvane/compose/merge_field_menu.h"
+#include "torvane/core/store/account_file.h"
 #include "torvane/core/store/global_lists.h"
 #include "torvane/core/store/pop3_mailbox_file.h"
 #include "torvane/resource/resource.h"
@@ -288,6 +289,35 @@ TEST_F(ComposePages, ListsFirstRecipientIsTheTestTarget) {
   }});
   EXPECT_EQ(target, L"\"Bo\" <bo@example.test>");
   EXPECT_EQ(counter, L"(1/3)");
+}
+
+TEST_F(ComposePages, EditedAccountReplacesItsRowAndTheAutomaticFrom) {
+  MakeJob(torvane::kJobComposing);
+  Window window;
+  window.m_nJobNo = job_no;
+  window.m_hooks.edit_account = [](int number) {
+    torvane::AccountRecord account;
+    torvane::LoadAccount(number, &account);
+    account.SenderName = "Ann Renamed";
+    torvane::SaveAccount(account);
+    return number;
+  };
+  MessageBoxAnswer answer(IDCANCEL);
+  CString row, from;
+  int rows = 0;
+  window.Run({[&] {
+                window.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_COMPOSE_EDIT_ACCOUNT, BN_CLICKED),
+                                   reinterpret_cast<LPARAM>(window.m_btnEditAccount.m_hWnd));
+                auto* combo = static_cast<CComboBox*>(window.GetDlgItem(IDC_COMPOSE_FROM));
+                row = combo->GetLBText(combo->GetCurSel());
+                rows = combo->GetCount();
+                from = Text(window.m_pageMore, IDC_MORE_FROM);
+              },
+              [&] { window.Command(ID_COMPOSE_CLOSE); }});
+  EXPECT_EQ(row, L"\"Ann Renamed\" <ann@example.test> { Office ( Direct Send ) }");
+  EXPECT_EQ(rows, 2) << "the account's row and the row that creates one";
+  EXPECT_EQ(from, L"\"Ann Renamed\" <ann@example.test>");
+  EXPECT_TRUE(answer.boxes().empty()) << "the automatic sender is not saved, so its refresh is no change";
 }
 
 }  // namespace
