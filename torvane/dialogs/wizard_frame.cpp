@@ -126,7 +126,10 @@ BOOL CWizardPage::OnInitDialog() {
   }
   if (GetDlgItem(IDC_HTML_TEXT)) {
     if (!m_ctrlHtmlText.m_hWnd) m_ctrlHtmlText.SubclassDlgItem(IDC_HTML_TEXT, this);
-    m_ctrlHtmlText.LoadIniText(CString::FromUtf8(section_), CString::FromUtf8(language_file), TRUE);
+    // A language file without the page's text leaves the template's.
+    const CString text =
+        m_ctrlHtmlText.LoadIniText(CString::FromUtf8(section_), CString::FromUtf8(language_file), FALSE);
+    if (!text.IsEmpty()) m_ctrlHtmlText.SetWindowText(text);
   }
   return TRUE;
 }

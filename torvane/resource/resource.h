@@ -92,3 +92,8 @@
 #define IDC_POP3_PORT 1191
 // The "+" beside the bounced-to mailbox.
 #define IDB_ADD_MAILBOX 171
+// The new-account wizard's pages (their controls are the account pages').
+#define IDD_NEW_ACCOUNT_INFO 205
+#define IDD_NEW_ACCOUNT_SMTP 206
+#define IDD_NEW_ACCOUNT_MORE 207
+#define IDD_NEW_ACCOUNT_BEGIN 234
