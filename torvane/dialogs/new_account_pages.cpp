@@ -36,6 +36,8 @@ BOOL CDlgNewAccountBegin::CheckNewAccountName() {
   if (!m_hWnd) return TRUE;
   if (!UpdateData(TRUE)) return FALSE;
   m_strAccountName.Trim();
+  // Leaving the page reads the field again: it shows the trimmed name.
+  m_editAccountName.SetWindowText(m_strAccountName);
   if (m_strAccountName.IsEmpty()) {
     m_editAccountName.Flash();
     return FALSE;

@@ -4,9 +4,11 @@
 
 #include "tests/gui/support/gtest_winelib.h"
 #include "tests/gui/support/test_files.h"
+#include "torvane/core/store/account_file.h"
 
 #include <windows.h>
 
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,3 +51,8 @@ HWND ThreadWindowCaptioned(const WCHAR* caption);
 void ClickButton(HWND dialog, int id);
 
 }  // namespace gui_test
+
+namespace torvane {
+// Field by field, so that a failed comparison says which field differs.
+void PrintTo(const AccountRecord& account, std::ostream* out);
+}  // namespace torvane
