@@ -1,12 +1,14 @@
 // The new-account wizard under Wine: what Finish writes, the pages it shows for each method and the buttons on them,
 // the checks that keep it on the failing field, and Cancel leaving the store as it was.
 #include "tests/gui/dialogs/account_test_support.h"
+#include "tests/gui/support/golden_image.h"
 #include "tests/gui/support/loop_script.h"
 #include "tests/gui/support/message_box_answer.h"
 
 #include "torvane/core/store/account_file.h"
 #include "torvane/core/store/pop3_mailbox_file.h"
 #include "torvane/dialogs/new_account_wizard.h"
+#include "torvane/dialogs/pop3_editor.h"
 #include "torvane/resource/resource.h"
 
 #include <functional>
@@ -356,6 +358,65 @@ TEST_F(NewAccountWizard, CancelRemovesTheMailboxPlusMadeAndFinishKeepsIt) {
     ASSERT_TRUE(torvane::LoadAccount(wizard.m_nAccountNo, &saved));
     EXPECT_EQ(saved.BouncedTo, "bounces@example.org");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Each page as the user meets it on the way to an SMTP account, painted and compared with its golden image.
+TEST_F(NewAccountWizard, EachPageLooksAsItsGoldenImage) {
+  Wizard wizard;
+  std::vector<std::pair<const char*, gui_test::Image>> painted;
+  const auto paint = [&](const char* name) { painted.emplace_back(name, gui_test::PaintWindow(wizard.m_hWnd)); };
+  const INT_PTR result = wizard.Run({
+      [&] { wizard.ChooseMethod(torvane::kSendThroughRelay); },
+      [&] { paint("new_account_begin"); wizard.Next(); },
+      [&] { wizard.TypeSender(); },
+      [&] { paint("new_account_info"); wizard.Next(); },
+      [&] { wizard.TypeSmtp(); },
+      [&] { paint("new_account_smtp"); wizard.Next(); },
+      [&] { paint("new_account_more"); wizard.Cancel(); },
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  ASSERT_EQ(painted.size(), 4u);
+  for (const auto& [name, image] : painted) {
+    EXPECT_TRUE(gui_test::MatchesGoldenImage(image, name, gui_test::kDialogTolerance)) << name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Not run by ctest: each page of the wizard for a few seconds, and the POP3 mailbox editor, to be looked at on a
+// display (--gtest_also_run_disabled_tests --gtest_filter='*Showcase*' under Xvfb, with screenshots).
+TEST_F(NewAccountWizard, DISABLED_ShowcaseOfEachPage) {
+  Wizard wizard;
+  const auto wait = [] { ::Sleep(3000); };
+  const auto paint = [&wizard] { ::RedrawWindow(wizard.m_hWnd, nullptr, nullptr, RDW_ALLCHILDREN | RDW_UPDATENOW); };
+  const INT_PTR result = wizard.Run({
+      [&] { wizard.ChooseMethod(torvane::kSendThroughRelay); paint(); },
+      wait,
+      [&] { wizard.Next(); },
+      [&] { wizard.TypeSender(); paint(); },
+      wait,
+      [&] { wizard.Next(); },
+      [&] { wizard.TypeSmtp(); paint(); },
+      wait,
+      [&] { wizard.Next(); },
+      paint,
+      wait,
+      [&] { wizard.Cancel(); },
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  CDlgPop3 pop3;
+  pop3.m_strPop3Mailbox = L"bounces@example.org";
+  LoopScript script(
+      {[&] { ::RedrawWindow(pop3.m_hWnd, nullptr, nullptr, RDW_ALLCHILDREN | RDW_UPDATENOW); }, wait,
+       [&] { pop3.EndDialog(IDCANCEL); }},
+      [&] { pop3.EndDialog(IDCANCEL); });
+  EXPECT_EQ(pop3.DoModal(), IDCANCEL);
 }
 
 }  // namespace
