@@ -64,6 +64,28 @@ HWND ThreadWindowCaptioned(const WCHAR* caption) {
   return search.found;
 }
 
+namespace {
+
+struct IdSearch {
+  int id;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchId(HWND window, LPARAM parameter) {
+  auto* search = reinterpret_cast<IdSearch*>(parameter);
+  if (::GetDlgCtrlID(window) != search->id) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+}  // namespace
+
+HWND DescendantWithId(HWND top, int id) {
+  IdSearch search{id};
+  ::EnumChildWindows(top, MatchId, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 void ClickButton(HWND dialog, int id) {
   ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
 }

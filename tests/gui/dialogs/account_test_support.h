@@ -47,6 +47,8 @@ class FocusRecorder {
 
 // The visible top-level window of this thread with that caption (a modal dialog opened by a click), or null.
 HWND ThreadWindowCaptioned(const WCHAR* caption);
+// The first window below top (pages included) with that control id, or null.
+HWND DescendantWithId(HWND top, int id);
 // A click on the dialog's button, as its notification reaches the dialog.
 void ClickButton(HWND dialog, int id);
 
