@@ -105,6 +105,8 @@ BOOL CWizardSheet::OnInitDialog() {
   finish->SetWindowText(ok);
   back->MoveWindow(&next_place);
   back->SetWindowText(back_text);
+  // As the program's dialogs stand: over the owner, or in the middle of the screen.
+  CenterWindow();
   return result;
 }
 
