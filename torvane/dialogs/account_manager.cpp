@@ -61,6 +61,8 @@ BOOL CDlgMailingAccountList::OnInitDialog() {
   m_listAccounts.AddColumn(L"Max.", 50);
   m_listAccounts.AddColumn(L"Delivery Method", 200);
   m_listAccounts.AddColumn(L"Sender's Information", 160);
+  // Texts read from the left; the count stays centred.
+  for (int column : {kNameColumn, kMethodColumn, kSenderColumn}) m_listAccounts.m_alignments[column] = LVCFMT_LEFT;
   m_listAccounts.CreateColumns();
   std::vector<torvane::AccountRecord> accounts;
   torvane::ListAccounts(&accounts);

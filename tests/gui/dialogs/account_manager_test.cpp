@@ -236,3 +236,18 @@ TEST_F(AccountManager, AnAccountARunningJobUsesIsNotDeletedAndTheJobIsNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Not run by ctest: the manager with three accounts for a few seconds, to be looked at on a display.
+TEST_F(AccountManager, DISABLED_ShowcaseWithThreeAccounts) {
+  Store(Account("Newsletter", torvane::kSendThroughRelay));
+  Store(Account("Direct", torvane::kSendDirect));
+  Store(Account("Support", torvane::kSendThroughRelay));
+  Manager manager;
+  EXPECT_EQ(manager.Run({[&] { ::RedrawWindow(manager.m_hWnd, nullptr, nullptr, RDW_ALLCHILDREN | RDW_UPDATENOW); },
+                         [] { ::Sleep(3000); }, [&] { manager.Press(IDCANCEL); }}),
+            IDCANCEL);
+}
+
+}  // namespace
