@@ -192,17 +192,12 @@ void CDlgAccount::TestSmtpSettings() {
     return;
   }
   if (!CheckSmtpSettings()) return;
-  // Meanwhile the button cancels the test, and OK waits for it.
-  CWnd* button = m_pageSmtp.GetDlgItem(IDC_SMTP_DETECT);
-  CWnd* ok = GetDlgItem(IDOK);
-  const CString caption = button->GetWindowText();
-  button->SetWindowText(L"Cancel");
-  ok->EnableWindow(FALSE);
-  const bool finished = m_detect.Run(SmtpTestWork(m_pageSmtp.m_fields));
-  if (!m_hWnd) return;
-  button->SetWindowText(caption);
-  ok->EnableWindow(TRUE);
-  if (!finished) return;
+  // Meanwhile OK waits for the test.
+  HWND ok = ::GetDlgItem(m_hWnd, IDOK);
+  if (!RunFromButton(m_detect, m_pageSmtp.GetDlgItem(IDC_SMTP_DETECT)->m_hWnd,
+                     [ok](bool running) { ::EnableWindow(ok, !running); }, SmtpTestWork(m_pageSmtp.m_fields))) {
+    return;
+  }
   ShowAccountMessage(SmtpTestMessage(m_detect.result(), m_detect.text()));
   if (CXEditPrompt* field = m_pageSmtp.PromptField(BlamedSmtpField(m_detect.result()))) field->Flash();
 }

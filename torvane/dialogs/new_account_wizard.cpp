@@ -71,16 +71,12 @@ void CDlgNewAccount::TestSmtpSettings() {
     return;
   }
   if (!CheckSmtpSettings()) return;
-  // Meanwhile the button cancels the test, and the wizard cannot move on.
-  CWnd* button = m_pageSmtp.GetDlgItem(IDC_SMTP_DETECT);
-  const CString caption = button->GetWindowText();
-  button->SetWindowText(L"Cancel");
-  SetWizardButtons(0);
-  const bool finished = m_detect.Run(SmtpTestWork(m_pageSmtp.m_fields));
-  if (!m_hWnd) return;
-  button->SetWindowText(caption);
-  SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
-  if (!finished) return;
+  // Meanwhile the wizard cannot move on.
+  if (!RunFromButton(m_detect, m_pageSmtp.GetDlgItem(IDC_SMTP_DETECT)->m_hWnd,
+                     [this](bool running) { SetWizardButtons(running ? 0 : PSWIZB_BACK | PSWIZB_NEXT); },
+                     SmtpTestWork(m_pageSmtp.m_fields))) {
+    return;
+  }
   ShowAccountMessage(SmtpTestMessage(m_detect.result(), m_detect.text()));
   if (CXEditPrompt* field = m_pageSmtp.PromptField(BlamedSmtpField(m_detect.result()))) field->Flash();
 }

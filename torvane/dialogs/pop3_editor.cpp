@@ -113,19 +113,13 @@ void CDlgPop3::OnDetect() {
     return;
   }
   if (!CheckPop3Fields()) return;
-  CWnd* button = GetDlgItem(IDC_POP3_DETECT);
-  CWnd* ok = GetDlgItem(IDOK);
-  const CString caption = button->GetWindowText();
-  button->SetWindowText(L"Cancel");
-  ok->EnableWindow(FALSE);
-  const bool finished = m_detect.Run([server = m_strPop3Server.ToUtf8(), port = m_nPop3Port, ssl = m_bSSL,
-                                      login = m_strLoginAcc.ToUtf8(),
-                                      password = m_strLoginPwd.ToUtf8()](std::string* text) {
-    return torvane::VelnorPop3Detect(server, port, ssl, login, password, *text);
-  });
-  if (!m_hWnd) return;
-  button->SetWindowText(caption);
-  ok->EnableWindow(TRUE);
+  HWND ok = ::GetDlgItem(m_hWnd, IDOK);
+  const bool finished = RunFromButton(
+      m_detect, GetDlgItem(IDC_POP3_DETECT)->m_hWnd, [ok](bool running) { ::EnableWindow(ok, !running); },
+      [server = m_strPop3Server.ToUtf8(), port = m_nPop3Port, ssl = m_bSSL, login = m_strLoginAcc.ToUtf8(),
+       password = m_strLoginPwd.ToUtf8()](std::string* text) {
+        return torvane::VelnorPop3Detect(server, port, ssl, login, password, *text);
+      });
   if (!finished) return;
   CString message = L"Settings of the POP3 mailbox are correct!";
   if (m_detect.result() == 0) message.Format(L"Detect failed: %s!", CString::FromUtf8(m_detect.text()).GetString());

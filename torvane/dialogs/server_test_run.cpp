@@ -59,3 +59,15 @@ bool ServerTestRun::Run(Work work) {
   text_ = shared->text;
   return true;
 }
+
+bool RunFromButton(ServerTestRun& run, HWND button, const std::function<void(bool)>& hold, ServerTestRun::Work work) {
+  WCHAR caption[64] = {};
+  ::GetWindowTextW(button, caption, 64);
+  ::SetWindowTextW(button, L"Cancel");
+  hold(true);
+  const bool finished = run.Run(std::move(work));
+  if (!::IsWindow(button)) return false;
+  ::SetWindowTextW(button, caption);
+  hold(false);
+  return finished;
+}

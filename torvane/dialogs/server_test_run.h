@@ -35,3 +35,8 @@ class ServerTestRun {
   int result_ = 0;
   std::string text_;
 };
+
+// Runs the test started by a button, which reads "Cancel" meanwhile (the owner cancels when it is pressed again);
+// hold(true) before and hold(false) after keep the window from moving on while it runs. False when the test was
+// cancelled or the window went away meanwhile.
+bool RunFromButton(ServerTestRun& run, HWND button, const std::function<void(bool)>& hold, ServerTestRun::Work work);

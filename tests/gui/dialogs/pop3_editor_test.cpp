@@ -1,6 +1,7 @@
 // The POP3 mailbox editor under Wine: what OK writes for a new and for a stored mailbox, that Cancel writes nothing,
 // the SSL port switch, and the required fields that keep it open without contacting a server.
 #include "tests/gui/dialogs/account_test_support.h"
+#include "tests/gui/dialogs/silent_server.h"
 #include "tests/gui/support/loop_script.h"
 #include "tests/gui/support/message_box_answer.h"
 
@@ -234,6 +235,43 @@ TEST_F(Pop3Editor, DetectShowsTheFailureOfTheServerTest) {
   EXPECT_EQ(shown.back(), '!');
   EXPECT_EQ(caption_after, CString(L"Detect"));
   EXPECT_EQ(torvane::ListPop3Mailboxes(), 0) << "Detect saves nothing";
+}
+
+// Against a server that never answers, pressing Detect again gives up the test: no message, the button reads
+// Detect again, OK works again, and the editor stays responsive meanwhile (the script's steps run in it).
+TEST_F(Pop3Editor, PressingDetectAgainGivesUpATestThatWaits) {
+  gui_test::SilentServer server;
+  ASSERT_GT(server.port(), 0);
+  MessageBoxAnswer answer(IDOK);
+  Editor editor;
+  CString caption_while_running, caption_after;
+  bool ok_while_running = true, ok_after = false;
+  const INT_PTR result = editor.Run({
+      [&] {
+        editor.Type(IDC_POP3_MAILBOX, L"a@example.com");
+        editor.Type(IDC_POP3_SERVER, L"127.0.0.1");
+        editor.Type(IDC_POP3_PORT, CString::Formatted(L"%d", server.port()));
+        editor.Type(IDC_POP3_LOGIN, L"a");
+        editor.Type(IDC_POP3_PASSWORD, L"b");
+        // The test's wait runs its own message loop: a script of its own plays the user there.
+        LoopScript while_testing({[&] {
+                                    caption_while_running = editor.Text(IDC_POP3_DETECT);
+                                    ok_while_running = editor.GetDlgItem(IDOK)->IsWindowEnabled() != FALSE;
+                                    editor.Press(IDC_POP3_DETECT);
+                                  }},
+                                 [&] { editor.Press(IDC_POP3_DETECT); });
+        editor.Press(IDC_POP3_DETECT);
+        caption_after = editor.Text(IDC_POP3_DETECT);
+        ok_after = editor.GetDlgItem(IDOK)->IsWindowEnabled() != FALSE;
+      },
+      [&] { editor.Press(IDCANCEL); },
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(caption_while_running, CString(L"Cancel"));
+  EXPECT_FALSE(ok_while_running);
+  EXPECT_EQ(caption_after, CString(L"Detect"));
+  EXPECT_TRUE(ok_after);
+  EXPECT_TRUE(answer.boxes().empty()) << "a test given up shows nothing";
 }
 
 }  // namespace
