@@ -1,6 +1,7 @@
 // The new-account wizard alone, for the user-level scenario (new_account_scenario.sh): runs it once on the data
-// folder under XDG_DATA_HOME and prints, as they happen, each message box's text ("BOX <text>") and, after Finish,
-// the saved account ("SAVED <number> <server>:<port> <login>"). Ends with 0 after Finish, 1 after Cancel.
+// folder under XDG_DATA_HOME and prints, as they happen, each message box's text ("BOX <text>"), the control id of
+// each window given the focus ("FOCUS <id>") and, after Finish, the saved account ("SAVED <number> <server>:<port>
+// <login>"). Ends with 0 after Finish, 1 after Cancel.
 #include "torvane/core/store/account_file.h"
 #include "torvane/core/store/data_folder.h"
 #include "torvane/dialogs/new_account_wizard.h"
@@ -11,8 +12,12 @@
 
 namespace {
 
-// The text of a message box as it becomes active: its static text control.
+// The text of a message box as it becomes active (its static text control), and the focus as it moves.
 LRESULT CALLBACK ReportBoxes(int code, WPARAM wparam, LPARAM lparam) {
+  if (code == HCBT_SETFOCUS && wparam) {
+    std::printf("FOCUS %d\n", ::GetDlgCtrlID(reinterpret_cast<HWND>(wparam)));
+    std::fflush(stdout);
+  }
   if (code == HCBT_ACTIVATE) {
     HWND window = reinterpret_cast<HWND>(wparam);
     WCHAR class_name[16] = {};

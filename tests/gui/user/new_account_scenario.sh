@@ -81,6 +81,9 @@ case $refusal in *"correct"*) fail "a wrong password was accepted: $refusal" ;; 
 xdotool key Return
 sleep 0.2
 screenshot "$shots/new-account-password-flashing.png"
+# The refused password is pointed at: the last field given the focus after the message is the password (1013).
+pointed=$(sed -n '/^BOX /,$p' "$work/demo.out" | awk '/^FOCUS / {id = $2} END {print id}')
+[ "$pointed" = 1013 ] || fail "the password field was not pointed at (focus went to $pointed)"
 
 # The password field has the focus now: the right password, then Detect again.
 xdotool key BackSpace BackSpace BackSpace BackSpace BackSpace
