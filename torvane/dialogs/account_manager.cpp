@@ -64,10 +64,34 @@ BOOL CDlgMailingAccountList::OnInitDialog() {
   // Texts read from the left; the count stays centred.
   for (int column : {kNameColumn, kMethodColumn, kSenderColumn}) m_listAccounts.m_alignments[column] = LVCFMT_LEFT;
   m_listAccounts.CreateColumns();
+  // The rows of the listed records as UpdateAccountRow would add them one by one, without a search and a selection
+  // per row: thousands of accounts open at once. The last row ends selected, as after the last of those calls.
   std::vector<torvane::AccountRecord> accounts;
   torvane::ListAccounts(&accounts);
-  for (const auto& account : accounts) UpdateAccountRow(account.AccountNo, kAddRow);
+  m_listAccounts.SendMessage(WM_SETREDRAW, FALSE);
+  int row = -1;
+  for (const auto& account : accounts) {
+    row = m_listAccounts.AddItem(L"Account Name");
+    if (row < 0) continue;
+    m_listAccounts.SetRowUserData(row, static_cast<std::uint32_t>(account.AccountNo));
+    ShowAccountCells(row, account);
+  }
+  m_listAccounts.SendMessage(WM_SETREDRAW, TRUE);
+  m_listAccounts.Invalidate();
+  if (row >= 0) {
+    m_listAccounts.SelectOnly(row);
+    m_listAccounts.EnsureVisible(row, FALSE);
+  }
   return TRUE;
+}
+
+void CDlgMailingAccountList::ShowAccountCells(int row, const torvane::AccountRecord& account) {
+  m_listAccounts.SetItemText(row, kNameColumn, CString::FromUtf8(account.AccountName));
+  m_listAccounts.SetItemText(row, kMaxColumn, CString::Formatted(L"%ld", static_cast<long>(account.MaxConnection)));
+  m_listAccounts.SetItemText(row, kMethodColumn, DeliveryText(account));
+  m_listAccounts.SetItemText(row, kSenderColumn,
+                             CString::Formatted(L"\"%s\" <%s>", CString::FromUtf8(account.SenderName).GetString(),
+                                                CString::FromUtf8(account.EmailAddress).GetString()));
 }
 
 void CDlgMailingAccountList::UpdateAccountRow(int account_no, int mode) {
@@ -83,12 +107,7 @@ void CDlgMailingAccountList::UpdateAccountRow(int account_no, int mode) {
   }
   torvane::AccountRecord account;
   torvane::LoadAccount(account_no, &account);
-  m_listAccounts.SetItemText(row, kNameColumn, CString::FromUtf8(account.AccountName));
-  m_listAccounts.SetItemText(row, kMaxColumn, CString::Formatted(L"%ld", static_cast<long>(account.MaxConnection)));
-  m_listAccounts.SetItemText(row, kMethodColumn, DeliveryText(account));
-  m_listAccounts.SetItemText(row, kSenderColumn,
-                             CString::Formatted(L"\"%s\" <%s>", CString::FromUtf8(account.SenderName).GetString(),
-                                                CString::FromUtf8(account.EmailAddress).GetString()));
+  ShowAccountCells(row, account);
   m_listAccounts.SelectOnly(row);
   m_listAccounts.EnsureVisible(row, FALSE);
 }

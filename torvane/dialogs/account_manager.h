@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/ui/dialog.h"
+#include "torvane/core/store/account_file.h"
 #include "torvane/controls/sort_list_ctrl.h"
 #include "torvane/controls/vista_bar.h"
 
@@ -29,6 +30,8 @@ class CDlgMailingAccountList : public CDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
+  void ShowAccountCells(int row, const torvane::AccountRecord& account);
+
   CSortListCtrl m_listAccounts;
   CVistaBar m_ctrlHeaderBar;
 };
