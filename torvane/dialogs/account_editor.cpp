@@ -175,8 +175,11 @@ bool CDlgAccount::SaveAccountFromEditor() {
     m_editAccountName.Flash();
     return false;
   }
+  // A number that names no account was never drawn from the store's counter: writing under it would let a later
+  // account get the same number and overwrite this one. Such an account is saved as a new one.
+  const int number = torvane::LoadAccount(m_nAccountNo) ? m_nAccountNo : 0;
   torvane::AccountRecord account = AccountRecordOf(
-      m_nAccountNo, {m_strAccountName, m_nMethod, m_pageInfo.m_fields, m_pageSmtp.m_fields, m_pageMore.m_fields});
+      number, {m_strAccountName, m_nMethod, m_pageInfo.m_fields, m_pageSmtp.m_fields, m_pageMore.m_fields});
   // A record that cannot be written (no number can be drawn) must not close the editor as if saved.
   if (!torvane::SaveAccount(account)) {
     ShowAccountMessage(L"The account could not be saved.");

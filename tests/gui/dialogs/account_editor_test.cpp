@@ -207,6 +207,33 @@ TEST_F(AccountEditor, AStoredAccountFillsThePagesAndKeepsItsNumber) {
   EXPECT_EQ(saved, stored);
 }
 
+// A number that names no account: the pages keep their starting values and OK saves a new account under a number
+// of its own.
+TEST_F(AccountEditor, ANumberWithoutAccountStartsEmptyAndSavesANewAccount) {
+  Editor editor;
+  editor.m_nAccountNo = 4242;
+  CString shown_name, shown_connections;
+  const INT_PTR result = editor.Run({
+      [&] {
+        shown_name = editor.GetDlgItem(IDC_ACCOUNT_NAME)->GetWindowText();
+        shown_connections = editor.m_pageMore.GetDlgItem(IDC_MAX_CONNECTION)->GetWindowText();
+        editor.SetDlgItemText(IDC_ACCOUNT_NAME, L"Fresh");
+        editor.Type(editor.m_pageInfo, IDC_SENDER_NAME, L"Di");
+        editor.Type(editor.m_pageInfo, IDC_SENDER_ADDRESS, L"di@example.com");
+      },
+      [&] { editor.PressOk(); },
+  });
+  ASSERT_EQ(result, IDOK);
+  EXPECT_EQ(shown_name, CString(L""));
+  EXPECT_EQ(shown_connections, CString(L"1"));
+  EXPECT_NE(editor.m_nAccountNo, 4242);
+  EXPECT_FALSE(gui_test::IsFile(AccountFile(4242)));
+  torvane::AccountRecord saved;
+  ASSERT_TRUE(torvane::LoadAccount(editor.m_nAccountNo, &saved));
+  EXPECT_EQ(saved.AccountName, "Fresh");
+  EXPECT_EQ(torvane::ListAccounts(), 1);
+}
+
 TEST_F(AccountEditor, TheSmtpTabFollowsTheMethod) {
   Editor editor;
   std::vector<std::vector<int>> tabs;

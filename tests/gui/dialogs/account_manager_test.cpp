@@ -79,9 +79,11 @@ TEST_F(AccountManager, EachAccountIsARowWithItsDeliveryAndSender) {
   Manager manager;
   std::vector<std::vector<CString>> rows;
   std::vector<std::uint32_t> numbers;
+  std::vector<int> selected;
   const INT_PTR result = manager.Run({
       [&] {
         rows = manager.Rows();
+        selected = manager.Selected();
         for (int row = 0; row < manager.List().GetItemCount(); ++row) {
           numbers.push_back(manager.List().GetRowUserData(row));
         }
@@ -95,6 +97,7 @@ TEST_F(AccountManager, EachAccountIsARowWithItsDeliveryAndSender) {
   };
   EXPECT_EQ(rows, want);
   EXPECT_EQ(numbers, (std::vector<std::uint32_t>{static_cast<std::uint32_t>(direct), static_cast<std::uint32_t>(relay)}));
+  EXPECT_EQ(selected, std::vector<int>{1}) << "the last row added is the selected one";
 }
 
 // With no account, Modify and Delete do nothing; a double click on the empty list opens the wizard, whose Finish adds
