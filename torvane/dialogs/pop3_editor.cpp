@@ -52,12 +52,13 @@ BOOL CDlgPop3::OnInitDialog() {
   m_ctrlHeaderBar.LoadFromIni("DlgPop3", torvane::LanguageFilePath());
   m_editMailbox.SetPromptText(L"e.g. <john.smith@example.com>");
   m_editServer.SetPromptText(L"e.g. <pop3.example.com>");
-  if (m_nPop3No == 0) {
+  // A number that names no mailbox (one deleted meanwhile) makes a new mailbox, as number 0 does.
+  torvane::Pop3MailboxRecord mailbox;
+  if (m_nPop3No == 0 || !torvane::LoadPop3Mailbox(m_nPop3No, &mailbox)) {
+    m_nPop3No = 0;
     UpdateData(FALSE);
     return TRUE;
   }
-  torvane::Pop3MailboxRecord mailbox;
-  torvane::LoadPop3Mailbox(m_nPop3No, &mailbox);
   m_strPop3Mailbox = CString::FromUtf8(mailbox.Pop3Mailbox);
   m_strPop3Server = CString::FromUtf8(mailbox.Pop3Server);
   m_nPop3Port = mailbox.Pop3Port;

@@ -158,6 +158,28 @@ TEST_F(Pop3Editor, AStoredMailboxShowsItsValuesKeepsItsAddressAndLastRetrievalAn
   EXPECT_EQ(torvane::ListPop3Mailboxes(), 1);
 }
 
+// A number that names no mailbox is a new mailbox: OK saves it under a number drawn from the store, not under one the
+// store may hand out later to another mailbox.
+TEST_F(Pop3Editor, ANumberWithoutMailboxSavesANewMailbox) {
+  Editor editor;
+  editor.m_nPop3No = 4242;
+  editor.m_strPop3Mailbox = L"new@example.org";
+  const INT_PTR result = editor.Run({
+      [&] {
+        editor.Type(IDC_POP3_SERVER, L"pop.example.org");
+        editor.Type(IDC_POP3_LOGIN, L"new");
+        editor.Type(IDC_POP3_PASSWORD, L"secret");
+      },
+      [&] { editor.Press(IDOK); },
+  });
+  ASSERT_EQ(result, IDOK);
+  EXPECT_NE(editor.m_nPop3No, 4242);
+  EXPECT_FALSE(gui_test::IsFile(Pop3File(4242)));
+  torvane::Pop3MailboxRecord saved;
+  ASSERT_TRUE(torvane::LoadPop3Mailbox(editor.m_nPop3No, &saved));
+  EXPECT_EQ(saved.Pop3Mailbox, "new@example.org");
+}
+
 // Each refusal: what is typed over a complete new mailbox and the field pointed at. Nothing is written and no
 // message is shown; Detect refuses the same way before contacting any server.
 struct Refusal {
