@@ -1,0 +1,125 @@
+#include "torvane/compose/mailing_test_page.h"
+
+#include "platform/ui/data_exchange.h"
+#include "platform/ui/message_map.h"
+#include "torvane/compose/mailing_test_recipient.h"
+#include "torvane/core/recipients/recipient_reader.h"
+#include "torvane/core/text/address.h"
+#include "torvane/resource/compose_html_ids.h"
+
+BEGIN_MESSAGE_MAP(CDlgComposeTest, CDialog)
+  ON_BN_CLICKED(IDC_TEST_START, SendTestMessage)
+  ON_BN_CLICKED(IDC_TEST_CLEAR, ClearResult)
+  ON_BN_CLICKED(IDC_STEP_FIRST, OnStepFirst)
+  ON_BN_CLICKED(IDC_STEP_PREVIOUS, OnStepPrevious)
+  ON_BN_CLICKED(IDC_STEP_NEXT, OnStepNext)
+  ON_BN_CLICKED(IDC_STEP_LAST, OnStepLast)
+  ON_MESSAGE(kSendDone, OnSendDone)
+  ON_WM_SETCURSOR()
+  ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+CDlgComposeTest::CDlgComposeTest() : CDialog(IDD_COMPOSE_TEST) {}
+
+void CDlgComposeTest::DoDataExchange(CDataExchange* dx) {
+  DDX_Control(dx, IDC_TEST_TARGET, m_editTarget);
+  DDX_Control(dx, IDC_TEST_CLEAR, m_buttonClear);
+  DDX_Text(dx, IDC_TEST_TARGET, m_strTarget);
+}
+
+BOOL CDlgComposeTest::OnInitDialog() {
+  CDialog::OnInitDialog();
+  m_anchoring.dialog = m_hWnd;
+  GetClientRect(&m_anchoring.last_client);
+  m_anchoring.AddControl(::GetDlgItem(m_hWnd, IDC_TEST_LOG), AnchorTop | AnchorLeft | AnchorRight | AnchorBottom);
+  m_buttonClear.SetBitmap(IDB_CLEAR_LOG, RGB(255, 255, 255));
+  m_buttonClear.SetTextLayout(FALSE, FALSE, FALSE);
+  m_buttonClear.Invalidate();
+  return TRUE;
+}
+
+void CDlgComposeTest::OnSize(UINT type, int cx, int cy) {
+  CDialog::OnSize(type, cx, cy);
+  m_anchoring.Reposition();
+}
+
+void CDlgComposeTest::ClearResult() {
+  SetDlgItemText(IDC_TEST_LOG, L"");
+  SetDlgItemText(IDC_TEST_RESULT, L"");
+}
+
+void CDlgComposeTest::StepTestRecipient(int step) {
+  // A step dispatches messages while it reads; a click meanwhile must not start another on the open list.
+  if (m_stepping || IsSending()) return;
+  m_stepping = true;
+  ClearResult();
+  CString target;
+  const RecipientStep done = StepRecipient(m_list, m_nPosition, step, DispatchOneMessage,
+                                           [&](torvane::RecipientsListRecord& list) {
+                                             target = CString::FromUtf8(torvane::FormatNamedAddress(
+                                                 list.current_name, list.current_address));
+                                             torvane::StoreRecipientFields("", list, m_nJobNo);
+                                           });
+  m_stepping = false;
+  if (!done.opened) return;
+  SetDlgItemText(IDC_STEP_COUNTER, CounterText(m_nPosition, m_list.total));
+  if (!done.read) return;
+  m_strTarget = target;
+  m_editTarget.SetText(m_strTarget);
+}
+
+void CDlgComposeTest::SendTestMessage() {
+  if (IsSending()) return CancelSend();
+  SetDlgItemText(IDC_TEST_RESULT, L"");
+  if (!UpdateData(TRUE)) return;
+  const std::string address = torvane::NormalizeAddress(m_strTarget.ToUtf8());
+  if (address.empty()) return m_editTarget.Flash();
+
+  torvane::JobRecord job;
+  torvane::JobMessageRecord shown;
+  TestSendRequest request;
+  if (!m_getJobMessage || !m_getJobMessage(job, shown)) return;
+  torvane::LoadAccount(job.AccountNo, &request.account);
+  // Merge fields and, with AutoTo, the To header come from the recipient the preview showed last.
+  if (!PrepareShownMessage(job.JobNo, request.account, &shown, "test", request.message)) {
+    SetDlgItemText(IDC_TEST_RESULT, L"Sent FAILED: the message could not be prepared");
+    return;
+  }
+  request.targets = address;
+  if (!m_send.Start(request, m_hWnd, kSendDone, ::GetDlgItem(m_hWnd, IDC_TEST_LOG))) {
+    SetDlgItemText(IDC_TEST_RESULT, L"Sent FAILED: the send could not be started");
+    return;
+  }
+  SetSending(true);
+}
+
+void CDlgComposeTest::CancelSend() {
+  if (!IsSending()) return;
+  m_send.Cancel();
+  SetSending(false);
+  SetDlgItemText(IDC_TEST_RESULT, L"Cancelled");
+}
+
+LRESULT CDlgComposeTest::OnSendDone(WPARAM posted, LPARAM) {
+  std::string text;
+  if (!m_send.TakeResult(posted, &text)) return 0;
+  SetSending(false);
+  SetDlgItemText(IDC_TEST_RESULT, CString::FromUtf8(text));
+  return 0;
+}
+
+void CDlgComposeTest::SetSending(bool sending) {
+  SetDlgItemText(IDC_TEST_START, sending ? L"Cancel" : L"Start");
+  for (int id : {IDC_TEST_CLEAR, IDC_STEP_FIRST, IDC_STEP_PREVIOUS, IDC_STEP_NEXT, IDC_STEP_LAST})
+    ::EnableWindow(::GetDlgItem(m_hWnd, id), !sending);
+  ::SetCursor(::LoadCursorW(nullptr, sending ? IDC_WAIT : IDC_ARROW));
+}
+
+BOOL CDlgComposeTest::OnSetCursor(CWnd* window, UINT, UINT) {
+  // While sending, the wait cursor everywhere but over Cancel, which stays clickable.
+  if (IsSending() && (!window || window->GetSafeHwnd() != ::GetDlgItem(m_hWnd, IDC_TEST_START))) {
+    ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+    return TRUE;
+  }
+  return static_cast<BOOL>(Default());
+}
