@@ -48,6 +48,14 @@ void CDlgComposeTest::ClearResult() {
   SetDlgItemText(IDC_TEST_RESULT, L"");
 }
 
+void CDlgComposeTest::ReloadRecipients(int list_no) {
+  if (IsSending()) return;
+  m_list = torvane::RecipientsListRecord{};
+  if (!torvane::LoadRecipientsList(list_no, &m_list)) return;
+  m_nPosition = 0;
+  StepTestRecipient(kFirstRecipient);
+}
+
 void CDlgComposeTest::StepTestRecipient(int step) {
   // A step dispatches messages while it reads; a click meanwhile must not start another on the open list.
   if (m_stepping || IsSending()) return;

@@ -29,6 +29,8 @@ class CDlgComposeTest : public CDialog {
   // False when the window cannot give them.
   std::function<bool(torvane::JobRecord& job, torvane::JobMessageRecord& message)> m_getJobMessage;
 
+  // Loads the list and shows its first recipient as the target.
+  void ReloadRecipients(int list_no);
   void StepTestRecipient(int step);
   void SendTestMessage();
   void ClearResult();

@@ -14,8 +14,8 @@
 
 // Accelerators and pictures.
 #define IDR_HTML_ACCELERATOR 139
-#define IDB_CLEAR_LOG 165
-#define IDB_NEW_MAILBOX 171
+#define IDB_CLEAR_LOG 2165
+#define IDB_NEW_MAILBOX 2171
 
 // Controls.
 #define IDC_HTML_RED 1007

@@ -1,5 +1,6 @@
 #include "tests/gui/compose_html/compose_fixture.h"
 
+#include "platform/win32/window_host_win32.h"
 #include "torvane/core/report/job_report.h"
 #include "torvane/core/store/account_file.h"
 #include "torvane/core/store/data_folder.h"
@@ -14,6 +15,33 @@
 #include <string>
 
 namespace compose_test {
+
+namespace {
+
+// Ends the process right after the results are printed. A job's report keeps a writer thread; ending the program
+// through Wine's process exit with it sometimes hangs until the server kills the process (a fault of the shared exit
+// path, not of the windows tested here), which would turn a passed run into a killed one.
+class EndAfterResults : public testing::EmptyTestEventListener {
+  void OnTestProgramEnd(const testing::UnitTest& unit) override {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(unit.Passed() ? 0 : 1);
+  }
+};
+
+class OrderListeners : public testing::Environment {
+  void SetUp() override {
+    // Called last at the end: the result printer is put after this listener (end events run in reverse order).
+    testing::TestEventListeners& listeners = testing::UnitTest::GetInstance()->listeners();
+    testing::TestEventListener* printer = listeners.Release(listeners.default_result_printer());
+    listeners.Append(new EndAfterResults);
+    if (printer) listeners.Append(printer);
+  }
+};
+
+[[maybe_unused]] testing::Environment* const kOrderListeners = testing::AddGlobalTestEnvironment(new OrderListeners);
+
+}  // namespace
 
 bool PumpUntil(const std::function<bool()>& done, DWORD timeout_ms) {
   const DWORD start = ::GetTickCount();
@@ -93,6 +121,8 @@ bool LocalServer::WaitForMessage(int number, DWORD timeout_ms) const {
 }
 
 void ComposeFixture::SetUp() {
+  // The library echoes its session log into the windows through the program's window services.
+  ASSERT_TRUE(platform::win32::PublishWindowHost());
   home_ = std::make_unique<gui_test::TempFolder>("torvane-compose-html");
   setenv("XDG_DATA_HOME", home_->path().c_str(), 1);
   ASSERT_TRUE(torvane::PrepareDataFolder("Torvane"));

@@ -75,6 +75,8 @@ class HtmlPage : public testing::Test {
     for (const WCHAR* ch = text; *ch; ++ch) page.m_editSource.SendMessage(WM_CHAR, *ch, 1);
   }
   int State(UINT id) { return page.Toolbar().GetState(id); }
+  // Shown by the page (the host itself stays hidden under the null driver).
+  static bool Shown(CWnd& control) { return (control.GetStyle() & WS_VISIBLE) != 0; }
 
   std::unique_ptr<gui_test::TempFolder> folder;
   std::string path, original;
@@ -94,9 +96,9 @@ TEST_F(HtmlPage, SourceViewShowsTheBodyAndHidesTheFormatting) {
   for (UINT id : {ID_HTML_BOLD, ID_HTML_FONTFACE, ID_HTML_ALIGNCENTER, ID_HTML_PASTEHTML, ID_HTML_BACKGROUND})
     EXPECT_TRUE(page.Toolbar().IsButtonHidden(id)) << id;
   EXPECT_FALSE(page.Toolbar().IsButtonHidden(ID_HTML_VIEW));
-  EXPECT_TRUE(page.m_editSource.IsWindowVisible());
-  EXPECT_FALSE(page.m_editor.IsWindowVisible());
-  EXPECT_FALSE(page.SizeCombo().IsWindowVisible());
+  EXPECT_TRUE(Shown(page.m_editSource));
+  EXPECT_FALSE(Shown(page.m_editor));
+  EXPECT_FALSE(Shown(page.SizeCombo()));
   // Without a document to ask, the source shows the working copy as it is.
   EXPECT_EQ(SourceText().ToUtf8(), original);
   EXPECT_FALSE(page.IsModified());
@@ -104,7 +106,7 @@ TEST_F(HtmlPage, SourceViewShowsTheBodyAndHidesTheFormatting) {
   page.SendMessage(WM_COMMAND, ID_HTML_VIEW, 0);
   EXPECT_EQ(page.m_bSourceView, 0);
   EXPECT_FALSE(page.Toolbar().IsButtonHidden(ID_HTML_BOLD));
-  EXPECT_TRUE(page.SizeCombo().IsWindowVisible());
+  EXPECT_TRUE(Shown(page.SizeCombo()));
   EXPECT_EQ(FileText(), original);
   EXPECT_FALSE(page.IsModified());
 }
@@ -139,7 +141,7 @@ TEST_F(HtmlPage, InsertingPutsTheTextAtTheCaretAndLeavesTheClipboard) {
   page.m_editSource.SetWindowText(L"Dear , welcome");
   page.m_editSource.SetSel(5, 5);
   page.InsertText(L"(%Name%)");
-  page.m_editSource.SetSel(14, 14);
+  page.m_editSource.SetSel(15, 15);
   page.InsertText(L"[%Company%]");
   EXPECT_EQ(SourceText(), CString(L"Dear (%Name%), [%Company%]welcome"));
   EXPECT_TRUE(page.IsModified());

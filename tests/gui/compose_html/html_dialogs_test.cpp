@@ -106,7 +106,9 @@ TEST(HtmlImportDialog, AcceptsWhatNamesASourceAndFlashesWhatIsEmpty) {
   // Website mode with the address as it opens is accepted; file mode with blanks only is not.
   Import web;
   EXPECT_EQ(RunScript(web, {[&] {
-                              ::SendDlgItemMessageW(web.m_hWnd, IDC_IMPORT_MODE_WEB, BM_CLICK, 0, 0);
+                              ::CheckRadioButton(web.m_hWnd, IDC_IMPORT_MODE_FILE, IDC_IMPORT_MODE_WEB,
+                                                 IDC_IMPORT_MODE_WEB);
+                              Press(web, IDC_IMPORT_MODE_WEB);
                             },
                             [&] { Press(web, IDOK); }}),
             IDOK);

@@ -9,10 +9,7 @@
 #include "torvane/core/store/recipients_list_file.h"
 #include "torvane/resource/compose_html_ids.h"
 
-#include <sys/socket.h>
-#include <netinet/in.h>
-#include <unistd.h>
-
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -144,16 +141,11 @@ TEST_F(MailingTestPage, SendsThePersonalisedMessageToTheBareTargetOnly) {
 }
 
 TEST_F(MailingTestPage, ClosedPortEndsWithTheFailureText) {
-  // A port nothing listens on.
-  const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t size = sizeof address;
-  ::getsockname(sock, reinterpret_cast<sockaddr*>(&address), &size);
-  const int port = ntohs(address.sin_port);
-  ::close(sock);
+  // A port nothing listens on: bound and let go again.
+  const int port = std::atoi(compose_test::RunCommand("/usr/bin/python3 -c \"import socket; s = socket.socket(); "
+                                                      "s.bind(('127.0.0.1', 0)); print(s.getsockname()[1])\"")
+                                 .c_str());
+  ASSERT_GT(port, 0);
 
   Open(MakeJob(MakeList(compose_test::kThreeRecipients), MakeAccount(port)));
   page.SetDlgItemText(IDC_TEST_TARGET, L"tess@example.test");

@@ -1,5 +1,6 @@
 #include "torvane/compose/html/compose_html_page.h"
 
+#include "platform/ui/control_bar.h"
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/message_map.h"
 #include "torvane/compose/html/html_editor_dialogs.h"
@@ -9,6 +10,7 @@
 #include "torvane/core/store/ini_access.h"
 #include "torvane/resource/compose_html_ids.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -47,7 +49,7 @@ constexpr ToolbarEntry kEntries[] = {
     {ID_HTML_PASTEHTML, "Pastehtml", L"HTMLPaste", 0, L"Insert HTML Code", 0},
 };
 
-const ToolbarEntry* FindEntry(UINT id) {
+const ToolbarEntry* FindToolbarEntry(UINT id) {
   for (const auto& entry : kEntries)
     if (entry.id != 0 && entry.id == id) return &entry;
   return nullptr;
@@ -56,7 +58,7 @@ const ToolbarEntry* FindEntry(UINT id) {
 const WCHAR* TooltipOf(UINT id) {
   if (id == ID_HTML_STYLE) return L"Style";
   if (id == ID_HTML_TABLE) return L"Insert Table";
-  const ToolbarEntry* entry = FindEntry(id);
+  const ToolbarEntry* entry = FindToolbarEntry(id);
   return entry ? entry->tooltip : L"";
 }
 
@@ -118,8 +120,10 @@ CString HtmlEscaped(const CString& text) {
 }  // namespace
 
 BOOL CHtmlFormatBar::OnCommand(WPARAM wparam, LPARAM lparam) {
-  if (CWnd* parent = GetParent()) return static_cast<BOOL>(parent->SendMessage(WM_COMMAND, wparam, lparam) == 0);
-  return FALSE;
+  // What the hosted control handles itself (the pickers' clicks) stays here.
+  if (CToolBarCtrl::OnCommand(wparam, lparam)) return TRUE;
+  if (CWnd* parent = GetParent()) parent->SendMessage(WM_COMMAND, wparam, lparam);
+  return TRUE;
 }
 
 BEGIN_MESSAGE_MAP(CDlgComposeHtml, CDialog)
@@ -137,7 +141,8 @@ BEGIN_MESSAGE_MAP(CDlgComposeHtml, CDialog)
   ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-CDlgComposeHtml::CDlgComposeHtml() : CDialog(IDD_COMPOSE_HTML) {}
+// The template places the editor by its window class.
+CDlgComposeHtml::CDlgComposeHtml() : CDialog(IDD_COMPOSE_HTML) { CWebBrowser2::RegisterWindowClass(); }
 
 int CDlgComposeHtml::HtmlSizeOfPoints(int points) {
   for (int i = 0; i < 7; ++i)
@@ -204,8 +209,16 @@ BOOL CDlgComposeHtml::CreateToolbar() {
   if (!m_comboSize.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_AUTOHSCROLL | WS_VSCROLL,
                           CRect(0, 0, 40, 160), &m_toolbar, IDC_HTML_FONTSIZE))
     return FALSE;
-  m_fontSize.CreateFont(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_STRING_PRECIS,
-                        CLIP_CHARACTER_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"宋体");
+  LOGFONTW size_font{};
+  size_font.lfHeight = 12;
+  size_font.lfWeight = FW_NORMAL;
+  size_font.lfCharSet = DEFAULT_CHARSET;
+  size_font.lfOutPrecision = OUT_STRING_PRECIS;
+  size_font.lfClipPrecision = CLIP_CHARACTER_PRECIS;
+  size_font.lfQuality = DEFAULT_QUALITY;
+  size_font.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+  lstrcpynW(size_font.lfFaceName, L"宋体", LF_FACESIZE);
+  m_fontSize.CreateFontIndirect(&size_font);
   m_comboSize.SetFont(m_fontSize);
   m_comboSize.FillSizes();
   const HFONT stock = static_cast<HFONT>(::GetStockObject(ANSI_VAR_FONT));
@@ -300,7 +313,7 @@ BOOL CDlgComposeHtml::OnNotify(WPARAM wparam, LPARAM lparam, LRESULT* result) {
 
 void CDlgComposeHtml::OnFormatCommand(UINT id) {
   if (m_bSourceView) return;
-  const ToolbarEntry* entry = FindEntry(LOWORD(id));
+  const ToolbarEntry* entry = FindToolbarEntry(LOWORD(id));
   if (!entry || entry->command == 0) return;
   // Image and link open the editor's own dialogs, which need the command only to be known.
   const bool dialog = entry->command == IDM_IMAGE || entry->command == IDM_HYPERLINK;
@@ -337,7 +350,7 @@ LRESULT CDlgComposeHtml::OnColourPicked(WPARAM, LPARAM control_id) {
 }
 
 void CDlgComposeHtml::OnSourceChange() {
-  if (!m_settingSource) m_sourceChanged = true;
+  if (!m_settingSource) m_bodyChanged = true;
 }
 
 void CDlgComposeHtml::RefreshEditorState() {
@@ -409,7 +422,7 @@ CString CDlgComposeHtml::CurrentEditorHtml(BOOL clear_dirty) {
 void CDlgComposeHtml::ShowSourceView() {
   if (m_bSourceView) return;
   // Leaving the design view clears the editor's dirty flag: what it says is kept first.
-  if (m_editor.IsDirty()) m_sourceChanged = true;
+  if (m_editor.IsDirty()) m_bodyChanged = true;
   m_bSourceView = 1;
   m_toolbar.SetState(ID_HTML_SOURCE, TBSTATE_CHECKED | TBSTATE_ENABLED);
   m_toolbar.SetState(ID_HTML_VIEW, TBSTATE_ENABLED);
@@ -441,10 +454,10 @@ void CDlgComposeHtml::ShowHtmlView() {
   m_editor.SetFocus();
 }
 
-BOOL CDlgComposeHtml::IsModified() { return m_sourceChanged || m_editor.IsDirty(); }
+BOOL CDlgComposeHtml::IsModified() { return m_bodyChanged || m_editor.IsDirty(); }
 
 void CDlgComposeHtml::ClearModified() {
-  m_sourceChanged = false;
+  m_bodyChanged = false;
   CString ignored;
   m_editor.GetDocumentHtml(ignored, TRUE);
 }
@@ -477,6 +490,62 @@ void CDlgComposeHtml::InsertHtml(const CString& html) {
 }
 
 void CDlgComposeHtml::InsertText(const CString& text) { InsertHtml(m_bSourceView ? text : HtmlEscaped(text)); }
+
+CString CDlgComposeHtml::BodyHtml(bool clear_modified) {
+  CString html;
+  if (m_bSourceView) {
+    if (!m_editSource.IsPromptShowing()) m_editSource.GetWindowText(html);
+  } else {
+    html = CurrentEditorHtml(clear_modified);
+  }
+  if (clear_modified) m_bodyChanged = false;
+  return html;
+}
+
+void CDlgComposeHtml::ReloadWorkingCopy() {
+  m_bodyChanged = false;
+  if (m_bSourceView) {
+    CString html;
+    ReadHtmlWorkingCopy(m_strHtmlPath, &html);
+    m_settingSource = true;
+    m_editSource.SetText(html);
+    m_settingSource = false;
+  }
+  m_editor.Navigate(torvane::FileExists(m_strHtmlPath) ? CString::FromUtf8(m_strHtmlPath) : CString(L"about:blank"));
+}
+
+void CDlgComposeHtml::ClearBody(const CString& charset) {
+  if (m_bReadOnly) return;
+  const CString blank = CString::Formatted(
+      L"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=%s\"></head><body></body></html>",
+      charset.GetString());
+  if (m_bSourceView) {
+    m_editSource.SetText(blank);
+  } else if (WriteHtmlWorkingCopy(m_strHtmlPath, blank)) {
+    m_editor.Navigate(CString::FromUtf8(m_strHtmlPath));
+  }
+  m_bodyChanged = true;
+}
+
+void CDlgComposeHtml::ChangeCharset(const CString& charset) {
+  if (!m_bReadOnly && !m_bSourceView && SUCCEEDED(m_editor.SetDocumentCharset(charset))) m_bodyChanged = true;
+}
+
+void CDlgComposeHtml::EditCommand(EditAction action) {
+  if (m_bSourceView) {
+    static constexpr UINT kMessages[] = {WM_COPY, WM_CUT, WM_PASTE, WM_UNDO};
+    m_editSource.SendMessage(kMessages[action]);
+    return;
+  }
+  switch (action) {
+    case kEditCopy: m_editor.Copy(); break;
+    case kEditCut: m_editor.Cut(); break;
+    case kEditPaste: m_editor.Paste(); break;
+    case kEditUndo: m_editor.Undo(); break;
+  }
+}
+
+HWND CDlgComposeHtml::FocusControl() { return m_bSourceView ? m_editSource.m_hWnd : m_editor.m_hWnd; }
 
 void CDlgComposeHtml::InsertHtmlCode() {
   CDlgHtmlPaste dialog(this);

@@ -7,6 +7,7 @@
 #include "platform/ui/common_controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/image_list.h"
 #include "torvane/controls/colour_picker.h"
 #include "torvane/controls/edit_prompt.h"
 #include "torvane/controls/font_combo.h"
@@ -49,6 +50,17 @@ class CDlgComposeHtml : public CDialog {
   // plain text in the source view. Nothing for a read-only job.
   void InsertHtml(const CString& html);
   void InsertText(const CString& text);
+
+  // For the compose window: the HTML to save (the source text in the source view, else the document's); the working
+  // copy shown again after a save; an empty body declaring the charset; the document's charset changed; the edit
+  // commands; the control that takes the focus when the page shows.
+  enum EditAction { kEditCopy, kEditCut, kEditPaste, kEditUndo };
+  CString BodyHtml(bool clear_modified);
+  void ReloadWorkingCopy();
+  void ClearBody(const CString& charset);
+  void ChangeCharset(const CString& charset);
+  void EditCommand(EditAction action);
+  HWND FocusControl();
 
   void ShowSourceView();
   void ShowHtmlView();
@@ -100,5 +112,6 @@ class CDlgComposeHtml : public CDialog {
   CImageList m_toolbarImages;
   // Set while the page itself fills the source edit, whose change note is then no user's change.
   bool m_settingSource = false;
-  bool m_sourceChanged = false;
+  // The body changed in a way the editor's dirty flag does not tell (the source view, a cleared body).
+  bool m_bodyChanged = false;
 };

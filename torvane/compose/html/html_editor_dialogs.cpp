@@ -57,6 +57,8 @@ BOOL CDlgHtmBackground::OnInitDialog() {
   if (CWnd* frame = GetDlgItem(IDC_HTML_PICKER_PLACE)) {
     frame->GetWindowRect(&place);
     ScreenToClient(&place);
+    // Only a place holder: it would cover the picker.
+    frame->ShowWindow(SW_HIDE);
   }
   m_picker.Create(L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, place, this, IDC_HTML_BACKGROUND_PICKER);
   m_picker.SetDefaultText(L"Automatic");

@@ -35,7 +35,8 @@ BEGIN_MESSAGE_MAP(CDlgPreviewMail, CTabPageSSL)
   ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CDlgPreviewMail::CDlgPreviewMail() : CTabPageSSL(IDD_PREVIEW_MAIL) {}
+// The template places the viewer by its window class.
+CDlgPreviewMail::CDlgPreviewMail() : CTabPageSSL(IDD_PREVIEW_MAIL) { CWebBrowser2::RegisterWindowClass(); }
 
 void CDlgPreviewMail::DoDataExchange(CDataExchange* dx) {
   DDX_Control(dx, IDC_HTML_EDITOR, m_viewer);
@@ -47,8 +48,13 @@ void CDlgPreviewMail::DoDataExchange(CDataExchange* dx) {
 
 BOOL CDlgPreviewMail::OnInitDialog() {
   CTabPageSSL::OnInitDialog();
-  m_fontBold.CreateFont(14, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Arial");
+  LOGFONTW bold{};
+  bold.lfHeight = 14;
+  bold.lfWeight = FW_BOLD;
+  bold.lfCharSet = ANSI_CHARSET;
+  bold.lfPitchAndFamily = DEFAULT_PITCH | FF_SWISS;
+  lstrcpynW(bold.lfFaceName, L"Arial", LF_FACESIZE);
+  m_fontBold.CreateFontIndirect(&bold);
   for (int id : {IDC_PREVIEW_FROM_LABEL, IDC_PREVIEW_TO_LABEL, IDC_SCRIBE_SUBJECT_LABEL, IDC_PREVIEW_TABS})
     ::SendDlgItemMessageW(m_hWnd, id, WM_SETFONT, reinterpret_cast<WPARAM>(m_fontBold.GetSafeHandle()), TRUE);
   m_anchoring.dialog = m_hWnd;

@@ -23,6 +23,8 @@ constexpr std::string_view kPreviewFiles = "preview";
 CString EditText(const std::string& path) {
   std::string bytes;
   if (platform::ReadFileBytes(path, &bytes) != 0) return L"";
+  // The mark that tells a UTF-8 file is no part of the text.
+  if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
   std::string text;
   text.reserve(bytes.size());
   for (size_t i = 0; i < bytes.size(); ++i) {
@@ -69,8 +71,10 @@ BOOL CDlgPreview::OnInitDialog() {
   m_anchoring.dialog = m_hWnd;
   GetClientRect(&m_anchoring.last_client);
   m_anchoring.AddControl(m_tabs.GetSafeHwnd(), AnchorTop | AnchorLeft | AnchorRight | AnchorBottom);
-  m_anchoring.AddControl(::GetDlgItem(m_hWnd, IDCANCEL), PinRight | PinBottom);
-  return TRUE;
+  m_anchoring.AddControl(::GetDlgItem(m_hWnd, IDCANCEL), AnchorRight | AnchorBottom);
+  // The focus on the tabs, not on the list's description (which would show selected).
+  m_tabs.SetFocus();
+  return FALSE;
 }
 
 void CDlgPreview::OnSize(UINT type, int cx, int cy) {
