@@ -85,14 +85,12 @@ void CDlgComposeTest::SendTestMessage() {
 
   torvane::JobRecord job;
   torvane::JobMessageRecord shown;
-  TestSendRequest request;
   if (!m_getJobMessage || !m_getJobMessage(job, shown)) return;
+  TestSendRequest request;
+  request.job_no = job.JobNo;
   torvane::LoadAccount(job.AccountNo, &request.account);
   // Merge fields and, with AutoTo, the To header come from the recipient the preview showed last.
-  if (!PrepareShownMessage(job.JobNo, request.account, &shown, "test", request.message)) {
-    SetDlgItemText(IDC_TEST_RESULT, L"Sent FAILED: the message could not be prepared");
-    return;
-  }
+  request.headers = shown;
   request.targets = address;
   if (!m_send.Start(request, m_hWnd, kSendDone, ::GetDlgItem(m_hWnd, IDC_TEST_LOG))) {
     SetDlgItemText(IDC_TEST_RESULT, L"Sent FAILED: the send could not be started");

@@ -48,14 +48,24 @@ struct TestSend::Shared {
 
 TestSend::~TestSend() { Cancel(); }
 
-std::string TestSend::Send(const TestSendRequest& request, HWND log_window) {
-  torvane::MailSessionWrapper mail(request.message.MailType);
-  torvane::VelnorCreateMail(mail, request.message.MailType);
-  torvane::ComposeMail(request.account, request.message, mail);
+std::string TestSend::Send(const TestSendRequest& request, std::string_view kind, HWND log_window) {
+  torvane::JobMessageRecord message;
+  const bool prepared = PrepareShownMessage(request.job_no, request.account,
+                                            request.headers ? &*request.headers : nullptr, kind, message);
+  const std::string result = prepared ? Deliver(request, message, log_window)
+                                      : "Sent FAILED: the message could not be prepared";
+  RemoveShownMessage(request.job_no, kind);
+  return result;
+}
+
+std::string TestSend::Deliver(const TestSendRequest& request, const torvane::JobMessageRecord& message,
+                              HWND log_window) {
+  torvane::MailSessionWrapper mail(message.MailType);
+  torvane::VelnorCreateMail(mail, message.MailType);
+  torvane::ComposeMail(request.account, message, mail);
   if (!torvane::AddRecipients(mail, request.targets)) return "Sent FAILED: no target address";
-  torvane::VelnorEncodeMail(mail, request.message.MessageFile);
-  const int delivered =
-          torvane::VelnorSendMail(mail, 1, reinterpret_cast<platform::WindowHandle>(log_window));
+  torvane::VelnorEncodeMail(mail, message.MessageFile);
+  const int delivered = torvane::VelnorSendMail(mail, 1, reinterpret_cast<platform::WindowHandle>(log_window));
   if (delivered != 0) return "Sent Successfully";
   std::string reason;
   const std::string first = mail.recipients.empty() ? torvane::NormalizeAddress(request.targets) : mail.recipients[0];
@@ -66,7 +76,8 @@ std::string TestSend::Send(const TestSendRequest& request, HWND log_window) {
 DWORD WINAPI TestSend::Work(void* parameter) {
   const std::unique_ptr<std::shared_ptr<Shared>> held(static_cast<std::shared_ptr<Shared>*>(parameter));
   Shared& state = **held;
-  state.text = Send(state.request, state.log_window);
+  // Named by this thread: no other running send has the same files.
+  state.text = Send(state.request, "send" + std::to_string(::GetCurrentThreadId()), state.log_window);
   ::PostMessageW(state.window, state.done_message, state.number, 0);
   return 0;
 }

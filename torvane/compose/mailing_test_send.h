@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,9 +27,11 @@ bool PrepareShownMessage(int job_no, const torvane::AccountRecord& account,
 void RemoveShownMessage(int job_no, std::string_view kind);
 
 struct TestSendRequest {
+  int job_no = 0;
   torvane::AccountRecord account;
-  torvane::JobMessageRecord message;  // personalised; MessageFile is where it is encoded
-  std::string targets;                // the addresses it goes to (";" or "," between several)
+  // The header values the compose window holds now, over the saved ones; none: the message as saved.
+  std::optional<torvane::JobMessageRecord> headers;
+  std::string targets;  // the addresses it goes to (";" or "," between several)
 };
 
 class TestSend {
@@ -49,12 +52,16 @@ class TestSend {
   // it is the running send's, which is then over; false for a cancelled send's late message.
   bool TakeResult(WPARAM posted, std::string* text);
 
-  // The same work on the calling thread: what the thread runs.
-  static std::string Send(const TestSendRequest& request, HWND log_window);
+  // The same work on the calling thread: what the thread runs. The message is personalised for the recipient the
+  // preview showed last into files of the send's own (kind), which are removed afterwards: a send given up keeps
+  // running and must not share files with the next one.
+  static std::string Send(const TestSendRequest& request, std::string_view kind, HWND log_window);
 
  private:
   struct Shared;
   static DWORD WINAPI Work(void* parameter);
+  static std::string Deliver(const TestSendRequest& request, const torvane::JobMessageRecord& message,
+                             HWND log_window);
   std::shared_ptr<Shared> running_;
   WPARAM sends_ = 0;
 };

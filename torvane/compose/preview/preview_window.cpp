@@ -165,7 +165,10 @@ void CDlgPreview::SendPreviewTest() {
   CString trimmed = kept;
   // No target: nothing is sent and the target shows the recipient again.
   if (trimmed.Trim().IsEmpty()) return;
-  TestSendRequest request{m_account, m_message, kept.ToUtf8()};
+  TestSendRequest request;
+  request.job_no = m_nJobNo;
+  request.account = m_account;
+  request.targets = kept.ToUtf8();
   if (!m_pageTest.StartSend(request)) return;
   m_pageTest.m_strTarget = kept;
   m_pageTest.UpdateData(FALSE);
