@@ -5,6 +5,7 @@
 
 #include "tests/gui/compose_html/compose_fixture.h"
 #include "torvane/compose/mailing_test_page.h"
+#include "torvane/core/store/account_file.h"
 #include "torvane/core/store/job_file.h"
 #include "torvane/core/store/recipients_list_file.h"
 #include "torvane/resource/compose_html_ids.h"
@@ -158,10 +159,13 @@ TEST_F(MailingTestPage, ClosedPortEndsWithTheFailureText) {
   EXPECT_EQ(Text(IDC_TEST_TARGET), CString(L"tess@example.test"));
 }
 
-TEST_F(MailingTestPage, CancelGivesUpASilentServerAtOnce) {
+TEST_F(MailingTestPage, CancelGivesUpASilentServerAtOnceAndTheNextSendStandsAlone) {
   compose_test::LocalServer silent(Path("silent"), true);
+  compose_test::LocalServer peer(Path("peer"), false);
   ASSERT_GT(silent.port(), 0);
-  Open(MakeJob(MakeList(compose_test::kThreeRecipients), MakeAccount(silent.port())));
+  ASSERT_GT(peer.port(), 0);
+  const int job_no = MakeJob(MakeList(compose_test::kThreeRecipients), MakeAccount(silent.port()));
+  Open(job_no);
   page.SetDlgItemText(IDC_TEST_TARGET, L"tess@example.test");
   Click(IDC_TEST_START);
   ASSERT_TRUE(page.IsSending());
@@ -173,6 +177,17 @@ TEST_F(MailingTestPage, CancelGivesUpASilentServerAtOnce) {
   EXPECT_EQ(Text(IDC_TEST_RESULT), CString(L"Cancelled"));
   EXPECT_EQ(Text(IDC_TEST_START), CString(L"Start"));
   EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(page.m_hWnd, IDC_STEP_NEXT)));
+
+  // While the given-up send still waits on the silent server, a send through the real one ends with its own result.
+  torvane::JobRecord job;
+  torvane::LoadJob(job_no, &job);
+  torvane::AccountRecord account;
+  torvane::LoadAccount(job.AccountNo, &account);
+  account.SmtpPort = peer.port();
+  ASSERT_TRUE(torvane::SaveAccount(account));
+  EXPECT_EQ(SendAndWait(20000), CString(L"Sent Successfully"));
+  ASSERT_TRUE(peer.WaitForMessage(1, 5000));
+  EXPECT_NE(peer.Received(1, ".json").find("\"rcpt_tos\": [\"tess@example.test\"]"), std::string::npos);
 }
 
 }  // namespace
