@@ -7,6 +7,9 @@
 #include "torvane/core/text/address.h"
 #include "torvane/resource/compose_html_ids.h"
 
+#include <utility>
+#include <vector>
+
 BEGIN_MESSAGE_MAP(CDlgComposeTest, CDialog)
   ON_BN_CLICKED(IDC_TEST_START, SendTestMessage)
   ON_BN_CLICKED(IDC_TEST_CLEAR, ClearResult)
@@ -35,6 +38,10 @@ BOOL CDlgComposeTest::OnInitDialog() {
   m_buttonClear.SetBitmap(IDB_CLEAR_LOG, RGB(255, 255, 255));
   m_buttonClear.SetTextLayout(FALSE, FALSE, FALSE);
   m_buttonClear.Invalidate();
+  std::vector<HWND> held;
+  for (int id : {IDC_TEST_CLEAR, IDC_STEP_FIRST, IDC_STEP_PREVIOUS, IDC_STEP_NEXT, IDC_STEP_LAST})
+    held.push_back(::GetDlgItem(m_hWnd, id));
+  m_send.Attach(m_hWnd, kSendDone, std::move(held));
   return TRUE;
 }
 
@@ -92,40 +99,18 @@ void CDlgComposeTest::SendTestMessage() {
   // Merge fields and, with AutoTo, the To header come from the recipient the preview showed last.
   request.headers = shown;
   request.targets = address;
-  if (!m_send.Start(request, m_hWnd, kSendDone, ::GetDlgItem(m_hWnd, IDC_TEST_LOG))) {
-    SetDlgItemText(IDC_TEST_RESULT, L"Sent FAILED: the send could not be started");
-    return;
-  }
-  SetSending(true);
+  m_send.Start(request);
 }
 
-void CDlgComposeTest::CancelSend() {
-  if (!IsSending()) return;
-  m_send.Cancel();
-  SetSending(false);
-  SetDlgItemText(IDC_TEST_RESULT, L"Cancelled");
-}
+void CDlgComposeTest::CancelSend() { m_send.Cancel(); }
 
 LRESULT CDlgComposeTest::OnSendDone(WPARAM posted, LPARAM) {
-  std::string text;
-  if (!m_send.TakeResult(posted, &text)) return 0;
-  SetSending(false);
-  SetDlgItemText(IDC_TEST_RESULT, CString::FromUtf8(text));
+  m_send.Done(posted);
   return 0;
-}
-
-void CDlgComposeTest::SetSending(bool sending) {
-  SetDlgItemText(IDC_TEST_START, sending ? L"Cancel" : L"Start");
-  for (int id : {IDC_TEST_CLEAR, IDC_STEP_FIRST, IDC_STEP_PREVIOUS, IDC_STEP_NEXT, IDC_STEP_LAST})
-    ::EnableWindow(::GetDlgItem(m_hWnd, id), !sending);
-  ::SetCursor(::LoadCursorW(nullptr, sending ? IDC_WAIT : IDC_ARROW));
 }
 
 BOOL CDlgComposeTest::OnSetCursor(CWnd* window, UINT, UINT) {
   // While sending, the wait cursor everywhere but over Cancel, which stays clickable.
-  if (IsSending() && (!window || window->GetSafeHwnd() != ::GetDlgItem(m_hWnd, IDC_TEST_START))) {
-    ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
-    return TRUE;
-  }
+  if (m_send.SetCursor(window ? window->GetSafeHwnd() : nullptr)) return TRUE;
   return static_cast<BOOL>(Default());
 }

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/ui/dialog.h"
-#include "torvane/compose/mailing_test_send.h"
+#include "torvane/compose/mailing_test_panel.h"
 #include "torvane/controls/control_anchoring.h"
 #include "torvane/controls/edit_prompt.h"
 #include "torvane/controls/foo_button.h"
@@ -36,7 +36,7 @@ class CDlgComposeTest : public CDialog {
   void ClearResult();
   // Gives up a running send; its result is dropped.
   void CancelSend();
-  bool IsSending() const { return m_send.IsRunning(); }
+  bool IsSending() const { return m_send.IsSending(); }
 
  protected:
   BOOL OnInitDialog() override;
@@ -53,11 +53,9 @@ class CDlgComposeTest : public CDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
-  void SetSending(bool sending);
-
   ControlAnchoring m_anchoring;
   CXEditPrompt m_editTarget;
   CExtFooButton m_buttonClear;
-  TestSend m_send;
+  TestSendPanel m_send;
   bool m_stepping = false;
 };

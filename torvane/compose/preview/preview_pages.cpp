@@ -9,6 +9,9 @@
 #include "torvane/core/store/job_file.h"
 #include "torvane/resource/compose_html_ids.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 void ReportEncodeFailure(CWnd* owner, const std::string& path) {
@@ -119,6 +122,13 @@ BOOL CDlgPreviewTest::OnInitDialog() {
   m_anchoring.dialog = m_hWnd;
   GetClientRect(&m_anchoring.last_client);
   m_anchoring.AddControl(::GetDlgItem(m_hWnd, IDC_TEST_LOG), AnchorTop | AnchorLeft | AnchorRight | AnchorBottom);
+  // The preview's steps wait too: the message being sent is the shown recipient's.
+  std::vector<HWND> held{::GetDlgItem(m_hWnd, IDC_TEST_CLEAR)};
+  if (CWnd* preview = m_pPreview) {
+    for (int id : {IDC_STEP_FIRST, IDC_STEP_PREVIOUS, IDC_STEP_NEXT, IDC_STEP_LAST})
+      held.push_back(::GetDlgItem(preview->GetSafeHwnd(), id));
+  }
+  m_send.Attach(m_hWnd, kSendDone, std::move(held));
   return TRUE;
 }
 
@@ -134,41 +144,16 @@ void CDlgPreviewTest::ClearResult() {
   SetDlgItemText(IDC_TEST_LOG, L"");
 }
 
-bool CDlgPreviewTest::StartSend(const TestSendRequest& request) {
-  if (!m_send.Start(request, m_hWnd, kSendDone, ::GetDlgItem(m_hWnd, IDC_TEST_LOG))) return false;
-  SetSending(true);
-  return true;
-}
+bool CDlgPreviewTest::StartSend(const TestSendRequest& request) { return m_send.Start(request); }
 
-void CDlgPreviewTest::CancelSend() {
-  if (!IsSending()) return;
-  m_send.Cancel();
-  SetSending(false);
-  SetDlgItemText(IDC_TEST_RESULT, L"Cancelled");
-}
+void CDlgPreviewTest::CancelSend() { m_send.Cancel(); }
 
 LRESULT CDlgPreviewTest::OnSendDone(WPARAM posted, LPARAM) {
-  std::string text;
-  if (!m_send.TakeResult(posted, &text)) return 0;
-  SetSending(false);
-  SetDlgItemText(IDC_TEST_RESULT, CString::FromUtf8(text));
+  m_send.Done(posted);
   return 0;
 }
 
-void CDlgPreviewTest::SetSending(bool sending) {
-  SetDlgItemText(IDC_TEST_START, sending ? L"Cancel" : L"Start");
-  ::EnableWindow(::GetDlgItem(m_hWnd, IDC_TEST_CLEAR), !sending);
-  if (CWnd* window = m_pPreview) {
-    for (int id : {IDC_STEP_FIRST, IDC_STEP_PREVIOUS, IDC_STEP_NEXT, IDC_STEP_LAST})
-      ::EnableWindow(::GetDlgItem(window->GetSafeHwnd(), id), !sending);
-  }
-  ::SetCursor(::LoadCursorW(nullptr, sending ? IDC_WAIT : IDC_ARROW));
-}
-
 BOOL CDlgPreviewTest::OnSetCursor(CWnd* window, UINT, UINT) {
-  if (IsSending() && (!window || window->GetSafeHwnd() != ::GetDlgItem(m_hWnd, IDC_TEST_START))) {
-    ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
-    return TRUE;
-  }
+  if (m_send.SetCursor(window ? window->GetSafeHwnd() : nullptr)) return TRUE;
   return static_cast<BOOL>(Default());
 }

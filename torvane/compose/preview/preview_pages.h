@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/ui/gdi.h"
-#include "torvane/compose/mailing_test_send.h"
+#include "torvane/compose/mailing_test_panel.h"
 #include "torvane/controls/control_anchoring.h"
 #include "torvane/controls/foo_button.h"
 #include "torvane/controls/html_edit_ctrl.h"
@@ -51,7 +51,7 @@ class CDlgPreviewTest : public CTabPageSSL {
   // Starts the send; "Start" reads "Cancel" until it ends. False when it could not be started.
   bool StartSend(const TestSendRequest& request);
   void CancelSend();
-  bool IsSending() const { return m_send.IsRunning(); }
+  bool IsSending() const { return m_send.IsSending(); }
   void ClearResult();
 
  protected:
@@ -64,9 +64,7 @@ class CDlgPreviewTest : public CTabPageSSL {
   DECLARE_MESSAGE_MAP()
 
  private:
-  void SetSending(bool sending);
-
   ControlAnchoring m_anchoring;
   CExtFooButton m_buttonClear;
-  TestSend m_send;
+  TestSendPanel m_send;
 };
