@@ -171,6 +171,21 @@ TEST_F(HtmlPage, FormattingDoesNothingInTheSourceView) {
   EXPECT_EQ(SourceText(), CString(L"<p>x</p>"));
 }
 
+TEST_F(HtmlPage, EnumeratedFacesJoinTheComboOnceEach) {
+  Open(false);
+  const int before = page.FaceCombo().GetCount();
+  // The enumeration as it ends: one face twice, and one with which a listed face begins ("Arial").
+  FontNameList = {L"Zeta Sans", L"Zeta Sans", L"Aria"};
+  FontsReady = 1;
+  page.SendMessage(WM_TIMER, CDlgComposeHtml::IDT_FONT_LIST);
+  page.SendMessage(WM_TIMER, CDlgComposeHtml::IDT_FONT_LIST);
+  FontsReady = 0;
+  FontNameList.clear();
+  EXPECT_EQ(page.FaceCombo().GetCount(), before + 1);
+  EXPECT_NE(page.FaceCombo().FindStringExact(-1, L"Zeta Sans"), CB_ERR);
+  EXPECT_EQ(page.FaceCombo().FindStringExact(-1, L"Aria"), CB_ERR);
+}
+
 TEST(HtmlPageSizes, PointSizesAndHtmlSizesMapBothWays) {
   const std::pair<int, int> sizes[] = {{8, 1}, {10, 2}, {12, 3}, {14, 4}, {18, 5}, {24, 6}, {36, 7}};
   for (const auto& [points, html] : sizes) {
