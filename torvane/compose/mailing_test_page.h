@@ -15,7 +15,7 @@
 class CDlgComposeTest : public CDialog {
  public:
   // Posted by the send's thread when it is done.
-  static constexpr UINT kSendDone = WM_APP + 0x124;
+  static constexpr UINT kSendDone = WM_APP + 0x131;
 
   CDlgComposeTest();
 

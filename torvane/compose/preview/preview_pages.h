@@ -41,7 +41,7 @@ class CDlgPreviewMail : public CTabPageSSL {
 
 class CDlgPreviewTest : public CTabPageSSL {
  public:
-  static constexpr UINT kSendDone = WM_APP + 0x125;
+  static constexpr UINT kSendDone = WM_APP + 0x132;
 
   CDlgPreviewTest();
 
