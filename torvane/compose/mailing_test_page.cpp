@@ -96,7 +96,7 @@ void CDlgComposeTest::SendTestMessage() {
   TestSendRequest request;
   request.job_no = job.JobNo;
   torvane::LoadAccount(job.AccountNo, &request.account);
-  // Merge fields and, with AutoTo, the To header come from the recipient the preview showed last.
+  // Merge fields and, with AutoTo, the To header come from the recipient shown last (a step here, or the preview).
   request.headers = shown;
   request.targets = address;
   m_send.Start(request);

@@ -168,9 +168,10 @@ BOOL CDlgComposeHtml::OnInitDialog() {
   if (!CreateToolbar()) return FALSE;
   Layout();
 
-  CString path = CString::FromUtf8(m_strHtmlPath);
-  if (m_strHtmlPath.empty() || !torvane::FileExists(m_strHtmlPath)) path = L"about:blank";
-  m_editor.Navigate(path);
+  // A new view first loads a blank page of its own; the body follows once that has ended (OnTimer), so that the
+  // blank page's end cannot pass for the body's.
+  m_loadPending = m_editor.HasEngine() != FALSE;
+  if (!m_loadPending) LoadBody();
   m_editor.SetDesignMode(!m_bReadOnly);
   m_editSource.SetReadOnly(m_bReadOnly);
   m_toolbar.SetState(ID_HTML_VIEW, TBSTATE_CHECKED | TBSTATE_ENABLED);
@@ -355,6 +356,8 @@ void CDlgComposeHtml::OnSourceChange() {
 
 void CDlgComposeHtml::RefreshEditorState() {
   if (m_bSourceView || !m_toolbar.GetSafeHwnd()) return;
+  // Each question is a round trip to the engine: none while nobody sees the page or the document still loads.
+  if (!IsWindowVisible() || m_editor.GetBusy()) return;
   const BOOL document = m_editor.AttachDocument();
   for (const auto& state : kStates) {
     const bool on = document && m_editor.QueryCommandState(state.name);
@@ -398,9 +401,18 @@ void CDlgComposeHtml::OnTimer(UINT_PTR id) {
       RefreshEditorState();
     }
   } else if (id == IDT_EDITOR_STATE) {
+    if (m_loadPending && !m_editor.GetBusy()) {
+      m_loadPending = false;
+      LoadBody();
+    }
     RefreshEditorState();
   }
   CDialog::OnTimer(id);
+}
+
+void CDlgComposeHtml::LoadBody() {
+  const bool there = !m_strHtmlPath.empty() && torvane::FileExists(m_strHtmlPath);
+  m_editor.Navigate(there ? CString::FromUtf8(m_strHtmlPath) : CString(L"about:blank"));
 }
 
 void CDlgComposeHtml::SetFormattingShown(bool shown) {
@@ -448,6 +460,7 @@ void CDlgComposeHtml::ShowHtmlView() {
   if (!m_editSource.IsPromptShowing()) m_editSource.GetWindowText(text);
   // A read-only job's body is shown, never rewritten.
   if (!m_bReadOnly) WriteHtmlWorkingCopy(m_strHtmlPath, text);
+  m_loadPending = false;
   if (torvane::FileExists(m_strHtmlPath)) m_editor.Navigate(CString::FromUtf8(m_strHtmlPath));
   m_editor.ShowWindow(SW_SHOW);
   m_editSource.ShowWindow(SW_HIDE);
@@ -475,7 +488,8 @@ BOOL CDlgComposeHtml::SaveWorkingCopy() {
 }
 
 void CDlgComposeHtml::ReloadEditor() {
-  if (torvane::FileExists(m_strHtmlPath)) m_editor.Refresh();
+  m_loadPending = false;
+  LoadBody();
 }
 
 void CDlgComposeHtml::InsertHtml(const CString& html) {
@@ -511,7 +525,8 @@ void CDlgComposeHtml::ReloadWorkingCopy() {
     m_editSource.SetText(html);
     m_settingSource = false;
   }
-  m_editor.Navigate(torvane::FileExists(m_strHtmlPath) ? CString::FromUtf8(m_strHtmlPath) : CString(L"about:blank"));
+  m_loadPending = false;
+  LoadBody();
 }
 
 void CDlgComposeHtml::ClearBody(const CString& charset) {
@@ -522,6 +537,7 @@ void CDlgComposeHtml::ClearBody(const CString& charset) {
   if (m_bSourceView) {
     m_editSource.SetText(blank);
   } else if (WriteHtmlWorkingCopy(m_strHtmlPath, blank)) {
+    m_loadPending = false;
     m_editor.Navigate(CString::FromUtf8(m_strHtmlPath));
   }
   m_bodyChanged = true;

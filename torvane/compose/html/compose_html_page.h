@@ -99,6 +99,8 @@ class CDlgComposeHtml : public CDialog {
   BOOL CreateToolbar();
   void Layout();
   void SetFormattingShown(bool shown);
+  // Shows the working copy in the editor, or a blank page when there is none.
+  void LoadBody();
   // The document's HTML, or the working copy's text when the editor has no document to give.
   CString CurrentEditorHtml(BOOL clear_dirty);
 
@@ -112,6 +114,8 @@ class CDlgComposeHtml : public CDialog {
   CImageList m_toolbarImages;
   // Set while the page itself fills the source edit, whose change note is then no user's change.
   bool m_settingSource = false;
+  // The body waits for the new view's own blank page to end.
+  bool m_loadPending = false;
   // The body changed in a way the editor's dirty flag does not tell (the source view, a cleared body).
   bool m_bodyChanged = false;
 };
