@@ -9,16 +9,22 @@
 #include "torvane/resource/compose_html_ids.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
-// A top-level window the page lives in, as in the compose window.
+// A top-level window the page lives in, as in the compose window; it counts the commands that reach it.
 class Host : public CWnd {
  public:
   Host() {
     CreateEx(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 500), nullptr, 0);
   }
   ~Host() override { DestroyWindow(); }
+  BOOL OnCommand(WPARAM wparam, LPARAM lparam) override {
+    commands.push_back(LOWORD(wparam));
+    return CWnd::OnCommand(wparam, lparam);
+  }
+  std::vector<UINT> commands;
 };
 
 std::string Clipboard() {
@@ -184,6 +190,24 @@ TEST_F(HtmlPage, EnumeratedFacesJoinTheComboOnceEach) {
   EXPECT_EQ(page.FaceCombo().GetCount(), before + 1);
   EXPECT_NE(page.FaceCombo().FindStringExact(-1, L"Zeta Sans"), CB_ERR);
   EXPECT_EQ(page.FaceCombo().FindStringExact(-1, L"Aria"), CB_ERR);
+}
+
+TEST_F(HtmlPage, CtrlSInEitherViewSavesThroughTheComposeWindow) {
+  Open(false);
+  BYTE keys[256] = {};
+  ::GetKeyboardState(keys);
+  const BYTE control = keys[VK_CONTROL];
+  keys[VK_CONTROL] = 0x80;
+  ::SetKeyboardState(keys);
+  for (HWND target : {page.m_editor.m_hWnd, page.m_editSource.m_hWnd}) {
+    MSG key{target, WM_KEYDOWN, 'S', 0x001F0001, 0, {}};
+    EXPECT_TRUE(page.PreTranslateMessage(&key));
+  }
+  MSG plain_s{page.m_editSource.m_hWnd, WM_CHAR, 's', 0x001F0001, 0, {}};
+  EXPECT_FALSE(page.PreTranslateMessage(&plain_s));
+  keys[VK_CONTROL] = control;
+  ::SetKeyboardState(keys);
+  EXPECT_EQ(host.commands, (std::vector<UINT>{ID_COMPOSE_SAVE, ID_COMPOSE_SAVE}));
 }
 
 TEST(HtmlPageSizes, PointSizesAndHtmlSizesMapBothWays) {

@@ -8,6 +8,7 @@
 #include "torvane/core/store/account_file.h"
 #include "torvane/core/store/job_file.h"
 #include "torvane/core/store/recipients_list_file.h"
+#include "tests/gui/support/test_files.h"
 #include "torvane/resource/compose_html_ids.h"
 
 #include <cstdlib>
@@ -85,6 +86,27 @@ TEST_F(MailingTestPage, StepsThroughTheListAndTakesTheRecipientAsTarget) {
     EXPECT_EQ(Text(IDC_TEST_TARGET), CString(step.target));
     EXPECT_EQ(Text(IDC_TEST_RESULT), CString(L""));
   }
+}
+
+TEST_F(MailingTestPage, ReloadingTheListShowsItsFirstRecipient) {
+  const int job_no = MakeJob(MakeList(compose_test::kThreeRecipients), MakeAccount(25));
+  Open(job_no);
+  Click(IDC_STEP_LAST);
+  // The compose window chose another list: two recipients, the first shown.
+  const std::string other = Path("other.csv");
+  gui_test::WriteFile(other, "Email,Name\ndee@example.test,Dee Dunn\neve@example.test,\n");
+  torvane::RecipientsListSettings list;
+  list.RcptlistName = "Other";
+  list.TargetFile = other;
+  list.FieldEmail = "Email";
+  list.FieldName = "Name";
+  ASSERT_TRUE(torvane::SaveRecipientsList(list));
+  page.ReloadRecipients(list.RcptlistNo);
+  EXPECT_EQ(Text(IDC_STEP_COUNTER), CString(L"(1/2)"));
+  EXPECT_EQ(Text(IDC_TEST_TARGET), CString(L"\"Dee Dunn\" <dee@example.test>"));
+  // A recipient without a name is the bare address.
+  Click(IDC_STEP_NEXT);
+  EXPECT_EQ(Text(IDC_TEST_TARGET), CString(L"eve@example.test"));
 }
 
 TEST_F(MailingTestPage, ListThatCannotBeOpenedChangesNothing) {

@@ -67,6 +67,9 @@ class CDlgComposeHtml : public CDialog {
   void InsertHtmlCode();
   void EditBackground();
 
+  // Ctrl+S from any control of the page goes to the compose window as its Save.
+  BOOL PreTranslateMessage(MSG* msg) override;
+
   CHtmlFormatBar& Toolbar() { return m_toolbar; }
   CFontSizeCombo& SizeCombo() { return m_comboSize; }
   CFontPreviewCombo& FaceCombo() { return m_comboFace; }
@@ -78,7 +81,6 @@ class CDlgComposeHtml : public CDialog {
  protected:
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
-  BOOL PreTranslateMessage(MSG* msg) override;
   BOOL OnNotify(WPARAM wparam, LPARAM lparam, LRESULT* result) override;
   void OnOK() override {}
   void OnCancel() override {}
