@@ -15,7 +15,6 @@
 // Accelerators and pictures.
 #define IDR_HTML_ACCELERATOR 139
 #define IDB_CLEAR_LOG 2165
-#define IDB_NEW_MAILBOX 2171
 
 // Controls.
 #define IDC_HTML_RED 1007

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-# Draws clear_log.bmp (a cross) and new_mailbox.bmp (a plus), the 16 x 16 pictures of the clear and new-mailbox
-# buttons (our own drawing, same licence as the program): 24-bit, on white, the transparent colour.
+# Draws clear_log.bmp (a cross), the 16 x 16 picture of the test pages' clear button (our own drawing, same licence
+# as the program): 24-bit, on white, the transparent colour.
 import struct
 import sys
 
@@ -10,11 +10,6 @@ WHITE = (255, 255, 255)
 def cross(x, y):
     on = abs(x - y) <= 1 or abs(x + y - 15) <= 1
     return (40, 40, 170) if on and 3 <= x <= 12 and 3 <= y <= 12 else WHITE
-
-
-def plus(x, y):
-    on = (7 <= x <= 8 and 2 <= y <= 13) or (7 <= y <= 8 and 2 <= x <= 13)
-    return (30, 140, 40) if on else WHITE
 
 
 def write(path, pixel):
@@ -32,4 +27,3 @@ def write(path, pixel):
 if __name__ == "__main__":
     folder = sys.argv[1] if len(sys.argv) > 1 else "."
     write(folder + "/clear_log.bmp", cross)
-    write(folder + "/new_mailbox.bmp", plus)

@@ -7,6 +7,7 @@
 #include "torvane/core/report/job_report.h"
 #include "torvane/core/store/pop3_mailbox_file.h"
 #include "torvane/resource/compose_html_ids.h"
+#include "torvane/resource/resource.h"
 
 #include <vector>
 
@@ -37,7 +38,7 @@ CString CDlgInsertScribe::KeywordOf(const CString& mailbox) const {
 BOOL CDlgInsertScribe::OnInitDialog() {
   CDialog::OnInitDialog();
   m_bar.LoadFromIni("DlgInsertScribe", torvane::LanguageFilePath());
-  m_buttonNew.SetBitmap(IDB_NEW_MAILBOX, RGB(255, 255, 255));
+  m_buttonNew.SetBitmap(IDB_ADD_MAILBOX, RGB(255, 255, 255));
   m_buttonNew.SetKind(0);
   m_buttonNew.SetTextLayout(FALSE, FALSE, FALSE);
   m_buttonNew.EnableWindow(m_editMailbox != nullptr);
