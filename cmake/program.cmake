@@ -100,6 +100,9 @@ add_subdirectory(torvane/controls)
 add_subdirectory(torvane/dialogs)
 add_subdirectory(torvane/main)
 
+# The compose window's HTML page, its dialogs, the mailing test and the job preview.
+add_subdirectory(torvane/compose/html)
+
 if(TORVANE_TESTS)
   enable_testing()
   add_subdirectory(tests/gui)
