@@ -10,13 +10,15 @@ constexpr int kStuckTicks = 50;
 }  // namespace
 
 LoopScript::LoopScript(std::vector<Step> steps, Step stuck) : steps_(std::move(steps)), stuck_(std::move(stuck)) {
+  // A script made inside a step (for a dialog that step opens) hands back to the outer one when it ends.
+  outer_ = running;
   running = this;
   timer_ = SetTimer(nullptr, 0, 1, Tick);
 }
 
 LoopScript::~LoopScript() {
   KillTimer(nullptr, timer_);
-  if (running == this) running = nullptr;
+  if (running == this) running = outer_;
 }
 
 void CALLBACK LoopScript::Tick(HWND, UINT, UINT_PTR, DWORD) {
