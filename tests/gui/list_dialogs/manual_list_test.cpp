@@ -29,11 +29,15 @@ TEST_F(ManualList, ProposesTheFirstFreeNameAndWritesTheTypedTextWithOneLineEnd) 
   CDlgManualList dialog;
   CString proposed, text;
   bool text_focused = false;
+  DWORD selection_start = 0, selection_end = 0;
   const INT_PTR result = Run(dialog, {
       [&] {
         proposed = list_test::Text(dialog.m_hWnd, IDC_LIST_OUTPUT_PATH);
         text = list_test::Text(dialog.m_hWnd, IDC_LIST_MANUAL_TEXT);
         text_focused = list_test::HasFocus(dialog.m_hWnd, IDC_LIST_MANUAL_TEXT);
+        // Typing goes on after the header line instead of replacing it.
+        ::SendDlgItemMessageW(dialog.m_hWnd, IDC_LIST_MANUAL_TEXT, EM_GETSEL,
+                              reinterpret_cast<WPARAM>(&selection_start), reinterpret_cast<LPARAM>(&selection_end));
         list_test::Type(dialog.m_hWnd, IDC_LIST_MANUAL_TEXT,
                         L"Email Address\r\nann@example.com\r\nbob@example.com\r\n\r\n  \r\n");
       },
@@ -43,6 +47,8 @@ TEST_F(ManualList, ProposesTheFirstFreeNameAndWritesTheTypedTextWithOneLineEnd) 
   EXPECT_EQ(proposed, CString::FromUtf8(Misc("test003.txt")));
   EXPECT_EQ(text, L"Email Address\r\n");
   EXPECT_TRUE(text_focused);
+  EXPECT_EQ(selection_start, static_cast<DWORD>(text.GetLength()));
+  EXPECT_EQ(selection_end, static_cast<DWORD>(text.GetLength()));
   EXPECT_EQ(dialog.m_strOutputPath, proposed);
   EXPECT_TRUE(dialog.m_bCreatedFile);
   EXPECT_EQ(list_test::FileText(Misc("test003.txt")), "Email Address\r\nann@example.com\r\nbob@example.com\r\n");

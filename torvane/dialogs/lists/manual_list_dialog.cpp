@@ -56,10 +56,11 @@ BOOL CDlgManualList::OnInitDialog() {
   m_strText = L"Email Address\r\n";
   UpdateData(FALSE);
   CWnd* text = GetDlgItem(IDC_LIST_MANUAL_TEXT);
+  // Focusing an edit selects its whole text: the caret is placed afterwards.
+  GotoDlgCtrl(text);
   const int end = m_strText.GetLength();
   text->SendMessage(EM_SETSEL, end, end);
   text->SendMessage(EM_SCROLLCARET);
-  GotoDlgCtrl(text);
   return FALSE;  // the focus is set
 }
 
