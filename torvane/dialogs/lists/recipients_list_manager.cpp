@@ -7,6 +7,7 @@
 #include "torvane/core/store/data_folder.h"
 #include "torvane/core/store/recipients_list_file.h"
 #include "torvane/dialogs/lists/database_list_editor.h"
+#include "torvane/dialogs/lists/new_list_wizard.h"
 #include "torvane/dialogs/lists/running_job_use.h"
 #include "torvane/dialogs/lists/text_list_editor.h"
 #include "torvane/main/window_text.h"
@@ -45,7 +46,8 @@ BEGIN_MESSAGE_MAP(CDlgRecipientsList, CDialog)
   ON_NOTIFY(NM_DBLCLK, IDC_LIST_ROWS, OnRowsDoubleClick)
 END_MESSAGE_MAP()
 
-CDlgRecipientsList::CDlgRecipientsList(CWnd* parent) : CDialog(IDD_RECIPIENTS_LIST, parent) {}
+CDlgRecipientsList::CDlgRecipientsList(CWnd* parent)
+    : CDialog(IDD_RECIPIENTS_LIST, parent), m_createList(RunNewListWizard) {}
 
 void CDlgRecipientsList::DoDataExchange(CDataExchange* dx) {
   DDX_Control(dx, IDC_LIST_HEADER_BAR, m_ctrlHeaderBar);

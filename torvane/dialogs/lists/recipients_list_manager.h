@@ -19,8 +19,7 @@ class CDlgRecipientsList : public CDialog {
   void UpdateListRow(int list_no, int mode);
   CSortListCtrl& Rows() { return m_listRows; }
 
-  // Runs the new-list wizard and gives the new list's number, 0 when cancelled. Set by whoever provides the wizard;
-  // without it Create does nothing.
+  // Runs the new-list wizard and gives the new list's number, 0 when cancelled (a test may put its own).
   std::function<int(CWnd* parent)> m_createList;
 
  protected:
