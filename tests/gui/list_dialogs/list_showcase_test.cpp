@@ -2,11 +2,15 @@
 // (list_dialogs/showcase.sh). Disabled in the test run.
 #include "tests/gui/list_dialogs/list_test_support.h"
 
+#include "tests/gui/support/loop_script.h"
+
 #include "torvane/dialogs/lists/connection_string_dialog.h"
 #include "torvane/dialogs/lists/database_list_editor.h"
 #include "torvane/dialogs/lists/manual_list_dialog.h"
+#include "torvane/dialogs/lists/new_list_wizard.h"
 #include "torvane/dialogs/lists/recipients_list_manager.h"
 #include "torvane/dialogs/lists/text_list_editor.h"
+#include "torvane/resource/list_dialogs.h"
 
 namespace {
 
@@ -65,6 +69,34 @@ TEST_F(ListShowcase, DISABLED_EachDialog) {
   CDlgConnectionString connection;
   connection.m_strConnection = CString::FromUtf8(list_test::SqliteConnection(list_test::SourcePath("people.db")));
   ShowFor(connection, seconds);
+
+  // The new-list wizard on each of its pages.
+  struct WizardShow {
+    int kind;
+    std::string file;
+    const WCHAR* table;
+  };
+  const WizardShow shows[] = {{-1, "", nullptr},
+                              {CDlgNewListCreate::kText, csv, nullptr},
+                              {CDlgNewListCreate::kAccess, list_test::AccessFixture("fruit.mdb"), L"Fruit"}};
+  for (const WizardShow& show : shows) {
+    CDlgNewList wizard;
+    wizard.m_chooseFile = [&](CWnd*, const WCHAR*, const WCHAR*, CString& path) {
+      path = CString::FromUtf8(show.file);
+      return true;
+    };
+    LoopScript script({[&] {
+                        if (show.kind < 0) return;
+                        ::CheckRadioButton(wizard.m_pageCreate.m_hWnd, IDC_LIST_SOURCE_TEXT, IDC_LIST_SOURCE_MANUAL,
+                                           IDC_LIST_SOURCE_TEXT + show.kind);
+                        wizard.PressButton(PSBTN_NEXT);
+                        if (show.table) list_test::Choose(wizard.GetActivePage()->m_hWnd, IDC_LIST_TABLE, show.table);
+                      }},
+                      nullptr);
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, seconds * 1000, CloseActive);
+    wizard.DoModal();
+    ::KillTimer(nullptr, timer);
+  }
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ export TORVANE_SOURCE_DIR=$source_dir
 wine "$program" --gtest_also_run_disabled_tests --gtest_filter='ListShowcase.*' &
 runner=$!
 sleep 3
-for n in 1 2 3 4 5; do
+for n in 1 2 3 4 5 6 7 8; do
   screenshot "$shots/list-dialog-$n.png"
   sleep 4
 done
