@@ -1,7 +1,7 @@
 #include "torvane/dialogs/lists/data_preview.h"
 
 #include "torvane/core/recipients/recipient_reader.h"
-#include "torvane/core/store/ini_access.h"
+#include "torvane/core/program/settings.h"
 
 #include <vector>
 
@@ -20,7 +20,7 @@ void ClearDataPreview(const DataPreviewControls& controls) {
 }
 
 int DataPreviewLimit() {
-  const int limit = torvane::ReadIniInt("SYSTEM", "DataPreviewMax", 50);
+  const int limit = torvane::ReadSetting(torvane::kSettingDataPreviewMax);
   return limit == -1 ? -1 : limit < 0 ? 0 : limit;
 }
 

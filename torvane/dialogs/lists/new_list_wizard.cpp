@@ -11,12 +11,6 @@
 
 #include <cstdio>
 
-namespace {
-
-constexpr int kListKind = 2;  // NextDefaultName's kind for recipients lists
-
-}  // namespace
-
 CDlgNewListCreate::CDlgNewListCreate(CDlgNewList& wizard)
     : CWizardPage(IDD_NEW_LIST_CREATE, "DlgNewListCreate", WizardPlace::kFirst), wizard_(wizard) {}
 
@@ -36,7 +30,7 @@ BOOL CDlgNewListCreate::OnInitDialog() {
   }
   m_editName.SetPromptText(L"<Recipients List Name>");
   m_editDescription.SetPromptText(L"<Optional>");
-  m_strListName = CString::FromUtf8(torvane::NextDefaultName(kListKind));
+  m_strListName = CString::FromUtf8(torvane::NextDefaultName(torvane::kDefaultNameRecipientsList));
   SetWizardTitleFont(IDC_LIST_SOURCE_TEXT, IDC_LIST_SOURCE_ACCESS, IDC_LIST_SOURCE_EXCEL, this);
   SetWizardTitleFont(IDC_LIST_SOURCE_DATABASE, IDC_LIST_SOURCE_MANUAL, 0, this);
   UpdateData(FALSE);
