@@ -43,17 +43,8 @@ class DataPreview : public list_test::DataFolderTest {
     ClearDataPreview(controls);
     FillDataPreview(record, controls);
     Shown shown;
-    CHeaderCtrl* header = rows.GetHeaderCtrl();
-    const int columns = header ? header->GetItemCount() : 0;
-    for (int c = 0; c < columns; ++c) {
-      WCHAR text[256] = {};
-      HDITEMW item{};
-      item.mask = HDI_TEXT;
-      item.pszText = text;
-      item.cchTextMax = 256;
-      header->SendMessage(HDM_GETITEMW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&item));
-      shown.headings.emplace_back(text);
-    }
+    shown.headings = list_test::Headings(rows.m_hWnd);
+    const int columns = static_cast<int>(shown.headings.size());
     for (int r = 0; r < rows.GetItemCount(); ++r) {
       Texts cells;
       for (int c = 0; c < columns; ++c) cells.push_back(rows.GetItemText(r, c));

@@ -26,23 +26,50 @@ INT_PTR RunWith(Dialog& dialog, std::vector<LoopScript::Step> steps) {
 void PressOk(CWnd& dialog) { dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); }
 void PressCancel(CWnd& dialog) { dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); }
 
-std::vector<CString> Headings(CSortListCtrl& list) {
-  std::vector<CString> headings;
-  CHeaderCtrl* header = list.GetHeaderCtrl();
-  for (int c = 0; header && c < header->GetItemCount(); ++c) {
-    WCHAR text[256] = {};
-    HDITEMW item{};
-    item.mask = HDI_TEXT;
-    item.pszText = text;
-    item.cchTextMax = 256;
-    header->SendMessage(HDM_GETITEMW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&item));
-    headings.emplace_back(text);
-  }
-  return headings;
-}
+std::vector<CString> Headings(CSortListCtrl& list) { return list_test::Headings(list.m_hWnd); }
+
+// Each refusal: what the user changed, the field the editor points at, whether it flashes, the message shown.
+struct Refusal {
+  const char* name;
+  std::function<void(HWND)> change;
+  int field;
+  bool flashes;
+  const WCHAR* message;
+};
 
 class ListEditors : public list_test::DataFolderTest {
  protected:
+  // Each refusal keeps the editor open on its field and the list's file as it was.
+  template <class Editor, size_t N>
+  void ExpectRefusals(const Refusal (&refusals)[N], int list_no) {
+    const std::string before = list_test::FileText(ListFile(list_no));
+    for (const Refusal& refusal : refusals) {
+      SCOPED_TRACE(refusal.name);
+      MessageBoxAnswer answer(IDOK);
+      Editor editor;
+      editor.m_nListNo = list_no;
+      bool focused = false, flashing = false;
+      const INT_PTR result = RunWith(editor, {
+          [&] { refusal.change(editor.m_hWnd); },
+          [&] { PressOk(editor); },
+          [&] {
+            focused = list_test::HasFocus(editor.m_hWnd, refusal.field);
+            auto* prompt = dynamic_cast<CXEditPrompt*>(CWnd::FromHandle(::GetDlgItem(editor.m_hWnd, refusal.field)));
+            flashing = prompt && prompt->IsFlashing();
+            PressCancel(editor);
+          },
+      });
+      EXPECT_EQ(result, IDCANCEL);
+      EXPECT_TRUE(focused);
+      EXPECT_EQ(flashing, refusal.flashes);
+      ASSERT_EQ(answer.boxes().size(), refusal.message ? 1u : 0u);
+      if (refusal.message) {
+        EXPECT_EQ(answer.boxes()[0].text, refusal.message);
+      }
+      EXPECT_EQ(list_test::FileText(ListFile(list_no)), before);
+    }
+  }
+
   void SetUp() override {
     DataFolderTest::SetUp();
     csv = Write("people.csv", "Email;Name;City\r\nann@example.com;Ann;Oslo\r\nbob@example.com;Bob;Rome\r\n");
@@ -161,15 +188,6 @@ TEST_F(ListEditors, CancelLeavesTheListFileAsItWas) {
   EXPECT_EQ(list_test::FileText(ListFile(database_list)), database_before);
 }
 
-// Each refusal: what the user changed, the field the editor points at, whether it flashes, the message shown.
-struct Refusal {
-  const char* name;
-  std::function<void(HWND)> change;
-  int field;
-  bool flashes;
-  const WCHAR* message;
-};
-
 TEST_F(ListEditors, TextEditorRefusesMissingOrClashingValuesOnTheirField) {
   const Refusal refusals[] = {
       {"empty name", [](HWND d) { list_test::Type(d, IDC_LIST_NAME, L"   "); }, IDC_LIST_NAME, true, nullptr},
@@ -184,32 +202,7 @@ TEST_F(ListEditors, TextEditorRefusesMissingOrClashingValuesOnTheirField) {
        },
        IDC_LIST_ADDRESS_FIELD, false, nullptr},
   };
-  const std::string before = list_test::FileText(ListFile(text_list));
-  for (const Refusal& refusal : refusals) {
-    SCOPED_TRACE(refusal.name);
-    MessageBoxAnswer answer(IDOK);
-    CDlgRecipientsListTextFile editor;
-    editor.m_nListNo = text_list;
-    bool focused = false, flashing = false;
-    const INT_PTR result = RunWith(editor, {
-        [&] { refusal.change(editor.m_hWnd); },
-        [&] { PressOk(editor); },
-        [&] {
-          focused = list_test::HasFocus(editor.m_hWnd, refusal.field);
-          auto* prompt = dynamic_cast<CXEditPrompt*>(CWnd::FromHandle(::GetDlgItem(editor.m_hWnd, refusal.field)));
-          flashing = prompt && prompt->IsFlashing();
-          PressCancel(editor);
-        },
-    });
-    EXPECT_EQ(result, IDCANCEL);
-    EXPECT_TRUE(focused);
-    EXPECT_EQ(flashing, refusal.flashes);
-    ASSERT_EQ(answer.boxes().size(), refusal.message ? 1u : 0u);
-    if (refusal.message) {
-      EXPECT_EQ(answer.boxes()[0].text, refusal.message);
-    }
-    EXPECT_EQ(list_test::FileText(ListFile(text_list)), before);
-  }
+  ExpectRefusals<CDlgRecipientsListTextFile>(refusals, text_list);
 }
 
 TEST_F(ListEditors, DatabaseEditorSavesTheStatementMadeFromTheTableOrTheOneTyped) {
@@ -315,32 +308,7 @@ TEST_F(ListEditors, DatabaseEditorRefusesMissingValuesOnTheirField) {
        },
        IDC_LIST_STATEMENT, true, nullptr},
   };
-  const std::string before = list_test::FileText(ListFile(database_list));
-  for (const Refusal& refusal : refusals) {
-    SCOPED_TRACE(refusal.name);
-    MessageBoxAnswer answer(IDOK);
-    CDlgRecipientsListDatabase editor;
-    editor.m_nListNo = database_list;
-    bool focused = false, flashing = false;
-    const INT_PTR result = RunWith(editor, {
-        [&] { refusal.change(editor.m_hWnd); },
-        [&] { PressOk(editor); },
-        [&] {
-          focused = list_test::HasFocus(editor.m_hWnd, refusal.field);
-          auto* prompt = dynamic_cast<CXEditPrompt*>(CWnd::FromHandle(::GetDlgItem(editor.m_hWnd, refusal.field)));
-          flashing = prompt && prompt->IsFlashing();
-          PressCancel(editor);
-        },
-    });
-    EXPECT_EQ(result, IDCANCEL);
-    EXPECT_TRUE(focused);
-    EXPECT_EQ(flashing, refusal.flashes);
-    ASSERT_EQ(answer.boxes().size(), refusal.message ? 1u : 0u);
-    if (refusal.message) {
-      EXPECT_EQ(answer.boxes()[0].text, refusal.message);
-    }
-    EXPECT_EQ(list_test::FileText(ListFile(database_list)), before);
-  }
+  ExpectRefusals<CDlgRecipientsListDatabase>(refusals, database_list);
 }
 
 }  // namespace

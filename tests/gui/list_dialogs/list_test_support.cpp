@@ -3,6 +3,8 @@
 #include "torvane/core/program/paths.h"
 #include "torvane/core/store/data_folder.h"
 
+#include <commctrl.h>
+
 #include <cstdlib>
 
 namespace list_test {
@@ -97,6 +99,22 @@ std::vector<CString> Entries(HWND dialog, int id) {
 }
 
 bool HasFocus(HWND dialog, int id) { return ::GetFocus() == ::GetDlgItem(dialog, id); }
+
+std::vector<CString> Headings(HWND list) {
+  std::vector<CString> headings;
+  HWND header = reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0));
+  const LRESULT count = header ? ::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0) : 0;
+  for (LRESULT c = 0; c < count; ++c) {
+    WCHAR text[256] = {};
+    HDITEMW item{};
+    item.mask = HDI_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 256;
+    ::SendMessageW(header, HDM_GETITEMW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&item));
+    headings.emplace_back(text);
+  }
+  return headings;
+}
 
 std::string FileText(const std::string& path) {
   std::string bytes;

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace list_test {
 
@@ -46,6 +47,8 @@ CString Chosen(HWND dialog, int id);
 // The combo's entries in order.
 std::vector<CString> Entries(HWND dialog, int id);
 bool HasFocus(HWND dialog, int id);
+// The headings of a report list's columns, in order.
+std::vector<CString> Headings(HWND list);
 
 std::string FileText(const std::string& path);
 

@@ -61,3 +61,13 @@ void FillDataPreview(torvane::RecipientsListRecord& record, const DataPreviewCon
   }
   torvane::CloseRecipientSource(record);
 }
+
+void RefreshDataPreview(torvane::RecipientsListRecord& record, const DataPreviewControls& controls, CString& address,
+                        CString& name) {
+  ClearDataPreview(controls);
+  FillDataPreview(record, controls);
+  const int chosen_address = controls.address_field.GetCurSel();
+  address = chosen_address >= 0 ? controls.address_field.GetLBText(chosen_address) : CString();
+  const int chosen_name = controls.name_field.GetCurSel();
+  name = chosen_name >= 0 ? controls.name_field.GetLBText(chosen_name) : CString();
+}

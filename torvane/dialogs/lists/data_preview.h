@@ -20,5 +20,10 @@ void ClearDataPreview(const DataPreviewControls& controls);
 // shown are read: the source's total is not counted. A source that cannot be opened adds nothing.
 void FillDataPreview(torvane::RecipientsListRecord& record, const DataPreviewControls& controls);
 
+// Clears and fills the preview; the address and name fields become what it could select ("" for none), so that a
+// field the source no longer has is not kept.
+void RefreshDataPreview(torvane::RecipientsListRecord& record, const DataPreviewControls& controls, CString& address,
+                        CString& name);
+
 // The number of rows DataPreviewMax allows; -1 for no bound.
 int DataPreviewLimit();

@@ -2,13 +2,10 @@
 
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/message_map.h"
-#include "torvane/core/recipients/ado_handles.h"
 #include "torvane/dialogs/lists/connection_string_dialog.h"
 #include "torvane/dialogs/lists/list_source_fields.h"
 #include "torvane/resource/list_dialogs.h"
 
-#include <string>
-#include <vector>
 
 BEGIN_MESSAGE_MAP(CDlgRecipientsListDatabase, CRecipientsListEditor)
   ON_BN_CLICKED(IDC_LIST_CONFIG, EditDataLink)
@@ -48,12 +45,7 @@ BOOL CDlgRecipientsListDatabase::OnInitDialog() {
   return TRUE;
 }
 
-void CDlgRecipientsListDatabase::RefillTables() {
-  m_comboTable.ResetContent();
-  std::vector<std::string> tables;
-  torvane::AdoListTables(m_strConnection.ToUtf8(), tables);
-  for (const std::string& table : tables) m_comboTable.AddString(CString::FromUtf8(table));
-}
+void CDlgRecipientsListDatabase::RefillTables() { FillTableChoice(m_comboTable, m_strConnection); }
 
 void CDlgRecipientsListDatabase::EnableSourceControls() {
   const bool any_database = m_nKind == torvane::kListDatabase;
@@ -64,13 +56,7 @@ void CDlgRecipientsListDatabase::EnableSourceControls() {
 }
 
 void CDlgRecipientsListDatabase::DescribeSource(torvane::RecipientsListRecord& record) const {
-  record.RcptlistType = m_nKind;
-  record.ConnectString = m_strConnection.ToUtf8();
-  record.IsSQL = m_bUseStatement;
-  record.Table = m_strTable.ToUtf8();
-  record.SQL = (m_bUseStatement ? m_strStatement : StatementForTable(m_strTable)).ToUtf8();
-  record.FieldEmail = m_strAddressField.ToUtf8();
-  record.FieldName = m_strNameField.ToUtf8();
+  DescribeDatabaseSource(record, m_nKind, m_strConnection, m_bUseStatement, m_strTable, m_strStatement);
 }
 
 void CDlgRecipientsListDatabase::EditDataLink() {

@@ -54,15 +54,11 @@ void CRecipientsListEditor::LoadCommon(const torvane::RecipientsListSettings& li
 void CRecipientsListEditor::ClearPreview() { ClearDataPreview(PreviewControls()); }
 
 void CRecipientsListEditor::RefreshPreview() {
-  ClearPreview();
   torvane::RecipientsListRecord record;
   DescribeSource(record);
-  FillDataPreview(record, PreviewControls());
-  // The fields are what the preview could select: a field the source no longer has is not kept.
-  const int address = m_comboAddressField.GetCurSel();
-  m_strAddressField = address >= 0 ? m_comboAddressField.GetLBText(address) : CString();
-  const int name = m_comboNameField.GetCurSel();
-  m_strNameField = name >= 0 ? m_comboNameField.GetLBText(name) : CString();
+  record.FieldEmail = m_strAddressField.ToUtf8();
+  record.FieldName = m_strNameField.ToUtf8();
+  RefreshDataPreview(record, PreviewControls(), m_strAddressField, m_strNameField);
 }
 
 void CRecipientsListEditor::OnDataPreview() {

@@ -2,10 +2,14 @@
 
 #include "platform/ado/connection_string.h"
 #include "platform/ui/common_dialogs.h"
+#include "torvane/core/recipients/ado_handles.h"
 #include "torvane/core/store/data_folder.h"
 #include "torvane/resource/list_dialogs.h"
 
 #include <shellapi.h>
+
+#include <string>
+#include <vector>
 
 // Wine's kernel32 converts between the host's paths and Windows ones; results are freed with HeapFree.
 extern "C" char* CDECL wine_get_unix_file_name(const WCHAR* dos_path);
@@ -29,6 +33,30 @@ void FillDelimiters(CComboBox& delimiters) {
 }
 
 CString DelimiterText(const CString& text) { return CString::FromUtf8(torvane::DelimiterText(text.ToUtf8())); }
+
+void DescribeTextSource(torvane::RecipientsListRecord& record, const CString& file, const CString& delimiter_text,
+                        int has_header) {
+  record.RcptlistType = torvane::kListTextFile;
+  record.TargetFile = file.ToUtf8();
+  record.Delimiter = DelimiterText(delimiter_text).ToUtf8();
+  record.HasHeader = has_header;
+}
+
+void DescribeDatabaseSource(torvane::RecipientsListRecord& record, int kind, const CString& connection,
+                            int use_statement, const CString& table, const CString& statement) {
+  record.RcptlistType = kind;
+  record.ConnectString = connection.ToUtf8();
+  record.IsSQL = use_statement;
+  record.Table = table.ToUtf8();
+  record.SQL = (use_statement ? statement : StatementForTable(table)).ToUtf8();
+}
+
+void FillTableChoice(CComboBox& tables, const CString& connection) {
+  tables.ResetContent();
+  std::vector<std::string> names;
+  torvane::AdoListTables(connection.ToUtf8(), names);
+  for (const std::string& name : names) tables.AddString(CString::FromUtf8(name));
+}
 
 CString StatementForTable(const CString& table) { return CString::Formatted(L"Select * from [%s]", table); }
 

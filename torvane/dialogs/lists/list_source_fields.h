@@ -6,6 +6,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/cstring.h"
 #include "torvane/controls/foo_button.h"
+#include "torvane/core/store/recipients_list_file.h"
 
 #include <string_view>
 
@@ -15,6 +16,14 @@ void FillListKinds(CComboBox& kinds);
 void FillDelimiters(CComboBox& delimiters);
 // Display name <-> delimiter character, both ways (as the core's DelimiterText).
 CString DelimiterText(const CString& text);
+
+// The source a dialog's fields describe, for the preview: a delimited text file, or a database's table or statement.
+void DescribeTextSource(torvane::RecipientsListRecord& record, const CString& file, const CString& delimiter_text,
+                        int has_header);
+void DescribeDatabaseSource(torvane::RecipientsListRecord& record, int kind, const CString& connection,
+                            int use_statement, const CString& table, const CString& statement);
+// The tables of the connection's source, in place of the combo's entries.
+void FillTableChoice(CComboBox& tables, const CString& connection);
 
 // "Select * from [table]".
 CString StatementForTable(const CString& table);

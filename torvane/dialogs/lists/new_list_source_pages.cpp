@@ -1,7 +1,6 @@
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/message_map.h"
 #include "torvane/core/program/paths.h"
-#include "torvane/core/recipients/ado_handles.h"
 #include "torvane/dialogs/lists/data_preview.h"
 #include "torvane/dialogs/lists/list_source_fields.h"
 #include "torvane/dialogs/lists/new_list_wizard.h"
@@ -30,14 +29,11 @@ void CNewListSourcePage::SetUpPage() {
 void CNewListSourcePage::ClearPreview() { ClearDataPreview({m_listPreview, m_comboAddressField, m_comboNameField}); }
 
 void CNewListSourcePage::RefreshPreview() {
-  ClearPreview();
   torvane::RecipientsListRecord record;
   DescribeSource(record);
-  FillDataPreview(record, {m_listPreview, m_comboAddressField, m_comboNameField});
-  const int address = m_comboAddressField.GetCurSel();
-  m_strAddressField = address >= 0 ? m_comboAddressField.GetLBText(address) : CString();
-  const int name = m_comboNameField.GetCurSel();
-  m_strNameField = name >= 0 ? m_comboNameField.GetLBText(name) : CString();
+  record.FieldEmail = m_strAddressField.ToUtf8();
+  record.FieldName = m_strNameField.ToUtf8();
+  RefreshDataPreview(record, {m_listPreview, m_comboAddressField, m_comboNameField}, m_strAddressField, m_strNameField);
 }
 
 BEGIN_MESSAGE_MAP(CDlgNewListDatabase, CNewListSourcePage)
@@ -68,12 +64,7 @@ BOOL CDlgNewListDatabase::OnInitDialog() {
   return TRUE;
 }
 
-void CDlgNewListDatabase::RefillTables() {
-  m_comboTable.ResetContent();
-  std::vector<std::string> tables;
-  torvane::AdoListTables(m_strConnection.ToUtf8(), tables);
-  for (const std::string& table : tables) m_comboTable.AddString(CString::FromUtf8(table));
-}
+void CDlgNewListDatabase::RefillTables() { FillTableChoice(m_comboTable, m_strConnection); }
 
 void CDlgNewListDatabase::EnableSourceControls() {
   m_editStatement.EnableWindow(m_bUseStatement ? TRUE : FALSE);
@@ -95,13 +86,8 @@ BOOL CDlgNewListDatabase::OnSetActive() {
 }
 
 void CDlgNewListDatabase::DescribeSource(torvane::RecipientsListRecord& record) const {
-  record.RcptlistType = wizard_.m_pageCreate.m_nSourceKind;
-  record.ConnectString = m_strConnection.ToUtf8();
-  record.IsSQL = m_bUseStatement;
-  record.Table = m_strTable.ToUtf8();
-  record.SQL = (m_bUseStatement ? m_strStatement : StatementForTable(m_strTable)).ToUtf8();
-  record.FieldEmail = m_strAddressField.ToUtf8();
-  record.FieldName = m_strNameField.ToUtf8();
+  DescribeDatabaseSource(record, wizard_.m_pageCreate.m_nSourceKind, m_strConnection, m_bUseStatement, m_strTable,
+                         m_strStatement);
 }
 
 void CDlgNewListDatabase::EditDataLink() {
@@ -206,12 +192,7 @@ BOOL CDlgNewListTextFile::OnSetActive() {
 LRESULT CDlgNewListTextFile::OnWizardBack() { return IDD_NEW_LIST_CREATE; }
 
 void CDlgNewListTextFile::DescribeSource(torvane::RecipientsListRecord& record) const {
-  record.RcptlistType = torvane::kListTextFile;
-  record.TargetFile = m_strTargetFile.ToUtf8();
-  record.Delimiter = DelimiterText(m_strDelimiter).ToUtf8();
-  record.HasHeader = m_bHasHeader;
-  record.FieldEmail = m_strAddressField.ToUtf8();
-  record.FieldName = m_strNameField.ToUtf8();
+  DescribeTextSource(record, m_strTargetFile, m_strDelimiter, m_bHasHeader);
 }
 
 void CDlgNewListTextFile::OnBrowse() {

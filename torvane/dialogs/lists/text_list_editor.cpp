@@ -39,12 +39,7 @@ BOOL CDlgRecipientsListTextFile::OnInitDialog() {
 }
 
 void CDlgRecipientsListTextFile::DescribeSource(torvane::RecipientsListRecord& record) const {
-  record.RcptlistType = torvane::kListTextFile;
-  record.TargetFile = m_strTargetFile.ToUtf8();
-  record.Delimiter = DelimiterText(m_strDelimiter).ToUtf8();
-  record.HasHeader = m_bHasHeader;
-  record.FieldEmail = m_strAddressField.ToUtf8();
-  record.FieldName = m_strNameField.ToUtf8();
+  DescribeTextSource(record, m_strTargetFile, m_strDelimiter, m_bHasHeader);
 }
 
 void CDlgRecipientsListTextFile::OnBrowse() {
