@@ -92,13 +92,17 @@ class ListManager : public list_test::DataFolderTest {
 
 TEST_F(ListManager, ShowsEveryListWithItsKindFieldAndSource) {
   std::vector<Row> rows;
+  std::vector<int> selected;
   int count = 0;
   Run({[&] {
     count = manager.Rows().GetItemCount();
     rows = {RowOf(customers), RowOf(people), RowOf(oddity)};
+    manager.Rows().GetSelectedItems(selected);
     Press(IDCANCEL);
   }});
   EXPECT_EQ(count, 3);
+  // As after adding the rows one by one: the last one listed is the selected one.
+  EXPECT_EQ(selected, std::vector<int>{2});
   EXPECT_EQ(rows[0], (Row{L"Customers", L"Text File", L"(%Email%)", L"/data/customers.csv", L"shop"}));
   EXPECT_EQ(rows[1], (Row{L"People", L"Database", L"(%mail%)", L"DSN=People;", L""}));
   EXPECT_EQ(rows[2], (Row{L"Odd", L"Unkown", L"(%%)", L"", L""}));

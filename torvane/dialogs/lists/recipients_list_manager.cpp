@@ -70,11 +70,33 @@ BOOL CDlgRecipientsList::OnInitDialog() {
   m_listRows.CreateColumns();
   std::vector<torvane::RecipientsListRecord> lists;
   torvane::ListRecipientsLists(&lists);
-  // One redraw for the whole list, however many lists there are.
+  // Rows of the lists just read, each added once: finding, loading and selecting row by row would cost the square
+  // of the count. As after adding them one by one, the last one ends selected.
   m_listRows.SendMessage(WM_SETREDRAW, FALSE);
-  for (const auto& list : lists) UpdateListRow(list.RcptlistNo, kAddRow);
+  int row = -1;
+  for (const auto& list : lists) {
+    row = m_listRows.AddItem(L"");
+    if (row < 0) continue;
+    m_listRows.SetRowUserData(row, static_cast<std::uint32_t>(list.RcptlistNo));
+    ShowListInRow(row, list);
+  }
   m_listRows.SendMessage(WM_SETREDRAW, TRUE);
+  if (row >= 0) SelectOnly(row);
   return TRUE;
+}
+
+void CDlgRecipientsList::ShowListInRow(int row, const torvane::RecipientsListSettings& list) {
+  m_listRows.SetItemText(row, 0, CString::FromUtf8(list.RcptlistName));
+  m_listRows.SetItemText(row, 1, KindText(list.RcptlistType));
+  m_listRows.SetItemText(row, 2, CString::Formatted(L"(%%%s%%)", CString::FromUtf8(list.FieldEmail)));
+  m_listRows.SetItemText(row, 3, ParameterText(list));
+  m_listRows.SetItemText(row, 4, CString::FromUtf8(list.Description));
+}
+
+void CDlgRecipientsList::SelectOnly(int row) {
+  m_listRows.SetItemState(-1, 0, LVIS_SELECTED);
+  m_listRows.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  m_listRows.EnsureVisible(row, FALSE);
 }
 
 void CDlgRecipientsList::UpdateListRow(int list_no, int mode) {
@@ -88,14 +110,8 @@ void CDlgRecipientsList::UpdateListRow(int list_no, int mode) {
   m_listRows.SetRowUserData(row, static_cast<std::uint32_t>(list_no));
   torvane::RecipientsListSettings list;
   torvane::LoadRecipientsList(list_no, &list);
-  m_listRows.SetItemText(row, 0, CString::FromUtf8(list.RcptlistName));
-  m_listRows.SetItemText(row, 1, KindText(list.RcptlistType));
-  m_listRows.SetItemText(row, 2, CString::Formatted(L"(%%%s%%)", CString::FromUtf8(list.FieldEmail)));
-  m_listRows.SetItemText(row, 3, ParameterText(list));
-  m_listRows.SetItemText(row, 4, CString::FromUtf8(list.Description));
-  m_listRows.SetItemState(-1, 0, LVIS_SELECTED);
-  m_listRows.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-  m_listRows.EnsureVisible(row, FALSE);
+  ShowListInRow(row, list);
+  SelectOnly(row);
 }
 
 void CDlgRecipientsList::OnCreate() {

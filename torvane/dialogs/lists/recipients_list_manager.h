@@ -6,6 +6,7 @@
 #include "platform/ui/dialog.h"
 #include "torvane/controls/sort_list_ctrl.h"
 #include "torvane/controls/vista_bar.h"
+#include "torvane/core/store/recipients_list_file.h"
 
 #include <functional>
 
@@ -32,6 +33,9 @@ class CDlgRecipientsList : public CDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
+  void ShowListInRow(int row, const torvane::RecipientsListSettings& list);
+  void SelectOnly(int row);
+
   CVistaBar m_ctrlHeaderBar;
   CSortListCtrl m_listRows;
 };
