@@ -99,6 +99,8 @@ add_subdirectory(platform/ui)
 add_subdirectory(torvane/controls)
 add_subdirectory(torvane/dialogs)
 add_subdirectory(torvane/main)
+# The recipients-list dialogs and the wizards built on them.
+add_subdirectory(torvane/dialogs/lists)
 
 # The compose window's HTML page, its dialogs, the mailing test and the job preview.
 add_subdirectory(torvane/compose/html)

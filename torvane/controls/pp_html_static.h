@@ -59,6 +59,7 @@ class CPPHtmlStatic : public CStatic {
   DECLARE_MESSAGE_MAP()
 
  private:
+  void PaintInto(HDC dc);
   void SetEnabled(BOOL enabled);
   void DropBackground();
   POINT CursorInClient() const;
