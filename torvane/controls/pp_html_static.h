@@ -59,7 +59,6 @@ class CPPHtmlStatic : public CStatic {
   DECLARE_MESSAGE_MAP()
 
  private:
-  void PaintInto(HDC dc);
   void SetEnabled(BOOL enabled);
   void DropBackground();
   POINT CursorInClient() const;
