@@ -38,6 +38,7 @@ class CPPHtmlStatic : public CStatic {
  protected:
   void PreSubclassWindow() override;
   LRESULT OnPaintMessage(WPARAM, LPARAM);
+  LRESULT OnPrintClientMessage(WPARAM, LPARAM);
   LRESULT OnEraseBackground(WPARAM, LPARAM) { return 1; }
   LRESULT OnSetCursorMessage(WPARAM, LPARAM);
   LRESULT OnLeftButtonDown(WPARAM, LPARAM);
@@ -56,6 +57,8 @@ class CPPHtmlStatic : public CStatic {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // Measures the text and draws it with the background into the DC.
+  void Paint(HDC dc);
   void SetEnabled(BOOL enabled);
   void DropBackground();
   POINT CursorInClient() const;
