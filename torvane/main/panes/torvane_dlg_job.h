@@ -1,0 +1,48 @@
+// CTorvaneDlgJob: the message-preview pane below the job list. It shows the shown job's sender, recipients, subject
+// and body (the HTML page in the web view, or the plain text) and offers the job buttons, whose commands go to the
+// main window, which acts on its selected job.
+#pragma once
+
+#include "platform/ui/dialog.h"
+#include "platform/ui/gdi.h"
+#include "torvane/controls/control_anchoring.h"
+#include "torvane/controls/edit_prompt.h"
+#include "torvane/controls/html_edit_ctrl.h"
+
+class CTorvaneDlgJob : public CDialog {
+ public:
+  explicit CTorvaneDlgJob(CWnd* parent = nullptr);
+
+  // The pane as a child of parent (hidden until shown).
+  BOOL Create(CWnd* parent);
+  // Shows the job (0 or a job that cannot be read: empty fields and the "New..." button).
+  void ShowJob(int job_no);
+  int ShownJob() const { return m_nJobNo; }
+  // The page the web view was last sent to ("about:blank" when none); the text body shows instead when IsTextShown.
+  const CString& ShownPage() const { return m_strPage; }
+  BOOL IsTextShown() const;
+  CHtmlEditCtrl2& Browser() { return m_browser; }
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+  BOOL OnInitDialog() override;
+  void OnOK() override {}
+  void OnCancel() override {}
+  void OnSize(UINT type, int cx, int cy);
+  void OnFirstButton();
+  void OnReset();
+  void OnClone();
+  void OnDelete();
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void ShowPage(const CString& page);
+
+  ControlAnchoring m_anchoring;
+  CHtmlEditCtrl2 m_browser;
+  CFont m_fontLabel;
+  CXEditPrompt m_editText;
+  int m_nJobNo = 0;
+  CString m_strPage;
+};

@@ -1,0 +1,48 @@
+// CTorvaneDlgLog: the system-log pane. Its edit receives the mailing engine's log text (the main window gives the
+// edit's handle to the engine); the label names the shown job's log file, one button opens that file (or the logs
+// folder) and one clears the text.
+#pragma once
+
+#include "platform/ui/controls.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/gdi.h"
+#include "torvane/controls/control_anchoring.h"
+#include "torvane/controls/foo_button.h"
+#include "torvane/controls/pp_tooltip.h"
+
+#include <string>
+
+class CTorvaneDlgLog : public CDialog {
+ public:
+  explicit CTorvaneDlgLog(CWnd* parent = nullptr);
+
+  BOOL Create(CWnd* parent);
+  void ShowJob(int job_no);
+  int ShownJob() const { return m_nJobNo; }
+  // The edit the engine writes its log into.
+  CEdit& LogEdit() { return m_editLog; }
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+  BOOL OnInitDialog() override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+  void OnOK() override {}
+  void OnCancel() override {}
+  void OnSize(UINT type, int cx, int cy);
+  HBRUSH OnCtlColor(CDC* dc, CWnd* window, UINT ctl_color);
+  void OnClearLog();
+  void OnOpenLog();
+  // Hands a file or folder to the desktop's opener.
+  virtual void OpenWithShell(const std::string& path);
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  ControlAnchoring m_anchoring;
+  CFont m_fontLabel;
+  CPPToolTip m_tooltip;
+  CEdit m_editLog;
+  CExtFooButton m_buttonClear;
+  CExtFooButton m_buttonOpen;
+  int m_nJobNo = 0;
+};
