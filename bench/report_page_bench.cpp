@@ -65,6 +65,7 @@ double PerRecipient(int recipients, Body body) {
 
 int main() {
   const std::filesystem::path folder = "/tmp/report_page_bench." + std::to_string(getpid());
+  std::filesystem::create_directories(folder);
   torvane::SetDataFolder(folder.string());
   torvane::PrepareDataSubFolders();
 
@@ -72,7 +73,11 @@ int main() {
   double page[2] = {}, look_ups[2] = {};
   for (int n = 0; n < 2; ++n) {
     WriteReport(n + 1, sizes[n]);
-    torvane::BuildReportPage(n + 1);  // the report read into memory once, as while its job runs
+    // The report read into memory once, as while its job runs.
+    if (torvane::CountReportFigures(n + 1).valid != sizes[n]) {
+      std::fprintf(stderr, "the report of %d recipients was not read\n", sizes[n]);
+      return 1;
+    }
     page[n] = PerRecipient(sizes[n], [&] { torvane::BuildReportPage(n + 1); });
     look_ups[n] = PerRecipient(sizes[n], [&] { CountByLookUps(n + 1); });
     std::printf("%7d recipients: page %.3f us per recipient, one LoadResult per address %.3f us\n", sizes[n], page[n],

@@ -4,6 +4,7 @@
 #include "tests/gui/support/gtest_winelib.h"
 
 #include "tests/gui/main_panes/pane_data.h"
+#include "tests/gui/support/message_pump.h"
 #include "tests/gui/support/test_files.h"
 #include "torvane/main/panes/torvane_dlg_job.h"
 #include "torvane/main/panes/torvane_dlg_left.h"
@@ -19,19 +20,7 @@
 
 namespace {
 
-bool PumpUntil(const std::function<bool()>& done, DWORD timeout_ms) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > timeout_ms) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-  }
-  return true;
-}
+using gui_test::PumpUntil;
 
 // The screen into $TORVANE_SCREENSHOTS/<name>.png, taken beside the message loop (Wine must go on taking X events).
 void Screenshot(const std::string& name) {

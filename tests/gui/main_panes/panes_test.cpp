@@ -264,8 +264,9 @@ TEST_F(Panes, ReportPaneWritesEachJobsOwnPageAndRefreshesIt) {
   EXPECT_EQ(pane.ShownPage(), Path(torvane::ReportPagePath(pane_test::kFinished)));
   const std::string finished = page_of(pane_test::kFinished);
   // The installed template: 2 sent, 1 failed, 2 unsent, 1 skipped of 6.
-  for (const char* shown : {"<h1>Winter sale</h1>", ">2</td><td class=\"share\">33%<", ">1</td><td class=\"share\">16%<",
-                            ">2</td><td class=\"share\">33%<", ">6</td>", "Office ( SMTP Send via smtp.example.org )"}) {
+  for (const char* shown : {"<h1>Winter sale</h1>", ">2</td><td class=\"share\">33%<",
+                            ">1</td><td class=\"share\">16%<", ">2</td><td class=\"share\">33%<", ">6</td>",
+                            "Office ( SMTP Send via smtp.example.org )"}) {
     EXPECT_NE(finished.find(shown), std::string::npos) << shown;
   }
 

@@ -34,26 +34,23 @@ FirstButtonRow ButtonsFor(int status) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CTorvaneDlgJob, CDialog)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CTorvaneDlgJob, CPaneDialog)
   ON_BN_CLICKED(IDC_PANE_JOB_FIRST, OnFirstButton)
   ON_BN_CLICKED(IDC_PANE_JOB_RESET, OnReset)
   ON_BN_CLICKED(IDC_PANE_JOB_CLONE, OnClone)
   ON_BN_CLICKED(IDC_PANE_JOB_DELETE, OnDelete)
 END_MESSAGE_MAP()
 
-CTorvaneDlgJob::CTorvaneDlgJob(CWnd* parent) : CDialog(IDD_TORVANE_JOB, parent), m_strPage(kBlankPage) {}
-
-BOOL CTorvaneDlgJob::Create(CWnd* parent) { return CDialog::Create(IDD_TORVANE_JOB, parent); }
+CTorvaneDlgJob::CTorvaneDlgJob(CWnd* parent) : CPaneDialog(IDD_TORVANE_JOB, parent), m_strPage(kBlankPage) {}
 
 void CTorvaneDlgJob::DoDataExchange(CDataExchange* dx) {
-  CDialog::DoDataExchange(dx);
+  CPaneDialog::DoDataExchange(dx);
   DDX_Control(dx, IDC_PANE_BROWSER, m_browser);
   DDX_Control(dx, IDC_PANE_TEXT_BODY, m_editText);
 }
 
 BOOL CTorvaneDlgJob::OnInitDialog() {
-  CDialog::OnInitDialog();
+  CPaneDialog::OnInitDialog();
   torvane::CreateLabelFont(m_fontLabel);
   for (int label : {IDC_PANE_FROM_LABEL, IDC_PANE_RECIPIENTS_LABEL, IDC_PANE_SUBJECT_LABEL}) {
     GetDlgItem(label)->SetFont(&m_fontLabel);
@@ -68,24 +65,17 @@ BOOL CTorvaneDlgJob::OnInitDialog() {
   m_editText.SetPromptText(nullptr);
   m_editText.Invalidate();
 
-  m_anchoring.dialog = m_hWnd;
-  ::GetClientRect(m_hWnd, &m_anchoring.last_client);
-  m_anchoring.AddControl(m_browser.m_hWnd, AnchorTop | AnchorLeft | AnchorRight | AnchorBottom);
-  m_anchoring.AddControl(m_editText.m_hWnd, AnchorTop | AnchorLeft | AnchorRight | AnchorBottom);
+  Anchor(m_browser.m_hWnd, AnchorTop | AnchorLeft | AnchorRight | AnchorBottom);
+  Anchor(m_editText.m_hWnd, AnchorTop | AnchorLeft | AnchorRight | AnchorBottom);
   for (int value : {IDC_PANE_FROM, IDC_PANE_RECIPIENTS, IDC_PANE_SUBJECT}) {
-    m_anchoring.AddControl(::GetDlgItem(m_hWnd, value), AnchorTop | AnchorLeft | AnchorRight);
+    Anchor(value, AnchorTop | AnchorLeft | AnchorRight);
   }
   for (int button : {IDC_PANE_JOB_FIRST, IDC_PANE_JOB_RESET, IDC_PANE_JOB_CLONE, IDC_PANE_JOB_DELETE}) {
-    m_anchoring.AddControl(::GetDlgItem(m_hWnd, button), AnchorTop | AnchorRight);
+    Anchor(button, AnchorTop | AnchorRight);
   }
 
   ShowPage(kBlankPage);
   return TRUE;
-}
-
-void CTorvaneDlgJob::OnSize(UINT type, int cx, int cy) {
-  CDialog::OnSize(type, cx, cy);
-  if (m_anchoring.dialog) m_anchoring.Reposition();
 }
 
 void CTorvaneDlgJob::ShowPage(const CString& page) {

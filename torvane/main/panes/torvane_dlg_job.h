@@ -3,18 +3,15 @@
 // main window, which acts on its selected job.
 #pragma once
 
-#include "platform/ui/dialog.h"
+#include "torvane/main/panes/pane_dialog.h"
 #include "platform/ui/gdi.h"
-#include "torvane/controls/control_anchoring.h"
 #include "torvane/controls/edit_prompt.h"
 #include "torvane/controls/html_edit_ctrl.h"
 
-class CTorvaneDlgJob : public CDialog {
+class CTorvaneDlgJob : public CPaneDialog {
  public:
   explicit CTorvaneDlgJob(CWnd* parent = nullptr);
 
-  // The pane as a child of parent (hidden until shown).
-  BOOL Create(CWnd* parent);
   // Shows the job (0 or a job that cannot be read: empty fields and the "New..." button).
   void ShowJob(int job_no);
   int ShownJob() const { return m_nJobNo; }
@@ -26,9 +23,6 @@ class CTorvaneDlgJob : public CDialog {
  protected:
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnInitDialog() override;
-  void OnOK() override {}
-  void OnCancel() override {}
-  void OnSize(UINT type, int cx, int cy);
   void OnFirstButton();
   void OnReset();
   void OnClone();
@@ -39,7 +33,6 @@ class CTorvaneDlgJob : public CDialog {
  private:
   void ShowPage(const CString& page);
 
-  ControlAnchoring m_anchoring;
   CHtmlEditCtrl2 m_browser;
   CFont m_fontLabel;
   CXEditPrompt m_editText;

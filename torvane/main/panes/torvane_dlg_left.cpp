@@ -22,24 +22,21 @@ CString LanguageFile() { return CString::FromUtf8(torvane::LanguageFilePath()); 
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CTorvaneDlgLeft, CDialog)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CTorvaneDlgLeft, CPaneDialog)
   ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
-CTorvaneDlgLeft::CTorvaneDlgLeft(CWnd* parent) : CDialog(IDD_TORVANE_LEFT, parent) {}
-
-BOOL CTorvaneDlgLeft::Create(CWnd* parent) { return CDialog::Create(IDD_TORVANE_LEFT, parent); }
+CTorvaneDlgLeft::CTorvaneDlgLeft(CWnd* parent) : CPaneDialog(IDD_TORVANE_LEFT, parent) {}
 
 void CTorvaneDlgLeft::DoDataExchange(CDataExchange* dx) {
-  CDialog::DoDataExchange(dx);
+  CPaneDialog::DoDataExchange(dx);
   DDX_Control(dx, IDC_PANE_TASKS, m_htmlTasks);
   DDX_Control(dx, IDC_PANE_TIPS, m_htmlTips);
 }
 
 BOOL CTorvaneDlgLeft::OnInitDialog() {
   torvane::TranslateDialog(m_hWnd, {}, kFirstSection);
-  CDialog::OnInitDialog();
+  CPaneDialog::OnInitDialog();
 
   // A light page under the tasks, the tips on a note of their own.
   m_htmlTasks.SetMargins(8, 8);
@@ -54,10 +51,8 @@ BOOL CTorvaneDlgLeft::OnInitDialog() {
   m_htmlTips.LoadIniText(kTipsSection, LanguageFile(), TRUE);
   ShowTips(torvane::ReadIniInt("SYSTEM", "TipsOfTheDay", 1, torvane::DataPath(".ini")) != 0);
 
-  m_anchoring.dialog = m_hWnd;
-  ::GetClientRect(m_hWnd, &m_anchoring.last_client);
-  m_anchoring.AddControl(m_htmlTasks.m_hWnd, AnchorTop | AnchorLeft | AnchorRight | AnchorBottom);
-  m_anchoring.AddControl(m_htmlTips.m_hWnd, AnchorLeft | AnchorRight | AnchorBottom);
+  Anchor(m_htmlTasks.m_hWnd, AnchorTop | AnchorLeft | AnchorRight | AnchorBottom);
+  Anchor(m_htmlTips.m_hWnd, AnchorLeft | AnchorRight | AnchorBottom);
   return TRUE;
 }
 
@@ -74,12 +69,7 @@ void CTorvaneDlgLeft::ShowTips(BOOL show) { m_htmlTips.ShowWindow(show ? SW_SHOW
 
 // Around the tips box the pane goes on in the colour the task page ends in.
 HBRUSH CTorvaneDlgLeft::OnCtlColor(CDC* dc, CWnd* window, UINT ctl_color) {
-  if (ctl_color != CTLCOLOR_DLG) return CDialog::OnCtlColor(dc, window, ctl_color);
+  if (ctl_color != CTLCOLOR_DLG) return CPaneDialog::OnCtlColor(dc, window, ctl_color);
   if (!m_brushPane.m_hObject) m_brushPane.CreateSolidBrush(kPaneColour);
   return static_cast<HBRUSH>(m_brushPane.m_hObject);
-}
-
-void CTorvaneDlgLeft::OnSize(UINT type, int cx, int cy) {
-  CDialog::OnSize(type, cx, cy);
-  if (m_anchoring.dialog) m_anchoring.Reposition();
 }

@@ -2,16 +2,14 @@
 // language file, whose links are verbs that the main window carries out.
 #pragma once
 
-#include "platform/ui/dialog.h"
+#include "torvane/main/panes/pane_dialog.h"
 #include "platform/ui/gdi.h"
-#include "torvane/controls/control_anchoring.h"
 #include "torvane/controls/pp_html_static.h"
 
-class CTorvaneDlgLeft : public CDialog {
+class CTorvaneDlgLeft : public CPaneDialog {
  public:
   explicit CTorvaneDlgLeft(CWnd* parent = nullptr);
 
-  BOOL Create(CWnd* parent);
   // The task text from a section of the current language file (the main window loads "TorvaneDlgLeft2").
   void LoadTaskText(const CString& section);
   // The tips box on or off (the settings' tips of the day).
@@ -23,9 +21,6 @@ class CTorvaneDlgLeft : public CDialog {
  protected:
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnInitDialog() override;
-  void OnOK() override {}
-  void OnCancel() override {}
-  void OnSize(UINT type, int cx, int cy);
   HBRUSH OnCtlColor(CDC* dc, CWnd* window, UINT ctl_color);
 
   DECLARE_MESSAGE_MAP()
@@ -33,7 +28,6 @@ class CTorvaneDlgLeft : public CDialog {
  private:
   void LinkToMainWindow(CPPHtmlStatic& text);
 
-  ControlAnchoring m_anchoring;
   CPPHtmlStatic m_htmlTasks;
   CPPHtmlStatic m_htmlTips;
   CBrush m_brushPane;

@@ -8,44 +8,39 @@
 #include "torvane/main/panes/pane_support.h"
 #include "torvane/resource/resource.h"
 
-BEGIN_MESSAGE_MAP(CTorvaneDlgLog, CDialog)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CTorvaneDlgLog, CPaneDialog)
   ON_WM_CTLCOLOR()
   ON_BN_CLICKED(IDC_PANE_LOG_CLEAR, OnClearLog)
   ON_BN_CLICKED(IDC_PANE_LOG_OPEN, OnOpenLog)
 END_MESSAGE_MAP()
 
-CTorvaneDlgLog::CTorvaneDlgLog(CWnd* parent) : CDialog(IDD_TORVANE_LOG, parent) {}
-
-BOOL CTorvaneDlgLog::Create(CWnd* parent) { return CDialog::Create(IDD_TORVANE_LOG, parent); }
+CTorvaneDlgLog::CTorvaneDlgLog(CWnd* parent) : CPaneDialog(IDD_TORVANE_LOG, parent) {}
 
 void CTorvaneDlgLog::DoDataExchange(CDataExchange* dx) {
-  CDialog::DoDataExchange(dx);
+  CPaneDialog::DoDataExchange(dx);
   DDX_Control(dx, IDC_PANE_LOG_EDIT, m_editLog);
   DDX_Control(dx, IDC_PANE_LOG_CLEAR, m_buttonClear);
   DDX_Control(dx, IDC_PANE_LOG_OPEN, m_buttonOpen);
 }
 
 BOOL CTorvaneDlgLog::OnInitDialog() {
-  CDialog::OnInitDialog();
+  CPaneDialog::OnInitDialog();
   torvane::CreateLabelFont(m_fontLabel);
   GetDlgItem(IDC_PANE_LOG_LABEL)->SetFont(&m_fontLabel);
   // The engine appends to the log for as long as the program runs: no limit of the edit's default size.
   m_editLog.SendMessage(EM_SETLIMITTEXT, 0, 0);
 
-  m_anchoring.dialog = m_hWnd;
-  ::GetClientRect(m_hWnd, &m_anchoring.last_client);
-  m_anchoring.AddControl(m_editLog.m_hWnd, AnchorTop | AnchorLeft | AnchorRight | AnchorBottom);
-  m_anchoring.AddControl(::GetDlgItem(m_hWnd, IDC_PANE_LOG_LABEL), AnchorTop | AnchorLeft | AnchorRight);
-  m_anchoring.AddControl(m_buttonOpen.m_hWnd, AnchorTop | AnchorRight);
-  m_anchoring.AddControl(m_buttonClear.m_hWnd, AnchorTop | AnchorRight);
+  Anchor(m_editLog.m_hWnd, AnchorTop | AnchorLeft | AnchorRight | AnchorBottom);
+  Anchor(IDC_PANE_LOG_LABEL, AnchorTop | AnchorLeft | AnchorRight);
+  Anchor(m_buttonOpen.m_hWnd, AnchorTop | AnchorRight);
+  Anchor(m_buttonClear.m_hWnd, AnchorTop | AnchorRight);
 
   m_tooltip.Create(this);
   m_tooltip.AddTool(&m_buttonClear, L"Clear Log Area");
   m_tooltip.AddTool(&m_buttonOpen, L"Open Log File");
 
-  m_buttonClear.SetBitmap(IDB_BUTTON_CLEAR, RGB(255, 0, 255));
-  m_buttonOpen.SetBitmap(IDB_BUTTON_OPEN, RGB(255, 0, 255));
+  m_buttonClear.SetBitmap(IDB_BUTTON_CLEAR, torvane::kButtonPictureMask);
+  m_buttonOpen.SetBitmap(IDB_BUTTON_OPEN, torvane::kButtonPictureMask);
   for (CExtFooButton* button : {&m_buttonClear, &m_buttonOpen}) {
     button->SetTextLayout(FALSE, TRUE, FALSE);
     button->Invalidate();
@@ -56,12 +51,7 @@ BOOL CTorvaneDlgLog::OnInitDialog() {
 
 BOOL CTorvaneDlgLog::PreTranslateMessage(MSG* msg) {
   m_tooltip.RelayEvent(msg);
-  return CDialog::PreTranslateMessage(msg);
-}
-
-void CTorvaneDlgLog::OnSize(UINT type, int cx, int cy) {
-  CDialog::OnSize(type, cx, cy);
-  if (m_anchoring.dialog) m_anchoring.Reposition();
+  return CPaneDialog::PreTranslateMessage(msg);
 }
 
 // The log reads as a page of text, not as a greyed field, although nobody types into it.
@@ -71,7 +61,7 @@ HBRUSH CTorvaneDlgLog::OnCtlColor(CDC* dc, CWnd* window, UINT ctl_color) {
     ::SetTextColor(dc->m_hDC, ::GetSysColor(COLOR_WINDOWTEXT));
     return ::GetSysColorBrush(COLOR_WINDOW);
   }
-  return CDialog::OnCtlColor(dc, window, ctl_color);
+  return CPaneDialog::OnCtlColor(dc, window, ctl_color);
 }
 
 void CTorvaneDlgLog::ShowJob(int job_no) {

@@ -4,19 +4,17 @@
 #pragma once
 
 #include "platform/ui/controls.h"
-#include "platform/ui/dialog.h"
+#include "torvane/main/panes/pane_dialog.h"
 #include "platform/ui/gdi.h"
-#include "torvane/controls/control_anchoring.h"
 #include "torvane/controls/foo_button.h"
 #include "torvane/controls/pp_tooltip.h"
 
 #include <string>
 
-class CTorvaneDlgLog : public CDialog {
+class CTorvaneDlgLog : public CPaneDialog {
  public:
   explicit CTorvaneDlgLog(CWnd* parent = nullptr);
 
-  BOOL Create(CWnd* parent);
   void ShowJob(int job_no);
   int ShownJob() const { return m_nJobNo; }
   // The edit the engine writes its log into.
@@ -26,9 +24,6 @@ class CTorvaneDlgLog : public CDialog {
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* msg) override;
-  void OnOK() override {}
-  void OnCancel() override {}
-  void OnSize(UINT type, int cx, int cy);
   HBRUSH OnCtlColor(CDC* dc, CWnd* window, UINT ctl_color);
   void OnClearLog();
   void OnOpenLog();
@@ -38,7 +33,6 @@ class CTorvaneDlgLog : public CDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
-  ControlAnchoring m_anchoring;
   CFont m_fontLabel;
   CPPToolTip m_tooltip;
   CEdit m_editLog;

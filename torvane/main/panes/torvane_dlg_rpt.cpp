@@ -6,35 +6,30 @@
 #include "torvane/main/window_text.h"
 #include "torvane/resource/resource.h"
 
-BEGIN_MESSAGE_MAP(CTorvaneDlgRpt, CDialog)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CTorvaneDlgRpt, CPaneDialog)
   ON_BN_CLICKED(IDC_PANE_REPORT_REFRESH, OnRefresh)
   ON_BN_CLICKED(IDC_PANE_REPORT_DETAILS, OnDetailedReport)
 END_MESSAGE_MAP()
 
-CTorvaneDlgRpt::CTorvaneDlgRpt(CWnd* parent) : CDialog(IDD_TORVANE_REPORT, parent) {}
-
-BOOL CTorvaneDlgRpt::Create(CWnd* parent) { return CDialog::Create(IDD_TORVANE_REPORT, parent); }
+CTorvaneDlgRpt::CTorvaneDlgRpt(CWnd* parent) : CPaneDialog(IDD_TORVANE_REPORT, parent) {}
 
 void CTorvaneDlgRpt::DoDataExchange(CDataExchange* dx) {
-  CDialog::DoDataExchange(dx);
+  CPaneDialog::DoDataExchange(dx);
   DDX_Control(dx, IDC_PANE_BROWSER, m_browser);
   DDX_Control(dx, IDC_PANE_REPORT_REFRESH, m_buttonRefresh);
 }
 
 BOOL CTorvaneDlgRpt::OnInitDialog() {
   torvane::TranslateDialog(m_hWnd, {}, "TorvaneDlgRpt");
-  CDialog::OnInitDialog();
+  CPaneDialog::OnInitDialog();
 
-  m_anchoring.dialog = m_hWnd;
-  ::GetClientRect(m_hWnd, &m_anchoring.last_client);
-  m_anchoring.AddControl(m_browser.m_hWnd, AnchorTop | AnchorLeft | AnchorRight | AnchorBottom);
-  m_anchoring.AddControl(m_buttonRefresh.m_hWnd, AnchorTop | AnchorRight);
-  m_anchoring.AddControl(::GetDlgItem(m_hWnd, IDC_PANE_REPORT_DETAILS), AnchorTop | AnchorRight);
+  Anchor(m_browser.m_hWnd, AnchorTop | AnchorLeft | AnchorRight | AnchorBottom);
+  Anchor(m_buttonRefresh.m_hWnd, AnchorTop | AnchorRight);
+  Anchor(IDC_PANE_REPORT_DETAILS, AnchorTop | AnchorRight);
 
   m_tooltip.Create(this);
   m_tooltip.AddTool(&m_buttonRefresh, L"Refresh Report");
-  m_buttonRefresh.SetBitmap(IDB_BUTTON_REFRESH, RGB(255, 0, 255));
+  m_buttonRefresh.SetBitmap(IDB_BUTTON_REFRESH, torvane::kButtonPictureMask);
   m_buttonRefresh.SetTextLayout(FALSE, TRUE, FALSE);
   m_buttonRefresh.Invalidate();
   return TRUE;
@@ -42,12 +37,7 @@ BOOL CTorvaneDlgRpt::OnInitDialog() {
 
 BOOL CTorvaneDlgRpt::PreTranslateMessage(MSG* msg) {
   m_tooltip.RelayEvent(msg);
-  return CDialog::PreTranslateMessage(msg);
-}
-
-void CTorvaneDlgRpt::OnSize(UINT type, int cx, int cy) {
-  CDialog::OnSize(type, cx, cy);
-  if (m_anchoring.dialog) m_anchoring.Reposition();
+  return CPaneDialog::PreTranslateMessage(msg);
 }
 
 void CTorvaneDlgRpt::ShowReport(int job_no) {

@@ -3,17 +3,15 @@
 // report window.
 #pragma once
 
-#include "platform/ui/dialog.h"
-#include "torvane/controls/control_anchoring.h"
+#include "torvane/main/panes/pane_dialog.h"
 #include "torvane/controls/foo_button.h"
 #include "torvane/controls/html_edit_ctrl.h"
 #include "torvane/controls/pp_tooltip.h"
 
-class CTorvaneDlgRpt : public CDialog {
+class CTorvaneDlgRpt : public CPaneDialog {
  public:
   explicit CTorvaneDlgRpt(CWnd* parent = nullptr);
 
-  BOOL Create(CWnd* parent);
   // Builds the job's report page and shows it. The page costs a pass over the job's report: the main window calls
   // this for the selected job only, and not more often than its refresh interval while the job sends.
   void ShowReport(int job_no);
@@ -26,16 +24,12 @@ class CTorvaneDlgRpt : public CDialog {
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* msg) override;
-  void OnOK() override {}
-  void OnCancel() override {}
-  void OnSize(UINT type, int cx, int cy);
   void OnRefresh();
   void OnDetailedReport();
 
   DECLARE_MESSAGE_MAP()
 
  private:
-  ControlAnchoring m_anchoring;
   CHtmlEditCtrl2 m_browser;
   CExtFooButton m_buttonRefresh;
   CPPToolTip m_tooltip;
