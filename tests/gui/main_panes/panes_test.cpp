@@ -89,21 +89,24 @@ TEST_F(Panes, PreviewShowsEachJobsFieldsAndButtonsByItsState) {
   const CString recipients = Path("(Auto) { " + data->list_description + " }");
   struct Case {
     int job;
+    BOOL workers_live;
     const WCHAR* first_button;
     BOOL reset, clone, remove;
     bool read;
     const WCHAR* subject;
   };
   const Case cases[] = {
-      {pane_test::kComposingHtml, L"Com&pose", TRUE, TRUE, TRUE, true, L"Our spring offers"},
-      {pane_test::kSending, L"&View", TRUE, TRUE, FALSE, true, L"News of March"},
-      {pane_test::kPausedText, L"&View", TRUE, TRUE, TRUE, true, L"Your appointment"},
-      {pane_test::kFinished, L"&View", TRUE, TRUE, TRUE, true, L"Last winter offers"},
-      {pane_test::kMissing, L"&New...", FALSE, FALSE, FALSE, false, L" { } "},
-      {0, L"&New...", FALSE, FALSE, FALSE, false, L" { } "},
+      {pane_test::kComposingHtml, FALSE, L"Com&pose", TRUE, TRUE, TRUE, true, L"Our spring offers"},
+      {pane_test::kSending, TRUE, L"&View", FALSE, TRUE, FALSE, true, L"News of March"},
+      {pane_test::kPausedText, FALSE, L"&View", TRUE, TRUE, TRUE, true, L"Your appointment"},
+      // Paused while a message is still in flight: nothing may remove the files its workers write.
+      {pane_test::kPausedText, TRUE, L"&View", FALSE, TRUE, FALSE, true, L"Your appointment"},
+      {pane_test::kFinished, FALSE, L"&View", TRUE, TRUE, TRUE, true, L"Last winter offers"},
+      {pane_test::kMissing, FALSE, L"&New...", FALSE, FALSE, FALSE, false, L" { } "},
+      {0, FALSE, L"&New...", FALSE, FALSE, FALSE, false, L" { } "},
   };
   for (const Case& c : cases) {
-    pane.ShowJob(c.job);
+    pane.ShowJob(c.job, c.workers_live);
     EXPECT_EQ(pane.ShownJob(), c.job);
     EXPECT_EQ(Text(pane, IDC_PANE_JOB_FIRST), CString(c.first_button)) << c.job;
     EXPECT_TRUE(Enabled(pane, IDC_PANE_JOB_FIRST)) << c.job;

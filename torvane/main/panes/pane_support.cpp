@@ -4,10 +4,14 @@
 
 namespace torvane {
 
-HWND PaneMainWindow(HWND pane) {
+HWND ApplicationMainWindow() {
   const CWinApp* app = AfxGetApp();
-  if (app && app->m_pMainWnd && app->m_pMainWnd->m_hWnd) return app->m_pMainWnd->m_hWnd;
-  return ::GetAncestor(pane, GA_ROOT);
+  return app && app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr;
+}
+
+HWND PaneMainWindow(HWND pane) {
+  HWND main = ApplicationMainWindow();
+  return main ? main : ::GetAncestor(pane, GA_ROOT);
 }
 
 void SendPaneCommand(HWND pane, UINT command) {

@@ -15,20 +15,22 @@ namespace {
 constexpr WCHAR kBlankPage[] = L"about:blank";
 constexpr WCHAR kNoValue[] = L" { } ";
 
-struct FirstButtonRow {
+struct JobButtons {
   const WCHAR* text;
+  BOOL reset;
   BOOL clone;
   BOOL remove;
 };
 
-// The job buttons by the job's status; a job that cannot be read counts as none.
-FirstButtonRow ButtonsFor(int status) {
+// The job buttons by the job's status; a job that cannot be read counts as none. A sending job's workers still write
+// its report and log, which Reset and Delete remove.
+JobButtons ButtonsFor(int status) {
   switch (status) {
-    case torvane::kJobComposing: return {L"Com&pose", TRUE, TRUE};
-    case torvane::kJobSending: return {L"&View", TRUE, FALSE};  // its workers still write the job's files
+    case torvane::kJobComposing: return {L"Com&pose", TRUE, TRUE, TRUE};
+    case torvane::kJobSending: return {L"&View", FALSE, TRUE, FALSE};
     case torvane::kJobPaused:
-    case torvane::kJobFinished: return {L"&View", TRUE, TRUE};
-    default: return {L"&New...", FALSE, FALSE};
+    case torvane::kJobFinished: return {L"&View", TRUE, TRUE, TRUE};
+    default: return {L"&New...", FALSE, FALSE, FALSE};
   }
 }
 
@@ -85,16 +87,16 @@ void CTorvaneDlgJob::ShowPage(const CString& page) {
 
 BOOL CTorvaneDlgJob::IsTextShown() const { return m_editText.m_hWnd && (m_editText.GetStyle() & WS_VISIBLE) != 0; }
 
-void CTorvaneDlgJob::ShowJob(int job_no) {
+void CTorvaneDlgJob::ShowJob(int job_no, BOOL workers_live) {
   torvane::JobRecord job;
   const bool read = torvane::LoadJob(job_no, &job) == 1;
   m_nJobNo = job_no;
 
-  const FirstButtonRow buttons = ButtonsFor(read ? job.Status : torvane::kJobNeverSaved);
+  const JobButtons buttons = ButtonsFor(read ? job.Status : torvane::kJobNeverSaved);
   SetDlgItemText(IDC_PANE_JOB_FIRST, buttons.text);
+  GetDlgItem(IDC_PANE_JOB_RESET)->EnableWindow(buttons.reset && !workers_live);
   GetDlgItem(IDC_PANE_JOB_CLONE)->EnableWindow(buttons.clone);
-  GetDlgItem(IDC_PANE_JOB_DELETE)->EnableWindow(buttons.remove);
-  GetDlgItem(IDC_PANE_JOB_RESET)->EnableWindow(read);
+  GetDlgItem(IDC_PANE_JOB_DELETE)->EnableWindow(buttons.remove && !workers_live);
 
   torvane::JobMessageRecord message;
   torvane::LoadJobMessage(job_no, &message);

@@ -12,8 +12,10 @@ class CTorvaneDlgJob : public CPaneDialog {
  public:
   explicit CTorvaneDlgJob(CWnd* parent = nullptr);
 
-  // Shows the job (0 or a job that cannot be read: empty fields and the "New..." button).
-  void ShowJob(int job_no);
+  // Shows the job (0 or a job that cannot be read: empty fields and the "New..." button). workers_live: the engine
+  // still has workers on the job (a paused job finishing its messages in flight); Reset and Delete stay off until
+  // they are gone, as both remove files the workers still write.
+  void ShowJob(int job_no, BOOL workers_live = FALSE);
   int ShownJob() const { return m_nJobNo; }
   // The page the web view was last sent to ("about:blank" when none); the text body shows instead when IsTextShown.
   const CString& ShownPage() const { return m_strPage; }

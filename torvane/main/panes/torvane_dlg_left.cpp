@@ -1,10 +1,10 @@
 #include "torvane/main/panes/torvane_dlg_left.h"
 
-#include "platform/ui/win_app.h"
 #include "platform/ui/data_exchange.h"
 #include "torvane/core/program/localisation.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/store/ini_access.h"
+#include "torvane/main/panes/pane_support.h"
 #include "torvane/main/window_text.h"
 #include "torvane/resource/resource.h"
 
@@ -58,8 +58,8 @@ BOOL CTorvaneDlgLeft::OnInitDialog() {
 
 // The links' verbs are the main window's; a pane shown on its own keeps them to itself.
 void CTorvaneDlgLeft::LinkToMainWindow(CPPHtmlStatic& text) {
-  const CWinApp* app = AfxGetApp();
-  HWND target = app && app->m_pMainWnd && app->m_pMainWnd->m_hWnd ? app->m_pMainWnd->m_hWnd : m_hWnd;
+  HWND main = torvane::ApplicationMainWindow();
+  HWND target = main ? main : m_hWnd;
   text.Drawer().link_window = {reinterpret_cast<std::uintptr_t>(target), WM_HTML_LINK, 0};
 }
 
