@@ -165,18 +165,18 @@ void CPPHtmlStatic::DropBackground() {
 LRESULT CPPHtmlStatic::OnPaintMessage(WPARAM, LPARAM) {
   PAINTSTRUCT paint{};
   HDC dc = ::BeginPaint(m_hWnd, &paint);
-  Paint(dc);
+  PaintInto(dc);
   ::EndPaint(m_hWnd, &paint);
   return 0;
 }
 
-// The control drawn into a DC of the caller's (a window printed into memory).
-LRESULT CPPHtmlStatic::OnPrintClientMessage(WPARAM wparam, LPARAM) {
-  if (wparam) Paint(reinterpret_cast<HDC>(wparam));
+// A picture of the window (printing) shows what the screen shows, not the static's plain text.
+LRESULT CPPHtmlStatic::OnPrintClientMessage(WPARAM dc, LPARAM) {
+  PaintInto(reinterpret_cast<HDC>(dc));
   return 0;
 }
 
-void CPPHtmlStatic::Paint(HDC dc) {
+void CPPHtmlStatic::PaintInto(HDC dc) {
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
   const int width = client.right - client.left;

@@ -38,7 +38,9 @@ class CPPHtmlStatic : public CStatic {
  protected:
   void PreSubclassWindow() override;
   LRESULT OnPaintMessage(WPARAM, LPARAM);
-  LRESULT OnPrintClientMessage(WPARAM, LPARAM);
+  LRESULT OnPrintClientMessage(WPARAM dc, LPARAM);
+  // Lays the text out in the client area and draws it into dc.
+  void PaintInto(HDC dc);
   LRESULT OnEraseBackground(WPARAM, LPARAM) { return 1; }
   LRESULT OnSetCursorMessage(WPARAM, LPARAM);
   LRESULT OnLeftButtonDown(WPARAM, LPARAM);
@@ -57,8 +59,6 @@ class CPPHtmlStatic : public CStatic {
   DECLARE_MESSAGE_MAP()
 
  private:
-  // Measures the text and draws it with the background into the DC.
-  void Paint(HDC dc);
   void SetEnabled(BOOL enabled);
   void DropBackground();
   POINT CursorInClient() const;
