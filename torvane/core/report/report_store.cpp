@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <semaphore>
 #include <thread>
@@ -178,10 +178,10 @@ class ReportStore {
 
   std::mutex mutex_;  // guards the fields below; never held while taking an entry's locks
   std::unordered_map<std::string, std::shared_ptr<ReportEntry>> entries_;
+  bool flusher_started_ = false;
   // Raised by Wake, with one release of the semaphore per raise; lowered by the flusher once it took that release.
   std::atomic<bool> work_ = false;
   std::counting_semaphore<> wake_{0};
-  bool flusher_started_ = false;
 };
 
 // Writes the report with its pending changes. With keep_locked the state lock stays held during the write (nobody

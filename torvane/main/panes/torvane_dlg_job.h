@@ -3,10 +3,10 @@
 // main window, which acts on its selected job.
 #pragma once
 
-#include "torvane/main/panes/pane_dialog.h"
 #include "platform/ui/gdi.h"
 #include "torvane/controls/edit_prompt.h"
 #include "torvane/controls/html_edit_ctrl.h"
+#include "torvane/main/panes/pane_dialog.h"
 
 class CTorvaneDlgJob : public CPaneDialog {
  public:

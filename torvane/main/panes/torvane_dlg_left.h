@@ -2,9 +2,9 @@
 // language file, whose links are verbs that the main window carries out.
 #pragma once
 
-#include "torvane/main/panes/pane_dialog.h"
 #include "platform/ui/gdi.h"
 #include "torvane/controls/pp_html_static.h"
+#include "torvane/main/panes/pane_dialog.h"
 
 class CTorvaneDlgLeft : public CPaneDialog {
  public:

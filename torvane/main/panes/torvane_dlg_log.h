@@ -4,10 +4,10 @@
 #pragma once
 
 #include "platform/ui/controls.h"
-#include "torvane/main/panes/pane_dialog.h"
 #include "platform/ui/gdi.h"
 #include "torvane/controls/foo_button.h"
 #include "torvane/controls/pp_tooltip.h"
+#include "torvane/main/panes/pane_dialog.h"
 
 #include <string>
 

@@ -3,10 +3,10 @@
 // report window.
 #pragma once
 
-#include "torvane/main/panes/pane_dialog.h"
 #include "torvane/controls/foo_button.h"
 #include "torvane/controls/html_edit_ctrl.h"
 #include "torvane/controls/pp_tooltip.h"
+#include "torvane/main/panes/pane_dialog.h"
 
 class CTorvaneDlgRpt : public CPaneDialog {
  public:
