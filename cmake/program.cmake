@@ -112,3 +112,23 @@ endif()
 if(TORVANE_BENCH)
   add_subdirectory(bench/gui)
 endif()
+
+# The pictures of the panes' flat buttons, from the Tango theme (public domain): 16 x 16, the half-transparent
+# edge pixels made solid or clear, clear ones in the mask colour magenta.
+set(pane_bitmaps open:actions/document-open clear:actions/edit-clear refresh:actions/view-refresh)
+set(made)
+foreach(pair ${pane_bitmaps})
+  string(REPLACE ":" ";" pair ${pair})
+  list(GET pair 0 name)
+  list(GET pair 1 source)
+  set(bitmap ${TORVANE_GENERATED_RESOURCES}/button_${name}.bmp)
+  add_custom_command(OUTPUT ${bitmap}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${TORVANE_GENERATED_RESOURCES}
+    COMMAND convert ${tango}/16x16/${source}.png -channel A -threshold 40% +channel -background "#FF00FF" -flatten
+            -type TrueColor BMP3:${bitmap}
+    DEPENDS ${tango}/16x16/${source}.png
+    VERBATIM)
+  list(APPEND made ${bitmap})
+endforeach()
+add_custom_target(torvane_pane_bitmaps DEPENDS ${made})
+add_dependencies(torvane_generated_resources torvane_pane_bitmaps)

@@ -8,9 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
+#include <semaphore>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -165,19 +166,22 @@ class ReportStore {
 
   // Called when a report may soon need writing.
   void Wake() {
-    std::lock_guard guard(mutex_);
-    work_ = true;
-    wake_.notify_one();
+    if (!work_.exchange(true)) wake_.release();
   }
 
  private:
   void FlusherLoop();
+  // Sleeps until Wake or the time (max: no time). A semaphore holds no lock while it waits: a flusher ended in the
+  // wait (the window system ends every other thread when the process exits) leaves the store free for the exit
+  // handler, which a lock held by the ended thread would block for good.
+  void WaitForWork(Clock::time_point until);
 
   std::mutex mutex_;  // guards the fields below; never held while taking an entry's locks
-  std::condition_variable wake_;
   std::unordered_map<std::string, std::shared_ptr<ReportEntry>> entries_;
-  bool work_ = false;
   bool flusher_started_ = false;
+  // Raised by Wake, with one release of the semaphore per raise; lowered by the flusher once it took that release.
+  std::atomic<bool> work_ = false;
+  std::counting_semaphore<> wake_{0};
 };
 
 // Writes the report with its pending changes. With keep_locked the state lock stays held during the write (nobody
@@ -227,14 +231,20 @@ bool WriteEntry(ReportEntry& entry, std::unique_lock<std::mutex>& state, bool ke
   return ok;
 }
 
+void ReportStore::WaitForWork(Clock::time_point until) {
+  const bool woken = until == Clock::time_point::max() ? (wake_.acquire(), true) : wake_.try_acquire_until(until);
+  if (woken) work_.store(false);
+}
+
 void ReportStore::FlusherLoop() {
   for (;;) {
     Clock::time_point wake_at = Clock::time_point::max();
+    bool idle = false;
     {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return work_ || !entries_.empty(); });
-      work_ = false;
+      std::lock_guard guard(mutex_);
+      idle = entries_.empty();
     }
+    if (idle) WaitForWork(wake_at);
     const Clock::time_point now = Clock::now();
     for (const std::shared_ptr<ReportEntry>& entry : All()) {
       std::unique_lock file_lock(entry->file_mutex, std::defer_lock);
@@ -255,10 +265,7 @@ void ReportStore::FlusherLoop() {
       }
       wake_at = std::min(wake_at, now + kIdleCheck);
     }
-    std::unique_lock lock(mutex_);
-    if (wake_at != Clock::time_point::max()) {
-      wake_.wait_until(lock, wake_at, [this] { return work_; });
-    }
+    if (wake_at != Clock::time_point::max()) WaitForWork(wake_at);
   }
 }
 
