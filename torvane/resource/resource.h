@@ -36,3 +36,6 @@
 // The font combo's face marks.
 #define IDB_FONT_OTHER 150
 #define IDB_FONT_TRUETYPE 151
+
+// The standalone tool windows.
+#include "tool_dialogs.h"
