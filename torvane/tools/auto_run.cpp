@@ -14,7 +14,7 @@ namespace torvane {
 namespace {
 
 std::string QuotedArgument(std::string_view argument) {
-  if (!argument.empty() && argument.find_first_of(" \t\"'\\$`;&|<>()*?#~=") == std::string_view::npos) {
+  if (!argument.empty() && argument.find_first_of(" \t\"'\\$`;&|<>()*?#~") == std::string_view::npos) {
     return std::string(argument);
   }
   std::string quoted = "\"";
@@ -44,9 +44,10 @@ std::string ProgramStartCommand(std::string_view program_file, std::optional<std
 }
 
 std::string RunningProgramStartCommand() {
-  // A winelib program's module is named "<name>.exe"; the file Wine loads is "<name>.exe.so" beside it.
+  // A winelib program's module is named "<name>.exe"; the file Wine loads is "<name>.exe.so" beside it (the
+  // "<name>.exe" there, when there is one, is a shell script that Wine cannot start).
   std::string program = platform::ProgramFilePath();
-  if (!FileExists(program) && FileExists(program + ".so")) program += ".so";
+  if (FileExists(program + ".so")) program += ".so";
   const std::optional<std::string> prefix = EnvironmentValue(L"WINEPREFIX");
   return ProgramStartCommand(program, prefix ? std::optional<std::string_view>(*prefix) : std::nullopt);
 }

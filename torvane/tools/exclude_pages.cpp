@@ -1,5 +1,7 @@
 #include "torvane/tools/exclude_pages.h"
 
+#include "platform/ui/data_exchange.h"
+
 #include "platform/ui/common_dialogs.h"
 #include "torvane/core/report/job_report.h"
 #include "torvane/core/store/global_lists.h"

@@ -1,5 +1,7 @@
 #include "torvane/tools/export_wizard.h"
 
+#include "platform/ui/data_exchange.h"
+
 #include "platform/ui/common_dialogs.h"
 #include "torvane/controls/sort_list_ctrl.h"
 #include "torvane/core/program/paths.h"

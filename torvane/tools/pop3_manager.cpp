@@ -8,6 +8,8 @@
 #include "torvane/tools/pop3_retrieving.h"
 #include "torvane/tools/tool_support.h"
 
+#include "platform/ui/data_exchange.h"
+
 #include <cstdio>
 #include <vector>
 

@@ -1,5 +1,7 @@
 #include "torvane/tools/report_pages.h"
 
+#include "platform/ui/data_exchange.h"
+
 #include "torvane/core/program/paths.h"
 #include "torvane/core/report/job_report.h"
 #include "torvane/core/store/data_folder.h"
@@ -33,7 +35,6 @@ void CDlgReportRpt::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CDlgReportRpt::OnInitDialog() {
-  CWebBrowser2::RegisterWindowClass();
   CTabPageSSL::OnInitDialog();
   UpdateData(FALSE);
   torvane::StartAnchoring(m_anchoring, *this);

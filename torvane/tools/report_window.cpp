@@ -1,5 +1,7 @@
 #include "torvane/tools/report_window.h"
 
+#include "platform/ui/data_exchange.h"
+
 #include "torvane/core/store/job_file.h"
 #include "torvane/core/store/record_names.h"
 #include "torvane/resource/resource.h"
@@ -31,6 +33,8 @@ void CDlgReport::DoDataExchange(CDataExchange* dx) {
 BOOL CDlgReport::OnInitDialog() {
   CDialog::OnInitDialog();
   UpdateData(FALSE);
+  // The statistics page's template holds the browser control, whose class must exist before the page is made.
+  CWebBrowser2::RegisterWindowClass();
   m_pageStatistics.Create(IDD_REPORT_STATISTICS, &m_tabs);
   m_pageResults.Create(IDD_REPORT_RESULTS, &m_tabs);
   m_pageLog.Create(IDD_REPORT_LOG, &m_tabs);

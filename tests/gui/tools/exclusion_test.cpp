@@ -126,22 +126,22 @@ TEST_F(ExclusionManagerTest, AnEditedEntryReplacesItsOldKey) {
   ASSERT_EQ(torvane::AddGlobalExclude("old@x.com", "a memo"), 1);
   ASSERT_EQ(torvane::AddGlobalExclude("other@x.com", "-"), 1);
   struct Case {
+    const char* edited;
     const WCHAR* typed;
     Entries stored;
   };
   const Case cases[] = {
-      {L"old@x.com: new memo;", {{"old@x.com", "new memo"}, {"other@x.com", "-"}}},   // same key: memo only
-      {L"new@x.com: new memo;", {{"new@x.com", "new memo"}, {"other@x.com", "-"}}},   // renamed
-      {L"new@x.com; example.net: both", {{"new@x.com", "-"}, {"example.net", "both"}, {"other@x.com", "-"}}},
+      {"old@x.com", L"old@x.com: new memo;", {{"old@x.com", "new memo"}, {"other@x.com", "-"}}},  // memo only
+      {"old@x.com", L"new@x.com: new memo;", {{"new@x.com", "new memo"}, {"other@x.com", "-"}}},  // renamed
+      {"new@x.com", L"new@x.com; example.net: both",
+       {{"new@x.com", "-"}, {"example.net", "both"}, {"other@x.com", "-"}}},  // kept, one added
   };
-  std::string edited = "old@x.com";
   for (const Case& c : cases) {
     CDlgExclude entry;
-    entry.m_strEntries = CString::FromUtf8(edited + ": memo;\r\n");
-    entry.m_strEditedKey = CString::FromUtf8(edited);
+    entry.m_strEntries = CString::FromUtf8(std::string(c.edited) + ": memo;\r\n");
+    entry.m_strEditedKey = CString::FromUtf8(c.edited);
     RunEntryDialog(entry, c.typed);
     EXPECT_EQ(StoredEntries(), c.stored) << CString(c.typed).ToUtf8();
-    edited = "new@x.com";
   }
   // Adding (no edited key) leaves the others.
   CDlgExclude add;

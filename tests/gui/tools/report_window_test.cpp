@@ -3,7 +3,6 @@
 #include "tests/gui/tools/tool_test_fixture.h"
 
 #include "tests/gui/support/message_box_answer.h"
-#include "torvane/core/store/job_file.h"
 #include "torvane/resource/resource.h"
 #include "torvane/tools/report_page.h"
 #include "torvane/tools/report_window.h"
@@ -33,10 +32,7 @@ class ReportWindowTest : public ToolWindowTest {
  protected:
   void SetUp() override {
     ToolWindowTest::SetUp();
-    torvane::JobRecord job;
-    job.JobName = "Spring News";
-    ASSERT_NE(torvane::SaveJob(job), 0);
-    job_no = job.JobNo;
+    WriteJob(job_no, "Spring News");
     WriteReport(job_no, kReport);
   }
   void TearDown() override {
@@ -58,7 +54,7 @@ class ReportWindowTest : public ToolWindowTest {
   }
   std::string Text(HWND page, int id) { return CWnd::FromHandle(::GetDlgItem(page, id))->GetWindowText().ToUtf8(); }
 
-  int job_no = 0;
+  const int job_no = 7;
   CDlgReport report;
 };
 
@@ -93,7 +89,7 @@ TEST_F(ReportWindowTest, DetailedResultsFollowTheViewAndTheFilters) {
     // Both counters count every address of the view, whatever the filters show.
     EXPECT_EQ(Text(page, IDC_SHOW_SUCCEEDED), c.view == 0 ? "Sent Succeeded: 2" : "Sent Succeeded: 0");
     EXPECT_EQ(Text(page, IDC_SHOW_FAILED), c.view == 0 ? "Sent Failed: 1" : "Sent Failed: 0");
-    EXPECT_EQ(::IsWindowVisible(::GetDlgItem(page, IDC_SHOW_FAILED)) != FALSE, c.view == 0);
+    EXPECT_EQ((::GetWindowLongPtrW(::GetDlgItem(page, IDC_SHOW_FAILED), GWL_STYLE) & WS_VISIBLE) != 0, c.view == 0);
   }
   // The rows' other cells: the time and the server's reply, the skip reason.
   ::SendDlgItemMessageW(page, IDC_VIEW_CHOICE, CB_SETCURSEL, 0, 0);
@@ -130,20 +126,19 @@ TEST_F(ReportWindowTest, AFillAskedForDuringAFillStartsOverInsteadOfMixingRows) 
 }
 
 TEST_F(ReportWindowTest, ChoosingAnotherJobRefillsTheTabs) {
-  torvane::JobRecord other;
-  other.JobName = "Autumn News";
-  ASSERT_NE(torvane::SaveJob(other), 0);
-  WriteReport(other.JobNo, "[ResultList]\r\nann@z.org=1\r\n[ann@z.org]\r\nRcptTo=ann@z.org\r\nSentResult=1\r\n");
+  const int other = 8;
+  WriteJob(other, "Autumn News");
+  WriteReport(other, "[ResultList]\r\nann@z.org=1\r\n[ann@z.org]\r\nRcptTo=ann@z.org\r\nSentResult=1\r\n");
   Open(CDlgReport::kDetailedResults);
   const HWND selector = ::GetDlgItem(report.m_hWnd, IDC_REPORT_JOB);
   // Sorted by name: "Autumn News" first.
   ASSERT_EQ(::SendMessageW(selector, CB_GETCOUNT, 0, 0), 2);
-  EXPECT_EQ(static_cast<int>(::SendMessageW(selector, CB_GETITEMDATA, 0, 0)), other.JobNo);
+  EXPECT_EQ(static_cast<int>(::SendMessageW(selector, CB_GETITEMDATA, 0, 0)), other);
   EXPECT_EQ(static_cast<int>(::SendMessageW(selector, CB_GETCURSEL, 0, 0)), 1);
   ::SendMessageW(selector, CB_SETCURSEL, 0, 0);
   ::SendMessageW(report.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_REPORT_JOB, CBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(selector));
-  EXPECT_EQ(report.m_nJobNo, other.JobNo);
+  EXPECT_EQ(report.m_nJobNo, other);
   EXPECT_EQ(ListedRows(), (Rows{{"ann@z.org", "Succeeded"}}));
   EXPECT_NE(ReadData("misc/reportpie.htm").find("Autumn News"), std::string::npos);
 }

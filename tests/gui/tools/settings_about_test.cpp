@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,7 +50,9 @@ TEST_F(SettingsTest, OkWritesTheFourSwitchesAndKeepsTheTipsTheTaskPaneShows) {
   const char* keys[] = {"AutoMinimize", "AutoRun", "NoWizard", "TipsOfTheDay"};
   for (const Case& c : cases) {
     std::remove(torvane::SettingsFilePath().c_str());
-    if (*c.settings_file) ASSERT_TRUE(gui_test::WriteFile(torvane::SettingsFilePath(), c.settings_file));
+    if (*c.settings_file) {
+      ASSERT_TRUE(gui_test::WriteFile(torvane::SettingsFilePath(), c.settings_file));
+    }
     CDlgSettings settings;
     EXPECT_EQ(RunSettings(settings, c.clicks, c.button), c.button);
     for (size_t i = 0; i < 4; ++i) {
@@ -122,25 +125,55 @@ TEST_F(SettingsTest, StartAtLogInWritesTheAutostartEntryAndReportsAFailure) {
   EXPECT_NE(boxes.boxes()[0].text.Find(L"could not"), -1);
 }
 
-using AboutBoxTest = ToolWindowTest;
-
-TEST_F(AboutBoxTest, CreditsComeFromTheLanguageFileWithPlaceholdersAndAClosingLine) {
-  CDlgAbout about;
+class AboutBoxTest : public ToolWindowTest {
+ protected:
+  // A language of the test's own beside the program, made current.
+  void UseLanguage(const std::string& text) {
+    ASSERT_TRUE(gui_test::WriteFile(language_file, text));
+    torvane::SetLanguage("", "ToolTest");
+    ASSERT_EQ(torvane::CurrentLanguage(), "ToolTest");
+  }
+  void TearDown() override {
+    std::remove(language_file.c_str());
+    ToolWindowTest::TearDown();
+  }
+  // Runs the box, reads its credits and closes it with a click on them.
+  void RunAbout() {
+    CDlgAbout about;
+    LoopScript script({[&] {
+                         lines = about.m_credits.Lines();
+                         last_line = about.m_credits.PageLastLine();
+                         ::PostMessageW(about.m_credits.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+                       }},
+                      [&] { ::PostMessageW(about.m_hWnd, WM_COMMAND, IDCANCEL, 0); });
+    EXPECT_EQ(about.DoModal(), IDOK) << "a click on the credits closes the box as OK does";
+  }
+  const std::string language_file = torvane::ProgramPath("ToolTest.ini", "language");
   std::vector<CString> lines;
   int last_line = -1;
-  LoopScript script({[&] {
-                       lines = about.m_credits.Lines();
-                       last_line = about.m_credits.PageLastLine();
-                       // A click on the credits closes the box.
-                       ::PostMessageW(about.m_credits.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
-                     }},
-                    [&] { ::PostMessageW(about.m_hWnd, WM_COMMAND, IDCANCEL, 0); });
-  EXPECT_EQ(about.DoModal(), IDOK);
-  const int count = torvane::ReadIniInt("DlgAbout", "CreditCnt", 0, torvane::LanguageFilePath());
-  ASSERT_EQ(static_cast<int>(lines.size()), count + 1);
-  EXPECT_EQ(last_line, count + 1);
-  EXPECT_EQ(lines[0].ToUtf8(), torvane::GetProductString(torvane::kProductNameAndVersion));
-  EXPECT_EQ(lines.back(), CString(L"\x0001 5"));
+};
+
+TEST_F(AboutBoxTest, CreditsComeFromTheLanguageFileWithPlaceholdersAndAClosingLine) {
+  UseLanguage("[DlgAbout]\r\nCreditCnt=3\r\nCredit001=Torvane (%Version%)\r\nCredit002=\r\n"
+              "Credit003=Since (%Year%)\r\n");
+  RunAbout();
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const std::vector<std::string> expected = {"Torvane " + torvane::GetProductString(torvane::kProductVersion), "",
+                                             "Since " + std::to_string(local.tm_year + 1900), "\x01 5"};
+  std::vector<std::string> shown;
+  for (const CString& line : lines) shown.push_back(line.ToUtf8());
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(last_line, 4);
+}
+
+TEST_F(AboutBoxTest, WithoutCreditsOnlyTheClosingLine) {
+  UseLanguage("[DlgAbout]\r\n");
+  RunAbout();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], CString(L"\x0001 5"));
+  EXPECT_EQ(last_line, 1);
 }
 
 }  // namespace

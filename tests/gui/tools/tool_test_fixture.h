@@ -29,6 +29,13 @@ class ToolWindowTest : public testing::Test {
     DeleteTempObjects();
   }
 
+  // A stored job of that number and name.
+  void WriteJob(int job_no, const std::string& name) {
+    char file[32];
+    std::snprintf(file, sizeof file, "jobs/%.10d.job", job_no);
+    ASSERT_TRUE(gui_test::WriteFile(data / file, "[Job]\r\nJobNo=" + std::to_string(job_no) + "\r\nJobName=" + name +
+                                                     "\r\nStatus=3\r\n"));
+  }
   // A job's report file, as the engine writes it.
   void WriteReport(int job_no, const std::string& text) {
     char name[32];

@@ -4,7 +4,6 @@
 
 #include "tests/gui/support/golden_image.h"
 #include "torvane/core/store/global_lists.h"
-#include "torvane/core/store/job_file.h"
 #include "torvane/core/store/pop3_mailbox_file.h"
 #include "torvane/resource/resource.h"
 #include "torvane/tools/about_box.h"
@@ -28,11 +27,9 @@ class ToolWindowsLook : public testing::Test {
     torvane::SetDataFolder(kFixedDataFolder);
     ASSERT_EQ(torvane::PrepareDataSubFolders(), 1);
     torvane::ForgetCurrentLanguage();
-    torvane::JobRecord job;
-    job.JobName = "Spring News";
-    ASSERT_NE(torvane::SaveJob(job), 0);
-    job_no = job.JobNo;
     char name[64];
+    std::snprintf(name, sizeof name, "%s/jobs/%.10d.job", kFixedDataFolder, job_no);
+    ASSERT_TRUE(gui_test::WriteFile(name, "[Job]\r\nJobNo=7\r\nJobName=Spring News\r\nStatus=3\r\n"));
     std::snprintf(name, sizeof name, "%s/jobs/%.10d.rpt", kFixedDataFolder, job_no);
     ASSERT_TRUE(gui_test::WriteFile(
         name,
@@ -64,7 +61,7 @@ class ToolWindowsLook : public testing::Test {
     EXPECT_TRUE(gui_test::MatchesGoldenImage(gui_test::PaintWindow(window.m_hWnd), golden, gui_test::kDialogTolerance));
     window.DestroyWindow();
   }
-  int job_no = 0;
+  const int job_no = 7;
 };
 
 TEST_F(ToolWindowsLook, EachWindowAsDesigned) {
