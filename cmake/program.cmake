@@ -87,6 +87,7 @@ endfunction()
 add_subdirectory(platform/win32)
 add_subdirectory(platform/ui)
 add_subdirectory(torvane/controls)
+add_subdirectory(torvane/dialogs)
 add_subdirectory(torvane/main)
 
 if(TORVANE_TESTS)
