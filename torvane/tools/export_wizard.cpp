@@ -15,8 +15,12 @@
 
 namespace {
 
+// The wizards' common start of a page, the heading label (a plain label here, not the HTML text other wizards show in
+// the same place) in the sheet's bold font.
 void StartPage(CPropertyPage& page, CVistaBar& header, std::string_view section, CFont& bold) {
+  SetWizardPageFont(&page);
   torvane::TranslateDialog(page.m_hWnd, {}, section);
+  page.CPropertyPage::OnInitDialog();
   if (!header.m_hWnd) header.SubclassDlgItem(IDC_HEADER_BAR, &page);
   torvane::LoadHeaderBar(header, section);
   if (CWnd* heading = page.GetDlgItem(IDC_EXPORT_HEADING)) heading->SetFont(&bold);
@@ -42,7 +46,6 @@ void CDlgExportBegin::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CDlgExportBegin::OnInitDialog() {
-  CPropertyPage::OnInitDialog();
   StartPage(*this, m_header, "DlgExportBegin", m_pWizard->m_fontBold);
   auto* what = static_cast<CComboBox*>(GetDlgItem(IDC_EXPORT_WHAT));
   what->AddString(L"Export Entire Table (All Rows)");
@@ -85,7 +88,6 @@ void CDlgExportColumn::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CDlgExportColumn::OnInitDialog() {
-  CPropertyPage::OnInitDialog();
   StartPage(*this, m_header, "DlgExportColumn", m_pWizard->m_fontBold);
   UpdateData(FALSE);
   for (const CString& heading : m_pWizard->m_choices.headings) {
@@ -143,7 +145,6 @@ void CDlgExportOutput::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CDlgExportOutput::OnInitDialog() {
-  CPropertyPage::OnInitDialog();
   StartPage(*this, m_header, "DlgExportOutput", m_pWizard->m_fontBold);
   m_strPath = torvane::DefaultExportPath(m_pWizard->m_choices.output_path);
   UpdateData(FALSE);
@@ -177,36 +178,26 @@ void CDlgExportOutput::OnBrowse() {
 
 // The sheet.
 
-BEGIN_MESSAGE_MAP(CDlgExport, CPropertySheet)
-  ON_COMMAND(ID_WIZFINISH, OnFinish)
-END_MESSAGE_MAP()
-
 CDlgExport::CDlgExport(CWnd* parent)
-    : CPropertySheet(L"Export Wizard", parent), m_pageBegin(this), m_pageColumn(this), m_pageOutput(this) {
+    : CWizardSheet(L"Export Wizard", "TorvaneDlg", parent), m_pageBegin(this), m_pageColumn(this), m_pageOutput(this) {
   LOGFONTW bold{};
   bold.lfHeight = 13;
   bold.lfWeight = FW_BOLD;
   bold.lfPitchAndFamily = FF_SWISS | DEFAULT_PITCH;
   ::lstrcpyW(bold.lfFaceName, L"Tahoma");
   m_fontBold.CreateFontIndirect(&bold);
-  SetWizardMode();
   AddPage(&m_pageBegin);
   AddPage(&m_pageColumn);
   AddPage(&m_pageOutput);
 }
 
-BOOL CDlgExport::OnInitDialog() {
-  torvane::TranslateDialog(m_hWnd, {}, "TorvaneDlg");
-  return CPropertySheet::OnInitDialog();
-}
-
-void CDlgExport::OnFinish() {
-  if (m_pageBegin.m_hWnd && !m_pageBegin.UpdateData(TRUE)) return;
+bool CDlgExport::FinishWizard() {
+  if (m_pageBegin.m_hWnd && !m_pageBegin.UpdateData(TRUE)) return false;
   if (!m_pageColumn.ValidateColumns()) {
     SetActivePage(&m_pageColumn);
-    return;
+    return false;
   }
-  if (m_pageOutput.m_hWnd && !m_pageOutput.UpdateData(TRUE)) return;
+  if (m_pageOutput.m_hWnd && !m_pageOutput.UpdateData(TRUE)) return false;
   const CString path = m_pageOutput.m_hWnd ? m_pageOutput.m_strPath : torvane::DefaultExportPath(m_choices.output_path);
   // A file that is there already is replaced only when the user says so.
   const std::string host_path = torvane::HostPath(path);
@@ -214,7 +205,7 @@ void CDlgExport::OnFinish() {
     const CString question = L"The file already exists:\r\n" + path + L"\r\nDo you want to replace it?";
     if (MessageBox(question, nullptr, MB_YESNO | MB_ICONQUESTION) != IDYES) {
       SetActivePage(&m_pageOutput);
-      return;
+      return false;
     }
   }
   m_choices.column_flags.clear();
@@ -228,7 +219,7 @@ void CDlgExport::OnFinish() {
   } else {
     m_choices.column_flags.assign(m_choices.headings.size(), 1);
   }
-  EndDialog(IDOK);
+  return true;
 }
 
 namespace torvane {

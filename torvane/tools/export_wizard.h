@@ -4,6 +4,7 @@
 
 #include "platform/ui/gdi.h"
 #include "platform/ui/property_sheet.h"
+#include "torvane/dialogs/wizard_frame.h"
 #include "torvane/controls/check_combo_box.h"
 #include "torvane/controls/foo_button.h"
 #include "torvane/controls/vista_bar.h"
@@ -67,7 +68,7 @@ class CDlgExportOutput : public CPropertyPage {
   DECLARE_MESSAGE_MAP()
 };
 
-class CDlgExport : public CPropertySheet {
+class CDlgExport : public CWizardSheet {
  public:
   explicit CDlgExport(CWnd* parent = nullptr);
 
@@ -81,9 +82,8 @@ class CDlgExport : public CPropertySheet {
   torvane::ExportChoices m_choices;
 
  protected:
-  BOOL OnInitDialog() override;
-  void OnFinish();
-  DECLARE_MESSAGE_MAP()
+  // The checks of the three pages, then the choices kept for the caller; false keeps the wizard open.
+  bool FinishWizard() override;
 };
 
 namespace torvane {
