@@ -8,6 +8,7 @@
 #include "torvane/resource/resource.h"
 #include "torvane/tools/about_box.h"
 #include "torvane/tools/exclude_manager.h"
+#include "torvane/tools/export_wizard.h"
 #include "torvane/tools/pop3_manager.h"
 #include "torvane/tools/report_window.h"
 #include "torvane/tools/settings_dialog.h"
@@ -93,7 +94,18 @@ CDialog* g_shown = nullptr;
 
 void CALLBACK CloseShown(HWND, UINT, UINT_PTR id, DWORD) {
   ::KillTimer(nullptr, id);
-  if (g_shown && g_shown->m_hWnd) ::PostMessageW(g_shown->m_hWnd, WM_COMMAND, IDCANCEL, 0);
+  if (g_shown && g_shown->m_hWnd) {
+    ::PostMessageW(g_shown->m_hWnd, WM_COMMAND, IDCANCEL, 0);
+  } else if (HWND wizard = ::FindWindowW(nullptr, L"Export Wizard")) {
+    ::PostMessageW(wizard, WM_COMMAND, IDCANCEL, 0);
+  }
+}
+
+void CALLBACK NextWizardPage(HWND, UINT, UINT_PTR id, DWORD) {
+  ::KillTimer(nullptr, id);
+  if (HWND wizard = ::FindWindowW(nullptr, L"Export Wizard")) {
+    ::SendMessageW(::GetDlgItem(wizard, ID_WIZNEXT), BM_CLICK, 0, 0);
+  }
 }
 
 // Shows each window for a few seconds on a display (tests/gui/tools/tool_windows_screenshots.sh takes pictures).
@@ -117,6 +129,14 @@ TEST_F(ToolWindowsLook, DISABLED_Showcase) {
   show(exclusion);
   CDlgPop3Manager pop3;
   show(pop3);
+  // The export wizard on the report's detailed list, on its column page.
+  CDlgReport source(CDlgReport::kDetailedResults);
+  source.m_nJobNo = job_no;
+  ASSERT_TRUE(source.Create(IDD_REPORT));
+  ::SetTimer(nullptr, 0, 500, NextWizardPage);
+  ::SetTimer(nullptr, 0, milliseconds, CloseShown);
+  torvane::RunExport(&source, source.m_pageResults.m_list, L"Spring News", false);
+  source.DestroyWindow();
 }
 
 }  // namespace

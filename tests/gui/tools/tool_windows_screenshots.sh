@@ -13,15 +13,16 @@ trap cleanup EXIT
 
 start_virtual_display
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winedbg.exe=d" LC_ALL=C.UTF-8
-export TORVANE_SOURCE_DIR=$source_dir TORVANE_SHOWCASE_SECONDS=4
+export TORVANE_SOURCE_DIR=$source_dir TORVANE_SHOWCASE_SECONDS=5
 "$source_dir/scripts/wine_prefix.sh" start "$prefix" x11
 mkdir -p "$shots"
 
 wine "$program" --gtest_also_run_disabled_tests --gtest_filter='ToolWindowsLook.DISABLED_Showcase' &
 pid=$!
-for name in about settings report exclusion pop3; do
-  sleep 3
+# Each window shows for 5 s: one picture in the middle of each (the first waits for Wine's start too).
+sleep 4
+for name in about settings report exclusion pop3 export; do
   screenshot "$shots/tool_$name.png"
-  sleep 1
+  sleep 5
 done
 wait "$pid"
