@@ -24,7 +24,8 @@
 
 namespace {
 
-constexpr int kRecipients = 100000;
+// TORVANE_BENCH_RECIPIENTS sets another count, to see how the times grow.
+const int kRecipients = std::getenv("TORVANE_BENCH_RECIPIENTS") ? std::atoi(std::getenv("TORVANE_BENCH_RECIPIENTS")) : 100000;
 constexpr int kScreenful = 30;
 
 using Clock = std::chrono::steady_clock;
@@ -70,18 +71,21 @@ std::string MakeReport() {
 
 struct ListWatch {
   static HHOOK hook;
-  static HWND list;
   static int inserted;
   static Clock::time_point start;
   static double first_rows;
   static LRESULT CALLBACK Hook(int code, WPARAM wparam, LPARAM lparam) {
     const auto* call = reinterpret_cast<const CWPSTRUCT*>(lparam);
-    if (code == HC_ACTION && call->message == LVM_INSERTITEMW && ++inserted == kScreenful) first_rows = Seconds(start);
-    return ::CallNextHookEx(hook, code, wparam, lparam);
+    const LRESULT next = ::CallNextHookEx(hook, code, wparam, lparam);
+    // Watching every message costs a server call each: the hook goes once it has seen the first screenful.
+    if (code == HC_ACTION && call->message == LVM_INSERTITEMW && ++inserted == kScreenful) {
+      first_rows = Seconds(start);
+      ::UnhookWindowsHookEx(hook);
+    }
+    return next;
   }
 };
 HHOOK ListWatch::hook = nullptr;
-HWND ListWatch::list = nullptr;
 int ListWatch::inserted = 0;
 Clock::time_point ListWatch::start;
 double ListWatch::first_rows = 0;
@@ -106,6 +110,16 @@ int main() {
   }
   const long report_bytes = FileBytes(report_path);
 
+  const long resident_start = ResidentKiB();
+  // The core's copy of the report, read once before the window so that the window's own share shows apart.
+  auto start_load = Clock::now();
+  {
+    std::vector<std::string> addresses;
+    torvane::ListResultAddresses(&addresses, job.JobNo, torvane::kReportAddresses);
+    torvane::ReportRecord record;
+    for (const std::string& address : addresses) torvane::LoadResult(job.JobNo, &record, address);
+  }
+  const double load_seconds = Seconds(start_load);
   const long resident_before = ResidentKiB();
   ListWatch::hook = ::SetWindowsHookExW(WH_CALLWNDPROC, ListWatch::Hook, nullptr, ::GetCurrentThreadId());
   ListWatch::start = Clock::now();
@@ -113,7 +127,6 @@ int main() {
   report.m_nJobNo = job.JobNo;
   if (!report.Create(IDD_REPORT)) return 2;
   const double fill = Seconds(ListWatch::start);
-  ::UnhookWindowsHookEx(ListWatch::hook);
   const long resident_after = ResidentKiB();
   CSortListCtrl& list = report.m_pageResults.m_list;
 
@@ -144,6 +157,8 @@ int main() {
   const double memory_ratio = static_cast<double>(resident_after - resident_before) * 1024.0 / report_bytes;
   std::printf("rows listed: %d of %d recipients (report file %.1f MB)\n", list.GetItemCount(), kRecipients,
               report_bytes / 1e6);
+  std::printf("the core reading the report: %.3f s, %.1f MB\n", load_seconds,
+              (resident_before - resident_start) / 1024.0);
   std::printf("first %d rows shown after: %.3f s (aim: within 1 s)\n", kScreenful, ListWatch::first_rows);
   std::printf("whole window with its fill: %.3f s\n", fill);
   std::printf("export: %.3f s, core writer: %.3f s, ratio %.2f (aim: within 2x)%s\n", export_seconds, writer_seconds,

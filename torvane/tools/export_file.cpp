@@ -3,6 +3,7 @@
 #include "torvane/controls/sort_list_ctrl.h"
 #include "torvane/tools/csv_text.h"
 #include "torvane/tools/tool_support.h"
+#include "platform/utf16.h"
 #include "velnor/text_file.h"
 
 #include <algorithm>
@@ -16,9 +17,18 @@ constexpr int kMostHeadingCharacters = 255;
 std::vector<std::string> TickedCells(const std::vector<int>& flags, auto cell_text) {
   std::vector<std::string> cells;
   for (size_t column = 0; column < flags.size(); ++column) {
-    if (flags[column] == 1) cells.push_back(cell_text(static_cast<int>(column)).ToUtf8());
+    if (flags[column] == 1) cells.push_back(cell_text(static_cast<int>(column)));
   }
   return cells;
+}
+
+// A cell's text: the row's own copy, which the list keeps equal to what it shows, else the list's text.
+std::string CellText(const CSortListCtrl& list, int row, int column) {
+  if (const sort_list::SortRowData* data = list.RowData(row); data && column < data->TextCount()) {
+    const std::u16string& text = data->Text(column);
+    return platform::Utf16LeToUtf8(std::string_view(reinterpret_cast<const char*>(text.data()), text.size() * 2));
+  }
+  return list.GetItemText(row, column).ToUtf8();
 }
 
 }  // namespace
@@ -53,7 +63,7 @@ int WriteExportFile(const CSortListCtrl* list, const ExportChoices& choices) {
   velnor::CTextFileWrite file;
   if (!file.Open(path, false, velnor::kTextUtf8)) return 0;
   file.Write(CsvLine(TickedCells(choices.column_flags, [&](int column) {
-    return column < static_cast<int>(choices.headings.size()) ? choices.headings[column] : CString();
+    return column < static_cast<int>(choices.headings.size()) ? choices.headings[column].ToUtf8() : std::string();
   })));
 
   std::vector<int> rows;
@@ -65,7 +75,7 @@ int WriteExportFile(const CSortListCtrl* list, const ExportChoices& choices) {
     for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<int>(i);
   }
   for (int row : rows) {
-    file.Write(CsvLine(TickedCells(choices.column_flags, [&](int column) { return list->GetItemText(row, column); })));
+    file.Write(CsvLine(TickedCells(choices.column_flags, [&](int column) { return CellText(*list, row, column); })));
   }
   file.Close();
   return file.Failed() ? 0 : 1;

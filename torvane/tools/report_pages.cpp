@@ -12,12 +12,56 @@
 #include "torvane/tools/tool_support.h"
 #include "velnor/text_file.h"
 
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
 constexpr DWORD kAllEdges = AnchorTop | AnchorLeft | AnchorRight | AnchorBottom;
+// The rows shown at once; after them the list draws only now and then, as each row drawn costs a round trip to the
+// window system (hundreds of microseconds under Wine) and a large report has a hundred thousand.
+constexpr size_t kFirstRows = 64;
+constexpr auto kRedrawEvery = std::chrono::milliseconds(250);
+// Waiting messages are looked at every third address, but not more often than this: each look is a round trip too.
+constexpr auto kLookEvery = std::chrono::milliseconds(5);
+
+// Keeps the list from drawing between its redraws, and lets it draw again when the fill ends however it ends.
+class QuietFill {
+ public:
+  // The first address looks at the queue at once: what waits there was done before this fill started.
+  explicit QuietFill(CListCtrl& list) : list_(list), last_redraw_(Clock::now()) {}
+  ~QuietFill() { Draw(true); }
+  QuietFill(const QuietFill&) = delete;
+  QuietFill& operator=(const QuietFill&) = delete;
+
+  // After each address; true when the caller should handle a waiting message now.
+  bool Added(size_t index) {
+    const Clock::time_point now = Clock::now();
+    if (index + 1 == kFirstRows) Draw(false);
+    if (quiet_ && now - last_redraw_ >= kRedrawEvery) {
+      Draw(true);
+      Draw(false);
+      last_redraw_ = now;
+    }
+    if (index % 3 != 0 || now - last_look_ < kLookEvery) return false;
+    last_look_ = now;
+    return true;
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  void Draw(bool on) {
+    if (!::IsWindow(list_.m_hWnd) || quiet_ == !on) return;
+    list_.SendMessage(WM_SETREDRAW, on ? TRUE : FALSE);
+    if (on) list_.Invalidate(FALSE);
+    quiet_ = !on;
+  }
+  CListCtrl& list_;
+  bool quiet_ = false;
+  Clock::time_point last_redraw_;
+  Clock::time_point last_look_{};
+};
 
 }  // namespace
 
@@ -127,6 +171,7 @@ bool CDlgReportAdr::FillOnce(int job_no) {
   GetDlgItem(IDC_SHOW_SUCCEEDED)->ShowWindow(check_show);
   GetDlgItem(IDC_SHOW_FAILED)->ShowWindow(check_show);
   m_list.DeleteAllItems();
+  QuietFill quiet(m_list);
 
   long succeeded = 0;
   long failed = 0;
@@ -150,7 +195,7 @@ bool CDlgReportAdr::FillOnce(int job_no) {
           }
         }
       }
-      if (i % 3 == 0) {
+      if (quiet.Added(i)) {
         torvane::HandleOnePendingMessage();
         if (StopRequested()) return false;
       }
@@ -163,7 +208,7 @@ bool CDlgReportAdr::FillOnce(int job_no) {
       record.SentError.clear();
       torvane::LoadResult(job_no, &record, skipped[i]);
       m_list.AddItem(torvane::Wide(skipped[i]), L"Skipped", L"-", torvane::Wide(record.SentError));
-      if (i % 3 == 0) {
+      if (quiet.Added(i)) {
         torvane::HandleOnePendingMessage();
         if (StopRequested()) return false;
       }

@@ -28,7 +28,7 @@ void SetPictureButton(CExtFooButton& button, int bitmap_id) {
 
 void HandleOnePendingMessage() {
   MSG message;
-  if (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+  if (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD)) {
     if (message.message == WM_QUIT) {
       ::PostQuitMessage(static_cast<int>(message.wParam));  // the loop that waits for it must still see it
       return;
