@@ -58,6 +58,7 @@ BOOL CDlgReport::OnInitDialog() {
   torvane::StartAnchoring(m_anchoring, *this);
   torvane::Anchor(m_anchoring, *this, IDC_TOOL_TABS, AnchorTop | AnchorLeft | AnchorRight | AnchorBottom);
   m_tabs.ActivatePage(m_nFirstTab);
+  initialized_ = true;
   return TRUE;
 }
 
@@ -68,13 +69,16 @@ void CDlgReport::ShowJob(int job_no) {
   m_strRecipientsList = torvane::Wide(torvane::DescribeRecipientsList(job.RcptlistNo));
   m_nJobIndex = static_cast<CComboBox*>(GetDlgItem(IDC_REPORT_JOB))->GetCurSel();
   UpdateData(FALSE);
+  // The tab in view first. The detailed list handles messages while it fills: when it is not in view, the other
+  // tabs are already right by then.
+  const int shown = initialized_ ? m_tabs.GetCurSel() : m_nFirstTab;
+  if (shown == kDetailedResults) m_pageResults.FillDetailedResults(job_no);
   m_pageLog.ShowLog(job_no);
   m_pageStatistics.m_strPagePath = torvane::Wide(torvane::BuildReportPage(job_no));
   if (!m_pageStatistics.m_strPagePath.IsEmpty() && m_pageStatistics.m_browser.m_hWnd) {
     m_pageStatistics.m_browser.Navigate(m_pageStatistics.m_strPagePath);
   }
-  // Last: the detailed list handles messages while it fills, and the other tabs are then already right.
-  m_pageResults.FillDetailedResults(job_no);
+  if (shown != kDetailedResults) m_pageResults.FillDetailedResults(job_no);
 }
 
 void CDlgReport::OnSelectJob() {

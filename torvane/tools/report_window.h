@@ -38,4 +38,5 @@ class CDlgReport : public CDialog {
 
  private:
   bool closing_ = false;
+  bool initialized_ = false;
 };
