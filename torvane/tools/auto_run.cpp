@@ -59,11 +59,7 @@ bool ApplyAutoRun(bool on, CWnd* owner) {
   const WCHAR* text =
       on ? L"The program could not be set to start when you log in: its autostart entry could not be written."
          : L"The program's autostart entry could not be removed: it may still start when you log in.";
-  if (owner && owner->m_hWnd) {
-    owner->MessageBox(text, nullptr, MB_OK | MB_ICONWARNING);
-  } else {
-    ::MessageBoxW(nullptr, text, nullptr, MB_OK | MB_ICONWARNING);
-  }
+  ShowMessage(owner, text, MB_OK | MB_ICONWARNING);
   return false;
 }
 

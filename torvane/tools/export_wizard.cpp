@@ -249,7 +249,7 @@ void RunExport(CWnd* owner, CSortListCtrl& list, const CString& name, bool rows_
   if (wizard.DoModal() != IDOK) return;
   if (!WriteExportFile(&list, wizard.m_choices)) {
     const CString text = L"The export could not be written to the file:\r\n" + wizard.m_choices.output_path;
-    owner->MessageBox(text, nullptr, MB_OK | MB_ICONWARNING);
+    ShowMessage(owner, text, MB_OK | MB_ICONWARNING);
     return;
   }
   if (wizard.m_nAutoOpen == 1) OpenWithShell(HostPath(wizard.m_choices.output_path));

@@ -4,6 +4,7 @@
 #include "torvane/controls/control_anchoring.h"
 #include "torvane/controls/foo_button.h"
 #include "torvane/controls/vista_bar.h"
+#include "platform/ui/wnd.h"
 #include "torvane/core/program/localisation.h"
 
 #include <windows.h>
@@ -64,6 +65,11 @@ CString WindowsPath(std::string_view host_path) {
   CString result(dos);
   ::HeapFree(::GetProcessHeap(), 0, dos);
   return result;
+}
+
+int ShowMessage(CWnd* owner, const CString& text, unsigned type) {
+  if (owner && owner->m_hWnd) return owner->MessageBox(text, nullptr, type);
+  return ::MessageBoxW(nullptr, text.GetString(), nullptr, type);
 }
 
 void OpenWithShell(std::string_view path) { platform::ShellOpenUrl(path, 0); }

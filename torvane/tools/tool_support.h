@@ -20,6 +20,8 @@ void LoadHeaderBar(CVistaBar& bar, std::string_view section);
 void SetPictureButton(CExtFooButton& button, int bitmap_id);
 // Removes one waiting message of this thread from the queue, if any, and dispatches it.
 void HandleOnePendingMessage();
+// A message box over owner (the desktop when there is none or it has no window); the button pressed.
+int ShowMessage(CWnd* owner, const CString& text, unsigned type);
 // Opens a file or folder with the user's application, as the shell's "open" does.
 void OpenWithShell(std::string_view path);
 
