@@ -1,7 +1,6 @@
 #include "torvane/tools/about_box.h"
 
 #include "platform/ui/data_exchange.h"
-
 #include "torvane/core/program/localisation.h"
 #include "torvane/core/program/product.h"
 #include "torvane/core/store/ini_access.h"

@@ -1,8 +1,7 @@
 #include "torvane/tools/exclude_entry_dialog.h"
 
-#include "platform/ui/data_exchange.h"
-
 #include "platform/text.h"
+#include "platform/ui/data_exchange.h"
 #include "torvane/core/store/global_lists.h"
 #include "torvane/main/window_text.h"
 #include "torvane/resource/resource.h"

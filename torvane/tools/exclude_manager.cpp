@@ -1,7 +1,6 @@
 #include "torvane/tools/exclude_manager.h"
 
 #include "platform/ui/data_exchange.h"
-
 #include "torvane/core/store/pop3_mailbox_file.h"
 #include "torvane/main/window_text.h"
 #include "torvane/resource/resource.h"

@@ -1,8 +1,7 @@
 #include "torvane/tools/exclude_pages.h"
 
-#include "platform/ui/data_exchange.h"
-
 #include "platform/ui/common_dialogs.h"
+#include "platform/ui/data_exchange.h"
 #include "torvane/core/report/job_report.h"
 #include "torvane/core/store/global_lists.h"
 #include "torvane/core/store/pop3_mailbox_file.h"

@@ -1,8 +1,7 @@
 #include "torvane/tools/export_wizard.h"
 
-#include "platform/ui/data_exchange.h"
-
 #include "platform/ui/common_dialogs.h"
+#include "platform/ui/data_exchange.h"
 #include "torvane/controls/sort_list_ctrl.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/main/window_text.h"

@@ -1,14 +1,13 @@
 #include "torvane/tools/pop3_manager.h"
 
 #include "platform/text.h"
+#include "platform/ui/data_exchange.h"
 #include "torvane/core/report/job_report.h"
 #include "torvane/core/store/data_folder.h"
 #include "torvane/core/store/pop3_mailbox_file.h"
 #include "torvane/resource/resource.h"
 #include "torvane/tools/pop3_retrieving.h"
 #include "torvane/tools/tool_support.h"
-
-#include "platform/ui/data_exchange.h"
 
 #include <cstdio>
 #include <vector>

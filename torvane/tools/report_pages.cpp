@@ -1,7 +1,6 @@
 #include "torvane/tools/report_pages.h"
 
 #include "platform/ui/data_exchange.h"
-
 #include "torvane/core/program/paths.h"
 #include "torvane/core/report/job_report.h"
 #include "torvane/core/store/data_folder.h"

@@ -1,7 +1,6 @@
 #include "torvane/tools/report_window.h"
 
 #include "platform/ui/data_exchange.h"
-
 #include "torvane/core/store/job_file.h"
 #include "torvane/core/store/record_names.h"
 #include "torvane/resource/resource.h"

@@ -1,7 +1,6 @@
 #include "torvane/tools/settings_dialog.h"
 
 #include "platform/ui/data_exchange.h"
-
 #include "torvane/core/program/localisation.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/program/settings.h"
