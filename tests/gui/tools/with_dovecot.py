@@ -67,7 +67,8 @@ def main():
         config_path = os.path.join(folder, "dovecot.conf")
         with open(config_path, "w") as f:
             f.write(config)
-        master = subprocess.Popen(["dovecot", "-F", "-c", config_path], start_new_session=True)
+        dovecot = shutil.which("dovecot") or "/usr/sbin/dovecot"  # sbin may be missing from PATH
+        master = subprocess.Popen([dovecot, "-F", "-c", config_path], start_new_session=True)
         if not wait_for_greeting(port, master, time.time() + 20):
             log = os.path.join(folder, "dovecot.log")
             sys.stderr.write("dovecot did not answer\n" + (open(log).read()[-2000:] if os.path.exists(log) else ""))
