@@ -76,6 +76,33 @@
 #define IDC_SPIN_RETRY_INTERVAL 1113
 #define IDC_SPIN_MAX_CONNECTION 1114
 #define IDC_SPIN_PAUSE_INTERVAL 1115
+// The POP3 mailbox editor (ids shared with fields of the account pages).
+#define IDD_POP3 219
+#define IDC_POP3_DETECT 4
+#define IDC_POP3_LOGIN 1012
+#define IDC_POP3_PASSWORD 1013
+#define IDC_POP3_SUBSCRIBE 1014
+#define IDC_POP3_UNSUBSCRIBE 1015
+#define IDC_POP3_SSL 1016
+#define IDC_POP3_REMOVE_PART 1017
+#define IDC_POP3_REMOVE_ALL 1018
+#define IDC_POP3_AUTO_RETRIEVE 1019
+#define IDC_POP3_MAILBOX 1108
+#define IDC_POP3_SERVER 1190
+#define IDC_POP3_PORT 1191
+// The "+" beside the bounced-to mailbox.
+#define IDB_ADD_MAILBOX 171
+// The new-account wizard's pages (their controls are the account pages').
+#define IDD_NEW_ACCOUNT_INFO 205
+#define IDD_NEW_ACCOUNT_SMTP 206
+#define IDD_NEW_ACCOUNT_MORE 207
+#define IDD_NEW_ACCOUNT_BEGIN 234
+// The account manager.
+#define IDD_ACCOUNT_LIST 178
+#define IDC_ACCOUNTS_DELETE 5
+#define IDC_ACCOUNTS_LIST 1008
+#define IDC_ACCOUNTS_MODIFY 1053
+#define IDC_ACCOUNTS_CREATE 1090
 
 // The standalone tool windows.
 #include "tool_dialogs.h"

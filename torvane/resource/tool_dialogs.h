@@ -27,11 +27,11 @@
 #define IDD_REPORT_STATISTICS 253
 #define IDD_SETTINGS 255
 
-// Pictures: the "..." (open) button, the "X" (remove) and "+" (add) buttons, the report window's icon.
+// Pictures: the "..." (open) button, the "X" (remove) and "+" (add) buttons.
 #define IDB_BROWSE_FOLDER 163
 #define IDB_REMOVE_ENTRY 165
-#define IDB_ADD_ENTRY 171
-#define IDI_REPORT 136
+// The "+" picture is the one the account pages show.
+#define IDB_ADD_ENTRY IDB_ADD_MAILBOX
 
 // Controls, by the numbers the windows share.
 #define IDC_EXPORT_HEADING 1000

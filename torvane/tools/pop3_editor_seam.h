@@ -14,7 +14,7 @@ namespace torvane {
 // number it leaves in pop3_no.
 using Pop3EditorRunner = std::function<INT_PTR(CWnd* owner, int& pop3_no)>;
 
-// The program's POP3 mailbox editor.
+// The program's POP3 mailbox editor (CDlgPop3).
 INT_PTR RunPop3MailboxEditor(CWnd* owner, int& pop3_no);
 
 }  // namespace torvane

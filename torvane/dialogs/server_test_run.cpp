@@ -1,33 +1,30 @@
-#include "torvane/dialogs/smtp_detect.h"
+#include "torvane/dialogs/server_test_run.h"
 
-#include "torvane/core/binding/smtp_test.h"
-
+#include <memory>
 
 // What the thread and the waiting window share; the thread keeps it alive after a cancelled wait.
-struct SmtpDetect::Shared {
-  SmtpDetectRequest request;
+struct ServerTestRun::Shared {
+  Work work;
   int result = 0;
   std::string text;
   HANDLE done = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
   ~Shared() { ::CloseHandle(done); }
 };
 
-DWORD WINAPI SmtpDetect::Work(void* parameter) {
+DWORD WINAPI ServerTestRun::Thread(void* parameter) {
   const std::unique_ptr<std::shared_ptr<Shared>> held(static_cast<std::shared_ptr<Shared>*>(parameter));
   Shared& state = **held;
-  const SmtpDetectRequest& r = state.request;
-  state.result =
-      torvane::VelnorSMTPTest(r.sender, r.server, r.port, r.ssl, r.authentication, r.login, r.password, &state.text);
+  state.result = state.work(&state.text);
   ::SetEvent(state.done);
   return 0;
 }
 
-bool SmtpDetect::Run(const SmtpDetectRequest& request) {
+bool ServerTestRun::Run(Work work) {
   auto shared = std::make_shared<Shared>();
-  shared->request = request;
+  shared->work = std::move(work);
   // A Win32 thread: the library is reached through Win32 calls, which a bare POSIX thread may not make here.
   auto* handed = new std::shared_ptr<Shared>(shared);
-  const HANDLE thread = ::CreateThread(nullptr, 0, Work, handed, 0, nullptr);
+  const HANDLE thread = ::CreateThread(nullptr, 0, Thread, handed, 0, nullptr);
   if (!thread) {
     delete handed;
     result_ = 0;
@@ -63,4 +60,14 @@ bool SmtpDetect::Run(const SmtpDetectRequest& request) {
   return true;
 }
 
-void SmtpDetect::Cancel() { cancelled_ = true; }
+bool RunFromButton(ServerTestRun& run, HWND button, const std::function<void(bool)>& hold, ServerTestRun::Work work) {
+  WCHAR caption[64] = {};
+  ::GetWindowTextW(button, caption, 64);
+  ::SetWindowTextW(button, L"Cancel");
+  hold(true);
+  const bool finished = run.Run(std::move(work));
+  if (!::IsWindow(button)) return false;
+  ::SetWindowTextW(button, caption);
+  hold(false);
+  return finished;
+}
