@@ -132,3 +132,21 @@ foreach(pair ${pane_bitmaps})
 endforeach()
 add_custom_target(torvane_pane_bitmaps DEPENDS ${made})
 add_dependencies(torvane_generated_resources torvane_pane_bitmaps)
+
+# The standalone tool windows, and the pictures of their small buttons from the Tango theme (public domain) on white,
+# the colour they draw transparent.
+foreach(picture browse_folder:actions/document-open remove_entry:actions/list-remove)
+  string(REPLACE ":" ";" parts ${picture})
+  list(GET parts 0 name)
+  list(GET parts 1 icon)
+  add_custom_command(OUTPUT ${TORVANE_GENERATED_RESOURCES}/${name}.bmp
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${TORVANE_GENERATED_RESOURCES}
+    COMMAND convert ${tango}/16x16/${icon}.png -background white -flatten -type TrueColor
+            BMP3:${TORVANE_GENERATED_RESOURCES}/${name}.bmp
+    DEPENDS ${tango}/16x16/${icon}.png
+    VERBATIM)
+  list(APPEND tool_pictures ${TORVANE_GENERATED_RESOURCES}/${name}.bmp)
+endforeach()
+add_custom_target(torvane_tool_pictures DEPENDS ${tool_pictures})
+add_dependencies(torvane_generated_resources torvane_tool_pictures)
+add_subdirectory(torvane/tools)

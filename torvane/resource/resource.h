@@ -133,3 +133,6 @@
 #define IDC_PANE_LOG_LABEL 1256
 #define IDC_PANE_TASKS 1268
 #define IDC_PANE_REPORT_DETAILS 1269
+
+// The standalone tool windows.
+#include "tool_dialogs.h"

@@ -1,7 +1,6 @@
 #include "torvane/core/report/report_store.h"
 
 #include "platform/file_bytes.h"
-#include "platform/thread.h"
 #include "torvane/core/report/report_journal.h"
 
 #include <sys/stat.h>
@@ -137,7 +136,12 @@ class ReportStore {
   // The report's entry; starts the flusher on first use.
   std::shared_ptr<ReportEntry> Acquire(const std::string& path) {
     std::lock_guard guard(mutex_);
-    if (!flusher_started_) flusher_started_ = platform::StartThread([this] { FlusherLoop(); });
+    // A thread of the C++ library, not the platform's: it only writes files, and in the Windows program a thread
+    // the platform starts is one of Wine's, which the process's exit could find waiting here and end by force.
+    if (!flusher_started_) {
+      std::thread([this] { FlusherLoop(); }).detach();
+      flusher_started_ = true;
+    }
     auto& slot = entries_[path];
     if (!slot) slot = std::make_shared<ReportEntry>(path);
     return slot;
