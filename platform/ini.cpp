@@ -501,6 +501,16 @@ std::string IniFile::ToBytes() const {
 }
 
 bool IniFile::AppendBytes(std::string& out, size_t& next, size_t budget) const {
+  return AppendPiece(out, nullptr, next, budget);
+}
+
+bool IniFile::AppendBytes(std::string& out, std::string_view& view, size_t& next, size_t budget) const {
+  view = {};
+  return AppendPiece(out, &view, next, budget);
+}
+
+// With view, long sections are handed out in place rather than copied into out.
+bool IniFile::AppendPiece(std::string& out, std::string_view* view, size_t& next, size_t budget) const {
   // next: 0 before the start of the file, then 1 + the number of the section that comes next.
   if (encoding_ == Encoding::kUtf16Le) {
     if (next == 0) out += ToBytes();
@@ -516,7 +526,15 @@ bool IniFile::AppendBytes(std::string& out, size_t& next, size_t budget) const {
   // Whole sections, at least one a call. Only the file's last line can lack its line end, and a piece that ends there
   // ends the file: a section added later is not in these bytes, so the line end it gives that line is not missed.
   while (next <= blocks_.size() && (out.size() == start || out.size() - start < budget)) {
-    out += Text(blocks_[next - 1]);
+    const Block& block = blocks_[next - 1];
+    if (view && block.is_long()) {
+      if (out.size() == start) {
+        *view = Text(block);
+        ++next;
+      }
+      break;
+    }
+    out += Text(block);
     ++next;
   }
   return next > blocks_.size();

@@ -56,6 +56,10 @@ class IniFile {
   // until at least budget bytes were added and moves next, a position that starts at 0, past them. True once the end
   // of the file is in out. A UTF-16LE file comes whole, in one piece.
   bool AppendBytes(std::string& out, size_t& next, size_t budget) const;
+  // The same, but a long section (see above) is never copied: one that comes next when nothing was added yet is given
+  // in view instead (valid until the next change), and one that comes later ends the piece before it. So a writer
+  // copies at most about budget bytes at a time, however large a section grows.
+  bool AppendBytes(std::string& out, std::string_view& view, size_t& next, size_t budget) const;
 
   // The first matching key of the first matching section; nullopt when either is missing.
   std::optional<std::string_view> Get(std::string_view section, std::string_view key) const;
@@ -222,6 +226,7 @@ class IniFile {
   static constexpr size_t kMaxShortBytes = 2048;
 
   static Line Describe(std::string_view line, size_t start, std::uint8_t eol);
+  bool AppendPiece(std::string& out, std::string_view* view, size_t& next, size_t budget) const;
 
   std::string_view Text(const Block& block) const;
   const Block* FindBlock(std::string_view section) const;
