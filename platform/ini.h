@@ -85,6 +85,10 @@ class IniFile {
   // when the section exists or its name cannot be stored.
   bool AppendSection(std::string_view section, const std::vector<std::pair<std::string_view, std::string_view>>& keys);
 
+  // Room for this many more sections in the index of section names, so that a file about to grow by a known number of
+  // sections (a report being built from a list) does not index its sections anew at every step of its growth.
+  void ReserveSections(size_t more);
+
   bool changed() const { return generation_ != 0; }
   // Counts the changes since the file was read: equal numbers mean equal content.
   std::uint64_t generation() const { return generation_; }
@@ -116,6 +120,8 @@ class IniFile {
     // For a name not in the table yet.
     void Insert(std::uint32_t hash, std::uint32_t number);
     void Clear();
+    // Room for names names in all without growing.
+    void Reserve(std::uint32_t names);
 
    private:
     // All zero when empty, so that fresh memory from the system needs no filling.
@@ -123,7 +129,8 @@ class IniFile {
       std::uint32_t hash = 0;
       std::uint32_t number_plus_one = 0;
     };
-    void Grow();
+    void Grow() { Resize(std::max<std::uint32_t>(32, size_ + size_ / 2)); }
+    void Resize(std::uint32_t size);
     Slot* slots() const { return heap_ ? heap_.get() : reinterpret_cast<Slot*>(pages_.data()); }
     // Slots at most four fifths used; large tables lie in pages of their own.
     std::unique_ptr<Slot[]> heap_;
