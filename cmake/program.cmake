@@ -50,6 +50,16 @@ add_custom_command(OUTPUT ${TORVANE_GENERATED_RESOURCES}/torvane.ico
   VERBATIM)
 add_custom_target(torvane_generated_resources DEPENDS ${TORVANE_GENERATED_RESOURCES}/torvane.ico)
 
+# The "+" of the account pages' bounced-to mailbox: Tango "list-add" (public domain) on white, which the button draws
+# transparent.
+add_custom_command(OUTPUT ${TORVANE_GENERATED_RESOURCES}/add_mailbox.bmp
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TORVANE_GENERATED_RESOURCES}
+  COMMAND convert ${tango}/16x16/actions/list-add.png -background white -flatten -type TrueColor
+          BMP3:${TORVANE_GENERATED_RESOURCES}/add_mailbox.bmp
+  VERBATIM)
+add_custom_target(torvane_account_pictures DEPENDS ${TORVANE_GENERATED_RESOURCES}/add_mailbox.bmp)
+add_dependencies(torvane_generated_resources torvane_account_pictures)
+
 # torvane_add_resources(TARGET file.rc [DEPENDS...]): compiles a resource script with wrc into the target.
 function(torvane_add_resources target rc)
   get_filename_component(name ${rc} NAME_WE)
@@ -87,6 +97,7 @@ endfunction()
 add_subdirectory(platform/win32)
 add_subdirectory(platform/ui)
 add_subdirectory(torvane/controls)
+add_subdirectory(torvane/dialogs)
 add_subdirectory(torvane/main)
 
 if(TORVANE_TESTS)
