@@ -108,7 +108,7 @@ BOOL CDlgCompose::OnInitDialog() {
   m_btnMergeFields.SetTextLayout(TRUE, TRUE, FALSE);
   m_btnMergeFields.m_bArrowMark = 1;
   for (CExtFooButton* button : {&m_btnEditAccount, &m_btnEditList}) {
-    button->SetBitmap(IDB_PLUS_BUTTON, RGB(255, 255, 255));
+    button->SetBitmap(IDB_ADD_MAILBOX, RGB(255, 255, 255));
     button->SetTextLayout(FALSE, TRUE, FALSE);
   }
 

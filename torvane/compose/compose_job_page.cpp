@@ -49,7 +49,7 @@ BOOL CDlgComposeJob::OnInitDialog() {
   for (CExtFooButton* button : {&m_btnEditSubscribe, &m_btnEditUnsubscribe}) {
     button->SubclassDlgItem(button == &m_btnEditSubscribe ? IDC_JOBPAGE_EDIT_SUBSCRIBE : IDC_JOBPAGE_EDIT_UNSUBSCRIBE,
                             this);
-    button->SetBitmap(IDB_PLUS_BUTTON, RGB(255, 255, 255));
+    button->SetBitmap(IDB_ADD_MAILBOX, RGB(255, 255, 255));
     button->SetTextLayout(FALSE, TRUE, FALSE);
   }
   JobRecord job;

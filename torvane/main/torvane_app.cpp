@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/win32/window_host_win32.h"
 #include "torvane/controls/menu_hook.h"
+#include "torvane/controls/web_browser.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/program/product.h"
 #include "torvane/main/start_up.h"
@@ -20,6 +21,8 @@ CTorvaneApp theApp;
 BOOL CTorvaneApp::InitInstance() {
   INITCOMMONCONTROLSEX controls{8, 0xFF};
   InitCommonControlsEx(&controls);
+  // Dialog templates name the HTML host's class: it must exist before the first of them is created.
+  CWebBrowser2::RegisterWindowClass();
   // The library, loaded later by file name, echoes its logs into this program's windows.
   platform::win32::PublishWindowHost();
 

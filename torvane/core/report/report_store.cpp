@@ -1,16 +1,17 @@
 #include "torvane/core/report/report_store.h"
 
 #include "platform/file_bytes.h"
-#include "platform/thread.h"
+#include "platform/memory_pages.h"
 #include "torvane/core/report/report_journal.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
+#include <semaphore>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -136,7 +137,12 @@ class ReportStore {
   // The report's entry; starts the flusher on first use.
   std::shared_ptr<ReportEntry> Acquire(const std::string& path) {
     std::lock_guard guard(mutex_);
-    if (!flusher_started_) flusher_started_ = platform::StartThread([this] { FlusherLoop(); });
+    // A thread of the C++ library, not the platform's: it only writes files, and in the Windows program a thread
+    // the platform starts is one of Wine's, which the process's exit could find waiting here and end by force.
+    if (!flusher_started_) {
+      std::thread([this] { FlusherLoop(); }).detach();
+      flusher_started_ = true;
+    }
     auto& slot = entries_[path];
     if (!slot) slot = std::make_shared<ReportEntry>(path);
     return slot;
@@ -165,19 +171,22 @@ class ReportStore {
 
   // Called when a report may soon need writing.
   void Wake() {
-    std::lock_guard guard(mutex_);
-    work_ = true;
-    wake_.notify_one();
+    if (!work_.exchange(true)) wake_.release();
   }
 
  private:
   void FlusherLoop();
+  // Sleeps until Wake or the time (max: no time). A semaphore holds no lock while it waits: a flusher ended in the
+  // wait (the window system ends every other thread when the process exits) leaves the store free for the exit
+  // handler, which a lock held by the ended thread would block for good.
+  void WaitForWork(Clock::time_point until);
 
   std::mutex mutex_;  // guards the fields below; never held while taking an entry's locks
-  std::condition_variable wake_;
   std::unordered_map<std::string, std::shared_ptr<ReportEntry>> entries_;
-  bool work_ = false;
   bool flusher_started_ = false;
+  // Raised by Wake, with one release of the semaphore per raise; lowered by the flusher once it took that release.
+  std::atomic<bool> work_ = false;
+  std::counting_semaphore<> wake_{0};
 };
 
 // Writes the report with its pending changes. With keep_locked the state lock stays held during the write (nobody
@@ -198,13 +207,21 @@ bool WriteEntry(ReportEntry& entry, std::unique_lock<std::mutex>& state, bool ke
   entry.writing = true;
   // Section by section, straight to the file. The file need not be one moment's state: whatever changes meanwhile is
   // also in the new journal, whose values are set again over the file's when the report is read.
+  // A long section (the list of every address) is written from the report itself with the lock held: a copy would
+  // add the largest section of a million-address report to the memory it takes.
   platform::FileReplacement file(entry.path);
   std::string piece;
+  piece.reserve(kWritePiece + kWritePiece / 4);
+  std::string_view long_section;
   size_t next = 0;
   bool ok = true;
   for (bool done = false; ok && !done;) {
     piece.clear();
-    done = entry.ini.AppendBytes(piece, next, kWritePiece);
+    done = entry.ini.AppendBytes(piece, long_section, next, kWritePiece);
+    if (!long_section.empty()) {
+      ok = file.Write(long_section);
+      continue;
+    }
     if (!keep_locked) state.unlock();
     ok = file.Write(piece);
     if (!keep_locked) state.lock();
@@ -227,15 +244,22 @@ bool WriteEntry(ReportEntry& entry, std::unique_lock<std::mutex>& state, bool ke
   return ok;
 }
 
+void ReportStore::WaitForWork(Clock::time_point until) {
+  const bool woken = until == Clock::time_point::max() ? (wake_.acquire(), true) : wake_.try_acquire_until(until);
+  if (woken) work_.store(false);
+}
+
 void ReportStore::FlusherLoop() {
   for (;;) {
     Clock::time_point wake_at = Clock::time_point::max();
+    bool idle = false;
     {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return work_ || !entries_.empty(); });
-      work_ = false;
+      std::lock_guard guard(mutex_);
+      idle = entries_.empty();
     }
+    if (idle) WaitForWork(wake_at);
     const Clock::time_point now = Clock::now();
+    bool wrote = false;
     for (const std::shared_ptr<ReportEntry>& entry : All()) {
       std::unique_lock file_lock(entry->file_mutex, std::defer_lock);
       std::unique_lock state(entry->mutex);
@@ -246,6 +270,7 @@ void ReportStore::FlusherLoop() {
         state.lock();
         WriteEntry(*entry, state, false);
         if (entry->dirty) entry->WriteDue(Clock::now(), wake_at);
+        wrote = true;
       } else if (entry->loaded && !entry->dirty && !entry->writing && now - entry->last_use > kIdleDrop) {
         // Only once read: the journals beside a report not read yet may hold what an earlier process stored.
         entry->DeleteJournals();
@@ -255,10 +280,8 @@ void ReportStore::FlusherLoop() {
       }
       wake_at = std::min(wake_at, now + kIdleCheck);
     }
-    std::unique_lock lock(mutex_);
-    if (wake_at != Clock::time_point::max()) {
-      wake_.wait_until(lock, wake_at, [this] { return work_; });
-    }
+    if (wrote) platform::ReturnFreeHeap();
+    if (wake_at != Clock::time_point::max()) WaitForWork(wake_at);
   }
 }
 
@@ -340,6 +363,8 @@ int FlushReport(const std::string& path, bool release) {
     entry->DeleteJournals();  // nothing was recorded during the write: the file holds every value
     entry->dead = true;
     ReportStore::Get().Remove(*entry);
+    state.unlock();
+    platform::ReturnFreeHeap();
   }
   return 1;
 }
