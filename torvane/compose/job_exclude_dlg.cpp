@@ -6,7 +6,9 @@
 #include "platform/ui/data_exchange.h"
 #include "torvane/core/program/localisation.h"
 #include "torvane/core/store/job_file.h"
+#include "torvane/resource/button_pictures.h"
 #include "torvane/resource/resource.h"
+#include "torvane/resource/tool_dialogs.h"
 
 namespace torvane::compose {
 
@@ -28,7 +30,7 @@ BOOL CDlgJobExclude::OnInitDialog() {
   CDialog::OnInitDialog();
   UpdateData(FALSE);
   m_headerBar.LoadFromIni("DlgJobExclude", LanguageFilePath());
-  m_btnRemove.SetBitmap(IDB_REMOVE_BUTTON, RGB(255, 255, 255));
+  m_btnRemove.SetBitmap(IDB_REMOVE_ENTRY, torvane::kButtonPictureMask);
   m_btnRemove.SetKind(0);
   m_btnRemove.SetTextLayout(FALSE, TRUE, FALSE);
   JobRecord job;
