@@ -105,6 +105,9 @@ add_subdirectory(torvane/dialogs/lists)
 # The compose window's HTML page, its dialogs, the mailing test and the job preview.
 add_subdirectory(torvane/compose/html)
 
+# The compose window, its pages and the dialogs it opens.
+add_subdirectory(torvane/compose)
+
 if(TORVANE_TESTS)
   enable_testing()
   add_subdirectory(tests/gui)

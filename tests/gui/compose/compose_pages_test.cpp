@@ -1,0 +1,324 @@
+// The merge-field menu and what it inserts, the choosers, and the mail-settings and job pages.
+#include "tests/gui/compose/compose_fixture.h"
+
+#include "tests/gui/support/message_box_answer.h"
+#include "torvane/compose/merge_field_menu.h"
+#include "torvane/core/store/account_file.h"
+#include "torvane/core/store/global_lists.h"
+#include "torvane/core/store/pop3_mailbox_file.h"
+#include "torvane/resource/resource.h"
+
+namespace compose_test {
+namespace {
+
+using torvane::compose::kPageHtml;
+using torvane::compose::kPageJob;
+using torvane::compose::kPageMore;
+using torvane::compose::kPageText;
+using torvane::compose::MergeFieldItem;
+
+CString Text(CWnd& page, int id) { return page.GetDlgItem(id)->GetWindowText(); }
+
+void PutOnClipboard(const WCHAR* text) {
+  ::OpenClipboard(nullptr);
+  ::EmptyClipboard();
+  const size_t bytes = (static_cast<size_t>(lstrlenW(text)) + 1) * sizeof(WCHAR);
+  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+  memcpy(::GlobalLock(memory), text, bytes);
+  ::GlobalUnlock(memory);
+  ::SetClipboardData(CF_UNICODETEXT, memory);
+  ::CloseClipboard();
+}
+
+CString ClipboardText() {
+  CString text;
+  if (!::OpenClipboard(nullptr)) return text;
+  if (HANDLE memory = ::GetClipboardData(CF_UNICODETEXT)) {
+    text = static_cast<const WCHAR*>(::GlobalLock(memory));
+    ::GlobalUnlock(memory);
+  }
+  ::CloseClipboard();
+  return text;
+}
+
+using ComposePages = ComposeFixture;
+
+TEST_F(ComposePages, MergeFieldMenuListsLinksGlobalFieldsAndTheSavedListsColumns) {
+  MakeJob(torvane::kJobComposing);
+  for (const char* name : {"Company", "Phone", "Web"}) torvane::SetGlobalField(name, "x");
+  std::vector<unsigned> ids;
+  std::vector<CString> texts;
+  for (const MergeFieldItem& item : torvane::compose::MergeFieldItems(job_no)) {
+    ids.push_back(item.id);
+    texts.push_back(item.text);
+  }
+  EXPECT_EQ(ids, (std::vector<unsigned>{1, 2, 0, 100, 101, 102, 0, 500, 501}));
+  EXPECT_EQ(texts, (std::vector<CString>{L"Unsubscribe Link", L"Subscribe Link", L"", L"[%Company%]", L"[%Phone%]",
+                                         L"[%Web%]", L"", L"(%Email Address%)", L"(%Customer Name%)"}));
+}
+
+TEST_F(ComposePages, MergeFieldMenuWithoutFieldsOrReadableListHoldsTheLinksOnly) {
+  MakeJob(torvane::kJobComposing);
+  gui_test::RemoveTree(*data / "people.txt");
+  std::vector<unsigned> ids;
+  for (const MergeFieldItem& item : torvane::compose::MergeFieldItems(job_no)) ids.push_back(item.id);
+  EXPECT_EQ(ids, (std::vector<unsigned>{1, 2, 0}));
+}
+
+// The field goes in at the caret of the field that had the focus (the subject) or of the current body page,
+// replacing the selection; what the user had copied stays on the clipboard.
+struct InsertCase {
+  const char* name;
+  int page;
+  bool subject_focused;
+  const WCHAR* field;
+  const WCHAR* subject_after;
+  const WCHAR* body_after;  // of the current page's body; null for a page without one
+};
+
+class MergeFieldInsertion : public ComposeFixture, public testing::WithParamInterface<InsertCase> {};
+
+TEST_P(MergeFieldInsertion, GoesInAtTheCaretWithoutTheClipboard) {
+  const InsertCase& c = GetParam();
+  MakeJob(torvane::kJobComposing);
+  Window window;
+  window.m_nJobNo = job_no;
+  MessageBoxAnswer answer(IDNO);
+  CString subject, body;
+  window.Run({[&] {
+                window.ClickTab(c.page);
+                window.SetText(window, IDC_COMPOSE_SUBJECT, L"Hi there");
+                HWND body_edit = c.page == kPageText
+                                     ? window.m_pageText.m_editText.m_hWnd
+                                     : ::GetDlgItem(window.PageWindow(kPageHtml)->m_hWnd, IDC_COMPOSE_HTML_SOURCE);
+                ::SetWindowTextW(body_edit, L"Hello world");
+                ::SendMessageW(body_edit, EM_SETSEL, 6, 6);
+                ::SendDlgItemMessageW(window.m_hWnd, IDC_COMPOSE_SUBJECT, EM_SETSEL, 3, 8);
+                PutOnClipboard(L"the user's copy");
+                const HWND focus = c.subject_focused ? window.m_editSubject.m_hWnd : body_edit;
+                window.ApplyMergeFieldChoice({c.field[0] == L'[' ? 100u : 500u, c.field}, focus);
+                subject = Text(window, IDC_COMPOSE_SUBJECT);
+                body = CWnd::FromHandle(body_edit)->GetWindowText();
+              },
+              [&] { window.Command(ID_COMPOSE_CLOSE); }});
+  EXPECT_EQ(subject, c.subject_after);
+  if (c.body_after) {
+    EXPECT_EQ(body, c.body_after);
+  }
+  EXPECT_EQ(ClipboardText(), L"the user's copy");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MergeFieldInsertion,
+    testing::Values(
+        InsertCase{"ColumnIntoTextBody", kPageText, false, L"(%Customer Name%)", L"Hi there",
+                   L"Hello (%Customer Name%)world"},
+        InsertCase{"GlobalFieldIntoHtmlBody", kPageHtml, false, L"[%Company%]", L"Hi there", L"Hello [%Company%]world"},
+        InsertCase{"ColumnReplacesTheSubjectsSelection", kPageText, true, L"(%Customer Name%)",
+                   L"Hi (%Customer Name%)", L"Hello world"},
+        InsertCase{"NothingOnMailSettings", kPageMore, false, L"[%Company%]", L"Hi there", nullptr}),
+    [](const testing::TestParamInfo<InsertCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ComposePages, MergeFieldButtonsMenuInsertsTheChosenColumnAtTheTextCaret) {
+  MakeJob(torvane::kJobComposing);
+  Window window;
+  window.m_nJobNo = job_no;
+  MessageBoxAnswer answer(IDNO);
+  CString body;
+  window.Run({[&] {
+                window.ClickTab(kPageText);
+                ::SetWindowTextW(window.m_pageText.m_editText.m_hWnd, L"Dear ,");
+                ::SetFocus(window.m_pageText.m_editText.m_hWnd);
+                ::SendMessageW(window.m_pageText.m_editText.m_hWnd, EM_SETSEL, 5, 5);
+                window.PostMessage(WM_COMMAND, MAKEWPARAM(IDC_COMPOSE_MERGE_FIELDS, BN_CLICKED),
+                                   reinterpret_cast<LPARAM>(window.m_btnMergeFields.m_hWnd));
+              },
+              // Inside the menu's loop: the last item is the list's last column.
+              [&] { ::PostMessageW(::GetFocus(), WM_KEYDOWN, VK_UP, 1); },
+              [&] { ::PostMessageW(::GetFocus(), WM_KEYDOWN, VK_RETURN, 1); },
+              [&] {
+                body = window.m_pageText.m_editText.GetWindowText();
+                window.Command(ID_COMPOSE_CLOSE);
+              }});
+  EXPECT_EQ(body, L"Dear (%Customer Name%),");
+}
+
+TEST_F(ComposePages, AttachingCountsFilesOnceAndTotalsTheirSizes) {
+  MakeJob(torvane::kJobComposing);
+  const std::string one = *data / "one.bin", two = *data / "two.bin", three = *data / "Grüße.pdf";
+  gui_test::WriteFile(one, std::string(1000, 'a'));
+  gui_test::WriteFile(two, std::string(2000, 'b'));
+  gui_test::WriteFile(three, std::string(500, 'c'));
+  Window window;
+  window.m_nJobNo = job_no;
+  MessageBoxAnswer answer(IDNO);
+  CString total;
+  int rows = 0;
+  window.Run({[&] {
+                window.m_pageMore.AddAttachments({CString::FromUtf8(one), CString::FromUtf8(two)});
+                // The same file again, and one with a non-ASCII name.
+                CString again = CString::FromUtf8(one);
+                window.m_pageMore.AddAttachments({again, CString::FromUtf8(three)});
+                total = Text(window.m_pageMore, IDC_MORE_ATTACH_TOTAL);
+                rows = window.m_pageMore.m_listAttachments.GetItemCount();
+              },
+              [&] { window.Command(ID_COMPOSE_SAVE); },
+              [&] { window.Command(ID_COMPOSE_CLOSE); }});
+  EXPECT_EQ(rows, 3);
+  EXPECT_EQ(total, L"(Total: 3, Size: 3.4 K)");
+  torvane::JobMessageRecord message;
+  torvane::LoadJobMessage(job_no, &message);
+  EXPECT_EQ(message.Attachments, (std::vector<std::string>{one, two, three}));
+}
+
+TEST_F(ComposePages, XFieldOfTheSameNameInAnyCaseIsRewrittenAndSaved) {
+  MakeJob(torvane::kJobComposing);
+  Window window;
+  window.m_nJobNo = job_no;
+  window.Run({[&] {
+                torvane::compose::CDlgComposeMore& more = window.m_pageMore;
+                window.SetText(more, IDC_MORE_XFIELD_NAME, L"x-mailer");
+                window.SetText(more, IDC_MORE_XFIELD_VALUE, L"old");
+                more.OnSaveXField();
+                window.SetText(more, IDC_MORE_XFIELD_NAME, L"X-Mailer");
+                window.SetText(more, IDC_MORE_XFIELD_VALUE, L"  Torvane  ");
+                more.OnSaveXField();
+                window.SetText(more, IDC_MORE_XFIELD_NAME, L"X-Empty");
+                window.SetText(more, IDC_MORE_XFIELD_VALUE, L" ");
+                more.OnSaveXField();
+              },
+              [&] { window.Command(ID_COMPOSE_SAVE); },
+              [&] { window.Command(ID_COMPOSE_CLOSE); }});
+  torvane::JobMessageRecord message;
+  torvane::LoadJobMessage(job_no, &message);
+  EXPECT_EQ(message.XFieldNames, std::vector<std::string>{"X-Mailer"});
+  EXPECT_EQ(message.XFieldValues, std::vector<std::string>{"Torvane"});
+}
+
+TEST_F(ComposePages, AutoSwitchesDecideWhatFromAndToSave) {
+  MakeJob(torvane::kJobComposing);
+  Window window;
+  window.m_nJobNo = job_no;
+  CString auto_from, to_cleared;
+  window.Run({[&] {
+                auto_from = Text(window.m_pageMore, IDC_MORE_FROM);
+                ::SendDlgItemMessageW(window.m_pageMore.m_hWnd, IDC_MORE_AUTO_TO, BM_CLICK, 0, 0);
+                to_cleared = Text(window.m_pageMore, IDC_MORE_TO);
+                window.SetText(window.m_pageMore, IDC_MORE_TO, L"\"All\" <all@example.test>");
+              },
+              [&] { window.Command(ID_COMPOSE_SAVE); },
+              [&] { window.Command(ID_COMPOSE_CLOSE); }});
+  EXPECT_EQ(auto_from, L"\"Ann Sender\" <ann@example.test>") << "the chosen account's sender";
+  EXPECT_EQ(to_cleared, L"");
+  torvane::JobMessageRecord message;
+  torvane::LoadJobMessage(job_no, &message);
+  EXPECT_EQ(message.AutoFrom, 1);
+  EXPECT_EQ(message.From, "") << "the engine takes the account's sender";
+  EXPECT_EQ(message.AutoTo, 0);
+  EXPECT_EQ(message.To, "\"All\" <all@example.test>");
+}
+
+TEST_F(ComposePages, JobPageStatusLabel) {
+  struct Case {
+    int job, status;
+    const WCHAR* label;
+  };
+  for (const Case& c : {Case{12, 2, L"(Job No=12, Job Status=Paused)"}, Case{3, 0, L"(Job No=3, Job Status=Composing)"},
+                        Case{4, 3, L"(Job No=4, Job Status=Finished)"}, Case{5, 7, L"(Job No=5, Unknown)"}}) {
+    EXPECT_EQ(torvane::compose::CDlgComposeJob::StatusLabel(c.job, c.status), c.label);
+  }
+}
+
+TEST_F(ComposePages, AMailboxThatIsGoneShowsNoSelectionAndSavesEmpty) {
+  MakeJob(torvane::kJobComposing);
+  torvane::Pop3MailboxRecord mailbox;
+  mailbox.Pop3Mailbox = "subscribe@example.test";
+  torvane::SavePop3Mailbox(mailbox);
+  torvane::JobRecord job;
+  torvane::LoadJob(job_no, &job);
+  job.SubscribeMailbox = "SUBSCRIBE@example.test";
+  job.UnsubscribeMailbox = "gone@example.test";
+  torvane::SaveJob(job);
+  Window window;
+  window.m_nJobNo = job_no;
+  CString subscribe, unsubscribe;
+  window.Run({[&] {
+                subscribe = Text(window.m_pageJob, IDC_JOBPAGE_SUBSCRIBE);
+                unsubscribe = Text(window.m_pageJob, IDC_JOBPAGE_UNSUBSCRIBE);
+                window.Command(ID_COMPOSE_SAVE);
+              },
+              [&] { window.Command(ID_COMPOSE_CLOSE); }});
+  EXPECT_EQ(subscribe, L"subscribe@example.test");
+  EXPECT_EQ(unsubscribe, L"");
+  torvane::LoadJob(job_no, &job);
+  EXPECT_EQ(job.SubscribeMailbox, "subscribe@example.test");
+  EXPECT_EQ(job.UnsubscribeMailbox, "");
+}
+
+TEST_F(ComposePages, CancelledAccountCreationReturnsTheChooserToItsAccount) {
+  MakeJob(torvane::kJobComposing);
+  Window window;
+  window.m_nJobNo = job_no;
+  int created_calls = 0;
+  window.m_hooks.new_account = [&] {
+    ++created_calls;
+    return 0;
+  };
+  int selection = -1;
+  window.Run({[&] {
+                HWND from = ::GetDlgItem(window.m_hWnd, IDC_COMPOSE_FROM);
+                ::SendMessageW(from, CB_SETCURSEL, 1, 0);  // "<Create New Mailing Account...>"
+                window.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_COMPOSE_FROM, CBN_SELCHANGE),
+                                   reinterpret_cast<LPARAM>(from));
+                selection = static_cast<int>(::SendMessageW(from, CB_GETCURSEL, 0, 0));
+              },
+              [&] { window.Command(ID_COMPOSE_CLOSE); }});
+  EXPECT_EQ(created_calls, 1);
+  EXPECT_EQ(selection, 0);
+}
+
+TEST_F(ComposePages, ListsFirstRecipientIsTheTestTarget) {
+  MakeJob(torvane::kJobComposing);
+  Window window;
+  window.m_nJobNo = job_no;
+  CString target, counter;
+  window.Run({[&] {
+    target = Text(*window.PageWindow(torvane::compose::kPageTest), IDC_COMPOSE_TEST_TARGET);
+    counter = Text(*window.PageWindow(torvane::compose::kPageTest), IDC_COMPOSE_TEST_COUNTER);
+    window.Command(ID_COMPOSE_CLOSE);
+  }});
+  EXPECT_EQ(target, L"\"Bo\" <bo@example.test>");
+  EXPECT_EQ(counter, L"(1/3)");
+}
+
+TEST_F(ComposePages, EditedAccountReplacesItsRowAndTheAutomaticFrom) {
+  MakeJob(torvane::kJobComposing);
+  Window window;
+  window.m_nJobNo = job_no;
+  window.m_hooks.edit_account = [](int number) {
+    torvane::AccountRecord account;
+    torvane::LoadAccount(number, &account);
+    account.SenderName = "Ann Renamed";
+    torvane::SaveAccount(account);
+    return number;
+  };
+  MessageBoxAnswer answer(IDCANCEL);
+  CString row, from;
+  int rows = 0;
+  window.Run({[&] {
+                window.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_COMPOSE_EDIT_ACCOUNT, BN_CLICKED),
+                                   reinterpret_cast<LPARAM>(window.m_btnEditAccount.m_hWnd));
+                auto* combo = static_cast<CComboBox*>(window.GetDlgItem(IDC_COMPOSE_FROM));
+                row = combo->GetLBText(combo->GetCurSel());
+                rows = combo->GetCount();
+                from = Text(window.m_pageMore, IDC_MORE_FROM);
+              },
+              [&] { window.Command(ID_COMPOSE_CLOSE); }});
+  EXPECT_EQ(row, L"\"Ann Renamed\" <ann@example.test> { Office ( Direct Send ) }");
+  EXPECT_EQ(rows, 2) << "the account's row and the row that creates one";
+  EXPECT_EQ(from, L"\"Ann Renamed\" <ann@example.test>");
+  EXPECT_TRUE(answer.boxes().empty()) << "the automatic sender is not saved, so its refresh is no change";
+}
+
+}  // namespace
+}  // namespace compose_test

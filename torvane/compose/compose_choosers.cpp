@@ -1,0 +1,184 @@
+// CDlgCompose: the From and To choosers, their "+" buttons, and the merge-field menu.
+#include "torvane/compose/compose_dlg.h"
+
+#include "torvane/compose/edit_insert.h"
+#include "torvane/dialogs/account_editor.h"
+#include "platform/ui/menu.h"
+
+#include <shellapi.h>
+#include "torvane/core/store/account_file.h"
+#include "torvane/core/store/record_names.h"
+#include "torvane/core/store/recipients_list_file.h"
+#include "torvane/resource/resource.h"
+
+namespace torvane::compose {
+namespace {
+
+CComboBox& Combo(CWnd& window, int id) { return *ui::TempControl<CComboBox>(::GetDlgItem(window.m_hWnd, id)); }
+
+CString AccountRow(const AccountRecord& account) {
+  return CString::Formatted(L"\"%s\" <%s> { %s }", account.SenderName, account.EmailAddress,
+                            DescribeAccount(account.AccountNo));
+}
+
+CString ListRow(int list_no) { return CString::Formatted(L"<Auto> { %s }", DescribeRecipientsList(list_no)); }
+
+}  // namespace
+
+int CDlgCompose::SelectedRowData(int combo_id, int index) const {
+  if (index < 0) return 0;
+  return static_cast<int>(::SendDlgItemMessageW(m_hWnd, combo_id, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
+}
+
+void CDlgCompose::ChooseCreated(int combo_id, int& shown_index, int number, const CString& row_text) {
+  CComboBox& combo = Combo(*this, combo_id);
+  const int row = combo.InsertString(combo.GetCount() - 1, row_text);
+  combo.SetItemData(row, static_cast<DWORD_PTR>(number));
+  combo.SetCurSel(row);
+  shown_index = row;
+}
+
+void CDlgCompose::OnFromChanged() {
+  if (!UpdateData(TRUE)) return;
+  if (m_nAccount >= 0 && SelectedRowData(IDC_COMPOSE_FROM, m_nAccount) == 0) {
+    const int number = m_hooks.new_account ? m_hooks.new_account() : 0;
+    AccountRecord account;
+    if (number == 0 || !LoadAccount(number, &account)) {
+      m_nAccount = shown_account_;
+      Combo(*this, IDC_COMPOSE_FROM).SetCurSel(m_nAccount);
+      return;
+    }
+    ChooseCreated(IDC_COMPOSE_FROM, m_nAccount, number, AccountRow(account));
+  }
+  shown_account_ = m_nAccount;
+  RefreshAutoFrom();
+}
+
+void CDlgCompose::OnToChanged() {
+  if (!UpdateData(TRUE)) return;
+  if (m_nList >= 0 && SelectedRowData(IDC_COMPOSE_TO, m_nList) == 0) {
+    const int number = m_hooks.new_list ? m_hooks.new_list() : 0;
+    if (number == 0 || !LoadRecipientsList(number)) {
+      m_nList = shown_list_;
+      Combo(*this, IDC_COMPOSE_TO).SetCurSel(m_nList);
+      return;
+    }
+    ChooseCreated(IDC_COMPOSE_TO, m_nList, number, ListRow(number));
+  }
+  shown_list_ = m_nList;
+  ReloadTestRecipient();
+}
+
+int CDlgCompose::EditAccount(int account_no) {
+  if (m_hooks.edit_account) return m_hooks.edit_account(account_no);
+  CDlgAccount editor(this);
+  editor.m_nAccountNo = account_no;
+  return editor.DoModal() == IDOK ? editor.m_nAccountNo : 0;
+}
+
+void CDlgCompose::OnEditAccount() {
+  if (!UpdateData(TRUE) || m_nAccount < 0) return;
+  const int shown = SelectedRowData(IDC_COMPOSE_FROM, m_nAccount);
+  const int number = EditAccount(shown);
+  AccountRecord account;
+  if (number == 0 || !LoadAccount(number, &account)) return;
+  if (shown == 0) {
+    // Made from the "<Create New Mailing Account...>" row, which stays last.
+    ChooseCreated(IDC_COMPOSE_FROM, m_nAccount, number, AccountRow(account));
+    shown_account_ = m_nAccount;
+    RefreshAutoFrom();
+    return;
+  }
+  CComboBox& combo = Combo(*this, IDC_COMPOSE_FROM);
+  combo.DeleteString(static_cast<UINT>(m_nAccount));
+  const int row = combo.InsertString(m_nAccount, AccountRow(account));
+  combo.SetItemData(row, static_cast<DWORD_PTR>(number));
+  combo.SetCurSel(row);
+  RefreshAutoFrom();
+}
+
+void CDlgCompose::OnEditList() {
+  if (!UpdateData(TRUE) || m_nList < 0) return;
+  const int number = SelectedRowData(IDC_COMPOSE_TO, m_nList);
+  RecipientsListSettings list;
+  if (number == 0 || !LoadRecipientsList(number, &list)) return;
+  const bool ctrl_down = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
+  if (ctrl_down && list.RcptlistType != kListDatabase) {
+    const CString file = CString::FromUtf8(list.TargetFile);
+    if (m_hooks.open_file) {
+      m_hooks.open_file(file);
+    } else {
+      ::ShellExecuteW(m_hWnd, L"open", file, nullptr, nullptr, SW_SHOWNORMAL);
+    }
+    return;
+  }
+  if (!m_hooks.edit_list || !m_hooks.edit_list(number, list.RcptlistType)) return;
+  CComboBox& combo = Combo(*this, IDC_COMPOSE_TO);
+  combo.DeleteString(static_cast<UINT>(m_nList));
+  const int row = combo.InsertString(m_nList, ListRow(number));
+  combo.SetItemData(row, static_cast<DWORD_PTR>(number));
+  combo.SetCurSel(row);
+  ReloadTestRecipient();
+}
+
+LRESULT CDlgCompose::OnRefreshAutoFrom(WPARAM, LPARAM) {
+  RefreshAutoFrom();
+  return 0;
+}
+
+void CDlgCompose::RefreshAutoFrom() {
+  if (m_nAccount < 0) return;
+  AccountRecord account;
+  if (!LoadAccount(SelectedRowData(IDC_COMPOSE_FROM, m_nAccount), &account)) return;
+  m_pageMore.ShowAutoFrom(CString::Formatted(L"\"%s\" <%s>", account.SenderName, account.EmailAddress));
+}
+
+void CDlgCompose::ReloadTestRecipient() {
+  if (m_nList < 0) return;
+  m_pageTest->ReloadRecipients(SelectedRowData(IDC_COMPOSE_TO, m_nList));
+}
+
+void CDlgCompose::InsertMergeField() {
+  const HWND focus_before = focus_before_menu_ ? focus_before_menu_ : ::GetFocus();
+  focus_before_menu_ = nullptr;
+  if (context_.read_only || !m_pageJob.UpdateData(TRUE)) return;
+  const std::vector<MergeFieldItem> items = MergeFieldItems(m_nJobNo);
+  CMenu menu;
+  menu.CreatePopupMenu();
+  const bool links = CurrentPage() == kPageHtml;
+  for (const MergeFieldItem& item : items) {
+    if (item.id == 0) {
+      menu.AppendMenu(MF_SEPARATOR);
+      continue;
+    }
+    const bool grayed = !links && (item.id == kUnsubscribeLinkItem || item.id == kSubscribeLinkItem);
+    menu.AppendMenu(MF_STRING | (grayed ? MF_GRAYED : 0), item.id, item.text);
+  }
+  m_btnMergeFields.RedrawWindow();
+  CRect button;
+  m_btnMergeFields.GetWindowRect(&button);
+  const UINT chosen = menu.TrackPopupMenu(TPM_RETURNCMD | TPM_RIGHTBUTTON, button.left, button.bottom, this);
+  for (const MergeFieldItem& item : items) {
+    if (item.id != 0 && item.id == chosen) ApplyMergeFieldChoice(item, focus_before);
+  }
+}
+
+void CDlgCompose::ApplyMergeFieldChoice(const MergeFieldItem& item, HWND focus_before) {
+  if (context_.read_only) return;
+  if (item.id == kUnsubscribeLinkItem || item.id == kSubscribeLinkItem) {
+    if (CurrentPage() != kPageHtml) return;
+    const int kind = item.id == kUnsubscribeLinkItem ? 0 : 1;
+    const CString mailbox = kind == 0 ? m_pageJob.m_strUnsubscribeMailbox : m_pageJob.m_strSubscribeMailbox;
+    const CString link = m_hooks.scribe_link ? m_hooks.scribe_link(m_nJobNo, kind, mailbox) : CString();
+    if (!link.IsEmpty()) m_pageHtml->InsertHtml(link);
+  } else if (focus_before && focus_before == m_editSubject.m_hWnd) {
+    InsertAtCaret(m_editSubject.m_hWnd, item.text);
+  } else if (CurrentPage() == kPageHtml) {
+    m_pageHtml->InsertText(item.text);
+  } else if (CurrentPage() == kPageText) {
+    InsertAtCaret(m_pageText.m_editText.m_hWnd, item.text);
+  }
+  FocusCurrentPage();
+}
+
+}  // namespace torvane::compose
