@@ -74,14 +74,40 @@ endfunction()
 # torvane_copy_program_folder(TARGET folder): the program's files and the library into folder, as beside the
 # installed program.
 include(${PROJECT_SOURCE_DIR}/torvane/program_files.cmake)
+# The icon files the program index file names, made from the Tango theme (public domain): [Toolbar] key, then the
+# theme's context and icon name.
+set(TORVANE_PROGRAM_ICONS
+  composing apps/accessories-text-editor
+  sending actions/mail-send-receive
+  paused actions/media-playback-pause
+  finished actions/mail-mark-not-junk)
+
+# torvane_make_program_icons(TARGET folder): the icons into folder/icons, each with its 16, 24 and 32 pixel images.
+function(torvane_make_program_icons target folder)
+  set(made)
+  set(pairs ${TORVANE_PROGRAM_ICONS})
+  while(pairs)
+    list(POP_FRONT pairs key source)
+    set(icon ${folder}/icons/${key}.ico)
+    add_custom_command(OUTPUT ${icon}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}/icons
+      COMMAND icotool -c -o ${icon} ${tango}/16x16/${source}.png ${tango}/24x24/${source}.png
+              ${tango}/32x32/${source}.png
+      VERBATIM)
+    list(APPEND made ${icon})
+  endwhile()
+  add_custom_target(${target} ALL DEPENDS ${made})
+endfunction()
+
 function(torvane_copy_program_folder target folder)
   torvane_copy_program_files(${target}_files ${folder})
+  torvane_make_program_icons(${target}_icons ${folder})
   add_custom_command(OUTPUT ${folder}/libVelnor.so
     COMMAND ${CMAKE_COMMAND} -E copy ${TORVANE_VELNOR_LIBRARY} ${folder}/libVelnor.so
     DEPENDS ${TORVANE_VELNOR_LIBRARY}
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${folder}/libVelnor.so)
-  add_dependencies(${target} ${target}_files)
+  add_dependencies(${target} ${target}_files ${target}_icons)
 endfunction()
 
 add_subdirectory(platform/win32)

@@ -9,6 +9,14 @@
 #define IDR_MAIN_MENU 136
 #define IDR_MAIN_ACCELERATOR 138
 
+// Controls of the main window.
+#define IDC_JOB_LIST 1008
+#define IDC_PANE_TABS 1031
+#define IDC_PANE_PLACE 1093
+#define IDC_TASK_BAR_PLACE 1094
+#define IDC_SPLITTER_PANES 1097
+#define IDC_SPLITTER_TASKS 1098
+
 // Commands of the main window.
 #define ID_PANE_SWITCH 12345
 #define ID_HELP_TOPICS 32772

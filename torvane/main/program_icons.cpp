@@ -1,0 +1,26 @@
+#include "torvane/main/program_icons.h"
+
+#include <shellapi.h>
+
+#include "platform/ui/cstring.h"
+#include "platform/ui/win_app.h"
+#include "torvane/core/program/paths.h"
+#include "torvane/core/store/ini_access.h"
+
+namespace torvane {
+
+std::string ProgramIconFile(std::string_view key) {
+  const std::string file = ReadIniString("", "Toolbar", key, ProgramPath(".dbi"));
+  if (file.empty()) return {};
+  const bool absolute = file.front() == '/' || file.front() == '\\' || (file.size() > 1 && file[1] == ':');
+  return absolute ? file : ProgramPath(file);
+}
+
+HICON ExtractFirstIcon(const std::string& path) {
+  if (path.empty()) return nullptr;
+  HICON icon = ::ExtractIconW(AfxGetInstanceHandle(), CString::FromUtf8(path), 0);
+  // 1 means "not a file with icons".
+  return reinterpret_cast<UINT_PTR>(icon) > 1 ? icon : nullptr;
+}
+
+}  // namespace torvane
