@@ -7,7 +7,9 @@
 
 namespace {
 
-void BM_MeasureTaskPane(benchmark::State& state) {
+// Measures the text, and draws it too when the argument is 1.
+void BM_TaskPane(benchmark::State& state) {
+  const bool draw = state.range(0) != 0;
   HtmlFixedDrawing drawing;
   drawing.canvas.keep_texts = false;
   drawing.drawer.max_width = 240;
@@ -15,25 +17,12 @@ void BM_MeasureTaskPane(benchmark::State& state) {
   for (auto _ : state) {
     HtmlSize size;
     drawing.drawer.MeasureHtml(drawing.canvas, text, size);
+    if (draw) drawing.drawer.DrawMeasuredHtml(drawing.canvas, HtmlRect{0, 0, size.cx, size.cy});
     benchmark::DoNotOptimize(size);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size() * 2));
 }
-BENCHMARK(BM_MeasureTaskPane);
-
-void BM_MeasureAndDrawTaskPane(benchmark::State& state) {
-  HtmlFixedDrawing drawing;
-  drawing.canvas.keep_texts = false;
-  drawing.drawer.max_width = 240;
-  const std::u16string text = TaskPaneMarkup();
-  for (auto _ : state) {
-    HtmlSize size;
-    drawing.drawer.MeasureHtml(drawing.canvas, text, size);
-    drawing.drawer.DrawMeasuredHtml(drawing.canvas, HtmlRect{0, 0, size.cx, size.cy});
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size() * 2));
-}
-BENCHMARK(BM_MeasureAndDrawTaskPane);
+BENCHMARK(BM_TaskPane)->ArgName("draw")->Arg(0)->Arg(1);
 
 }  // namespace
 

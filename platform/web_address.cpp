@@ -1,19 +1,13 @@
 #include "platform/web_address.h"
 
 #include "platform/shell_open.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace platform {
 namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-         });
-}
 
 // RFC 3986's unreserved and reserved characters and "%" of its escapes.
 bool IsUriCharacter(char c) {
