@@ -52,6 +52,9 @@ BOOL DrawMenuItem(DRAWITEMSTRUCT* draw, CWnd* window);
 BOOL IsMenuOwnerDrawn(HMENU menu);
 LRESULT HandleMenuChar(HMENU menu, UINT character, UINT flags);
 
+// Shows image beside every menu item of command id (index -1 removes it).
+void SetMenuCommandImage(UINT command, CImgDesc image);
+
 // The record of the item at position (by_position) or with command or sub-menu id in menu.
 MenuItemRecord GetMenuItemRecord(HMENU menu, UINT item, bool by_position);
 

@@ -1,5 +1,8 @@
 #include "torvane/main/job_row.h"
 
+#include <windows.h>
+#include <commctrl.h>
+
 namespace torvane {
 
 std::string JobStatusText(int status) {
@@ -67,6 +70,20 @@ JobButtonStates JobButtonsFor(int job_no, bool job_read, int status) {
       break;
   }
   return states;
+}
+
+unsigned char ToolbarButtonState(JobButtonState state) {
+  switch (state) {
+    case JobButtonState::kEnabled:
+      return TBSTATE_ENABLED;
+    case JobButtonState::kGreyed:
+      return TBSTATE_INDETERMINATE;
+    case JobButtonState::kHidden:
+      return TBSTATE_ENABLED | TBSTATE_HIDDEN;
+    case JobButtonState::kPressed:
+      return TBSTATE_ENABLED | TBSTATE_CHECKED;
+  }
+  return TBSTATE_ENABLED;
 }
 
 }  // namespace torvane

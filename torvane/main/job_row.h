@@ -49,5 +49,8 @@ struct JobButtonStates {
 // The toolbar's job buttons for the shown job: job number 0 is no job; job_read is false when its file could not be
 // read, so only Preview (of that number) is offered.
 JobButtonStates JobButtonsFor(int job_no, bool job_read, int status);
+// The toolbar button state (TBSTATE_*) that shows state: greyed is the indeterminate look, and such a button does
+// not click.
+unsigned char ToolbarButtonState(JobButtonState state);
 
 }  // namespace torvane

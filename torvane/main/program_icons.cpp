@@ -23,4 +23,14 @@ HICON ExtractFirstIcon(const std::string& path) {
   return reinterpret_cast<UINT_PTR>(icon) > 1 ? icon : nullptr;
 }
 
+HICON LoadFileIcon(const WCHAR* path, int size) {
+  if (!path || !*path) return nullptr;
+  // The file's own small image looks better than the large one shrunk.
+  if (HANDLE icon = ::LoadImageW(nullptr, path, IMAGE_ICON, size, size, LR_LOADFROMFILE)) {
+    return static_cast<HICON>(icon);
+  }
+  HICON icon = ::ExtractIconW(AfxGetInstanceHandle(), path, 0);
+  return reinterpret_cast<UINT_PTR>(icon) > 1 ? icon : nullptr;
+}
+
 }  // namespace torvane

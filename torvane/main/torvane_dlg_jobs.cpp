@@ -4,6 +4,7 @@
 #include "torvane/core/report/job_report.h"
 #include "torvane/core/store/job_file.h"
 #include "torvane/main/program_icons.h"
+#include "torvane/resource/resource.h"
 
 namespace {
 
@@ -81,4 +82,34 @@ void CTorvaneDlg::RefreshJobRow(int job_no, int mode, BOOL select) {
 
   m_shownJob = job_no;
   m_shownStatus = job_no == 0 ? CString(L"Ready.") : CString::Formatted(L"Ready. [Job=%d]", job_no);
+  ++m_rowRefreshes;
+  ApplyShownJob();
+}
+
+void CTorvaneDlg::ApplyShownJob() {
+  ShowJobInPanes(m_shownJob);
+  CToolBar& toolbar = m_chrome.m_wndToolbar;
+  if (toolbar.m_hWnd) {
+    const std::pair<UINT, torvane::JobButtonState> buttons[] = {{ID_JOB_SEND, m_shownButtons.send},
+                                                                {ID_JOB_PAUSE, m_shownButtons.pause},
+                                                                {ID_JOB_RESEND, m_shownButtons.resend},
+                                                                {ID_JOB_PREVIEW, m_shownButtons.preview}};
+    for (const auto& [command, state] : buttons) {
+      toolbar.SendMessage(TB_SETSTATE, command, torvane::ToolbarButtonState(state));
+    }
+  }
+  CExtStatusControlBar& status = m_chrome.m_wndStatusBar;
+  if (status.m_hWnd && m_chrome.m_nReadyPane >= 0) status.SetPaneText(m_chrome.m_nReadyPane, m_shownStatus);
+}
+
+CString CTorvaneDlg::ShownStatusText() const {
+  const CExtStatusControlBar& status = m_chrome.m_wndStatusBar;
+  if (status.m_hWnd && m_chrome.m_nReadyPane >= 0) return status.GetPaneText(m_chrome.m_nReadyPane);
+  return m_shownStatus;
+}
+
+int CTorvaneDlg::SelectedJob() const {
+  std::vector<int> rows;
+  m_listJobs.GetSelectedItems(rows);
+  return rows.empty() ? 0 : static_cast<int>(m_listJobs.GetRowUserData(rows.front()));
 }

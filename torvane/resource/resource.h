@@ -44,3 +44,17 @@
 // The font combo's face marks.
 #define IDB_FONT_OTHER 150
 #define IDB_FONT_TRUETYPE 151
+// The main window's chrome and exit prompt.
+#define IDD_DLG_CLOSE 132
+#define IDI_DLG_CLOSE 132
+#define IDR_TRAY_MENU 137
+#define IDB_TASKBAR_LARGE 140
+#define IDB_TASKBAR_LARGE_DISABLED 141
+#define IDB_TASKBAR_SMALL_DISABLED 142
+#define IDB_TASKBAR_SMALL 143
+#define IDC_DLG_CLOSE_EXIT 6
+#define ID_ACCOUNT_NEW 32904
+#define ID_LIST_NEW 32908
+#ifndef IDC_STATIC
+#define IDC_STATIC (-1)
+#endif

@@ -27,6 +27,11 @@ class MainWindow : public testing::Test {
     setenv("XDG_DATA_HOME", home_folder->path().c_str(), 1);
     product = torvane::ProgramPath(".ver");
     gui_test::WriteFile(product, "[Software]\r\nDataFolder=Main\r\n");
+    // The program index file beside the program, named after this test program.
+    index_file = torvane::ProgramPath(".dbi");
+    std::string index;
+    ASSERT_TRUE(gui_test::ReadFileBytes(torvane::ProgramPath("torvane.dbi"), &index));
+    gui_test::WriteFile(index_file, index);
     ASSERT_TRUE(torvane::PrepareProgramDataFolder());
     ASSERT_EQ(torvane::ActivatePreviousInstance(instance), 0);  // registers the window class
   }
@@ -34,6 +39,7 @@ class MainWindow : public testing::Test {
     if (dialog.m_hWnd) dialog.DestroyWindow();
     torvane::StopEngine();
     gui_test::RemoveTree(product);
+    gui_test::RemoveTree(index_file);
   }
 
   // An account and a list, so that jobs can be stored.
@@ -83,6 +89,7 @@ class MainWindow : public testing::Test {
 
   std::unique_ptr<gui_test::TempFolder> home_folder;
   std::string product;
+  std::string index_file;
   torvane::SingleInstance instance;
   CTorvaneDlg dialog;
 };
@@ -116,7 +123,7 @@ TEST_F(MainWindow, WithoutJobsTheListIsEmptyAndNoJobIsOffered) {
 
   // The four state images, from the icon files the program index file names.
   EXPECT_EQ(dialog.JobStatusImages().GetImageCount(), 4);
-  EXPECT_EQ(list.GetImageList(LVSIL_SMALL), &dialog.JobStatusImages());
+  EXPECT_EQ(list.GetImageList(LVSIL_SMALL)->m_hImageList, dialog.JobStatusImages().m_hImageList);
 
   // The pane tabs.
   CCustomTabCtrl& tabs = dialog.PaneTabs();
