@@ -5,6 +5,7 @@
 #include "torvane/main/program_icons.h"
 #include "torvane/resource/resource.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace {
@@ -171,6 +172,16 @@ void CExtDlgFunction::AddToolbarButton(int command_id, const WCHAR* icon_file, c
   m_arrMinButtonWidths.push_back(0);
 }
 
+int CExtDlgFunction::ToolbarFontLabelWidth(const WCHAR* label) const {
+  HDC dc = ::GetDC(m_wndToolbar.m_hWnd);
+  HGDIOBJ old = ::SelectObject(dc, static_cast<HFONT>(m_fontToolbar));
+  SIZE size{};
+  ::GetTextExtentPoint32W(dc, label, lstrlenW(label), &size);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(m_wndToolbar.m_hWnd, dc);
+  return size.cx + 2 * ::GetSystemMetrics(SM_CXBORDER) + 14;
+}
+
 void CExtDlgFunction::AddToolbarImage(const ToolbarButtonRecord& record, int width, int height) {
   CString file = record.icon_file;
   file.MakeLower();
@@ -230,14 +241,17 @@ BOOL CExtDlgFunction::CreateToolbar(int image_width, int image_height, int label
     m_wndToolbar.SetButtonInfo(index, record.command_id, BTNS_BUTTON, index);
     const CString label = CString::FromUtf8(torvane::LangString(CString(record.text).ToUtf8(), "ToolBar"));
     m_wndToolbar.SetButtonText(index, label);
-    const int width = std::max(MeasureToolbarButton(m_pOwner, label, image_width, label_mode),
-                               m_arrMinButtonWidths[i]);
+    // Never narrower than the label in the toolbar's own font, which may be wider than the icon-title font.
+    const int width = std::max({MeasureToolbarButton(m_pOwner, label, image_width, label_mode),
+                                m_arrMinButtonWidths[i], ToolbarFontLabelWidth(label)});
     TBBUTTONINFOW info{};
     info.cbSize = sizeof info;
     info.dwMask = TBIF_SIZE;
     info.cx = static_cast<WORD>(width);
     m_wndToolbar.SendMessage(TB_SETBUTTONINFOW, record.command_id, reinterpret_cast<LPARAM>(&info));
   }
+  // The control measures its text row only when the button size is set again once the labels exist.
+  m_wndToolbar.SetSizes(CSize(image_width + 28, image_width + 27), CSize(image_width, image_height));
   return TRUE;
 }
 

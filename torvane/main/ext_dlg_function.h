@@ -82,5 +82,6 @@ class CExtDlgFunction : public CWnd {
 
  private:
   void AddToolbarImage(const ToolbarButtonRecord& record, int width, int height);
+  int ToolbarFontLabelWidth(const WCHAR* label) const;
   std::vector<CImageList> m_taskBarImages;
 };
