@@ -338,6 +338,8 @@ MenuItemRecord GetMenuItemRecord(HMENU menu, UINT item, bool by_position) {
   return record;
 }
 
+void SetMenuCommandText(UINT command, const CString& text) { Maps().MenuTextById[command] = text; }
+
 void SetMenuCommandImage(UINT command, CImgDesc image) {
   if (image.image_list && image.index >= 0) {
     Maps().MenuImageById[command] = image;

@@ -166,7 +166,7 @@ void CExtDlgFunction::AddToolbarButton(int command_id, const WCHAR* icon_file, c
     path.Replace(L"/", L"\\");
     while (path.Replace(L"\\\\", L"\\") > 0) {
     }
-    CopyCut(record.icon_file, path);
+    lstrcpynW(record.icon_file, path, static_cast<int>(std::size(record.icon_file)) - 1);  // 254 at most
   }
   m_arrButtons.push_back(record);
   m_arrMinButtonWidths.push_back(0);

@@ -3,6 +3,7 @@
 
 #include "platform/ui/menu.h"
 #include "platform/ui/win_app.h"
+#include "torvane/controls/menu_items.h"
 #include "torvane/core/engine/send_engine.h"
 #include "torvane/core/program/product.h"
 #include "torvane/core/store/job_file.h"
@@ -33,7 +34,10 @@ void CTorvaneDlg::OnUpdateJobCommand(CCmdUI* ui) {
   const bool busy = read && torvane::JobLiveThreads(job_no) > 0;
   const torvane::JobCommandRule rule = torvane::JobCommandRuleFor(ui->m_nID, read, job.Status, busy);
   if (rule.state != torvane::CommandState::kUnchanged) ui->Enable(rule.state == torvane::CommandState::kEnabled);
-  if (rule.text) ui->SetText(rule.text);
+  if (rule.text) {
+    ui->SetText(rule.text);
+    torvane::SetMenuCommandText(ui->m_nID, rule.text);  // what the owner-drawn item shows
+  }
 }
 
 // Menu items, accelerators and the commands other windows send have no control window: their rule decides first.
