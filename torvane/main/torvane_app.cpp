@@ -3,7 +3,9 @@
 #include "platform/files.h"
 #include "platform/win32/window_host_win32.h"
 #include "torvane/controls/menu_hook.h"
+#include "torvane/core/engine/send_engine.h"
 #include "torvane/core/program/paths.h"
+#include "torvane/core/report/job_report.h"
 #include "torvane/core/program/product.h"
 #include "torvane/main/start_up.h"
 #include "torvane/main/torvane_dlg.h"
@@ -44,6 +46,10 @@ BOOL CTorvaneApp::InitInstance() {
   torvane::InstallMenuHook();
   dialog.DoModal();
   torvane::UninstallMenuHook();
+  // Every report on disk and no engine thread left when the process ends: one still running gets the process
+  // killed, and what it had not written is lost.
+  torvane::StopEngine();
+  torvane::CloseJobReports();
   m_pMainWnd = nullptr;
   return FALSE;
 }

@@ -5,9 +5,10 @@
 #include "torvane/controls/menu_items.h"
 #include "torvane/main/job_commands.h"
 
+#include "tests/gui/support/message_box_answer.h"
+
 namespace {
 
-using gui_test::DialogAnswerer;
 using gui_test::MainWindow;
 using torvane::CommandState;
 
@@ -112,13 +113,13 @@ TEST_F(MainWindow, ACommandTheRuleRefusesDoesNothingEvenWhenItArrivesWithoutTheM
   torvane::SaveJob(job);
   dialog.RefreshJobRow(sending, CTorvaneDlg::kFillRow, TRUE);
 
-  DialogAnswerer yes(IDYES);
+  MessageBoxAnswer yes(IDYES);
   // The Delete key, a menu item and the preview pane's button all arrive as WM_COMMAND without a control window.
   for (UINT command : {ID_JOB_DELETE, ID_JOB_RESET}) {
     dialog.SendMessage(WM_COMMAND, command, 0);
     gui_test::PumpUntil([] { return false; }, 200);
   }
-  EXPECT_TRUE(yes.captions().empty());
+  EXPECT_TRUE(yes.boxes().empty());
   EXPECT_TRUE(torvane::LoadJob(sending, &job));
   EXPECT_EQ(job.Status, torvane::kJobSending);
   EXPECT_GE(RowOf(sending), 0);
@@ -133,16 +134,17 @@ TEST_F(MainWindow, DeleteAndResetAskFirstAndActOnlyOnYes) {
 
   dialog.RefreshJobRow(first, CTorvaneDlg::kFillRow, TRUE);
   {
-    DialogAnswerer no(IDNO);
+    MessageBoxAnswer no(IDNO);
     dialog.SendMessage(WM_COMMAND, ID_JOB_DELETE, 0);
-    ASSERT_EQ(no.captions().size(), 1u);
+    ASSERT_EQ(no.boxes().size(), 1u);
+    EXPECT_EQ(no.boxes()[0].text, L"Are you sure to delete selected job (First)?");
   }
   EXPECT_TRUE(torvane::LoadJob(first));
   EXPECT_GE(RowOf(first), 0);
   {
-    DialogAnswerer yes(IDYES);
+    MessageBoxAnswer yes(IDYES);
     dialog.SendMessage(WM_COMMAND, ID_JOB_DELETE, 0);
-    ASSERT_EQ(yes.captions().size(), 1u);
+    ASSERT_EQ(yes.boxes().size(), 1u);
   }
   EXPECT_FALSE(torvane::LoadJob(first));
   EXPECT_LT(RowOf(first), 0);
@@ -151,9 +153,11 @@ TEST_F(MainWindow, DeleteAndResetAskFirstAndActOnlyOnYes) {
 
   dialog.RefreshJobRow(done, CTorvaneDlg::kFillRow, TRUE);
   {
-    DialogAnswerer yes(IDYES);
+    MessageBoxAnswer yes(IDYES);
     dialog.SendMessage(WM_COMMAND, ID_JOB_RESET, 0);
-    ASSERT_EQ(yes.captions().size(), 1u);
+    ASSERT_EQ(yes.boxes().size(), 1u);
+    EXPECT_EQ(yes.boxes()[0].text, L"Are you sure to reset status of job (Done)?\r\nReseting will clear the job's "
+                                   L"history results and logs.");
   }
   torvane::JobRecord job;
   ASSERT_TRUE(torvane::LoadJob(done, &job));
@@ -170,8 +174,9 @@ TEST_F(MainWindow, TheFirstSendStartsTheEngineWhenNoAccountExistedAtStartUp) {
   const int job = StoreJob("Later", torvane::kJobComposing);
   dialog.RefreshJobRow(job, CTorvaneDlg::kAddRow, TRUE);
 
-  DialogAnswerer ok(IDOK);  // a refusal of the send would show a box
+  MessageBoxAnswer ok(IDOK);
   dialog.SendMessage(WM_COMMAND, ID_JOB_SEND, 0);
+  EXPECT_TRUE(ok.boxes().empty());  // the send was not refused
   EXPECT_TRUE(dialog.EngineStarted());
   EXPECT_EQ(torvane::EngineTable().run_flag.load(), 1);
   torvane::JobRecord stored;

@@ -113,8 +113,8 @@ bool PumpUntil(Done done, int milliseconds = 5000) {
   return true;
 }
 
-// While it lives, answers each dialog box this thread shows (a window of class "#32770": a message box, the exit
-// prompt) by pressing the button of that id; it notes each box's caption and text.
+// While it lives, answers each dialog this thread shows (a window of class "#32770" such as the exit prompt) by
+// pressing the button of that id; it notes each dialog's caption. Message boxes: MessageBoxAnswer.
 class DialogAnswerer {
  public:
   explicit DialogAnswerer(int button) : button_(button) {

@@ -6,6 +6,15 @@ namespace {
 using torvane::JobButtonState;
 using gui_test::MainWindow;
 
+// The program ends the engine and its report writer before it exits; so does this test program.
+class EngineEnded : public testing::Environment {
+  void TearDown() override {
+    torvane::StopEngine();
+    torvane::CloseJobReports();
+  }
+};
+testing::Environment* const kEngineEnded = testing::AddGlobalTestEnvironment(new EngineEnded);
+
 TEST_F(MainWindow, WithoutJobsTheListIsEmptyAndNoJobIsOffered) {
   Open();
   CSortListCtrl& list = dialog.JobList();

@@ -163,6 +163,15 @@ class ReportStore {
     if (found != entries_.end() && found->second.get() == &entry) entries_.erase(found);
   }
 
+  // Ends the writer thread and waits until it has returned; the store writes nothing in the background afterwards.
+  void StopFlusher() {
+    std::unique_lock lock(mutex_);
+    if (!flusher_started_ || stopped_) return;
+    stopping_ = true;
+    wake_.notify_all();
+    flusher_done_.wait(lock, [this] { return stopped_; });
+  }
+
   // Called when a report may soon need writing.
   void Wake() {
     std::lock_guard guard(mutex_);
@@ -175,9 +184,14 @@ class ReportStore {
 
   std::mutex mutex_;  // guards the fields below; never held while taking an entry's locks
   std::condition_variable wake_;
+  std::condition_variable flusher_done_;
   std::unordered_map<std::string, std::shared_ptr<ReportEntry>> entries_;
   bool work_ = false;
   bool flusher_started_ = false;
+  // A thread still running when the program's process ends is killed with it, and the process with an error: the
+  // program ends the writer first.
+  bool stopping_ = false;
+  bool stopped_ = false;
 };
 
 // Writes the report with its pending changes. With keep_locked the state lock stays held during the write (nobody
@@ -232,8 +246,13 @@ void ReportStore::FlusherLoop() {
     Clock::time_point wake_at = Clock::time_point::max();
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return work_ || !entries_.empty(); });
+      wake_.wait(lock, [this] { return work_ || stopping_ || !entries_.empty(); });
       work_ = false;
+      if (stopping_) {
+        stopped_ = true;
+        flusher_done_.notify_all();
+        return;
+      }
     }
     const Clock::time_point now = Clock::now();
     for (const std::shared_ptr<ReportEntry>& entry : All()) {
@@ -257,7 +276,7 @@ void ReportStore::FlusherLoop() {
     }
     std::unique_lock lock(mutex_);
     if (wake_at != Clock::time_point::max()) {
-      wake_.wait_until(lock, wake_at, [this] { return work_; });
+      wake_.wait_until(lock, wake_at, [this] { return work_ || stopping_; });
     }
   }
 }
@@ -356,6 +375,11 @@ void DiscardReport(const std::string& path) {
   entry->DeleteJournals();
   entry->dead = true;
   ReportStore::Get().Remove(*entry);
+}
+
+int CloseAllReports() {
+  ReportStore::Get().StopFlusher();
+  return FlushAllReports(true);
 }
 
 int FlushAllReports(bool release) {
