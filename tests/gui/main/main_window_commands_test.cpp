@@ -179,11 +179,11 @@ TEST_F(MainWindow, TheFirstSendStartsTheEngineWhenNoAccountExistedAtStartUp) {
   EXPECT_TRUE(ok.boxes().empty());  // the send was not refused
   EXPECT_TRUE(dialog.EngineStarted());
   EXPECT_EQ(torvane::EngineTable().run_flag.load(), 1);
+  // The run ends (an empty list has nothing to send) and leaves the job no longer composing.
   torvane::JobRecord stored;
-  ASSERT_TRUE(torvane::LoadJob(job, &stored));
-  EXPECT_NE(stored.Status, torvane::kJobComposing);
-  torvane::StopEngine();
-  ASSERT_TRUE(gui_test::PumpUntil([&] { return torvane::JobLiveThreads(job) == 0; }));
+  EXPECT_TRUE(gui_test::PumpUntil([&] {
+    return torvane::JobLiveThreads(job) == 0 && torvane::LoadJob(job, &stored) && stored.Status != torvane::kJobComposing;
+  }));
 }
 
 }  // namespace

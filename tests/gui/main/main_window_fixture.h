@@ -40,6 +40,8 @@ class MainWindow : public testing::Test {
   void TearDown() override {
     if (dialog.m_hWnd) dialog.DestroyWindow();
     torvane::StopEngine();
+    // The reports kept in memory belong to this test's data folder, which goes now.
+    torvane::FlushAllJobReports(true);
     gui_test::RemoveTree(product);
     gui_test::RemoveTree(index_file);
   }
