@@ -155,6 +155,7 @@ add_dependencies(torvane_generated_resources torvane_main_window_images)
 add_subdirectory(platform/win32)
 add_subdirectory(platform/ui)
 add_subdirectory(torvane/controls)
+add_subdirectory(torvane/dialogs)
 add_subdirectory(torvane/main)
 
 if(TORVANE_TESTS)

@@ -12,7 +12,9 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct html_engine_view {
@@ -22,10 +24,15 @@ struct html_engine_view {
   unsigned long parent = 0;
   std::string load_script;
   GCancellable* cancellable = nullptr;  // stops the view's own script calls when it goes
+  unsigned issued = 1;                  // the navigation last handed to WebKit; 1 is the first blank page
+  bool issued_started = false;          // WebKit began it: ends heard before that belong to older ones
+  bool skip_finish = false;             // the next end closes a failed older navigation
   // Caller's thread.
   html_engine_event_fn fn = nullptr;
   void* context = nullptr;
   std::atomic<bool> loading{false};
+  // Either thread: the navigation last asked for. The end of an older one must not pass for the end of this one.
+  std::atomic<unsigned> requested{1};
 };
 
 namespace html_engine {
@@ -62,37 +69,58 @@ void StopKeyEvents(html_engine_view* view) {
   gdk_x11_display_error_trap_pop_ignored(display);
 }
 
-void FinishLoad(html_engine_view* view) {
+bool IsLatest(const html_engine_view* view, unsigned navigation) { return navigation == view->requested; }
+
+void FinishLoad(html_engine_view* view, unsigned navigation) {
+  if (!IsLatest(view, navigation)) return;
   view->loading = false;
   StopKeyEvents(view);
   Emit(view, HTML_ENGINE_LOAD_FINISHED);
 }
 
+struct LoadScript {
+  html_engine_view* view;
+  unsigned navigation;
+};
+
 void OnLoadScriptDone(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<LoadScript> load(static_cast<LoadScript*>(data));
   GError* error = nullptr;
   JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
   if (value) g_object_unref(value);
   bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
   if (error) g_error_free(error);
-  // Cancelled: the view is gone, and data with it.
-  if (!cancelled) FinishLoad(static_cast<html_engine_view*>(data));
+  // Cancelled: the view is gone.
+  if (!cancelled) FinishLoad(load->view, load->navigation);
 }
 
 void OnLoadChanged(WebKitWebView* web, WebKitLoadEvent load_event, gpointer data) {
   auto* view = static_cast<html_engine_view*>(data);
   if (load_event == WEBKIT_LOAD_STARTED) {
-    view->loading = true;
+    view->issued_started = true;
+    // Also a link followed inside the view.
+    if (IsLatest(view, view->issued)) view->loading = true;
     Emit(view, HTML_ENGINE_LOAD_STARTED);
   } else if (load_event == WEBKIT_LOAD_FINISHED) {
-    if (view->load_script.empty()) return FinishLoad(view);
+    if (std::exchange(view->skip_finish, false) || !view->issued_started) return;
+    if (view->load_script.empty()) return FinishLoad(view, view->issued);
     webkit_web_view_evaluate_javascript(web, view->load_script.c_str(), -1, kWorld, nullptr, view->cancellable,
-                                        OnLoadScriptDone, view);
+                                        OnLoadScriptDone, new LoadScript{view, view->issued});
   }
 }
 
-gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data) {
-  Emit(static_cast<html_engine_view*>(data), HTML_ENGINE_LOAD_FAILED);
-  return FALSE;
+// Handled here so WebKit loads no error page of its own: that page's end would pass for the next navigation's.
+// WebKit sends the end of the failed load right after this.
+gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpointer data) {
+  auto* view = static_cast<html_engine_view*>(data);
+  // A load cut short by a newer navigation is no failure of what the host asked for.
+  bool superseded = g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+                    !view->issued_started || !IsLatest(view, view->issued);
+  if (superseded)
+    view->skip_finish = true;
+  else
+    Emit(view, HTML_ENGINE_LOAD_FAILED);
+  return TRUE;
 }
 
 void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
@@ -279,12 +307,22 @@ void html_engine_place(html_engine_view* view, int root_x, int root_y, int width
 
 void html_engine_load_uri(html_engine_view* view, const char* uri) {
   view->loading = true;
-  Post([view, target = std::string(uri)] { webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view->web), target.c_str()); });
+  unsigned navigation = ++view->requested;
+  Post([view, navigation, target = std::string(uri)] {
+    view->issued = navigation;
+    view->issued_started = false;
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view->web), target.c_str());
+  });
 }
 
 void html_engine_reload(html_engine_view* view) {
   view->loading = true;
-  Post([view] { webkit_web_view_reload(WEBKIT_WEB_VIEW(view->web)); });
+  unsigned navigation = ++view->requested;
+  Post([view, navigation] {
+    view->issued = navigation;
+    view->issued_started = false;
+    webkit_web_view_reload(WEBKIT_WEB_VIEW(view->web));
+  });
 }
 
 int html_engine_is_loading(html_engine_view* view) { return view->loading; }

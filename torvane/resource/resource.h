@@ -58,3 +58,43 @@
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)
 #endif
+
+// Data dialogs: the account editor and its pages.
+#ifndef IDC_STATIC
+#define IDC_STATIC (-1)
+#endif
+#define IDD_ACCOUNT 150
+#define IDD_ACCOUNT_INFO 151
+#define IDD_ACCOUNT_SMTP 152
+#define IDD_ACCOUNT_MORE 247
+#define IDC_SMTP_DETECT 4
+#define IDC_HTML_TEXT 1000
+#define IDC_RETRY_INTERVAL 1010
+#define IDC_SMTP_PORT 1011
+#define IDC_SMTP_LOGIN 1012
+#define IDC_SMTP_PASSWORD 1013
+#define IDC_PAUSE_NUMBER 1014
+#define IDC_PAUSE_INTERVAL 1015
+#define IDC_SMTP_SSL 1016
+#define IDC_SMTP_AUTH 1017
+#define IDC_REPLY_TO 1019
+#define IDC_HELO_STRING 1020
+#define IDC_ACCOUNT_TABS 1031
+#define IDC_ACCOUNT_PAGE_FRAME 1093
+#define IDC_ACCOUNT_NAME 1105
+#define IDC_ACCOUNT_METHOD 1106
+#define IDC_SMTP_SERVER 1107
+#define IDC_SMTP_MAILBOX 1108
+#define IDC_SENDER_NAME 1109
+#define IDC_SENDER_ADDRESS 1110
+#define IDC_RETRY_TIMES 1111
+#define IDC_MAX_CONNECTION 1112
+#define IDC_HEADER_BAR 1124
+#define IDC_BOUNCED_ADD 1208
+#define IDC_BOUNCED_TO 1209
+// The spin controls of the advanced settings (ids shared with other fields of the other pages).
+#define IDC_SPIN_RETRY_TIMES 1108
+#define IDC_SPIN_PAUSE_NUMBER 1109
+#define IDC_SPIN_RETRY_INTERVAL 1113
+#define IDC_SPIN_MAX_CONNECTION 1114
+#define IDC_SPIN_PAUSE_INTERVAL 1115

@@ -81,7 +81,7 @@ class HtmlHost : public testing::Test {
     ASSERT_TRUE(editor.Create(nullptr, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, CRect(10, 10, 800, 500),
                               &parent, 1087));
     ASSERT_TRUE(editor.HasEngine());
-    ASSERT_TRUE(PumpUntil([&] { return !editor.GetBusy(); }, 30000)) << "about:blank never finished";
+    ASSERT_TRUE(PumpUntil([&] { return parent.completed > 0 && !editor.GetBusy(); }, 30000)) << "about:blank never finished";
   }
   void TearDown() override {
     parent.DestroyWindow();
@@ -374,11 +374,33 @@ TEST_F(HtmlHost, AViewerShowsAPageAndRunsNoScriptOfIt) {
 }
 
 TEST_F(HtmlHost, AFileThatDoesNotExistIsReportedAndLeavesAWorkingView) {
-  int failed = parent.failed;
+  int failed = parent.failed, completed = parent.completed;
   editor.Navigate(L"/nowhere/at/all.htm");
   ASSERT_TRUE(PumpUntil([&] { return parent.failed > failed && !editor.GetBusy(); }, 30000));
+  // One end for the one navigation: no error page of the engine's own loads after it.
+  PumpUntil([] { return false; }, 1000);
+  EXPECT_EQ(completed + 1, parent.completed);
+  EXPECT_FALSE(editor.GetBusy());
   ASSERT_TRUE(Load(kParagraph));
   EXPECT_EQ("<p id=\"t\">one two three</p>", Body());
+}
+
+// Each navigation replaces the one before: only the last reports its end or its failure, and the view shows it.
+TEST_F(HtmlHost, OnlyTheLastOfQuickNavigationsCountsAsDone) {
+  std::string first = folder / "first.htm", last = folder / "last.htm";
+  ASSERT_TRUE(gui_test::WriteFile(first, "<p id=\"t\">first</p>"));
+  ASSERT_TRUE(gui_test::WriteFile(last, "<p id=\"t\">last</p>"));
+  for (int round = 0; round < 3; ++round) {
+    int completed = parent.completed, failed = parent.failed;
+    editor.Navigate(L"/nowhere/at/all.htm");
+    editor.Navigate(CString::FromUtf8(first));
+    editor.Navigate(CString::FromUtf8(last));
+    ASSERT_TRUE(PumpUntil([&] { return parent.completed > completed && !editor.GetBusy(); }, 60000));
+    EXPECT_EQ("<p id=\"t\">last</p>", Body()) << "round " << round;
+    PumpUntil([] { return false; }, 500);
+    EXPECT_EQ(completed + 1, parent.completed) << "round " << round;
+    EXPECT_EQ(failed, parent.failed) << "round " << round;
+  }
 }
 
 TEST_F(HtmlHost, LargeBodiesLoadEditAndSave) {

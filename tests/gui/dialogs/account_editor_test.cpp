@@ -1,0 +1,507 @@
+// The account editor under Wine: what OK writes to the account's file, that Cancel writes nothing, the tabs that
+// follow the method, and the field checks that keep it open on the failing field.
+#include "tests/gui/support/gtest_winelib.h"
+
+#include "tests/gui/support/loop_script.h"
+#include "tests/gui/support/message_box_answer.h"
+#include "tests/gui/support/test_files.h"
+#include "torvane/core/program/localisation.h"
+#include "torvane/core/program/paths.h"
+#include "torvane/core/store/account_file.h"
+#include "torvane/core/store/ini_access.h"
+#include "torvane/core/store/data_folder.h"
+#include "torvane/dialogs/account_editor.h"
+#include "torvane/resource/resource.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace {
+
+constexpr INT_PTR kStuck = 99;
+
+}  // namespace
+
+namespace torvane {
+// Field by field, so that a failed comparison says which field differs.
+void PrintTo(const AccountRecord& a, std::ostream* out) {
+  *out << "{" << a.AccountNo << ", " << a.AccountName << ", method " << a.Method << ", " << a.SenderName << ", "
+       << a.EmailAddress << ", reply " << a.ReplyTo << ", bounce " << a.BouncedTo << ", helo " << a.HelloString
+       << ", retry " << a.RetryTimes << "/" << a.RetryInterval << ", max " << a.MaxConnection << ", pause "
+       << a.PauseNumber << "/" << a.PauseInterval << ", " << a.SmtpServer << ", " << a.SmtpMailbox << ":"
+       << a.SmtpPort << ", ssl " << a.SSL << ", esmtp " << a.ESMTP << ", " << a.LoginAcc << ", " << a.LoginPwd << "}";
+}
+}  // namespace torvane
+
+namespace {
+
+std::string AccountFile(int number) { return torvane::DataFilePath("", ".acc", number, torvane::kJobsFolder); }
+
+std::string FileText(const std::string& path) {
+  std::string bytes;
+  gui_test::ReadFileBytes(path, &bytes);
+  return bytes;
+}
+
+torvane::AccountRecord StoredRelayAccount() {
+  torvane::AccountRecord account;
+  account.AccountName = "Relay";
+  account.Method = torvane::kSendThroughRelay;
+  account.SenderName = "Ann Example";
+  account.EmailAddress = "ann@example.com";
+  account.SmtpServer = "smtp.example.com";
+  account.SmtpMailbox = "ann@example.com";
+  account.ESMTP = 1;
+  account.LoginAcc = "ann";
+  account.LoginPwd = "secret";
+  account.MaxConnection = 4;
+  return account;
+}
+
+// The editor, run modally with a script of user actions.
+class Editor : public CDlgAccount {
+ public:
+  INT_PTR Run(std::vector<LoopScript::Step> steps) {
+    LoopScript script(std::move(steps), [this] { EndDialog(kStuck); });
+    return DoModal();
+  }
+  void Type(CWnd& page, int id, const WCHAR* text) { page.SetDlgItemText(id, text); }
+  void Tick(CWnd& page, int id, bool on) {
+    HWND box = ::GetDlgItem(page.m_hWnd, id);
+    if ((::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED) != on) {
+      ::SendMessageW(box, BM_CLICK, 0, 0);
+    }
+  }
+  void ChooseMethod(int method) {
+    HWND list = ::GetDlgItem(m_hWnd, IDC_ACCOUNT_METHOD);
+    ::SendMessageW(list, CB_SETCURSEL, method, 0);
+    SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ACCOUNT_METHOD, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+  }
+  void ClickTab(int data_item) {
+    const int index = TabControl().FindItemByData(data_item);
+    const CRect rect = TabControl().GetItemRect(index);
+    const LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    TabControl().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    TabControl().SendMessage(WM_LBUTTONUP, 0, at);
+  }
+  void PressOk() { SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); }
+  void PressCancel() { SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); }
+  // The data items of the tabs, in order, and the page that shows.
+  std::vector<int> Tabs() {
+    std::vector<int> items;
+    for (int i = 0; i < TabControl().GetItemCount(); ++i) items.push_back(static_cast<int>(TabControl().GetItemData(i)));
+    return items;
+  }
+  int ShownPage() {
+    int shown = -1, count = 0;
+    const CWnd* pages[] = {&m_pageInfo, &m_pageSmtp, &m_pageMore};
+    for (int item = 0; item < 3; ++item) {
+      if (pages[item]->IsWindowVisible()) shown = item, ++count;
+    }
+    return count == 1 ? shown : -count - 1;
+  }
+};
+
+class AccountEditor : public testing::Test {
+ protected:
+  void SetUp() override {
+    home = std::make_unique<gui_test::TempFolder>("torvane-account-editor");
+    setenv("XDG_DATA_HOME", home->path().c_str(), 1);
+    ASSERT_TRUE(torvane::PrepareDataFolder("Torvane"));
+    ASSERT_TRUE(torvane::PrepareDataSubFolders());
+  }
+  int Store(torvane::AccountRecord account) {
+    torvane::SaveAccount(account);
+    return account.AccountNo;
+  }
+  std::unique_ptr<gui_test::TempFolder> home;
+};
+
+TEST_F(AccountEditor, OkSavesANewSmtpAccountWithEveryFieldAsTyped) {
+  Editor editor;
+  const INT_PTR result = editor.Run({
+      [&] {
+        editor.SetDlgItemText(IDC_ACCOUNT_NAME, L"  Newsletter  ");
+        editor.ChooseMethod(torvane::kSendThroughRelay);
+        editor.Type(editor.m_pageInfo, IDC_SENDER_NAME, L" Zoë Example ");
+        editor.Type(editor.m_pageInfo, IDC_SENDER_ADDRESS, L"\"Zoë\" <zoe@example.org>");
+        editor.Type(editor.m_pageInfo, IDC_REPLY_TO, L"replies@example.org");
+        editor.Type(editor.m_pageInfo, IDC_HELO_STRING, L"mail.example.org");
+        editor.Type(editor.m_pageSmtp, IDC_SMTP_SERVER, L" relay.example.org ");
+        editor.Type(editor.m_pageSmtp, IDC_SMTP_MAILBOX, L"zoe@example.org");
+        editor.Tick(editor.m_pageSmtp, IDC_SMTP_SSL, true);
+        editor.Type(editor.m_pageSmtp, IDC_SMTP_LOGIN, L"zoe");
+        editor.Type(editor.m_pageSmtp, IDC_SMTP_PASSWORD, L" pass word ");
+        editor.Type(editor.m_pageMore, IDC_MAX_CONNECTION, L"12");
+        editor.Type(editor.m_pageMore, IDC_RETRY_TIMES, L"3");
+        editor.Type(editor.m_pageMore, IDC_RETRY_INTERVAL, L"90");
+        editor.Type(editor.m_pageMore, IDC_PAUSE_NUMBER, L"-2");
+        editor.Type(editor.m_pageMore, IDC_PAUSE_INTERVAL, L"70000");
+        editor.Type(editor.m_pageMore, IDC_BOUNCED_TO, L"bounces@example.org");
+      },
+      [&] { editor.PressOk(); },
+  });
+  ASSERT_EQ(result, IDOK);
+  ASSERT_GT(editor.m_nAccountNo, 0);
+
+  torvane::AccountRecord expected;
+  expected.AccountNo = editor.m_nAccountNo;
+  expected.AccountName = "Newsletter";
+  expected.Method = torvane::kSendThroughRelay;
+  expected.SenderName = "Zoë Example";
+  expected.EmailAddress = "\"Zoë\" <zoe@example.org>";
+  expected.ReplyTo = "replies@example.org";
+  expected.HelloString = "mail.example.org";
+  expected.MaxConnection = 12;
+  expected.RetryTimes = 3;
+  expected.RetryInterval = 90;
+  expected.PauseNumber = 0;        // written as typed (below), read back bounded by the core
+  expected.PauseInterval = 70000;  // the spin's range limits the arrows, not the typing
+  expected.BouncedTo = "bounces@example.org";
+  expected.SmtpServer = "relay.example.org";
+  expected.SmtpMailbox = "zoe@example.org";
+  expected.SmtpPort = 465;  // ticking SSL
+  expected.SSL = 1;
+  expected.ESMTP = 1;
+  expected.LoginAcc = "zoe";
+  expected.LoginPwd = "pass word";
+  torvane::AccountRecord saved;
+  ASSERT_TRUE(torvane::LoadAccount(editor.m_nAccountNo, &saved));
+  EXPECT_EQ(saved, expected);
+  const std::string file = FileText(AccountFile(editor.m_nAccountNo));
+  EXPECT_NE(file.find("AccountName=Newsletter"), std::string::npos) << file;
+  EXPECT_NE(file.find("SmtpPort=465"), std::string::npos) << file;
+  EXPECT_NE(file.find("PauseNumber=-2"), std::string::npos) << "only the thread count is refused below one";
+  EXPECT_EQ(file.find("pass word"), std::string::npos) << "the password is stored encoded";
+}
+
+TEST_F(AccountEditor, CancelWritesNothing) {
+  const int number = Store(StoredRelayAccount());
+  const std::string before = FileText(AccountFile(number));
+  Editor editor;
+  editor.m_nAccountNo = number;
+  const INT_PTR result = editor.Run({
+      [&] {
+        editor.SetDlgItemText(IDC_ACCOUNT_NAME, L"Changed");
+        editor.Type(editor.m_pageSmtp, IDC_SMTP_SERVER, L"other.example.com");
+        editor.Type(editor.m_pageMore, IDC_MAX_CONNECTION, L"9");
+      },
+      [&] { editor.PressCancel(); },
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(FileText(AccountFile(number)), before);
+  EXPECT_EQ(torvane::ListAccounts(), 1);
+}
+
+TEST_F(AccountEditor, AStoredAccountFillsThePagesAndKeepsItsNumber) {
+  torvane::AccountRecord stored = StoredRelayAccount();
+  const int number = Store(stored);
+  Editor editor;
+  editor.m_nAccountNo = number;
+  CString shown_server, shown_login;
+  BOOL login_enabled = FALSE;
+  const INT_PTR result = editor.Run({
+      [&] {
+        editor.m_pageSmtp.GetDlgItemText(IDC_SMTP_SERVER, shown_server);
+        login_enabled = ::IsWindowEnabled(::GetDlgItem(editor.m_pageSmtp.m_hWnd, IDC_SMTP_LOGIN));
+        editor.Tick(editor.m_pageSmtp, IDC_SMTP_AUTH, false);
+        editor.Type(editor.m_pageInfo, IDC_SENDER_NAME, L"Ann Renamed");
+        editor.SetDlgItemText(IDC_ACCOUNT_NAME, L"RELAY");  // its own name in another case
+      },
+      [&] { editor.PressOk(); },
+  });
+  ASSERT_EQ(result, IDOK);
+  EXPECT_EQ(shown_server, CString(L"smtp.example.com"));
+  EXPECT_TRUE(login_enabled);
+  EXPECT_EQ(editor.m_nAccountNo, number);
+  EXPECT_EQ(torvane::ListAccounts(), 1);
+  torvane::AccountRecord saved;
+  ASSERT_TRUE(torvane::LoadAccount(number, &saved));
+  stored.AccountNo = number;
+  stored.AccountName = "RELAY";
+  stored.SenderName = "Ann Renamed";
+  stored.ESMTP = 0;
+  EXPECT_EQ(saved, stored);
+}
+
+TEST_F(AccountEditor, TheSmtpTabFollowsTheMethod) {
+  Editor editor;
+  std::vector<std::vector<int>> tabs;
+  std::vector<int> shown;
+  bool login_disabled_after_untick = false;
+  const auto note = [&] {
+    tabs.push_back(editor.Tabs());
+    shown.push_back(editor.ShownPage());
+  };
+  const INT_PTR result = editor.Run({
+      note,                                                       // a new account: Direct Send
+      [&] { editor.ClickTab(CDlgAccount::kPageAdvanced); note(); },
+      [&] { editor.ChooseMethod(torvane::kSendThroughRelay); note(); },  // from advanced: the SMTP page
+      [&] {
+        editor.Tick(editor.m_pageSmtp, IDC_SMTP_AUTH, false);
+        login_disabled_after_untick = !::IsWindowEnabled(::GetDlgItem(editor.m_pageSmtp.m_hWnd, IDC_SMTP_PASSWORD));
+        editor.ChooseMethod(torvane::kSendDirect);
+        note();  // the SMTP tab goes, back to the sender page
+      },
+      [&] { editor.ClickTab(CDlgAccount::kPageAdvanced); editor.ChooseMethod(torvane::kSendThroughRelay); note(); },
+      [&] { editor.ClickTab(CDlgAccount::kPageSender); editor.ChooseMethod(torvane::kSendThroughRelay); note(); },
+      [&] { editor.PressCancel(); },
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  using P = CDlgAccount::Page;
+  const std::vector<std::vector<int>> want_tabs = {
+      {P::kPageSender, P::kPageAdvanced},
+      {P::kPageSender, P::kPageAdvanced},
+      {P::kPageSender, P::kPageSmtp, P::kPageAdvanced},
+      {P::kPageSender, P::kPageAdvanced},
+      {P::kPageSender, P::kPageSmtp, P::kPageAdvanced},
+      {P::kPageSender, P::kPageSmtp, P::kPageAdvanced},
+  };
+  EXPECT_EQ(tabs, want_tabs);
+  EXPECT_EQ(shown, (std::vector<int>{P::kPageSender, P::kPageAdvanced, P::kPageSmtp, P::kPageSender, P::kPageSmtp,
+                                     P::kPageSender}));
+  EXPECT_TRUE(login_disabled_after_untick);
+}
+
+// Direct Send never reads the hidden SMTP page: what was typed there cannot block OK, and the record keeps the
+// page's values as loaded.
+TEST_F(AccountEditor, DirectSendNeitherTestsNorReadsTheSmtpPage) {
+  Editor editor;
+  const INT_PTR result = editor.Run({
+      [&] {
+        editor.SetDlgItemText(IDC_ACCOUNT_NAME, L"Direct");
+        editor.Type(editor.m_pageInfo, IDC_SENDER_NAME, L"Bo");
+        editor.Type(editor.m_pageInfo, IDC_SENDER_ADDRESS, L"bo@example.net");
+        editor.Type(editor.m_pageSmtp, IDC_SMTP_MAILBOX, L"not an address");
+        editor.Type(editor.m_pageSmtp, IDC_SMTP_PORT, L"0");
+      },
+      [&] { editor.PressOk(); },
+  });
+  ASSERT_EQ(result, IDOK);
+  torvane::AccountRecord saved;
+  ASSERT_TRUE(torvane::LoadAccount(editor.m_nAccountNo, &saved));
+  EXPECT_EQ(saved.Method, torvane::kSendDirect);
+  EXPECT_EQ(saved.SmtpMailbox, "");
+  EXPECT_EQ(saved.SmtpPort, 25);
+  EXPECT_EQ(saved.ESMTP, 1);
+  EXPECT_EQ(saved.MaxConnection, 1);
+  EXPECT_EQ(saved.PauseInterval, 60);
+}
+
+// The window's own texts come from the language file's section; the pages' texts and the tabs stay as they are.
+TEST_F(AccountEditor, TheWindowIsTranslatedButNotItsPagesOrTabs) {
+  const std::string language = torvane::ProgramPath("Test.ini", "language");
+  gui_test::WriteFile(language,
+                      "[DlgAccount]\r\nMailing Account=Compte d'envoi\r\nAccount Name=Nom du compte\r\n"
+                      "Cancel=Annuler\r\nSender Name=Nom\r\nSender Information=Exp\xc3\xa9" "diteur\r\n");
+  torvane::WriteIniString("System", "Language", "Test", torvane::DataPath(".ini"));
+  torvane::ForgetCurrentLanguage();
+  Editor editor;
+  CString caption, cancel, name_label, page_label, first_tab;
+  const INT_PTR result = editor.Run({
+      [&] {
+        caption = editor.GetWindowText();
+        cancel = editor.GetDlgItem(IDCANCEL)->GetWindowText();
+        // The first static of the window and of the sender page.
+        name_label = CWnd::FromHandle(::GetWindow(::GetDlgItem(editor.m_hWnd, IDC_HEADER_BAR), GW_HWNDNEXT))
+                         ->GetWindowText();
+        page_label = CWnd::FromHandle(::GetWindow(editor.m_pageInfo.m_hWnd, GW_CHILD))->GetWindowText();
+        first_tab = editor.TabControl().GetItemText(0);
+      },
+      [&] { editor.PressCancel(); },
+  });
+  gui_test::RemoveTree(language);
+  torvane::ForgetCurrentLanguage();
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(caption, CString::FromUtf8("Compte d'envoi"));
+  EXPECT_EQ(cancel, CString(L"Annuler"));
+  EXPECT_EQ(name_label, CString(L"Nom du compte"));
+  EXPECT_EQ(page_label, CString(L"Sender Name"));
+  EXPECT_EQ(first_tab, CString(L"Sender Information"));
+}
+
+// Detect checks the fields first (no server is contacted for an empty password), then tries the server on a thread:
+// nothing listens on loopback port 1, so the library's failure text is shown and the server field flashes.
+TEST_F(AccountEditor, DetectChecksTheFieldsThenBlamesTheServerThatRefused) {
+  torvane::AccountRecord account = StoredRelayAccount();
+  account.SmtpServer = "127.0.0.1";
+  account.SmtpPort = 1;
+  const int number = Store(account);
+  const std::string before = FileText(AccountFile(number));
+  MessageBoxAnswer answer(IDOK);
+  Editor editor;
+  editor.m_nAccountNo = number;
+  bool password_flashing = false, server_flashing = false;
+  size_t boxes_after_check = 99;
+  CString caption_after;
+  const auto detect = [&] {
+    editor.m_pageSmtp.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SMTP_DETECT, BN_CLICKED),
+                                  reinterpret_cast<LPARAM>(::GetDlgItem(editor.m_pageSmtp.m_hWnd, IDC_SMTP_DETECT)));
+  };
+  const INT_PTR result = editor.Run({
+      [&] {
+        editor.Type(editor.m_pageSmtp, IDC_SMTP_PASSWORD, L"");
+        detect();
+        password_flashing = editor.m_pageSmtp.PromptField(IDC_SMTP_PASSWORD)->IsFlashing();
+        boxes_after_check = answer.boxes().size();
+        editor.Type(editor.m_pageSmtp, IDC_SMTP_PASSWORD, L"secret");
+        detect();
+        server_flashing = editor.m_pageSmtp.PromptField(IDC_SMTP_SERVER)->IsFlashing();
+        caption_after = editor.m_pageSmtp.GetDlgItem(IDC_SMTP_DETECT)->GetWindowText();
+      },
+      [&] { editor.PressCancel(); },
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_TRUE(password_flashing);
+  EXPECT_EQ(boxes_after_check, 0u);
+  ASSERT_EQ(answer.boxes().size(), 1u);
+  const CString shown = answer.boxes()[0].text;
+  EXPECT_FALSE(shown.IsEmpty());
+  EXPECT_FALSE(shown == CString(L"Your SMTP settings are correct!"));
+  EXPECT_TRUE(server_flashing) << shown.ToUtf8();
+  EXPECT_EQ(caption_after, CString(L"Detect"));
+  EXPECT_EQ(FileText(AccountFile(number)), before) << "Detect saves nothing";
+}
+
+// The windows this thread gave the focus to since Clear. Other test programs share the prefix's desktop and may take
+// the foreground, so GetFocus can read null, and a dialog that gets activated again moves the focus back to its
+// saved control: what counts is that the field was given the focus.
+class FocusRecorder {
+ public:
+  FocusRecorder() : hook_(::SetWindowsHookExW(WH_CBT, Hook, nullptr, ::GetCurrentThreadId())) { Clear(); }
+  ~FocusRecorder() { ::UnhookWindowsHookEx(hook_); }
+  FocusRecorder(const FocusRecorder&) = delete;
+  FocusRecorder& operator=(const FocusRecorder&) = delete;
+  void Clear() { focused_.clear(); }
+  bool WasFocused(HWND window) const { return std::find(focused_.begin(), focused_.end(), window) != focused_.end(); }
+
+ private:
+  static LRESULT CALLBACK Hook(int code, WPARAM wparam, LPARAM lparam) {
+    if (code == HCBT_SETFOCUS) focused_.push_back(reinterpret_cast<HWND>(wparam));
+    return ::CallNextHookEx(nullptr, code, wparam, lparam);
+  }
+  static inline std::vector<HWND> focused_;
+  HHOOK hook_;
+};
+
+// Each refusal: what is typed over a valid SMTP account, the page that must show, the field pointed at and the
+// message (empty: none). The account's file must stay as it was.
+struct Refusal {
+  const char* what;
+  int page;
+  int field;
+  const WCHAR* message;
+  std::function<void(Editor&)> type;
+};
+
+TEST_F(AccountEditor, BadFieldsKeepTheEditorOpenOnTheFieldAndWriteNothing) {
+  torvane::AccountRecord other = StoredRelayAccount();
+  other.AccountName = "Taken";
+  Store(other);
+  const int number = Store(StoredRelayAccount());
+  const std::string before = FileText(AccountFile(number));
+  using P = CDlgAccount::Page;
+  const std::vector<Refusal> cases = {
+      {"empty sender name", P::kPageSender, IDC_SENDER_NAME, L"",
+       [](Editor& e) { e.Type(e.m_pageInfo, IDC_SENDER_NAME, L"   "); }},
+      {"empty sender address", P::kPageSender, IDC_SENDER_ADDRESS, L"",
+       [](Editor& e) { e.Type(e.m_pageInfo, IDC_SENDER_ADDRESS, L" "); }},
+      {"sender address without @", P::kPageSender, IDC_SENDER_ADDRESS, L"Please input a valid email address!",
+       [](Editor& e) { e.Type(e.m_pageInfo, IDC_SENDER_ADDRESS, L"ann.example.com"); }},
+      {"bad Reply-To", P::kPageSender, IDC_REPLY_TO, L"Please input a valid Reply-To email address!",
+       [](Editor& e) { e.Type(e.m_pageInfo, IDC_REPLY_TO, L"nobody"); }},
+      {"empty server, tested before the mailbox", P::kPageSmtp, IDC_SMTP_SERVER, L"",
+       [](Editor& e) {
+         e.Type(e.m_pageSmtp, IDC_SMTP_SERVER, L" ");
+         e.Type(e.m_pageSmtp, IDC_SMTP_MAILBOX, L"");
+       }},
+      {"SMTP mailbox without @", P::kPageSmtp, IDC_SMTP_MAILBOX,
+       L"Please input your correct email address of SMTP mailbox!",
+       [](Editor& e) { e.Type(e.m_pageSmtp, IDC_SMTP_MAILBOX, L"ann"); }},
+      {"port 0", P::kPageSmtp, IDC_SMTP_PORT, L"", [](Editor& e) { e.Type(e.m_pageSmtp, IDC_SMTP_PORT, L"0"); }},
+      {"port above 65535", P::kPageSmtp, IDC_SMTP_PORT, L"",
+       [](Editor& e) { e.Type(e.m_pageSmtp, IDC_SMTP_PORT, L"65536"); }},
+      {"authentication without password", P::kPageSmtp, IDC_SMTP_PASSWORD, L"",
+       [](Editor& e) { e.Type(e.m_pageSmtp, IDC_SMTP_PASSWORD, L"  "); }},
+      {"no connections", P::kPageAdvanced, IDC_MAX_CONNECTION, L"",
+       [](Editor& e) { e.Type(e.m_pageMore, IDC_MAX_CONNECTION, L"0"); }},
+      {"blank account name", -1, IDC_ACCOUNT_NAME, L"", [](Editor& e) { e.SetDlgItemText(IDC_ACCOUNT_NAME, L"  "); }},
+      {"another account's name in another case", -1, IDC_ACCOUNT_NAME, L"This Account Name is already existed!",
+       [](Editor& e) { e.SetDlgItemText(IDC_ACCOUNT_NAME, L"tAKEN"); }},
+  };
+  for (const Refusal& c : cases) {
+    MessageBoxAnswer answer(IDOK);
+    Editor editor;
+    editor.m_nAccountNo = number;
+    FocusRecorder focus_asked;
+    int shown = -2;
+    HWND field = nullptr;
+    bool focused = false;
+    bool flashing = false;
+    const INT_PTR result = editor.Run({
+        [&] {
+          c.type(editor);
+          focus_asked.Clear();
+          editor.PressOk();
+        },
+        [&] {
+          shown = editor.ShownPage();
+          CWnd* owner = c.page == P::kPageSender ? static_cast<CWnd*>(&editor.m_pageInfo)
+                        : c.page == P::kPageSmtp ? static_cast<CWnd*>(&editor.m_pageSmtp)
+                        : c.page == P::kPageAdvanced ? static_cast<CWnd*>(&editor.m_pageMore)
+                                                     : static_cast<CWnd*>(&editor);
+          field = ::GetDlgItem(owner->m_hWnd, c.field);
+          focused = focus_asked.WasFocused(field) || ::GetFocus() == field;  // a field that has it keeps it
+          CXEditPrompt* prompted = c.page == P::kPageSender ? editor.m_pageInfo.PromptField(c.field)
+                                   : c.page == P::kPageSmtp ? editor.m_pageSmtp.PromptField(c.field)
+                                                            : nullptr;
+          flashing = prompted && prompted->IsFlashing();
+          editor.PressCancel();
+        },
+    });
+    EXPECT_EQ(result, IDCANCEL) << c.what;
+    if (c.page >= 0) {
+      EXPECT_EQ(shown, c.page) << c.what;
+    }
+    EXPECT_TRUE(focused) << c.what;
+    EXPECT_NE(field, nullptr) << c.what;
+    if (c.page == P::kPageSender || (c.page == P::kPageSmtp && c.field != IDC_SMTP_PORT)) {
+      EXPECT_TRUE(flashing) << c.what;
+    }
+    if (*c.message) {
+      ASSERT_EQ(answer.boxes().size(), 1u) << c.what;
+      EXPECT_EQ(answer.boxes()[0].text, CString(c.message)) << c.what;
+    } else {
+      EXPECT_TRUE(answer.boxes().empty()) << c.what;
+    }
+    EXPECT_EQ(FileText(AccountFile(number)), before) << c.what;
+  }
+  EXPECT_EQ(torvane::ListAccounts(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Not run by ctest: the editor on a stored SMTP account, open for a few seconds on each tab so that it can be looked
+// at on a display (--gtest_also_run_disabled_tests --gtest_filter='*Showcase*' under Xvfb, with a screenshot).
+TEST_F(AccountEditor, DISABLED_ShowcaseOfEachTab) {
+  const int number = Store(StoredRelayAccount());
+  Editor editor;
+  editor.m_nAccountNo = number;
+  const auto wait = [] { ::Sleep(3000); };
+  std::vector<LoopScript::Step> steps;
+  for (int page : {CDlgAccount::kPageSender, CDlgAccount::kPageSmtp, CDlgAccount::kPageAdvanced}) {
+    steps.push_back([&editor, page] { editor.ClickTab(page); });
+    steps.push_back([&editor] { editor.UpdateWindow(); });
+    steps.push_back(wait);
+  }
+  steps.push_back([&] { editor.PressCancel(); });
+  EXPECT_EQ(editor.Run(steps), IDCANCEL);
+}
+
+}  // namespace

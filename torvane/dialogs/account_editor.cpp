@@ -1,0 +1,307 @@
+#include "torvane/dialogs/account_editor.h"
+
+#include "platform/ui/data_exchange.h"
+#include "platform/ui/message_map.h"
+#include "torvane/core/program/localisation.h"
+#include "torvane/core/store/account_file.h"
+#include "torvane/main/window_text.h"
+#include "torvane/resource/resource.h"
+
+#include <vector>
+
+namespace {
+
+constexpr const WCHAR* kMethodNames[] = {L"Direct Send ( from this computer )", L"SMTP Send ( via a SMTP server )"};
+
+CString Lowered(CString text) {
+  text.MakeLower();
+  return text;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDlgAccount, CDialog)
+  ON_CBN_SELCHANGE(IDC_ACCOUNT_METHOD, OnMethodChanged)
+  ON_NOTIFY(TabNotifySelChanged, IDC_ACCOUNT_TABS, OnTabSelChanged)
+  ON_WM_SETCURSOR()
+END_MESSAGE_MAP()
+
+CDlgAccount::CDlgAccount(CWnd* parent) : CDialog(IDD_ACCOUNT, parent) {
+  m_pageSmtp.m_onDetect = [this] { TestSmtpSettings(); };
+}
+
+void CDlgAccount::DoDataExchange(CDataExchange* dx) {
+  DDX_Control(dx, IDC_ACCOUNT_TABS, m_ctrlTab);
+  DDX_Control(dx, IDC_HEADER_BAR, m_ctrlHeaderBar);
+  DDX_Control(dx, IDC_ACCOUNT_NAME, m_editAccountName);
+  DDX_Control(dx, IDC_ACCOUNT_METHOD, m_comboMethod);
+  DDX_Text(dx, IDC_ACCOUNT_NAME, m_strAccountName);
+  DDX_CBIndex(dx, IDC_ACCOUNT_METHOD, m_nMethod);
+}
+
+BOOL CDlgAccount::OnInitDialog() {
+  // Before the pages exist: their texts stay as in their templates.
+  torvane::TranslateDialog(m_hWnd, {}, "DlgAccount");
+  // Subclasses the controls; the values are shown again once the record is loaded.
+  UpdateData(FALSE);
+  m_ctrlHeaderBar.LoadFromIni("DlgAccount", torvane::LanguageFilePath());
+  m_editAccountName.SetPromptText(L"<Account Name>");
+  for (const WCHAR* name : kMethodNames) m_comboMethod.AddString(name);
+
+  CRect frame;
+  GetDlgItem(IDC_ACCOUNT_PAGE_FRAME)->GetWindowRect(&frame);
+  ScreenToClient(&frame);
+  frame.DeflateRect(2, 2);  // the pages stand just inside the frame
+  for (CTabPageSSL* page : {static_cast<CTabPageSSL*>(&m_pageInfo), static_cast<CTabPageSSL*>(&m_pageSmtp),
+                            static_cast<CTabPageSSL*>(&m_pageMore)}) {
+    page->Create(page->m_nIDTemplate, this);
+    // Right after the frame in the tab order, so Tab goes from the tabs into the page before OK.
+    ::SetWindowPos(page->m_hWnd, GetDlgItem(IDC_ACCOUNT_PAGE_FRAME)->m_hWnd, frame.left, frame.top, frame.Width(),
+                   frame.Height(), SWP_NOACTIVATE);
+  }
+  for (DWORD style : {DWORD{TabButtonsWhenNeeded}, DWORD{TabEqualWidths}, DWORD{TabsOnTop}}) {
+    m_ctrlTab.ModifyStyle(0, style);
+    m_ctrlTab.RecalcLayout(custom_tab::TabLayoutFit, m_ctrlTab.GetCurSel());
+    m_ctrlTab.Invalidate();
+  }
+
+  LoadAccountIntoEditor();
+  m_ctrlTab.InsertItem(0, L"Sender Information", kPageSender);
+  if (m_nMethod == torvane::kSendThroughRelay) m_ctrlTab.InsertItem(1, L"SMTP Settings", kPageSmtp);
+  m_ctrlTab.InsertItem(m_ctrlTab.GetItemCount(), L"Advanced Settings", kPageAdvanced);
+  ShowAccountPage(kPageSender);
+  UpdateData(FALSE);
+  m_pageInfo.UpdateData(FALSE);
+  m_pageSmtp.UpdateData(FALSE);
+  m_pageSmtp.EnableLogin();
+  m_pageMore.UpdateData(FALSE);
+  return TRUE;
+}
+
+void CDlgAccount::LoadAccountIntoEditor() {
+  torvane::AccountRecord account;
+  if (!torvane::LoadAccount(m_nAccountNo, &account)) return;
+  m_strAccountName = CString::FromUtf8(account.AccountName);
+  m_nMethod = account.Method;
+  m_pageInfo.m_strSenderName = CString::FromUtf8(account.SenderName);
+  m_pageInfo.m_strEmailAddress = CString::FromUtf8(account.EmailAddress);
+  m_pageInfo.m_strReplyTo = CString::FromUtf8(account.ReplyTo);
+  m_pageInfo.m_strHelloString = CString::FromUtf8(account.HelloString);
+  m_pageMore.m_nMaxConnection = account.MaxConnection;
+  m_pageMore.m_nRetryTimes = account.RetryTimes;
+  m_pageMore.m_nRetryInterval = account.RetryInterval;
+  m_pageMore.m_nPauseNumber = account.PauseNumber;
+  m_pageMore.m_nPauseInterval = account.PauseInterval;
+  m_pageMore.m_strBouncedTo = CString::FromUtf8(account.BouncedTo);
+  m_pageSmtp.m_strSmtpServer = CString::FromUtf8(account.SmtpServer);
+  m_pageSmtp.m_strSmtpMailbox = CString::FromUtf8(account.SmtpMailbox);
+  m_pageSmtp.m_nSmtpPort = account.SmtpPort;
+  m_pageSmtp.m_bSSL = account.SSL;
+  m_pageSmtp.m_bESMTP = account.ESMTP;
+  m_pageSmtp.m_strLoginAcc = CString::FromUtf8(account.LoginAcc);
+  m_pageSmtp.m_strLoginPwd = CString::FromUtf8(account.LoginPwd);
+  if (m_pageSmtp.m_hWnd) m_pageSmtp.EnableLogin();
+}
+
+CTabPageSSL* CDlgAccount::PageOf(int data_item) {
+  switch (data_item) {
+    case kPageSender: return &m_pageInfo;
+    case kPageSmtp: return &m_pageSmtp;
+    case kPageAdvanced: return &m_pageMore;
+    default: return nullptr;
+  }
+}
+
+void CDlgAccount::ShowAccountPage(int data_item) {
+  // Selecting the tab tells this window again; that echo changes nothing.
+  if (m_bShowingPage) return;
+  m_bShowingPage = true;
+  const int index = m_ctrlTab.FindItemByData(data_item);
+  if (index >= 0 && index != m_ctrlTab.GetCurSel()) m_ctrlTab.SetCurSel(index);
+  CTabPageSSL* shown = index >= 0 ? PageOf(data_item) : nullptr;
+  for (int item : {kPageSender, kPageSmtp, kPageAdvanced}) {
+    CTabPageSSL* page = PageOf(item);
+    page->ShowWindow(page == shown ? SW_SHOW : SW_HIDE);
+  }
+  m_bShowingPage = false;
+}
+
+void CDlgAccount::OnTabSelChanged(NMHDR*, LRESULT* result) {
+  const int selected = m_ctrlTab.GetCurSel();
+  ShowAccountPage(selected >= 0 ? static_cast<int>(m_ctrlTab.GetItemData(selected)) : -1);
+  *result = 0;
+}
+
+void CDlgAccount::InsertSmtpTab() {
+  if (m_ctrlTab.FindItemByData(kPageSmtp) < 0) m_ctrlTab.InsertItem(1, L"SMTP Settings", kPageSmtp);
+}
+
+void CDlgAccount::OnMethodChanged() {
+  if (!UpdateData(TRUE)) return;
+  const int current = m_ctrlTab.GetCurSel();
+  const int current_item = current >= 0 ? static_cast<int>(m_ctrlTab.GetItemData(current)) : -1;
+  if (m_nMethod == torvane::kSendThroughRelay) {
+    InsertSmtpTab();
+    if (current_item == kPageAdvanced) ShowAccountPage(kPageSmtp);
+    return;
+  }
+  const int smtp_tab = m_ctrlTab.FindItemByData(kPageSmtp);
+  if (smtp_tab < 0) return;
+  m_ctrlTab.DeleteItem(smtp_tab);
+  m_pageSmtp.ShowWindow(SW_HIDE);
+  if (current_item == kPageSmtp) ShowAccountPage(kPageSender);
+}
+
+void CDlgAccount::PointAtField(int page, const FieldCheck& check, bool flash) {
+  ShowAccountPage(page);
+  if (check.message) ShowAccountMessage(check.message);
+  CXEditPrompt* prompted = page == kPageSender ? m_pageInfo.PromptField(check.control_id)
+                                               : m_pageSmtp.PromptField(check.control_id);
+  if (flash && prompted) {
+    prompted->Flash();
+  } else if (CWnd* field = PageOf(page)->GetDlgItem(check.control_id)) {
+    field->SetFocus();
+  }
+}
+
+bool CDlgAccount::CheckSenderInfo() {
+  if (!m_pageInfo.UpdateData(TRUE)) return false;
+  SenderFields fields{m_pageInfo.m_strSenderName, m_pageInfo.m_strEmailAddress, m_pageInfo.m_strReplyTo};
+  const FieldCheck check = CheckSenderFields(fields);
+  m_pageInfo.m_strSenderName = fields.name;
+  m_pageInfo.m_strEmailAddress = fields.address;
+  if (check.Passed()) return true;
+  PointAtField(kPageSender, check, true);
+  return false;
+}
+
+bool CDlgAccount::CheckSmtpSettings() {
+  if (m_nMethod != torvane::kSendThroughRelay) return true;
+  if (!m_pageSmtp.UpdateData(TRUE)) return false;
+  SmtpFields fields{m_pageSmtp.m_strSmtpServer, m_pageSmtp.m_strSmtpMailbox, m_pageSmtp.m_nSmtpPort,
+                    m_pageSmtp.m_bESMTP,        m_pageSmtp.m_strLoginAcc,   m_pageSmtp.m_strLoginPwd};
+  const FieldCheck check = CheckSmtpFields(fields, SmtpCheckOrder::kServerFirst);
+  m_pageSmtp.m_strSmtpServer = fields.server;
+  m_pageSmtp.m_strSmtpMailbox = fields.mailbox;
+  m_pageSmtp.m_strLoginAcc = fields.login;
+  m_pageSmtp.m_strLoginPwd = fields.password;
+  if (check.Passed()) return true;
+  PointAtField(kPageSmtp, check, true);
+  return false;
+}
+
+bool CDlgAccount::SaveAccountFromEditor() {
+  if (!UpdateData(TRUE) || !CheckSenderInfo() || !CheckSmtpSettings() || !m_pageMore.UpdateData(TRUE)) return false;
+  const FieldCheck connections = CheckMaxConnection(m_pageMore.m_nMaxConnection);
+  if (!connections.Passed()) {
+    PointAtField(kPageAdvanced, connections, false);
+    return false;
+  }
+  m_strAccountName.Trim();
+  if (m_strAccountName.IsEmpty()) {
+    m_editAccountName.Flash();
+    return false;
+  }
+  std::vector<torvane::AccountRecord> accounts;
+  torvane::ListAccounts(&accounts);
+  const CString name_key = Lowered(m_strAccountName);
+  for (const auto& other : accounts) {
+    if (Lowered(CString::FromUtf8(other.AccountName)) != name_key) continue;
+    if (other.AccountNo == m_nAccountNo) break;
+    ShowAccountMessage(L"This Account Name is already existed!");
+    m_editAccountName.Flash();
+    return false;
+  }
+
+  torvane::AccountRecord account;
+  account.AccountNo = m_nAccountNo;
+  account.AccountName = m_strAccountName.ToUtf8();
+  account.Method = m_nMethod;
+  account.SenderName = m_pageInfo.m_strSenderName.ToUtf8();
+  account.EmailAddress = m_pageInfo.m_strEmailAddress.ToUtf8();
+  account.ReplyTo = m_pageInfo.m_strReplyTo.ToUtf8();
+  account.HelloString = m_pageInfo.m_strHelloString.ToUtf8();
+  account.MaxConnection = m_pageMore.m_nMaxConnection;
+  account.RetryTimes = m_pageMore.m_nRetryTimes;
+  account.RetryInterval = m_pageMore.m_nRetryInterval;
+  account.PauseNumber = m_pageMore.m_nPauseNumber;
+  account.PauseInterval = m_pageMore.m_nPauseInterval;
+  account.BouncedTo = m_pageMore.m_strBouncedTo.ToUtf8();
+  account.SmtpServer = m_pageSmtp.m_strSmtpServer.ToUtf8();
+  account.SmtpMailbox = m_pageSmtp.m_strSmtpMailbox.ToUtf8();
+  account.SmtpPort = m_pageSmtp.m_nSmtpPort;
+  account.SSL = m_pageSmtp.m_bSSL;
+  account.ESMTP = m_pageSmtp.m_bESMTP;
+  account.LoginAcc = m_pageSmtp.m_strLoginAcc.ToUtf8();
+  account.LoginPwd = m_pageSmtp.m_strLoginPwd.ToUtf8();
+  // A record that cannot be written (no number can be drawn) must not close the editor as if saved.
+  if (!torvane::SaveAccount(account)) {
+    ShowAccountMessage(L"The account could not be saved.");
+    return false;
+  }
+  m_nAccountNo = account.AccountNo;
+  return true;
+}
+
+namespace {
+
+// The control the test's result blames, by result.
+int BlamedField(int result) {
+  switch (result) {
+    case -1:
+    case -2: return IDC_SMTP_SERVER;
+    case -5: return IDC_SMTP_LOGIN;
+    case -6: return IDC_SMTP_PASSWORD;
+    case -7: return IDC_SMTP_MAILBOX;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+void CDlgAccount::TestSmtpSettings() {
+  if (m_detect.IsRunning()) {
+    m_detect.Cancel();
+    return;
+  }
+  if (!CheckSmtpSettings()) return;
+  const SmtpDetectRequest request{m_pageSmtp.m_strSmtpMailbox.ToUtf8(), m_pageSmtp.m_strSmtpServer.ToUtf8(),
+                                  m_pageSmtp.m_nSmtpPort,              m_pageSmtp.m_bSSL,
+                                  m_pageSmtp.m_bESMTP,                 m_pageSmtp.m_strLoginAcc.ToUtf8(),
+                                  m_pageSmtp.m_strLoginPwd.ToUtf8()};
+  // Meanwhile the button cancels the test, and OK waits for it.
+  CWnd* button = m_pageSmtp.GetDlgItem(IDC_SMTP_DETECT);
+  CWnd* ok = GetDlgItem(IDOK);
+  const CString caption = button->GetWindowText();
+  button->SetWindowText(L"Cancel");
+  ok->EnableWindow(FALSE);
+  const bool finished = m_detect.Run(request);
+  if (!m_hWnd) return;
+  button->SetWindowText(caption);
+  ok->EnableWindow(TRUE);
+  if (!finished) return;
+  const int result = m_detect.result();
+  const CString text = result == 1 ? CString(L"Your SMTP settings are correct!") : CString::FromUtf8(m_detect.text());
+  ShowAccountMessage(text);
+  if (CXEditPrompt* field = m_pageSmtp.PromptField(BlamedField(result))) field->Flash();
+}
+
+BOOL CDlgAccount::OnSetCursor(CWnd* window, UINT hit, UINT message) {
+  if (!m_detect.IsRunning()) return CDialog::OnSetCursor(window, hit, message);
+  ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+  return TRUE;
+}
+
+void CDlgAccount::OnOK() {
+  if (m_detect.IsRunning()) return;
+  if (SaveAccountFromEditor()) EndDialog(IDOK);
+}
+
+// Escape or the close box while the test runs give up the test, not the editor.
+void CDlgAccount::OnCancel() {
+  if (m_detect.IsRunning()) {
+    m_detect.Cancel();
+    return;
+  }
+  CDialog::OnCancel();
+}

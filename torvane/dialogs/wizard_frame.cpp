@@ -1,0 +1,146 @@
+#include "torvane/dialogs/wizard_frame.h"
+
+#include "platform/ui/message_map.h"
+#include "torvane/core/program/localisation.h"
+#include "torvane/main/window_text.h"
+#include "torvane/resource/resource.h"
+
+#include <iterator>
+
+namespace {
+
+HFONT CreateWizardFont(const WCHAR* face, int height, int weight) {
+  LOGFONTW font{};
+  font.lfHeight = height;
+  font.lfWeight = weight;
+  font.lfCharSet = ANSI_CHARSET;
+  font.lfOutPrecision = OUT_DEFAULT_PRECIS;
+  font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+  font.lfQuality = DEFAULT_QUALITY;
+  font.lfPitchAndFamily = FF_SWISS | DEFAULT_PITCH;
+  for (size_t i = 0; face[i] && i + 1 < std::size(font.lfFaceName); ++i) font.lfFaceName[i] = face[i];
+  return ::CreateFontIndirectW(&font);
+}
+
+void SetFontOf(HWND window, HFONT font) {
+  if (window) ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+}
+
+CRect ChildRect(CWnd& parent, CWnd& child) {
+  CRect rect;
+  child.GetWindowRect(&rect);
+  parent.ScreenToClient(&rect);
+  return rect;
+}
+
+CString SectionText(const char* english, const std::string& section) {
+  return CString::FromUtf8(torvane::LangString(english, section));
+}
+
+}  // namespace
+
+HFONT WizardPageFont() {
+  static const HFONT font = CreateWizardFont(L"Microsoft Sans Serif", 14, FW_NORMAL);
+  return font;
+}
+
+HFONT WizardTitleFont() {
+  static const HFONT font = CreateWizardFont(L"Tahoma", 13, FW_BOLD);
+  return font;
+}
+
+void SetWizardPageFont(CWnd* page) {
+  if (!page || !page->m_hWnd) return;
+  const HFONT font = WizardPageFont();
+  for (HWND child = ::GetWindow(page->m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    SetFontOf(child, font);
+  }
+}
+
+void SetWizardTitleFont(int first_id, int second_id, int third_id, CWnd* page) {
+  if (!page || !page->m_hWnd) return;
+  const HFONT font = WizardTitleFont();
+  SetFontOf(::GetDlgItem(page->m_hWnd, first_id), font);
+  SetFontOf(::GetDlgItem(page->m_hWnd, second_id), font);
+  if (third_id != 0) SetFontOf(::GetDlgItem(page->m_hWnd, third_id), font);
+}
+
+BEGIN_MESSAGE_MAP(CWizardSheet, CPropertySheet)
+  ON_COMMAND(ID_WIZFINISH, OnFinishCommand)
+END_MESSAGE_MAP()
+
+CWizardSheet::CWizardSheet(const WCHAR* caption, std::string language_section, CWnd* parent)
+    : CPropertySheet(caption, parent), section_(std::move(language_section)) {
+  SetWizardMode();
+  // The system gives Help a place of its own only when it is shown; Cancel moves into that place.
+  m_psh.dwFlags |= PSH_HASHELP;
+}
+
+BOOL CWizardSheet::OnInitDialog() {
+  torvane::TranslateDialog(m_hWnd, {}, section_);
+  const BOOL result = CPropertySheet::OnInitDialog();
+  // The system captions the sheet in its own start.
+  SetWindowText(CString::FromUtf8(torvane::LangString(GetWindowText().ToUtf8(), section_)));
+  const CString ok = SectionText("OK", section_);
+  const CString cancel_text = SectionText("Cancel", section_);
+  const CString next_text = SectionText("Next", section_);
+  const CString back_text = SectionText("Back", section_);
+  CWnd* help = GetDlgItem(IDHELP);
+  CWnd* cancel = GetDlgItem(IDCANCEL);
+  CWnd* next = GetDlgItem(ID_WIZNEXT);
+  CWnd* finish = GetDlgItem(ID_WIZFINISH);
+  CWnd* back = GetDlgItem(ID_WIZBACK);
+  if (!help || !cancel || !next || !finish || !back) return result;
+
+  const CRect help_place = ChildRect(*this, *help);
+  help->ShowWindow(SW_HIDE);
+  const CRect cancel_place = ChildRect(*this, *cancel);
+  cancel->MoveWindow(&help_place);
+  cancel->SetWindowText(cancel_text);
+  const CRect next_place = ChildRect(*this, *next);
+  next->MoveWindow(&cancel_place);
+  next->SetWindowText(next_text);
+  // Only one of Next and Finish shows at a time.
+  finish->MoveWindow(&cancel_place);
+  finish->SetWindowText(ok);
+  back->MoveWindow(&next_place);
+  back->SetWindowText(back_text);
+  return result;
+}
+
+void CWizardSheet::OnFinishCommand() {
+  if (FinishWizard()) EndDialog(IDOK);
+}
+
+CWizardPage::CWizardPage(UINT template_id, std::string language_section, WizardPlace place)
+    : CPropertyPage(template_id), section_(std::move(language_section)), place_(place) {}
+
+BOOL CWizardPage::OnInitDialog() {
+  SetWizardPageFont(this);
+  torvane::TranslateDialog(m_hWnd, {}, section_);
+  CPropertyPage::OnInitDialog();
+  const std::string language_file = torvane::LanguageFilePath();
+  if (GetDlgItem(IDC_HEADER_BAR)) {
+    if (!m_ctrlHeaderBar.m_hWnd) m_ctrlHeaderBar.SubclassDlgItem(IDC_HEADER_BAR, this);
+    m_ctrlHeaderBar.LoadFromIni(section_, language_file);
+  }
+  if (GetDlgItem(IDC_HTML_TEXT)) {
+    if (!m_ctrlHtmlText.m_hWnd) m_ctrlHtmlText.SubclassDlgItem(IDC_HTML_TEXT, this);
+    m_ctrlHtmlText.LoadIniText(CString::FromUtf8(section_), CString::FromUtf8(language_file), TRUE);
+  }
+  return TRUE;
+}
+
+BOOL CWizardPage::OnSetActive() { return ActivateAs(place_); }
+
+BOOL CWizardPage::ActivateAs(WizardPlace place) {
+  if (CPropertySheet* sheet = GetParentSheet()) {
+    switch (place) {
+      case WizardPlace::kFirst: sheet->SetWizardButtons(PSWIZB_NEXT); break;
+      case WizardPlace::kMiddle: sheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT); break;
+      case WizardPlace::kLast: sheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_FINISH); break;
+    }
+  }
+  CPropertyPage::OnSetActive();
+  return TRUE;
+}
