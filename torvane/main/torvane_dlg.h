@@ -83,6 +83,11 @@ class CTorvaneDlg : public CDialog {
   void OnJobPause();
   void OnJobReset();
   void OnHelpTopics();
+  // F1 anywhere in the window opens the help, as Help F1 does.
+  BOOL OnHelpInfo(HELPINFO*) {
+    OnHelpTopics();
+    return TRUE;
+  }
   void OnHelpQuickStart();
   void OnPaneSwitch();
   void OnUpdateJobCommand(CCmdUI* ui);

@@ -1,6 +1,9 @@
 // The engine's messages to the main window, the tray and the exit prompt.
 #include "tests/gui/main/main_window_fixture.h"
 
+#include "torvane/core/store/ini_access.h"
+#include "tests/gui/support/message_box_answer.h"
+
 #include <atomic>
 
 namespace {
@@ -99,6 +102,47 @@ TEST_F(MainWindow, EngineMessagesAreAppliedInTheOrderTheyCame) {
   Pump(2 * CTorvaneDlg::kEngineRefreshMs + 100);
   EXPECT_LT(RowOf(job), 0);
   EXPECT_EQ(dialog.JobList().GetItemCount(), 1);
+}
+
+// A run of arrow keys in the job list refreshes the panes once, half a second after the first key.
+TEST_F(MainWindow, ArrowKeysInTheListRefreshThePanesOnceAfterAPause) {
+  StoreAccountAndList();
+  for (int i = 0; i < 20; ++i) StoreJob("Job " + std::to_string(i), torvane::kJobComposing);
+  Open();
+  const int before = dialog.RowRefreshCount();
+  const int last_row = dialog.JobList().GetItemCount() - 1;
+  dialog.JobList().SetItemState(last_row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  const DWORD start = ::GetTickCount();
+  for (int i = 0; i < 20; ++i) {
+    NMLVKEYDOWN key{{dialog.JobList().m_hWnd, IDC_JOB_LIST, LVN_KEYDOWN}, VK_DOWN, 0};
+    dialog.SendMessage(WM_NOTIFY, IDC_JOB_LIST, reinterpret_cast<LPARAM>(&key));
+  }
+  EXPECT_EQ(dialog.RowRefreshCount(), before);
+  ASSERT_TRUE(PumpUntil([&] { return dialog.RowRefreshCount() > before; }, 2000));
+  EXPECT_GE(::GetTickCount() - start, 450u);
+  Pump(700);
+  EXPECT_EQ(dialog.RowRefreshCount(), before + 1);
+  EXPECT_EQ(dialog.ShownJob(), static_cast<int>(dialog.JobList().GetRowUserData(last_row)));
+}
+
+// The first start of a data folder marks the setup done a second after the window shows; a later start leaves it.
+TEST_F(MainWindow, TheFirstRunCheckMarksTheSetupOnce) {
+  const std::string settings = torvane::SettingsFilePath();
+  ASSERT_EQ(torvane::ReadIniInt("SYSTEM", "Setup", 0, settings), 0);
+  Open();
+  EXPECT_TRUE(PumpUntil([&] { return torvane::ReadIniInt("SYSTEM", "Setup", 0, settings) == 1; }, 3000));
+}
+
+TEST_F(MainWindow, TheDeleteKeyAsksToDeleteTheSelectedJob) {
+  StoreAccountAndList();
+  const int job = StoreJob("Keyed", torvane::kJobComposing);
+  Open();
+  dialog.RefreshJobRow(job, CTorvaneDlg::kFillRow, TRUE);
+  MessageBoxAnswer no(IDNO);
+  MSG key{dialog.JobList().m_hWnd, WM_KEYDOWN, VK_DELETE, 0x00530001, 0, {}};
+  EXPECT_TRUE(dialog.PreTranslateMessage(&key));
+  ASSERT_EQ(no.boxes().size(), 1u);
+  EXPECT_EQ(no.boxes()[0].text, L"Are you sure to delete selected job (Keyed)?");
 }
 
 TEST_F(MainWindow, HidingToTheTrayAndShowingAgain) {
