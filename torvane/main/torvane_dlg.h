@@ -47,7 +47,7 @@ class CTorvaneDlg : public CDialog {
   int ShownJob() const { return m_shownJob; }
   // The job number of the first selected row, 0 when none.
   int SelectedJob() const;
-  // How often the rows were filled from the store: the work the engine's messages cause.
+  // How often a row was filled from the store: the work the engine's messages cause.
   int RowRefreshCount() const { return m_rowRefreshes; }
   bool EngineStarted() const { return m_engineStarted; }
 
@@ -106,6 +106,8 @@ class CTorvaneDlg : public CDialog {
   void ListStoredJobs();
   void AddToolbarButtons();
   void LayOutPanes();
+  // The row's texts and image from the job and its stored totals.
+  void FillJobRow(int row, const torvane::JobRecord& job);
   void ApplyShownJob();
   void ShowPane(Pane pane);
   // The seams to the panes: made on the pane rectangle (-1 when one cannot be made), and told which job to show.

@@ -72,24 +72,9 @@ void CTorvaneDlg::RefreshDirtyJobs() {
       continue;
     }
     // Only the row: RefreshJobRow would show this job in the panes.
-    const int shown = m_shownJob;
-    const torvane::JobButtonStates buttons = m_shownButtons;
-    const CString status = m_shownStatus;
     const int row = m_listJobs.FindItemByData(static_cast<std::uint32_t>(job_no));
-    if (row < 0) continue;
     torvane::JobRecord job;
-    if (!torvane::LoadJob(job_no, &job)) continue;
-    torvane::ResultSummaryRecord summary;
-    const bool summary_read = torvane::LoadResultSummary(job_no, &summary) != 0;
-    const auto texts = torvane::JobRowTexts(job, summary, summary_read);
-    for (int column = 0; column < torvane::kJobListColumns; ++column) {
-      m_listJobs.SetItemText(row, column, CString::FromUtf8(texts[column]));
-    }
-    m_listJobs.SetItemImage(row, 0, job.Status);
-    ++m_rowRefreshes;
-    m_shownJob = shown;
-    m_shownButtons = buttons;
-    m_shownStatus = status;
+    if (row >= 0 && torvane::LoadJob(job_no, &job)) FillJobRow(row, job);
   }
 }
 

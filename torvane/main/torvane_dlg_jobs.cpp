@@ -64,13 +64,7 @@ void CTorvaneDlg::RefreshJobRow(int job_no, int mode, BOOL select) {
   m_shownButtons = torvane::JobButtonsFor(job_no, read, job.Status);
 
   if (read && row >= 0) {
-    torvane::ResultSummaryRecord summary;
-    const bool summary_read = torvane::LoadResultSummary(job_no, &summary) != 0;
-    const auto texts = torvane::JobRowTexts(job, summary, summary_read);
-    for (int column = 0; column < torvane::kJobListColumns; ++column) {
-      m_listJobs.SetItemText(row, column, CString::FromUtf8(texts[column]));
-    }
-    m_listJobs.SetItemImage(row, 0, job.Status);
+    FillJobRow(row, job);
     if (select) {
       for (int other = 0; other < m_listJobs.GetItemCount(); ++other) {
         m_listJobs.SetItemState(other, 0, LVIS_SELECTED | LVIS_FOCUSED);
@@ -82,8 +76,18 @@ void CTorvaneDlg::RefreshJobRow(int job_no, int mode, BOOL select) {
 
   m_shownJob = job_no;
   m_shownStatus = job_no == 0 ? CString(L"Ready.") : CString::Formatted(L"Ready. [Job=%d]", job_no);
-  ++m_rowRefreshes;
   ApplyShownJob();
+}
+
+void CTorvaneDlg::FillJobRow(int row, const torvane::JobRecord& job) {
+  torvane::ResultSummaryRecord summary;
+  const bool summary_read = torvane::LoadResultSummary(job.JobNo, &summary) != 0;
+  const auto texts = torvane::JobRowTexts(job, summary, summary_read);
+  for (int column = 0; column < torvane::kJobListColumns; ++column) {
+    m_listJobs.SetItemText(row, column, CString::FromUtf8(texts[column]));
+  }
+  m_listJobs.SetItemImage(row, 0, job.Status);
+  ++m_rowRefreshes;
 }
 
 void CTorvaneDlg::ApplyShownJob() {
