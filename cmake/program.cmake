@@ -50,6 +50,16 @@ add_custom_command(OUTPUT ${TORVANE_GENERATED_RESOURCES}/torvane.ico
   VERBATIM)
 add_custom_target(torvane_generated_resources DEPENDS ${TORVANE_GENERATED_RESOURCES}/torvane.ico)
 
+# The "+" of the account pages' bounced-to mailbox: Tango "list-add" (public domain) on white, which the button draws
+# transparent.
+add_custom_command(OUTPUT ${TORVANE_GENERATED_RESOURCES}/add_mailbox.bmp
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TORVANE_GENERATED_RESOURCES}
+  COMMAND convert ${tango}/16x16/actions/list-add.png -background white -flatten -type TrueColor
+          BMP3:${TORVANE_GENERATED_RESOURCES}/add_mailbox.bmp
+  VERBATIM)
+add_custom_target(torvane_account_pictures DEPENDS ${TORVANE_GENERATED_RESOURCES}/add_mailbox.bmp)
+add_dependencies(torvane_generated_resources torvane_account_pictures)
+
 # torvane_add_resources(TARGET file.rc [DEPENDS...]): compiles a resource script with wrc into the target.
 function(torvane_add_resources target rc)
   get_filename_component(name ${rc} NAME_WE)
@@ -157,6 +167,11 @@ add_subdirectory(platform/ui)
 add_subdirectory(torvane/controls)
 add_subdirectory(torvane/dialogs)
 add_subdirectory(torvane/main)
+# The recipients-list dialogs and the wizards built on them.
+add_subdirectory(torvane/dialogs/lists)
+
+# The compose window's HTML page, its dialogs, the mailing test and the job preview.
+add_subdirectory(torvane/compose/html)
 
 if(TORVANE_TESTS)
   enable_testing()
@@ -165,3 +180,41 @@ endif()
 if(TORVANE_BENCH)
   add_subdirectory(bench/gui)
 endif()
+
+# The pictures of the panes' flat buttons, from the Tango theme (public domain): 16 x 16, the half-transparent
+# edge pixels made solid or clear, clear ones in the mask colour magenta.
+set(pane_bitmaps open:actions/document-open clear:actions/edit-clear refresh:actions/view-refresh)
+set(made)
+foreach(pair ${pane_bitmaps})
+  string(REPLACE ":" ";" pair ${pair})
+  list(GET pair 0 name)
+  list(GET pair 1 source)
+  set(bitmap ${TORVANE_GENERATED_RESOURCES}/button_${name}.bmp)
+  add_custom_command(OUTPUT ${bitmap}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${TORVANE_GENERATED_RESOURCES}
+    COMMAND convert ${tango}/16x16/${source}.png -channel A -threshold 40% +channel -background "#FF00FF" -flatten
+            -type TrueColor BMP3:${bitmap}
+    DEPENDS ${tango}/16x16/${source}.png
+    VERBATIM)
+  list(APPEND made ${bitmap})
+endforeach()
+add_custom_target(torvane_pane_bitmaps DEPENDS ${made})
+add_dependencies(torvane_generated_resources torvane_pane_bitmaps)
+
+# The standalone tool windows, and the pictures of their small buttons from the Tango theme (public domain) on white,
+# the colour they draw transparent.
+foreach(picture browse_folder:actions/document-open remove_entry:actions/list-remove)
+  string(REPLACE ":" ";" parts ${picture})
+  list(GET parts 0 name)
+  list(GET parts 1 icon)
+  add_custom_command(OUTPUT ${TORVANE_GENERATED_RESOURCES}/${name}.bmp
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${TORVANE_GENERATED_RESOURCES}
+    COMMAND convert ${tango}/16x16/${icon}.png -background white -flatten -type TrueColor
+            BMP3:${TORVANE_GENERATED_RESOURCES}/${name}.bmp
+    DEPENDS ${tango}/16x16/${icon}.png
+    VERBATIM)
+  list(APPEND tool_pictures ${TORVANE_GENERATED_RESOURCES}/${name}.bmp)
+endforeach()
+add_custom_target(torvane_tool_pictures DEPENDS ${tool_pictures})
+add_dependencies(torvane_generated_resources torvane_tool_pictures)
+add_subdirectory(torvane/tools)

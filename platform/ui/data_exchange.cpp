@@ -103,10 +103,13 @@ void DDX_Radio(CDataExchange* dx, int id, int& value) {
   HWND control = dx->PrepareCtrl(id);
   if (!control) return;
   if (dx->m_bSaveAndValidate) value = -1;
-  // The group runs from its first button (WS_GROUP) to the next control that starts a group.
-  int index = 0;
-  for (HWND button = control; button; button = GetWindow(button, GW_HWNDNEXT), ++index) {
+  // The group runs from its first button (WS_GROUP) to the next control that starts a group; other controls
+  // between its buttons (a field beside each choice) are not counted.
+  int index = -1;
+  for (HWND button = control; button; button = GetWindow(button, GW_HWNDNEXT)) {
     if (button != control && (GetWindowLongPtrW(button, GWL_STYLE) & WS_GROUP)) break;
+    if (!(SendMessageW(button, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON)) continue;
+    ++index;
     if (dx->m_bSaveAndValidate) {
       if (SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED) value = index;
     } else {

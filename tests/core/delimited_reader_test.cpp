@@ -201,6 +201,9 @@ TEST_F(DelimitedReaderTest, IsTextFile) {
   };
   for (const Case& c : cases) EXPECT_EQ(IsTextFile(Put(c.bytes)), c.result) << c.name;
   EXPECT_EQ(IsTextFile(dir_.path().string()), 0);
+  // A limit checks whole blocks up to it: the far NUL is past one block, the near one within it.
+  EXPECT_EQ(IsTextFile(Put(far_nul), 16384), 1);
+  EXPECT_EQ(IsTextFile(Put("a\0b"s), 16384), 0);
 }
 
 TEST_F(DelimitedReaderTest, CountTextLines) {

@@ -105,7 +105,7 @@ TEST_F(IniAccess, EverySettingWithItsReadersDefault) {
   };
   const Case cases[] = {
       {kSettingSetup, 0},        {kSettingAutoRun, 0},          {kSettingAutoMinimize, 0},
-      {kSettingNoWizard, 0},     {kSettingTipsOfTheDayTaskPane, 1}, {kSettingTipsOfTheDayDialog, 0},
+      {kSettingNoWizard, 0},     {kSettingTipsOfTheDayTaskPane, 1}, {kSettingTipsOfTheDay, 1},
       {kSettingPop3Interval, 5}, {kSettingDataPreviewMax, 50},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadSetting(c.setting), c.expected_default) << c.setting.key;

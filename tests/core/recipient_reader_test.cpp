@@ -37,9 +37,9 @@ struct Walk {
 };
 
 // Opens, reads every record in the documented calling order, closes.
-Walk WalkList(RecipientsListRecord& list) {
+Walk WalkList(RecipientsListRecord& list, SourceTotal total = SourceTotal::kCount) {
   Walk walk;
-  walk.opened = OpenRecipientSource(list);
+  walk.opened = OpenRecipientSource(list, total);
   walk.total = list.total;
   walk.columns = list.column_names;
   walk.kinds = list.column_kinds;
@@ -193,6 +193,13 @@ TEST_F(RecipientReader, EveryKindOfSourceGivesTheSameRecipients) {
     // A new job's report starts from this count.
     EXPECT_EQ(RecipientsListTotal(source.list), kRecipients) << source.name;
     EXPECT_FALSE(source.list.database) << source.name;
+    // A preview skips the count but reads the same records.
+    source.list.total = 0;
+    Walk preview = WalkList(source.list, SourceTotal::kSkip);
+    ASSERT_EQ(preview.opened, 1) << source.name;
+    EXPECT_EQ(preview.total, 0) << source.name;
+    EXPECT_EQ(preview.columns, walk.columns) << source.name;
+    EXPECT_EQ(preview.recipients, walk.recipients) << source.name;
   }
 }
 

@@ -24,6 +24,7 @@ CString HexColourWrapper(COLORREF colour, const CString& text) {
 
 BEGIN_MESSAGE_MAP(CPPHtmlStatic, CStatic)
   ON_MESSAGE(WM_PAINT, OnPaintMessage)
+  ON_MESSAGE(WM_PRINTCLIENT, OnPrintClientMessage)
   ON_MESSAGE(WM_ERASEBKGND, OnEraseBackground)
   ON_MESSAGE(WM_SETCURSOR, OnSetCursorMessage)
   ON_MESSAGE(WM_LBUTTONDOWN, OnLeftButtonDown)
@@ -164,6 +165,18 @@ void CPPHtmlStatic::DropBackground() {
 LRESULT CPPHtmlStatic::OnPaintMessage(WPARAM, LPARAM) {
   PAINTSTRUCT paint{};
   HDC dc = ::BeginPaint(m_hWnd, &paint);
+  PaintInto(dc);
+  ::EndPaint(m_hWnd, &paint);
+  return 0;
+}
+
+// A picture of the window (printing) shows what the screen shows, not the static's plain text.
+LRESULT CPPHtmlStatic::OnPrintClientMessage(WPARAM dc, LPARAM) {
+  PaintInto(reinterpret_cast<HDC>(dc));
+  return 0;
+}
+
+void CPPHtmlStatic::PaintInto(HDC dc) {
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
   const int width = client.right - client.left;
@@ -215,8 +228,6 @@ LRESULT CPPHtmlStatic::OnPaintMessage(WPARAM, LPARAM) {
   else if (vertical == 12) y = client.top + (client.bottom - shown_height - client.top) / 2;
   text_rect_ = RECT{x, y, x + shown_width, y + shown_height};
   DrawContent(dc);
-  ::EndPaint(m_hWnd, &paint);
-  return 0;
 }
 
 void CPPHtmlStatic::DrawContent(HDC target) {

@@ -38,6 +38,9 @@ class CPPHtmlStatic : public CStatic {
  protected:
   void PreSubclassWindow() override;
   LRESULT OnPaintMessage(WPARAM, LPARAM);
+  LRESULT OnPrintClientMessage(WPARAM dc, LPARAM);
+  // Lays the text out in the client area and draws it into dc.
+  void PaintInto(HDC dc);
   LRESULT OnEraseBackground(WPARAM, LPARAM) { return 1; }
   LRESULT OnSetCursorMessage(WPARAM, LPARAM);
   LRESULT OnLeftButtonDown(WPARAM, LPARAM);

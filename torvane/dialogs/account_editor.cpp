@@ -4,21 +4,11 @@
 #include "platform/ui/message_map.h"
 #include "torvane/core/program/localisation.h"
 #include "torvane/core/store/account_file.h"
+#include "torvane/dialogs/store_files.h"
 #include "torvane/main/window_text.h"
 #include "torvane/resource/resource.h"
 
 #include <vector>
-
-namespace {
-
-constexpr const WCHAR* kMethodNames[] = {L"Direct Send ( from this computer )", L"SMTP Send ( via a SMTP server )"};
-
-CString Lowered(CString text) {
-  text.MakeLower();
-  return text;
-}
-
-}  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgAccount, CDialog)
   ON_CBN_SELCHANGE(IDC_ACCOUNT_METHOD, OnMethodChanged)
@@ -46,7 +36,7 @@ BOOL CDlgAccount::OnInitDialog() {
   UpdateData(FALSE);
   m_ctrlHeaderBar.LoadFromIni("DlgAccount", torvane::LanguageFilePath());
   m_editAccountName.SetPromptText(L"<Account Name>");
-  for (const WCHAR* name : kMethodNames) m_comboMethod.AddString(name);
+  AddMethodChoices(m_comboMethod);
 
   CRect frame;
   GetDlgItem(IDC_ACCOUNT_PAGE_FRAME)->GetWindowRect(&frame);
@@ -81,25 +71,12 @@ BOOL CDlgAccount::OnInitDialog() {
 void CDlgAccount::LoadAccountIntoEditor() {
   torvane::AccountRecord account;
   if (!torvane::LoadAccount(m_nAccountNo, &account)) return;
-  m_strAccountName = CString::FromUtf8(account.AccountName);
-  m_nMethod = account.Method;
-  m_pageInfo.m_strSenderName = CString::FromUtf8(account.SenderName);
-  m_pageInfo.m_strEmailAddress = CString::FromUtf8(account.EmailAddress);
-  m_pageInfo.m_strReplyTo = CString::FromUtf8(account.ReplyTo);
-  m_pageInfo.m_strHelloString = CString::FromUtf8(account.HelloString);
-  m_pageMore.m_nMaxConnection = account.MaxConnection;
-  m_pageMore.m_nRetryTimes = account.RetryTimes;
-  m_pageMore.m_nRetryInterval = account.RetryInterval;
-  m_pageMore.m_nPauseNumber = account.PauseNumber;
-  m_pageMore.m_nPauseInterval = account.PauseInterval;
-  m_pageMore.m_strBouncedTo = CString::FromUtf8(account.BouncedTo);
-  m_pageSmtp.m_strSmtpServer = CString::FromUtf8(account.SmtpServer);
-  m_pageSmtp.m_strSmtpMailbox = CString::FromUtf8(account.SmtpMailbox);
-  m_pageSmtp.m_nSmtpPort = account.SmtpPort;
-  m_pageSmtp.m_bSSL = account.SSL;
-  m_pageSmtp.m_bESMTP = account.ESMTP;
-  m_pageSmtp.m_strLoginAcc = CString::FromUtf8(account.LoginAcc);
-  m_pageSmtp.m_strLoginPwd = CString::FromUtf8(account.LoginPwd);
+  const AccountFields fields = AccountFieldsOf(account);
+  m_strAccountName = fields.name;
+  m_nMethod = fields.method;
+  m_pageInfo.m_fields = fields.sender;
+  m_pageSmtp.m_fields = fields.smtp;
+  m_pageMore.m_fields = fields.advanced;
   if (m_pageSmtp.m_hWnd) m_pageSmtp.EnableLogin();
 }
 
@@ -166,10 +143,7 @@ void CDlgAccount::PointAtField(int page, const FieldCheck& check, bool flash) {
 
 bool CDlgAccount::CheckSenderInfo() {
   if (!m_pageInfo.UpdateData(TRUE)) return false;
-  SenderFields fields{m_pageInfo.m_strSenderName, m_pageInfo.m_strEmailAddress, m_pageInfo.m_strReplyTo};
-  const FieldCheck check = CheckSenderFields(fields);
-  m_pageInfo.m_strSenderName = fields.name;
-  m_pageInfo.m_strEmailAddress = fields.address;
+  const FieldCheck check = CheckSenderFields(m_pageInfo.m_fields);
   if (check.Passed()) return true;
   PointAtField(kPageSender, check, true);
   return false;
@@ -178,13 +152,7 @@ bool CDlgAccount::CheckSenderInfo() {
 bool CDlgAccount::CheckSmtpSettings() {
   if (m_nMethod != torvane::kSendThroughRelay) return true;
   if (!m_pageSmtp.UpdateData(TRUE)) return false;
-  SmtpFields fields{m_pageSmtp.m_strSmtpServer, m_pageSmtp.m_strSmtpMailbox, m_pageSmtp.m_nSmtpPort,
-                    m_pageSmtp.m_bESMTP,        m_pageSmtp.m_strLoginAcc,   m_pageSmtp.m_strLoginPwd};
-  const FieldCheck check = CheckSmtpFields(fields, SmtpCheckOrder::kServerFirst);
-  m_pageSmtp.m_strSmtpServer = fields.server;
-  m_pageSmtp.m_strSmtpMailbox = fields.mailbox;
-  m_pageSmtp.m_strLoginAcc = fields.login;
-  m_pageSmtp.m_strLoginPwd = fields.password;
+  const FieldCheck check = CheckSmtpFields(m_pageSmtp.m_fields, SmtpCheckOrder::kServerFirst);
   if (check.Passed()) return true;
   PointAtField(kPageSmtp, check, true);
   return false;
@@ -192,7 +160,7 @@ bool CDlgAccount::CheckSmtpSettings() {
 
 bool CDlgAccount::SaveAccountFromEditor() {
   if (!UpdateData(TRUE) || !CheckSenderInfo() || !CheckSmtpSettings() || !m_pageMore.UpdateData(TRUE)) return false;
-  const FieldCheck connections = CheckMaxConnection(m_pageMore.m_nMaxConnection);
+  const FieldCheck connections = CheckMaxConnection(m_pageMore.m_fields.max_connection);
   if (!connections.Passed()) {
     PointAtField(kPageAdvanced, connections, false);
     return false;
@@ -202,38 +170,16 @@ bool CDlgAccount::SaveAccountFromEditor() {
     m_editAccountName.Flash();
     return false;
   }
-  std::vector<torvane::AccountRecord> accounts;
-  torvane::ListAccounts(&accounts);
-  const CString name_key = Lowered(m_strAccountName);
-  for (const auto& other : accounts) {
-    if (Lowered(CString::FromUtf8(other.AccountName)) != name_key) continue;
-    if (other.AccountNo == m_nAccountNo) break;
+  if (OtherAccountNamed(m_strAccountName, m_nAccountNo)) {
     ShowAccountMessage(L"This Account Name is already existed!");
     m_editAccountName.Flash();
     return false;
   }
-
-  torvane::AccountRecord account;
-  account.AccountNo = m_nAccountNo;
-  account.AccountName = m_strAccountName.ToUtf8();
-  account.Method = m_nMethod;
-  account.SenderName = m_pageInfo.m_strSenderName.ToUtf8();
-  account.EmailAddress = m_pageInfo.m_strEmailAddress.ToUtf8();
-  account.ReplyTo = m_pageInfo.m_strReplyTo.ToUtf8();
-  account.HelloString = m_pageInfo.m_strHelloString.ToUtf8();
-  account.MaxConnection = m_pageMore.m_nMaxConnection;
-  account.RetryTimes = m_pageMore.m_nRetryTimes;
-  account.RetryInterval = m_pageMore.m_nRetryInterval;
-  account.PauseNumber = m_pageMore.m_nPauseNumber;
-  account.PauseInterval = m_pageMore.m_nPauseInterval;
-  account.BouncedTo = m_pageMore.m_strBouncedTo.ToUtf8();
-  account.SmtpServer = m_pageSmtp.m_strSmtpServer.ToUtf8();
-  account.SmtpMailbox = m_pageSmtp.m_strSmtpMailbox.ToUtf8();
-  account.SmtpPort = m_pageSmtp.m_nSmtpPort;
-  account.SSL = m_pageSmtp.m_bSSL;
-  account.ESMTP = m_pageSmtp.m_bESMTP;
-  account.LoginAcc = m_pageSmtp.m_strLoginAcc.ToUtf8();
-  account.LoginPwd = m_pageSmtp.m_strLoginPwd.ToUtf8();
+  // A number that names no account was never drawn from the store's counter: writing under it would let a later
+  // account get the same number and overwrite this one. Such an account is saved as a new one.
+  const int number = torvane::LoadAccount(m_nAccountNo) ? m_nAccountNo : 0;
+  torvane::AccountRecord account = AccountRecordOf(
+      number, {m_strAccountName, m_nMethod, m_pageInfo.m_fields, m_pageSmtp.m_fields, m_pageMore.m_fields});
   // A record that cannot be written (no number can be drawn) must not close the editor as if saved.
   if (!torvane::SaveAccount(account)) {
     ShowAccountMessage(L"The account could not be saved.");
@@ -243,47 +189,20 @@ bool CDlgAccount::SaveAccountFromEditor() {
   return true;
 }
 
-namespace {
-
-// The control the test's result blames, by result.
-int BlamedField(int result) {
-  switch (result) {
-    case -1:
-    case -2: return IDC_SMTP_SERVER;
-    case -5: return IDC_SMTP_LOGIN;
-    case -6: return IDC_SMTP_PASSWORD;
-    case -7: return IDC_SMTP_MAILBOX;
-    default: return 0;
-  }
-}
-
-}  // namespace
-
 void CDlgAccount::TestSmtpSettings() {
   if (m_detect.IsRunning()) {
     m_detect.Cancel();
     return;
   }
   if (!CheckSmtpSettings()) return;
-  const SmtpDetectRequest request{m_pageSmtp.m_strSmtpMailbox.ToUtf8(), m_pageSmtp.m_strSmtpServer.ToUtf8(),
-                                  m_pageSmtp.m_nSmtpPort,              m_pageSmtp.m_bSSL,
-                                  m_pageSmtp.m_bESMTP,                 m_pageSmtp.m_strLoginAcc.ToUtf8(),
-                                  m_pageSmtp.m_strLoginPwd.ToUtf8()};
-  // Meanwhile the button cancels the test, and OK waits for it.
-  CWnd* button = m_pageSmtp.GetDlgItem(IDC_SMTP_DETECT);
-  CWnd* ok = GetDlgItem(IDOK);
-  const CString caption = button->GetWindowText();
-  button->SetWindowText(L"Cancel");
-  ok->EnableWindow(FALSE);
-  const bool finished = m_detect.Run(request);
-  if (!m_hWnd) return;
-  button->SetWindowText(caption);
-  ok->EnableWindow(TRUE);
-  if (!finished) return;
-  const int result = m_detect.result();
-  const CString text = result == 1 ? CString(L"Your SMTP settings are correct!") : CString::FromUtf8(m_detect.text());
-  ShowAccountMessage(text);
-  if (CXEditPrompt* field = m_pageSmtp.PromptField(BlamedField(result))) field->Flash();
+  // Meanwhile OK waits for the test.
+  HWND ok = ::GetDlgItem(m_hWnd, IDOK);
+  if (!RunFromButton(m_detect, m_pageSmtp.GetDlgItem(IDC_SMTP_DETECT)->m_hWnd,
+                     [ok](bool running) { ::EnableWindow(ok, !running); }, SmtpTestWork(m_pageSmtp.m_fields))) {
+    return;
+  }
+  ShowAccountMessage(SmtpTestMessage(m_detect.result(), m_detect.text()));
+  if (CXEditPrompt* field = m_pageSmtp.PromptField(BlamedSmtpField(m_detect.result()))) field->Flash();
 }
 
 BOOL CDlgAccount::OnSetCursor(CWnd* window, UINT hit, UINT message) {
@@ -303,5 +222,6 @@ void CDlgAccount::OnCancel() {
     m_detect.Cancel();
     return;
   }
+  RemovePop3Mailboxes(m_pageMore.m_createdMailboxes);
   CDialog::OnCancel();
 }

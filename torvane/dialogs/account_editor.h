@@ -10,7 +10,7 @@
 #include "torvane/controls/vista_bar.h"
 #include "torvane/dialogs/account_fields.h"
 #include "torvane/dialogs/account_pages.h"
-#include "torvane/dialogs/smtp_detect.h"
+#include "torvane/dialogs/server_test_run.h"
 
 class CDlgAccount : public CDialog {
  public:
@@ -63,5 +63,5 @@ class CDlgAccount : public CDialog {
   CXEditPrompt m_editAccountName;
   CComboBox m_comboMethod;
   bool m_bShowingPage = false;
-  SmtpDetect m_detect;
+  ServerTestRun m_detect;
 };

@@ -1,8 +1,11 @@
 #include "torvane/dialogs/account_fields.h"
 
 #include "platform/ui/win_app.h"
+#include "torvane/core/binding/smtp_test.h"
 #include "torvane/core/text/address.h"
 #include "torvane/resource/resource.h"
+
+#include <vector>
 
 namespace {
 
@@ -11,6 +14,58 @@ bool IsAddress(const CString& text) { return !torvane::NormalizeAddress(text.ToU
 FieldCheck Fail(int control_id, const WCHAR* message = nullptr) { return {control_id, message}; }
 
 }  // namespace
+
+AccountFields AccountFieldsOf(const torvane::AccountRecord& a) {
+  AccountFields f;
+  f.name = CString::FromUtf8(a.AccountName);
+  f.method = a.Method;
+  f.sender = {CString::FromUtf8(a.SenderName), CString::FromUtf8(a.EmailAddress), CString::FromUtf8(a.ReplyTo),
+              CString::FromUtf8(a.HelloString)};
+  f.smtp = {CString::FromUtf8(a.SmtpServer), CString::FromUtf8(a.SmtpMailbox), a.SmtpPort, a.SSL, a.ESMTP,
+            CString::FromUtf8(a.LoginAcc), CString::FromUtf8(a.LoginPwd)};
+  f.advanced = {a.MaxConnection, a.RetryTimes, a.RetryInterval, a.PauseNumber, a.PauseInterval,
+                CString::FromUtf8(a.BouncedTo)};
+  return f;
+}
+
+torvane::AccountRecord AccountRecordOf(int account_no, const AccountFields& f) {
+  torvane::AccountRecord a;
+  a.AccountNo = account_no;
+  a.AccountName = f.name.ToUtf8();
+  a.Method = f.method;
+  a.SenderName = f.sender.name.ToUtf8();
+  a.EmailAddress = f.sender.address.ToUtf8();
+  a.ReplyTo = f.sender.reply_to.ToUtf8();
+  a.HelloString = f.sender.helo.ToUtf8();
+  a.MaxConnection = f.advanced.max_connection;
+  a.RetryTimes = f.advanced.retry_times;
+  a.RetryInterval = f.advanced.retry_interval;
+  a.PauseNumber = f.advanced.pause_number;
+  a.PauseInterval = f.advanced.pause_interval;
+  a.BouncedTo = f.advanced.bounced_to.ToUtf8();
+  a.SmtpServer = f.smtp.server.ToUtf8();
+  a.SmtpMailbox = f.smtp.mailbox.ToUtf8();
+  a.SmtpPort = f.smtp.port;
+  a.SSL = f.smtp.ssl;
+  a.ESMTP = f.smtp.authentication;
+  a.LoginAcc = f.smtp.login.ToUtf8();
+  a.LoginPwd = f.smtp.password.ToUtf8();
+  return a;
+}
+
+int OtherAccountNamed(const CString& name, int own_number) {
+  std::vector<torvane::AccountRecord> accounts;
+  torvane::ListAccounts(&accounts);
+  CString key = name;
+  key.MakeLower();
+  for (const auto& other : accounts) {
+    CString other_key = CString::FromUtf8(other.AccountName);
+    other_key.MakeLower();
+    // The first account of that name decides, as a look-up by name would find it.
+    if (other_key == key) return other.AccountNo == own_number ? 0 : other.AccountNo;
+  }
+  return 0;
+}
 
 FieldCheck CheckSenderFields(SenderFields& fields) {
   fields.name.Trim();
@@ -44,6 +99,29 @@ FieldCheck CheckSmtpFields(SmtpFields& fields, SmtpCheckOrder order) {
 
 FieldCheck CheckMaxConnection(int max_connection) {
   return max_connection < 1 ? Fail(IDC_MAX_CONNECTION) : FieldCheck{};
+}
+
+ServerTestRun::Work SmtpTestWork(const SmtpFields& fields) {
+  return [sender = fields.mailbox.ToUtf8(), server = fields.server.ToUtf8(), port = fields.port, ssl = fields.ssl,
+          authentication = fields.authentication, login = fields.login.ToUtf8(),
+          password = fields.password.ToUtf8()](std::string* text) {
+    return torvane::VelnorSMTPTest(sender, server, port, ssl, authentication, login, password, text);
+  };
+}
+
+CString SmtpTestMessage(int result, const std::string& text) {
+  return result == 1 ? CString(L"Your SMTP settings are correct!") : CString::FromUtf8(text);
+}
+
+int BlamedSmtpField(int result) {
+  switch (result) {
+    case -1:
+    case -2: return IDC_SMTP_SERVER;
+    case -5: return IDC_SMTP_LOGIN;
+    case -6: return IDC_SMTP_PASSWORD;
+    case -7: return IDC_SMTP_MAILBOX;
+    default: return 0;
+  }
 }
 
 void ShowAccountMessage(const WCHAR* text) { AfxMessageBox(text, MB_OK | MB_ICONINFORMATION); }

@@ -3,56 +3,41 @@
 // pages are the editor's.
 #pragma once
 
-#include "platform/ui/common_controls.h"
-#include "platform/ui/controls.h"
-#include "torvane/controls/edit_prompt.h"
-#include "torvane/controls/foo_button.h"
 #include "torvane/controls/tab_pages.h"
+#include "torvane/dialogs/account_page_parts.h"
 
 #include <functional>
+#include <vector>
 
 class CDlgAccountInfo : public CTabPageSSL {
  public:
   CDlgAccountInfo();
   // The prompted field of a control id of this page, or null.
-  CXEditPrompt* PromptField(int control_id);
+  CXEditPrompt* PromptField(int control_id) { return m_controls.Field(control_id); }
 
-  CString m_strSenderName;
-  CString m_strEmailAddress;
-  CString m_strReplyTo;
-  CString m_strHelloString;
+  SenderFields m_fields;
 
  protected:
   BOOL OnInitDialog() override;
-  void DoDataExchange(CDataExchange* dx) override;
+  void DoDataExchange(CDataExchange* dx) override { m_controls.Exchange(dx, m_fields); }
 
  private:
-  CXEditPrompt m_editSenderName;
-  CXEditPrompt m_editEmailAddress;
-  CXEditPrompt m_editReplyTo;
-  CXEditPrompt m_editHelloString;
+  SenderControls m_controls;
 };
 
 class CDlgAccountSmtp : public CTabPageSSL {
  public:
   CDlgAccountSmtp();
-  CXEditPrompt* PromptField(int control_id);
-  // Login and password are typed only when the server asks for them.
-  void EnableLogin();
+  CXEditPrompt* PromptField(int control_id) { return m_controls.Field(control_id); }
+  void EnableLogin() { m_controls.EnableLogin(m_fields); }
 
-  CString m_strSmtpServer;
-  CString m_strSmtpMailbox;
-  int m_nSmtpPort = 25;
-  int m_bSSL = 0;
-  int m_bESMTP = 1;
-  CString m_strLoginAcc;
-  CString m_strLoginPwd;
+  SmtpFields m_fields;
   // The owner's test of the settings, run by the Detect button.
   std::function<void()> m_onDetect;
 
  protected:
   BOOL OnInitDialog() override;
-  void DoDataExchange(CDataExchange* dx) override;
+  void DoDataExchange(CDataExchange* dx) override { m_controls.Exchange(dx, m_fields); }
   void OnSslClicked();
   void OnAuthenticationClicked();
   void OnDetectClicked();
@@ -60,35 +45,24 @@ class CDlgAccountSmtp : public CTabPageSSL {
   DECLARE_MESSAGE_MAP()
 
  private:
-  CXEditPrompt m_editSmtpServer;
-  CXEditPrompt m_editSmtpMailbox;
-  CXEditPrompt m_editLoginAcc;
-  CXEditPrompt m_editLoginPwd;
+  SmtpControls m_controls;
 };
 
 class CDlgAccountMore : public CTabPageSSL {
  public:
   CDlgAccountMore();
 
-  int m_nMaxConnection = 1;
-  int m_nRetryTimes = 0;
-  int m_nRetryInterval = 5;
-  int m_nPauseNumber = 0;
-  int m_nPauseInterval = 60;
-  CString m_strBouncedTo;
+  AdvancedFields m_fields;
+  // The POP3 mailboxes "+" created: a cancelled editor removes them.
+  std::vector<int> m_createdMailboxes;
 
  protected:
   BOOL OnInitDialog() override;
-  void DoDataExchange(CDataExchange* dx) override;
+  void DoDataExchange(CDataExchange* dx) override { m_controls.Exchange(dx, m_fields); }
+  void OnAddMailboxClicked();
+
+  DECLARE_MESSAGE_MAP()
 
  private:
-  void SetUpSpin(CSpinButtonCtrl& spin, int spin_id, int edit_id, int lower, int upper);
-
-  CComboBox m_comboBouncedTo;
-  CExtFooButton m_btnAddMailbox;
-  CSpinButtonCtrl m_spinMaxConnection;
-  CSpinButtonCtrl m_spinRetryTimes;
-  CSpinButtonCtrl m_spinRetryInterval;
-  CSpinButtonCtrl m_spinPauseNumber;
-  CSpinButtonCtrl m_spinPauseInterval;
+  AdvancedControls m_controls;
 };

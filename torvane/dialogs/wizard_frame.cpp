@@ -105,6 +105,8 @@ BOOL CWizardSheet::OnInitDialog() {
   finish->SetWindowText(ok);
   back->MoveWindow(&next_place);
   back->SetWindowText(back_text);
+  // As the program's dialogs stand: over the owner, or in the middle of the screen.
+  CenterWindow();
   return result;
 }
 
@@ -126,7 +128,10 @@ BOOL CWizardPage::OnInitDialog() {
   }
   if (GetDlgItem(IDC_HTML_TEXT)) {
     if (!m_ctrlHtmlText.m_hWnd) m_ctrlHtmlText.SubclassDlgItem(IDC_HTML_TEXT, this);
-    m_ctrlHtmlText.LoadIniText(CString::FromUtf8(section_), CString::FromUtf8(language_file), TRUE);
+    // A language file without the page's text leaves the template's.
+    const CString text =
+        m_ctrlHtmlText.LoadIniText(CString::FromUtf8(section_), CString::FromUtf8(language_file), FALSE);
+    if (!text.IsEmpty()) m_ctrlHtmlText.SetWindowText(text);
   }
   return TRUE;
 }

@@ -4,6 +4,7 @@
 #include "platform/win32/window_host_win32.h"
 #include "torvane/controls/menu_hook.h"
 #include "torvane/core/engine/send_engine.h"
+#include "torvane/controls/web_browser.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/report/job_report.h"
 #include "torvane/core/program/product.h"
@@ -22,6 +23,8 @@ CTorvaneApp theApp;
 BOOL CTorvaneApp::InitInstance() {
   INITCOMMONCONTROLSEX controls{8, 0xFF};
   InitCommonControlsEx(&controls);
+  // Dialog templates name the HTML host's class: it must exist before the first of them is created.
+  CWebBrowser2::RegisterWindowClass();
   // The library, loaded later by file name, echoes its logs into this program's windows.
   platform::win32::PublishWindowHost();
 
@@ -46,10 +49,9 @@ BOOL CTorvaneApp::InitInstance() {
   torvane::InstallMenuHook();
   dialog.DoModal();
   torvane::UninstallMenuHook();
-  // Every report on disk and no engine thread left when the process ends: one still running gets the process
-  // killed, and what it had not written is lost.
+  // No job left running and every report on disk before the process ends.
   torvane::StopEngine();
-  torvane::CloseJobReports();
+  torvane::FlushAllJobReports(true);
   m_pMainWnd = nullptr;
   return FALSE;
 }

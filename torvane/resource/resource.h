@@ -98,3 +98,63 @@
 #define IDC_SPIN_RETRY_INTERVAL 1113
 #define IDC_SPIN_MAX_CONNECTION 1114
 #define IDC_SPIN_PAUSE_INTERVAL 1115
+// The POP3 mailbox editor (ids shared with fields of the account pages).
+#define IDD_POP3 219
+#define IDC_POP3_DETECT 4
+#define IDC_POP3_LOGIN 1012
+#define IDC_POP3_PASSWORD 1013
+#define IDC_POP3_SUBSCRIBE 1014
+#define IDC_POP3_UNSUBSCRIBE 1015
+#define IDC_POP3_SSL 1016
+#define IDC_POP3_REMOVE_PART 1017
+#define IDC_POP3_REMOVE_ALL 1018
+#define IDC_POP3_AUTO_RETRIEVE 1019
+#define IDC_POP3_MAILBOX 1108
+#define IDC_POP3_SERVER 1190
+#define IDC_POP3_PORT 1191
+// The "+" beside the bounced-to mailbox.
+#define IDB_ADD_MAILBOX 171
+// The new-account wizard's pages (their controls are the account pages').
+#define IDD_NEW_ACCOUNT_INFO 205
+#define IDD_NEW_ACCOUNT_SMTP 206
+#define IDD_NEW_ACCOUNT_MORE 207
+#define IDD_NEW_ACCOUNT_BEGIN 234
+// The account manager.
+#define IDD_ACCOUNT_LIST 178
+#define IDC_ACCOUNTS_DELETE 5
+#define IDC_ACCOUNTS_LIST 1008
+#define IDC_ACCOUNTS_MODIFY 1053
+#define IDC_ACCOUNTS_CREATE 1090
+
+
+// The main window's panes (main_panes.rc): preview, task, log and report, and their flat buttons' pictures.
+#define IDD_TORVANE_JOB 158
+#define IDD_TORVANE_LEFT 190
+#define IDD_TORVANE_LOG 194
+#define IDD_TORVANE_REPORT 241
+#define IDB_BUTTON_OPEN 163
+#define IDB_BUTTON_CLEAR 167
+#define IDB_BUTTON_REFRESH 166
+#define IDC_PANE_JOB_DELETE 5
+#define IDC_PANE_TIPS 1000
+#define IDC_PANE_LOG_CLEAR 1017
+#define IDC_PANE_FROM_LABEL 1025
+#define IDC_PANE_RECIPIENTS_LABEL 1026
+#define IDC_PANE_SUBJECT_LABEL 1027
+#define IDC_PANE_FROM 1028
+#define IDC_PANE_RECIPIENTS 1029
+#define IDC_PANE_SUBJECT 1030
+#define IDC_PANE_TEXT_BODY 1036
+#define IDC_PANE_BROWSER 1087
+#define IDC_PANE_JOB_FIRST 1094
+#define IDC_PANE_JOB_RESET 1097
+#define IDC_PANE_JOB_CLONE 1098
+#define IDC_PANE_LOG_EDIT 1128
+#define IDC_PANE_REPORT_REFRESH 1150
+#define IDC_PANE_LOG_OPEN 1165
+#define IDC_PANE_LOG_LABEL 1256
+#define IDC_PANE_TASKS 1268
+#define IDC_PANE_REPORT_DETAILS 1269
+
+// The standalone tool windows.
+#include "tool_dialogs.h"

@@ -2,6 +2,7 @@
 // the markup as the windows expect, the HTML comes back in the document's charset, keys typed by the X server
 // arrive, and the clipboard takes the editor's HTML.
 #include "tests/gui/support/gtest_winelib.h"
+#include "tests/gui/support/message_pump.h"
 #include "tests/gui/support/test_files.h"
 
 #include "torvane/controls/html_edit_ctrl.h"
@@ -15,19 +16,7 @@
 
 namespace {
 
-bool PumpUntil(const std::function<bool()>& done, DWORD timeout_ms) {
-  DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > timeout_ms) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-  }
-  return true;
-}
+using gui_test::PumpUntil;
 
 // A shell command run beside the message loop (Wine must go on taking X events meanwhile); its output.
 std::string RunShell(const std::string& command, DWORD timeout_ms = 20000) {

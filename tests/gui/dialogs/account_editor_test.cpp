@@ -1,7 +1,6 @@
 // The account editor under Wine: what OK writes to the account's file, that Cancel writes nothing, the tabs that
 // follow the method, and the field checks that keep it open on the failing field.
-#include "tests/gui/support/gtest_winelib.h"
-
+#include "tests/gui/dialogs/account_test_support.h"
 #include "tests/gui/support/loop_script.h"
 #include "tests/gui/support/message_box_answer.h"
 #include "tests/gui/support/test_files.h"
@@ -10,6 +9,7 @@
 #include "torvane/core/store/account_file.h"
 #include "torvane/core/store/ini_access.h"
 #include "torvane/core/store/data_folder.h"
+#include "torvane/core/store/pop3_mailbox_file.h"
 #include "torvane/dialogs/account_editor.h"
 #include "torvane/resource/resource.h"
 
@@ -26,26 +26,12 @@ constexpr INT_PTR kStuck = 99;
 
 }  // namespace
 
-namespace torvane {
-// Field by field, so that a failed comparison says which field differs.
-void PrintTo(const AccountRecord& a, std::ostream* out) {
-  *out << "{" << a.AccountNo << ", " << a.AccountName << ", method " << a.Method << ", " << a.SenderName << ", "
-       << a.EmailAddress << ", reply " << a.ReplyTo << ", bounce " << a.BouncedTo << ", helo " << a.HelloString
-       << ", retry " << a.RetryTimes << "/" << a.RetryInterval << ", max " << a.MaxConnection << ", pause "
-       << a.PauseNumber << "/" << a.PauseInterval << ", " << a.SmtpServer << ", " << a.SmtpMailbox << ":"
-       << a.SmtpPort << ", ssl " << a.SSL << ", esmtp " << a.ESMTP << ", " << a.LoginAcc << ", " << a.LoginPwd << "}";
-}
-}  // namespace torvane
 
 namespace {
 
-std::string AccountFile(int number) { return torvane::DataFilePath("", ".acc", number, torvane::kJobsFolder); }
-
-std::string FileText(const std::string& path) {
-  std::string bytes;
-  gui_test::ReadFileBytes(path, &bytes);
-  return bytes;
-}
+using gui_test::AccountFile;
+using gui_test::FileText;
+using gui_test::FocusRecorder;
 
 torvane::AccountRecord StoredRelayAccount() {
   torvane::AccountRecord account;
@@ -106,19 +92,12 @@ class Editor : public CDlgAccount {
   }
 };
 
-class AccountEditor : public testing::Test {
+class AccountEditor : public gui_test::StoreTest {
  protected:
-  void SetUp() override {
-    home = std::make_unique<gui_test::TempFolder>("torvane-account-editor");
-    setenv("XDG_DATA_HOME", home->path().c_str(), 1);
-    ASSERT_TRUE(torvane::PrepareDataFolder("Torvane"));
-    ASSERT_TRUE(torvane::PrepareDataSubFolders());
-  }
   int Store(torvane::AccountRecord account) {
     torvane::SaveAccount(account);
     return account.AccountNo;
   }
-  std::unique_ptr<gui_test::TempFolder> home;
 };
 
 TEST_F(AccountEditor, OkSavesANewSmtpAccountWithEveryFieldAsTyped) {
@@ -226,6 +205,33 @@ TEST_F(AccountEditor, AStoredAccountFillsThePagesAndKeepsItsNumber) {
   stored.SenderName = "Ann Renamed";
   stored.ESMTP = 0;
   EXPECT_EQ(saved, stored);
+}
+
+// A number that names no account: the pages keep their starting values and OK saves a new account under a number
+// of its own.
+TEST_F(AccountEditor, ANumberWithoutAccountStartsEmptyAndSavesANewAccount) {
+  Editor editor;
+  editor.m_nAccountNo = 4242;
+  CString shown_name, shown_connections;
+  const INT_PTR result = editor.Run({
+      [&] {
+        shown_name = editor.GetDlgItem(IDC_ACCOUNT_NAME)->GetWindowText();
+        shown_connections = editor.m_pageMore.GetDlgItem(IDC_MAX_CONNECTION)->GetWindowText();
+        editor.SetDlgItemText(IDC_ACCOUNT_NAME, L"Fresh");
+        editor.Type(editor.m_pageInfo, IDC_SENDER_NAME, L"Di");
+        editor.Type(editor.m_pageInfo, IDC_SENDER_ADDRESS, L"di@example.com");
+      },
+      [&] { editor.PressOk(); },
+  });
+  ASSERT_EQ(result, IDOK);
+  EXPECT_EQ(shown_name, CString(L""));
+  EXPECT_EQ(shown_connections, CString(L"1"));
+  EXPECT_NE(editor.m_nAccountNo, 4242);
+  EXPECT_FALSE(gui_test::IsFile(AccountFile(4242)));
+  torvane::AccountRecord saved;
+  ASSERT_TRUE(torvane::LoadAccount(editor.m_nAccountNo, &saved));
+  EXPECT_EQ(saved.AccountName, "Fresh");
+  EXPECT_EQ(torvane::ListAccounts(), 1);
 }
 
 TEST_F(AccountEditor, TheSmtpTabFollowsTheMethod) {
@@ -367,26 +373,71 @@ TEST_F(AccountEditor, DetectChecksTheFieldsThenBlamesTheServerThatRefused) {
   EXPECT_EQ(FileText(AccountFile(number)), before) << "Detect saves nothing";
 }
 
-// The windows this thread gave the focus to since Clear. Other test programs share the prefix's desktop and may take
-// the foreground, so GetFocus can read null, and a dialog that gets activated again moves the focus back to its
-// saved control: what counts is that the field was given the focus.
-class FocusRecorder {
- public:
-  FocusRecorder() : hook_(::SetWindowsHookExW(WH_CBT, Hook, nullptr, ::GetCurrentThreadId())) { Clear(); }
-  ~FocusRecorder() { ::UnhookWindowsHookEx(hook_); }
-  FocusRecorder(const FocusRecorder&) = delete;
-  FocusRecorder& operator=(const FocusRecorder&) = delete;
-  void Clear() { focused_.clear(); }
-  bool WasFocused(HWND window) const { return std::find(focused_.begin(), focused_.end(), window) != focused_.end(); }
-
- private:
-  static LRESULT CALLBACK Hook(int code, WPARAM wparam, LPARAM lparam) {
-    if (code == HCBT_SETFOCUS) focused_.push_back(reinterpret_cast<HWND>(wparam));
-    return ::CallNextHookEx(nullptr, code, wparam, lparam);
+// "+" beside the bounced-to mailbox opens the POP3 mailbox editor preset with the typed address and its domain; its
+// OK adds the new mailbox to the list and makes it the bounced-to mailbox. The editor's OK keeps the new mailbox,
+// its Cancel removes it: the store is left as it was.
+TEST_F(AccountEditor, PlusMakesTheBouncedToMailboxThatOkKeepsAndCancelRemoves) {
+  const int number = Store(StoredRelayAccount());
+  const std::string before = FileText(AccountFile(number));
+  for (const bool keep : {true, false}) {
+    Editor editor;
+    editor.m_nAccountNo = number;
+    CString preset_mailbox, preset_server, bounced_after;
+    int listed_after = -1;
+    const auto pop3_editor = [] { return gui_test::ThreadWindowCaptioned(L"POP3 Mailbox"); };
+    const INT_PTR result = editor.Run({
+        [&] {
+          editor.ClickTab(CDlgAccount::kPageAdvanced);
+          editor.Type(editor.m_pageMore, IDC_BOUNCED_TO, L"bounces@example.org");
+          // The mailbox editor runs its own modal loop: a script of its own plays the user there.
+          LoopScript in_pop3_editor(
+              {[&] {
+                 HWND pop3 = pop3_editor();
+                 preset_mailbox = CWnd::FromHandle(::GetDlgItem(pop3, IDC_POP3_MAILBOX))->GetWindowText();
+                 preset_server = CWnd::FromHandle(::GetDlgItem(pop3, IDC_POP3_SERVER))->GetWindowText();
+                 ::SetDlgItemTextW(pop3, IDC_POP3_SERVER, L"pop.example.org");
+                 ::SetDlgItemTextW(pop3, IDC_POP3_LOGIN, L"bounces");
+                 ::SetDlgItemTextW(pop3, IDC_POP3_PASSWORD, L"secret");
+                 gui_test::ClickButton(pop3, IDOK);
+               }},
+              [&] { gui_test::ClickButton(pop3_editor(), IDCANCEL); });
+          gui_test::ClickButton(editor.m_pageMore.m_hWnd, IDC_BOUNCED_ADD);
+        },
+        [&] {
+          bounced_after = editor.m_pageMore.GetDlgItem(IDC_BOUNCED_TO)->GetWindowText();
+          listed_after = static_cast<int>(::SendDlgItemMessageW(editor.m_pageMore.m_hWnd, IDC_BOUNCED_TO,
+                                                                CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                                reinterpret_cast<LPARAM>(L"bounces@example.org")));
+          if (keep) {
+            editor.PressOk();
+          } else {
+            editor.PressCancel();
+          }
+        },
+    });
+    EXPECT_EQ(result, keep ? IDOK : IDCANCEL);
+    EXPECT_EQ(preset_mailbox, CString(L"bounces@example.org"));
+    EXPECT_EQ(preset_server, CString(L"example.org"));
+    EXPECT_EQ(bounced_after, CString(L"bounces@example.org"));
+    EXPECT_GE(listed_after, 0) << "the new mailbox joins the list";
+    std::vector<torvane::Pop3MailboxRecord> mailboxes;
+    torvane::ListPop3Mailboxes(&mailboxes);
+    torvane::AccountRecord saved;
+    ASSERT_TRUE(torvane::LoadAccount(number, &saved));
+    if (keep) {
+      ASSERT_EQ(mailboxes.size(), 1u);
+      EXPECT_EQ(mailboxes[0].Pop3Mailbox, "bounces@example.org");
+      EXPECT_EQ(mailboxes[0].Pop3Server, "pop.example.org");
+      EXPECT_EQ(saved.BouncedTo, "bounces@example.org");
+      // Back to the stored account for the cancelled run, without the mailbox.
+      gui_test::RemoveTree(gui_test::Pop3File(mailboxes[0].Pop3No));
+      gui_test::WriteFile(AccountFile(number), before);
+    } else {
+      EXPECT_TRUE(mailboxes.empty()) << "Cancel removes the mailbox \"+\" made";
+      EXPECT_EQ(FileText(AccountFile(number)), before);
+    }
   }
-  static inline std::vector<HWND> focused_;
-  HHOOK hook_;
-};
+}
 
 // Each refusal: what is typed over a valid SMTP account, the page that must show, the field pointed at and the
 // message (empty: none). The account's file must stay as it was.

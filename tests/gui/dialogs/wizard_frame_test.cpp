@@ -172,9 +172,10 @@ TEST_F(WizardFrame, TheButtonsTakeTheirNeighboursPlacesWithTheSectionsCaptions) 
     CString caption, back, next, finish, cancel;
     CRect back_at, next_at, finish_at, cancel_at;
     bool help_hidden = false;
-    CString finish_on_last;
+    CString finish_on_last, html;
     const INT_PTR result = wizard.Run({
         [&] {
+          html = wizard.first.m_ctrlHtmlText.HtmlText();
           caption = wizard.GetWindowText();
           back = TextOf(wizard.Button(ID_WIZBACK));
           next = TextOf(wizard.Button(ID_WIZNEXT));
@@ -206,6 +207,7 @@ TEST_F(WizardFrame, TheButtonsTakeTheirNeighboursPlacesWithTheSectionsCaptions) 
     EXPECT_EQ(next_at, cancel_place);
     EXPECT_EQ(finish_at, cancel_place);
     EXPECT_EQ(back_at, next_place);
+    EXPECT_EQ(html, CString(L"template text")) << "no text in the language file: the template's stays";
   }
 }
 

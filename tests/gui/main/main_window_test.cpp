@@ -10,7 +10,7 @@ using gui_test::MainWindow;
 class EngineEnded : public testing::Environment {
   void TearDown() override {
     torvane::StopEngine();
-    torvane::CloseJobReports();
+    torvane::FlushAllJobReports(true);
   }
 };
 testing::Environment* const kEngineEnded = testing::AddGlobalTestEnvironment(new EngineEnded);

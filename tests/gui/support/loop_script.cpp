@@ -9,14 +9,16 @@ constexpr int kStuckTicks = 50;
 
 }  // namespace
 
-LoopScript::LoopScript(std::vector<Step> steps, Step stuck) : steps_(std::move(steps)), stuck_(std::move(stuck)) {
+LoopScript::LoopScript(std::vector<Step> steps, Step stuck)
+    : steps_(std::move(steps)), stuck_(std::move(stuck)), outer_(running) {
   running = this;
   timer_ = SetTimer(nullptr, 0, 1, Tick);
 }
 
 LoopScript::~LoopScript() {
   KillTimer(nullptr, timer_);
-  if (running == this) running = nullptr;
+  // A script made inside a step (for a window that step opens) hands the loop back to the step's script.
+  if (running == this) running = outer_;
 }
 
 void CALLBACK LoopScript::Tick(HWND, UINT, UINT_PTR, DWORD) {

@@ -28,4 +28,5 @@ class LoopScript {
   int idle_ticks_ = 0;
   bool got_stuck_ = false;
   UINT_PTR timer_ = 0;
+  LoopScript* outer_ = nullptr;
 };

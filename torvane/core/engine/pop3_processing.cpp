@@ -72,33 +72,15 @@ struct PassCounters {
 // the message could not be read (its id, its header).
 bool HandleMessage(Pop3SessionWrapper& pop3, const Pop3MailboxRecord& mailbox, int number, PassCounters& counters,
                    std::string& log) {
-  const std::string uid = VelnorPop3UIDL(pop3, number);
-  if (uid.empty()) return false;  // as a message already seen: nothing is filed
-  if (IsUidlSeen(mailbox.Pop3No, uid)) return true;
-  const std::string header = VelnorPop3TOP(pop3, number);
-  if (header.empty()) return false;
-  HeaderDecoderWrapper decoder;
-  if (!VelnorDecodeHeader(decoder, header)) return false;
-  const std::string subject = VelnorDecodeGetField(decoder, "Subject");
-  const std::string from = VelnorDecodeGetField(decoder, "From");
-  const std::string sender = SenderAddress(from);
-  const std::string date = VelnorDecodeGetField(decoder, "Date");
-
-  // The whole From text: filing takes the bare address from it itself, and the sender's name, which a job's report
-  // gives a subscribed address, would be lost with the bare address alone.
-  const int filed = ClassifyRetrievedMessage(mailbox.Pop3No, subject, from, date);
-  if (filed == kFiledSubscribe) ++counters.subscribe;
-  if (filed == kFiledUnsubscribe) ++counters.unsubscribe;
-  if (filed == kFiledPossibleBounce) ++counters.bounced;
+  const RetrievedMessage message = HandleRetrievedMessage(pop3, mailbox, number);
+  if (!message.read) return false;
+  if (message.seen) return true;
+  if (message.filed == kFiledSubscribe) ++counters.subscribe;
+  if (message.filed == kFiledUnsubscribe) ++counters.unsubscribe;
+  if (message.filed == kFiledPossibleBounce) ++counters.bounced;
   ++counters.handled;
-
-  const bool request = filed == kFiledSubscribe || filed == kFiledUnsubscribe;
-  if (mailbox.RemoveAll || (request && mailbox.RemovePart)) {
-    VelnorPop3DELE(pop3, number);  // takes effect at QUIT; a deleted message's id is not kept
-  } else {
-    RememberUidl(mailbox.Pop3No, uid, sender);
-  }
-  log += Format("[%s] POP3: %s (%s)\r\n", LogTime().c_str(), sender.c_str(), subject.c_str());
+  log += Format("[%s] POP3: %s (%s)\r\n", LogTime().c_str(), SenderAddress(message.from).c_str(),
+                message.subject.c_str());
   return true;
 }
 
@@ -146,6 +128,35 @@ bool RetrieveMailbox(const Pop3MailboxRecord& mailbox, const std::atomic<int>& r
 }
 
 }  // namespace
+
+RetrievedMessage HandleRetrievedMessage(Pop3SessionWrapper& pop3, const Pop3MailboxRecord& mailbox, int number) {
+  RetrievedMessage message;
+  const std::string uid = VelnorPop3UIDL(pop3, number);
+  if (uid.empty()) return message;  // as a message already seen: nothing is filed
+  if (IsUidlSeen(mailbox.Pop3No, uid)) {
+    message.read = message.seen = true;
+    return message;
+  }
+  const std::string header = VelnorPop3TOP(pop3, number);
+  if (header.empty()) return message;
+  HeaderDecoderWrapper decoder;
+  if (!VelnorDecodeHeader(decoder, header)) return message;
+  message.read = true;
+  message.subject = VelnorDecodeGetField(decoder, "Subject");
+  message.from = VelnorDecodeGetField(decoder, "From");
+  const std::string date = VelnorDecodeGetField(decoder, "Date");
+
+  // The whole From text: filing takes the bare address from it itself, and the sender's name, which a job's report
+  // gives a subscribed address, would be lost with the bare address alone.
+  message.filed = ClassifyRetrievedMessage(mailbox.Pop3No, message.subject, message.from, date);
+  const bool request = message.filed == kFiledSubscribe || message.filed == kFiledUnsubscribe;
+  if (mailbox.RemoveAll || (request && mailbox.RemovePart)) {
+    VelnorPop3DELE(pop3, number);  // takes effect at QUIT; a deleted message's id is not kept
+  } else {
+    RememberUidl(mailbox.Pop3No, uid, SenderAddress(message.from));
+  }
+  return message;
+}
 
 Pop3PassTotals RetrieveAllMailboxes(const std::atomic<int>& run_flag, platform::WindowHandle log_edit) {
   Pop3PassTotals totals;

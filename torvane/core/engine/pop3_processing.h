@@ -4,9 +4,11 @@
 #pragma once
 
 #include "platform/window.h"
+#include "torvane/core/store/pop3_mailbox_file.h"
 
 #include <atomic>
 #include <functional>
+#include <string>
 
 namespace torvane {
 
@@ -24,6 +26,21 @@ struct Pop3PassTotals {
   int mailboxes_read = 0;  // mailboxes connected and read
   int messages_filed = 0;  // new messages handled (filed, deleted or remembered)
 };
+
+struct Pop3SessionWrapper;
+
+// What handling one retrieved message did.
+struct RetrievedMessage {
+  bool read = false;      // its id and header could be read
+  bool seen = false;      // filed in an earlier pass: nothing was done
+  int filed = kNotFiled;  // how its sender was filed (ClassifyResult)
+  std::string from;       // the decoded From and Subject
+  std::string subject;
+};
+
+// Files the sender of message number of the session by its subject, then deletes the message on the server or
+// remembers its id, as the mailbox says. A message already filed, or one whose id or header cannot be read, is left.
+RetrievedMessage HandleRetrievedMessage(Pop3SessionWrapper& pop3, const Pop3MailboxRecord& mailbox, int number);
 
 // One pass over every mailbox, in number order, while the run flag is 1. A mailbox whose count no mailbox has is not
 // walked, and one is left after a run of messages that cannot be read, so that the pass always reaches the next.

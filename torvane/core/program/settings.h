@@ -1,5 +1,5 @@
 // The settings file's keys. All live in one section, which some callers spell "System"; names match without regard
-// to case. Readers of the same key may use different defaults (TipsOfTheDay), so each reader's key is its own constant.
+// to case.
 #pragma once
 
 #include <string>
@@ -18,8 +18,10 @@ inline constexpr IntSetting kSettingSetup{"Setup", 0};  // 1 once the first-run 
 inline constexpr IntSetting kSettingAutoRun{"AutoRun", 0};
 inline constexpr IntSetting kSettingAutoMinimize{"AutoMinimize", 0};
 inline constexpr IntSetting kSettingNoWizard{"NoWizard", 0};
-inline constexpr IntSetting kSettingTipsOfTheDayTaskPane{"TipsOfTheDay", 1};  // as the main window's task pane reads it
-inline constexpr IntSetting kSettingTipsOfTheDayDialog{"TipsOfTheDay", 0};    // as the settings dialog reads it
+// The task pane shows the tips while the key is missing, and the settings dialog reads it alike, so that OK without
+// a change keeps them.
+inline constexpr IntSetting kSettingTipsOfTheDay{"TipsOfTheDay", 1};
+inline constexpr IntSetting kSettingTipsOfTheDayTaskPane = kSettingTipsOfTheDay;
 inline constexpr IntSetting kSettingPop3Interval{"POP3Interval", 5};          // minutes; edited by hand
 inline constexpr IntSetting kSettingDataPreviewMax{"DataPreviewMax", 50};     // rows, -1 for all; edited by hand
 inline constexpr std::string_view kSettingLanguage = "Language";             // a language file's base name

@@ -45,7 +45,7 @@ size_t ClosingQuote(std::string_view line, size_t open) {
 
 }  // namespace
 
-int IsTextFile(const std::string& path) {
+int IsTextFile(const std::string& path, std::uintmax_t limit) {
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) return 0;
   std::ifstream in(path, std::ios::binary);
@@ -53,8 +53,11 @@ int IsTextFile(const std::string& path) {
   // Even-sized blocks keep UTF-16 units whole.
   std::vector<char> block(16384);
   bool first = true, utf16 = false;
+  std::uintmax_t checked = 0;
   while (in) {
+    if (checked >= limit) return 1;
     in.read(block.data(), static_cast<std::streamsize>(block.size()));
+    checked += static_cast<std::uintmax_t>(in.gcount());
     const auto n = static_cast<size_t>(in.gcount());
     if (first && n >= 2) {
       const auto b0 = static_cast<unsigned char>(block[0]), b1 = static_cast<unsigned char>(block[1]);

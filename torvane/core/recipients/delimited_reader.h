@@ -4,6 +4,7 @@
 
 #include "velnor/text_file.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +19,9 @@ struct TextSourceRecord {
   std::vector<std::string> column_names;
 };
 
-// 1 when the file can be opened and holds no character of value 0 (bytes, or 16-bit units after a UTF-16 mark).
-int IsTextFile(const std::string& path);
+// 1 when the file can be opened and holds no character of value 0 (bytes, or 16-bit units after a UTF-16 mark)
+// within its first `limit` bytes.
+int IsTextFile(const std::string& path, std::uintmax_t limit = UINTMAX_MAX);
 
 // The number of non-empty lines (a line of blanks counts) less `subtract`, never below 0; 0 when the file cannot
 // be opened. Only shown to the user as the list's total.

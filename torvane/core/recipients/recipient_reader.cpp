@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 
 namespace torvane {
@@ -41,17 +42,21 @@ void CountRecords(RecipientsListRecord& list) {
   count->Close();
 }
 
-int OpenTextSource(RecipientsListRecord& list) {
-  if (!IsTextFile(list.TargetFile)) return 0;
+// Without a total only the file's head is checked for binary content, so that opening costs the same for any size.
+constexpr std::uintmax_t kCheckedHead = 65536;
+
+int OpenTextSource(RecipientsListRecord& list, SourceTotal total) {
+  const bool count = total == SourceTotal::kCount;
+  if (!IsTextFile(list.TargetFile, count ? UINTMAX_MAX : kCheckedHead)) return 0;
   list.text_source.separator = list.Delimiter;
-  list.total = CountTextLines(list.TargetFile, list.HasHeader);
+  if (count) list.total = CountTextLines(list.TargetFile, list.HasHeader);
   if (OpenDelimitedFile(list.text_source, list.TargetFile, list.HasHeader) == -1) return 0;
   GetColumnNames(&list.column_names, list.text_source);
   list.column_kinds.assign(list.column_names.size(), 0);
   return 1;
 }
 
-int OpenDatabaseSource(RecipientsListRecord& list) {
+int OpenDatabaseSource(RecipientsListRecord& list, SourceTotal total) {
   ReleaseDatabase(list);
   if (list.ConnectString.empty()) return 0;
   if (!AdoOpenDatabase(list.ConnectString, list.database)) {
@@ -63,7 +68,7 @@ int OpenDatabaseSource(RecipientsListRecord& list) {
     ReleaseDatabase(list);
     return 0;
   }
-  CountRecords(list);
+  if (total == SourceTotal::kCount) CountRecords(list);
   const int columns = list.recordset->GetFieldCount();
   for (int i = 0; i < columns; ++i) {
     AdoFieldInfo info;
@@ -128,12 +133,12 @@ int ReadDatabaseRecord(RecipientsListRecord& list) {
 
 }  // namespace
 
-int OpenRecipientSource(RecipientsListRecord& list) {
+int OpenRecipientSource(RecipientsListRecord& list, SourceTotal total) {
   list.column_names.clear();
   list.column_kinds.clear();
   int opened = 1;
-  if (list.RcptlistType == kListTextFile) opened = OpenTextSource(list);
-  else if (IsDatabase(list)) opened = OpenDatabaseSource(list);
+  if (list.RcptlistType == kListTextFile) opened = OpenTextSource(list, total);
+  else if (IsDatabase(list)) opened = OpenDatabaseSource(list, total);
   FindNamedColumns(list);
   return opened;
 }

@@ -12,9 +12,13 @@
 
 namespace torvane {
 
-// Opens the source and sets the column names and kinds and the total (a database's total only when its count query
-// runs). 1 on success, 0 on failure; a list of an unknown kind opens with no columns.
-int OpenRecipientSource(RecipientsListRecord& list);
+// What an open learns besides the columns: the total costs a pass over a text file or a count query, which a
+// preview of the first rows does without.
+enum class SourceTotal { kCount, kSkip };
+
+// Opens the source and sets the column names and kinds and, unless skipped, the total (a database's total only when
+// its count query runs). 1 on success, 0 on failure; a list of an unknown kind opens with no columns.
+int OpenRecipientSource(RecipientsListRecord& list, SourceTotal total = SourceTotal::kCount);
 // True when no further record can be read.
 bool RecipientSourceAtEnd(const RecipientsListRecord& list);
 // Reads the current record into the values and sets the current address and name; 1 on success, 0 at the end or on

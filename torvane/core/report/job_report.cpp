@@ -175,6 +175,4 @@ void DiscardJobReport(int job_no) { detail::DiscardReport(detail::ReportFilePath
 
 int FlushAllJobReports(bool release) { return detail::FlushAllReports(release); }
 
-int CloseJobReports() { return detail::CloseAllReports(); }
-
 }  // namespace torvane

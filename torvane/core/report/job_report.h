@@ -82,8 +82,5 @@ int FlushJobReport(int job_no, bool release);
 void DiscardJobReport(int job_no);
 // FlushJobReport for every report held in memory (program end); 0 when any write failed.
 int FlushAllJobReports(bool release);
-// The program's end: every report written and the background writer ended, so no thread outlives the program's
-// windows. 0 when any write failed.
-int CloseJobReports();
 
 }  // namespace torvane

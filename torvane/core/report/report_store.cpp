@@ -1,16 +1,16 @@
 #include "torvane/core/report/report_store.h"
 
 #include "platform/file_bytes.h"
-#include "platform/thread.h"
 #include "torvane/core/report/report_journal.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
+#include <semaphore>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -136,7 +136,12 @@ class ReportStore {
   // The report's entry; starts the flusher on first use.
   std::shared_ptr<ReportEntry> Acquire(const std::string& path) {
     std::lock_guard guard(mutex_);
-    if (!flusher_started_) flusher_started_ = platform::StartThread([this] { FlusherLoop(); });
+    // A thread of the C++ library, not the platform's: it only writes files, and in the Windows program a thread
+    // the platform starts is one of Wine's, which the process's exit could find waiting here and end by force.
+    if (!flusher_started_) {
+      std::thread([this] { FlusherLoop(); }).detach();
+      flusher_started_ = true;
+    }
     auto& slot = entries_[path];
     if (!slot) slot = std::make_shared<ReportEntry>(path);
     return slot;
@@ -163,35 +168,24 @@ class ReportStore {
     if (found != entries_.end() && found->second.get() == &entry) entries_.erase(found);
   }
 
-  // Ends the writer thread and waits until it has returned; the store writes nothing in the background afterwards.
-  void StopFlusher() {
-    std::unique_lock lock(mutex_);
-    if (!flusher_started_ || stopped_) return;
-    stopping_ = true;
-    wake_.notify_all();
-    flusher_done_.wait(lock, [this] { return stopped_; });
-  }
-
   // Called when a report may soon need writing.
   void Wake() {
-    std::lock_guard guard(mutex_);
-    work_ = true;
-    wake_.notify_one();
+    if (!work_.exchange(true)) wake_.release();
   }
 
  private:
   void FlusherLoop();
+  // Sleeps until Wake or the time (max: no time). A semaphore holds no lock while it waits: a flusher ended in the
+  // wait (the window system ends every other thread when the process exits) leaves the store free for the exit
+  // handler, which a lock held by the ended thread would block for good.
+  void WaitForWork(Clock::time_point until);
 
   std::mutex mutex_;  // guards the fields below; never held while taking an entry's locks
-  std::condition_variable wake_;
-  std::condition_variable flusher_done_;
   std::unordered_map<std::string, std::shared_ptr<ReportEntry>> entries_;
-  bool work_ = false;
   bool flusher_started_ = false;
-  // A thread still running when the program's process ends is killed with it, and the process with an error: the
-  // program ends the writer first.
-  bool stopping_ = false;
-  bool stopped_ = false;
+  // Raised by Wake, with one release of the semaphore per raise; lowered by the flusher once it took that release.
+  std::atomic<bool> work_ = false;
+  std::counting_semaphore<> wake_{0};
 };
 
 // Writes the report with its pending changes. With keep_locked the state lock stays held during the write (nobody
@@ -241,19 +235,20 @@ bool WriteEntry(ReportEntry& entry, std::unique_lock<std::mutex>& state, bool ke
   return ok;
 }
 
+void ReportStore::WaitForWork(Clock::time_point until) {
+  const bool woken = until == Clock::time_point::max() ? (wake_.acquire(), true) : wake_.try_acquire_until(until);
+  if (woken) work_.store(false);
+}
+
 void ReportStore::FlusherLoop() {
   for (;;) {
     Clock::time_point wake_at = Clock::time_point::max();
+    bool idle = false;
     {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return work_ || stopping_ || !entries_.empty(); });
-      work_ = false;
-      if (stopping_) {
-        stopped_ = true;
-        flusher_done_.notify_all();
-        return;
-      }
+      std::lock_guard guard(mutex_);
+      idle = entries_.empty();
     }
+    if (idle) WaitForWork(wake_at);
     const Clock::time_point now = Clock::now();
     for (const std::shared_ptr<ReportEntry>& entry : All()) {
       std::unique_lock file_lock(entry->file_mutex, std::defer_lock);
@@ -274,10 +269,7 @@ void ReportStore::FlusherLoop() {
       }
       wake_at = std::min(wake_at, now + kIdleCheck);
     }
-    std::unique_lock lock(mutex_);
-    if (wake_at != Clock::time_point::max()) {
-      wake_.wait_until(lock, wake_at, [this] { return work_ || stopping_; });
-    }
+    if (wake_at != Clock::time_point::max()) WaitForWork(wake_at);
   }
 }
 
@@ -375,11 +367,6 @@ void DiscardReport(const std::string& path) {
   entry->DeleteJournals();
   entry->dead = true;
   ReportStore::Get().Remove(*entry);
-}
-
-int CloseAllReports() {
-  ReportStore::Get().StopFlusher();
-  return FlushAllReports(true);
 }
 
 int FlushAllReports(bool release) {

@@ -62,8 +62,5 @@ int FlushReport(const std::string& path, bool release);
 void DiscardReport(const std::string& path);
 // FlushReport for every report held; 0 when any write failed.
 int FlushAllReports(bool release);
-// Ends the writer thread (waiting for it) and writes every report: the end of the program. Changes stored later stay
-// in the journals until a flush writes them.
-int CloseAllReports();
 
 }  // namespace torvane::detail

@@ -27,15 +27,24 @@ int AddGlobalExclude(std::string_view key, std::string_view memo) {
   return WriteIniString(kExcludeSection, key, memo, StoreIndexPath());
 }
 
+std::vector<GlobalExcludeEntry> SplitGlobalExcludeText(std::string_view text) {
+  std::vector<std::string> pieces;
+  SplitText(ReplaceAll(text, "\r\n", ";"), ";", pieces);
+  std::vector<GlobalExcludeEntry> entries;
+  for (const std::string& piece : pieces) {
+    std::vector<std::string> parts;
+    if (SplitText(piece, ":", parts) == 0) continue;
+    entries.push_back({parts[0], parts.size() > 1 ? parts[1] : "-"});
+  }
+  return entries;
+}
+
 int ImportGlobalExclude(std::string_view text) {
-  std::vector<std::string> entries;
-  SplitText(ReplaceAll(text, "\r\n", ";"), ";", entries);
+  const std::vector<GlobalExcludeEntry> entries = SplitGlobalExcludeText(text);
   int written = 0;
   platform::UpdateIniFile(StoreIndexPath(), [&](platform::IniFile& ini) {
-    for (const std::string& entry : entries) {
-      std::vector<std::string> parts;
-      if (SplitText(entry, ":", parts) == 0) continue;
-      if (ini.Set(kExcludeSection, parts[0], parts.size() > 1 ? parts[1] : "-")) ++written;
+    for (const GlobalExcludeEntry& entry : entries) {
+      if (ini.Set(kExcludeSection, entry.key, entry.memo)) ++written;
     }
     return true;
   });

@@ -15,8 +15,14 @@ bool IsDomainExclude(std::string_view key);
 
 // 1 when the entry was written; 0 for an empty key or one that cannot be stored (e.g. holding "=").
 int AddGlobalExclude(std::string_view key, std::string_view memo);
-// Entries separated by ";" or line breaks, each "key" or "key:memo" (memo "-" when missing), written in one go.
-// Returns the number of entries written.
+struct GlobalExcludeEntry {
+  std::string key;
+  std::string memo;
+};
+// The entries of a typed text: separated by ";" or line breaks, each "key" or "key:memo" (memo "-" when missing),
+// both parts trimmed, empty entries dropped.
+std::vector<GlobalExcludeEntry> SplitGlobalExcludeText(std::string_view text);
+// The entries of SplitGlobalExcludeText written in one go. Returns the number of entries written.
 int ImportGlobalExclude(std::string_view text);
 // The entries of the kind in file order (kExcludeAll, or any other value: all); returns their number.
 int ReadGlobalExclude(std::vector<std::string>& keys, std::vector<std::string>& memos, int kind);

@@ -1,37 +1,28 @@
-#include "torvane/dialogs/smtp_detect.h"
-
-#include "torvane/core/binding/smtp_test.h"
-
+#include "torvane/dialogs/lists/background_call.h"
 
 // What the thread and the waiting window share; the thread keeps it alive after a cancelled wait.
-struct SmtpDetect::Shared {
-  SmtpDetectRequest request;
-  int result = 0;
-  std::string text;
+struct BackgroundCall::Shared {
+  std::function<void()> work;
   HANDLE done = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
   ~Shared() { ::CloseHandle(done); }
 };
 
-DWORD WINAPI SmtpDetect::Work(void* parameter) {
+DWORD WINAPI BackgroundCall::Work(void* parameter) {
   const std::unique_ptr<std::shared_ptr<Shared>> held(static_cast<std::shared_ptr<Shared>*>(parameter));
-  Shared& state = **held;
-  const SmtpDetectRequest& r = state.request;
-  state.result =
-      torvane::VelnorSMTPTest(r.sender, r.server, r.port, r.ssl, r.authentication, r.login, r.password, &state.text);
-  ::SetEvent(state.done);
+  (*held)->work();
+  ::SetEvent((*held)->done);
   return 0;
 }
 
-bool SmtpDetect::Run(const SmtpDetectRequest& request) {
+bool BackgroundCall::Run(std::function<void()> work) {
   auto shared = std::make_shared<Shared>();
-  shared->request = request;
-  // A Win32 thread: the library is reached through Win32 calls, which a bare POSIX thread may not make here.
+  shared->work = std::move(work);
+  // A Win32 thread: code reached from it may make Win32 calls, which a bare POSIX thread may not here.
   auto* handed = new std::shared_ptr<Shared>(shared);
   const HANDLE thread = ::CreateThread(nullptr, 0, Work, handed, 0, nullptr);
   if (!thread) {
     delete handed;
-    result_ = 0;
-    text_.clear();
+    shared->work();
     return true;
   }
   ::CloseHandle(thread);
@@ -40,8 +31,7 @@ bool SmtpDetect::Run(const SmtpDetectRequest& request) {
   cancelled_ = false;
   const HCURSOR previous = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
   while (!cancelled_) {
-    const DWORD woke = ::MsgWaitForMultipleObjects(1, &shared->done, FALSE, INFINITE, QS_ALLINPUT);
-    if (woke == WAIT_OBJECT_0) break;
+    if (::MsgWaitForMultipleObjects(1, &shared->done, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0) break;
     MSG message;
     while (!cancelled_ && ::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       if (message.message == WM_QUIT) {
@@ -57,10 +47,5 @@ bool SmtpDetect::Run(const SmtpDetectRequest& request) {
   }
   ::SetCursor(previous);
   running_ = false;
-  if (cancelled_) return false;
-  result_ = shared->result;
-  text_ = shared->text;
-  return true;
+  return !cancelled_;
 }
-
-void SmtpDetect::Cancel() { cancelled_ = true; }

@@ -1,0 +1,179 @@
+#include "tests/gui/compose_html/compose_fixture.h"
+
+#include "platform/win32/window_host_win32.h"
+#include "torvane/core/report/job_report.h"
+#include "torvane/core/store/account_file.h"
+#include "torvane/core/store/data_folder.h"
+#include "torvane/core/store/job_file.h"
+#include "torvane/core/store/recipients_list_file.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace compose_test {
+
+namespace {
+
+// Ends the process right after the results are printed. A job's report keeps a writer thread; ending the program
+// through Wine's process exit with it sometimes hangs until the server kills the process (a fault of the shared exit
+// path, not of the windows tested here), which would turn a passed run into a killed one.
+class EndAfterResults : public testing::EmptyTestEventListener {
+  void OnTestProgramEnd(const testing::UnitTest& unit) override {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(unit.Passed() ? 0 : 1);
+  }
+};
+
+class OrderListeners : public testing::Environment {
+  void SetUp() override {
+    // Called last at the end: the result printer is put after this listener (end events run in reverse order).
+    testing::TestEventListeners& listeners = testing::UnitTest::GetInstance()->listeners();
+    testing::TestEventListener* printer = listeners.Release(listeners.default_result_printer());
+    listeners.Append(new EndAfterResults);
+    if (printer) listeners.Append(printer);
+  }
+};
+
+[[maybe_unused]] testing::Environment* const kOrderListeners = testing::AddGlobalTestEnvironment(new OrderListeners);
+
+}  // namespace
+
+bool PumpUntil(const std::function<bool()>& done, DWORD timeout_ms) {
+  const DWORD start = ::GetTickCount();
+  while (!done()) {
+    if (::GetTickCount() - start > timeout_ms) return false;
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+  }
+  return true;
+}
+
+std::string RunCommand(const std::string& command, int* status) {
+  std::string output;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return output;
+  char buffer[4096];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+  const int result = ::pclose(pipe);
+  if (status) *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+  return output;
+}
+
+namespace {
+
+constexpr const char kSilentServer[] =
+    "import socket,sys,time\n"
+    "s=socket.socket(); s.bind(('127.0.0.1',0)); s.listen(5)\n"
+    "print('READY 127.0.0.1 %d' % s.getsockname()[1], flush=True)\n"
+    "held=[]\n"
+    "while True: held.append(s.accept())\n";
+
+}  // namespace
+
+LocalServer::LocalServer(const std::string& folder, bool silent) : folder_(folder) {
+  gui_test::MakeFolders(folder_);
+  const char* source = std::getenv("TORVANE_SOURCE_DIR");
+  std::string script = std::string(source ? source : ".") + "/tests/peers/smtp_peer.py --out " + folder_ + "/out";
+  if (silent) {
+    gui_test::WriteFile(folder_ + "/silent.py", kSilentServer);
+    script = folder_ + "/silent.py";
+  }
+  const std::string log = folder_ + "/server.log";
+  const std::string pid =
+      RunCommand("/usr/bin/python3 " + script + " >" + log + " 2>&1 </dev/null & echo $!");
+  pid_ = std::atoi(pid.c_str());
+  PumpUntil(
+      [&] {
+        std::string text;
+        gui_test::ReadFileBytes(log, &text);
+        return std::sscanf(text.c_str(), "READY %*s %d", &port_) == 1;
+      },
+      10000);
+}
+
+LocalServer::~LocalServer() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+}
+
+std::string LocalServer::Received(int number, const char* extension) const {
+  char name[32];
+  std::snprintf(name, sizeof name, "/out/%04d%s", number, extension);
+  std::string bytes;
+  if (!gui_test::ReadFileBytes(folder_ + name, &bytes)) return "";
+  return bytes;
+}
+
+bool LocalServer::WaitForMessage(int number, DWORD timeout_ms) const {
+  return PumpUntil([&] { return !Received(number, ".json").empty(); }, timeout_ms);
+}
+
+void ComposeFixture::SetUp() {
+  // The library echoes its session log into the windows through the program's window services.
+  ASSERT_TRUE(platform::win32::PublishWindowHost());
+  home_ = std::make_unique<gui_test::TempFolder>("torvane-compose-html");
+  setenv("XDG_DATA_HOME", home_->path().c_str(), 1);
+  ASSERT_TRUE(torvane::PrepareDataFolder("Torvane"));
+  ASSERT_TRUE(torvane::PrepareDataSubFolders());
+}
+
+void ComposeFixture::TearDown() { torvane::FlushAllJobReports(true); }
+
+int ComposeFixture::MakeList(const std::string& csv) {
+  const std::string file = Path("recipients.csv");
+  gui_test::WriteFile(file, csv);
+  torvane::RecipientsListSettings list;
+  list.RcptlistName = "Friends";
+  list.RcptlistType = torvane::kListTextFile;
+  list.TargetFile = file;
+  list.FieldEmail = "Email";
+  list.FieldName = "Name";
+  torvane::SaveRecipientsList(list);
+  return list.RcptlistNo;
+}
+
+int ComposeFixture::MakeAccount(int port) {
+  torvane::AccountRecord account;
+  account.AccountName = "Local";
+  account.Method = torvane::kSendThroughRelay;
+  account.SenderName = "Sam Sender";
+  account.EmailAddress = "sam@sender.test";
+  account.SmtpServer = "127.0.0.1";
+  account.SmtpMailbox = "sam@sender.test";
+  account.SmtpPort = port;
+  torvane::SaveAccount(account);
+  return account.AccountNo;
+}
+
+int ComposeFixture::MakeJob(int list_no, int account_no, int mail_type) {
+  torvane::JobRecord job;
+  job.JobName = "Spring news";
+  job.AccountNo = account_no;
+  job.RcptlistNo = list_no;
+  EXPECT_EQ(torvane::SaveJob(job), 1);
+  torvane::JobMessageRecord message;
+  torvane::LoadJobMessage(job.JobNo, &message);
+  message.MailType = mail_type;
+  message.Charset = "utf-8";
+  message.Subject = std::string("Hello (%Name%) ") + kWorldText;
+  EXPECT_EQ(torvane::SaveJobMessage(message), 1);
+  gui_test::WriteFile(torvane::JobFilePath(job.JobNo, ".htm"),
+                      std::string("<html><head><meta charset=\"utf-8\"></head><body><p>Dear (%Name%),</p><p>") +
+                          kWorldText + "</p></body></html>");
+  gui_test::WriteFile(torvane::JobFilePath(job.JobNo, ".txt"), std::string("Dear (%Name%),\n") + kWorldText + "\n");
+  return job.JobNo;
+}
+
+}  // namespace compose_test

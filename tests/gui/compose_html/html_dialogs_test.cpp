@@ -1,0 +1,225 @@
+// The HTML body's dialogs under Wine, run modally with scripted user actions: the colour the background dialog
+// returns, what the import dialog accepts, that an empty paste still ends with OK, and when the link dialog lets
+// the user confirm.
+#include "tests/gui/support/gtest_winelib.h"
+
+#include "tests/gui/compose_html/compose_fixture.h"
+#include "tests/gui/support/loop_script.h"
+#include "torvane/compose/html/html_editor_dialogs.h"
+#include "torvane/compose/html/insert_scribe_dialog.h"
+#include "torvane/core/store/pop3_mailbox_file.h"
+#include "torvane/resource/compose_html_ids.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr INT_PTR kStuck = 99;
+
+template <typename Dialog>
+INT_PTR RunScript(Dialog& dialog, std::vector<LoopScript::Step> steps) {
+  LoopScript script(std::move(steps), [&dialog] { dialog.EndDialog(kStuck); });
+  return dialog.DoModal();
+}
+
+void Press(CDialog& dialog, int id) { dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+
+void Type(CDialog& dialog, int id, const WCHAR* text) { dialog.SetDlgItemText(id, text); }
+
+CString Text(CDialog& dialog, int id) {
+  CString text;
+  dialog.GetDlgItemText(id, text);
+  return text;
+}
+
+class Background : public CDlgHtmBackground {
+ public:
+  using CDlgHtmBackground::EndDialog;
+};
+
+TEST(HtmlBackgroundDialog, TypedComponentsBecomeTheColourEachCutToAByte) {
+  struct Case {
+    const WCHAR *red, *green, *blue;
+    COLORREF expected;
+  };
+  const Case cases[] = {
+      {L"300", L"0", L"0", RGB(44, 0, 0)},
+      {L"255", L"128", L"1", RGB(255, 128, 1)},
+      {L"0", L"511", L"256", RGB(0, 255, 0)},
+  };
+  for (const auto& c : cases) {
+    Background dialog;
+    dialog.m_crColour = RGB(10, 20, 30);
+    COLORREF shown = 0;
+    EXPECT_EQ(RunScript(dialog, {[&] {
+                                   Type(dialog, IDC_HTML_RED, c.red);
+                                   Type(dialog, IDC_HTML_GREEN, c.green);
+                                   Type(dialog, IDC_HTML_BLUE, c.blue);
+                                   shown = dialog.Picker().GetColour();
+                                   Press(dialog, IDOK);
+                                 }}),
+              IDOK);
+    EXPECT_EQ(shown, c.expected) << CString(c.red).ToUtf8();
+    EXPECT_EQ(dialog.m_crColour, c.expected);
+  }
+}
+
+TEST(HtmlBackgroundDialog, OpensOnTheBodysColourAndKeepsTheImage) {
+  struct Case {
+    const WCHAR* bg_color;
+    const WCHAR *red, *green, *blue;
+    long number;  // what the body's bgColor takes back
+  };
+  const Case cases[] = {
+      {L"", L"255", L"255", L"255", 0xFFFFFF},
+      {L"#ff0000", L"255", L"0", L"0", 16711680},
+      {L"#0080c0", L"0", L"128", L"192", 0x0080C0},
+  };
+  for (const auto& c : cases) {
+    Background dialog;
+    dialog.m_crColour = BodyColourFromText(c.bg_color);
+    dialog.m_strImage = L"C:\\pictures\\paper.gif";
+    CString red, green, blue, image;
+    EXPECT_EQ(RunScript(dialog, {[&] {
+                                   red = Text(dialog, IDC_HTML_RED);
+                                   green = Text(dialog, IDC_HTML_GREEN);
+                                   blue = Text(dialog, IDC_HTML_BLUE);
+                                   image = Text(dialog, IDC_HTML_IMAGE_PATH);
+                                   Press(dialog, IDOK);
+                                 }}),
+              IDOK);
+    EXPECT_EQ(red, CString(c.red));
+    EXPECT_EQ(green, CString(c.green));
+    EXPECT_EQ(blue, CString(c.blue));
+    EXPECT_EQ(image, CString(L"C:\\pictures\\paper.gif"));
+    EXPECT_EQ(BodyColourNumber(dialog.m_crColour), c.number);
+  }
+}
+
+class Import : public CDlgImport {
+ public:
+  using CDlgImport::EndDialog;
+};
+
+TEST(HtmlImportDialog, AcceptsWhatNamesASourceAndFlashesWhatIsEmpty) {
+  // Website mode with the address as it opens is accepted; file mode with blanks only is not.
+  Import web;
+  EXPECT_EQ(RunScript(web, {[&] {
+                              ::CheckRadioButton(web.m_hWnd, IDC_IMPORT_MODE_FILE, IDC_IMPORT_MODE_WEB,
+                                                 IDC_IMPORT_MODE_WEB);
+                              Press(web, IDC_IMPORT_MODE_WEB);
+                            },
+                            [&] { Press(web, IDOK); }}),
+            IDOK);
+  EXPECT_EQ(web.m_nMode, 1);
+  EXPECT_EQ(web.m_strAddress, CString(L"http://"));
+
+  Import file;
+  bool flashed = false, address_enabled = true;
+  EXPECT_EQ(RunScript(file, {[&] {
+                               address_enabled = ::IsWindowEnabled(::GetDlgItem(file.m_hWnd, IDC_IMPORT_ADDRESS));
+                               Type(file, IDC_IMPORT_FILE, L"   ");
+                               Press(file, IDOK);
+                             },
+                             [&] {
+                               auto* edit = static_cast<CXEditPrompt*>(CWnd::FromHandlePermanent(
+                                   ::GetDlgItem(file.m_hWnd, IDC_IMPORT_FILE)));
+                               flashed = edit && edit->IsFlashing();
+                               Type(file, IDC_IMPORT_FILE, L"  /tmp/page.htm ");
+                               Press(file, IDOK);
+                             }}),
+            IDOK);
+  EXPECT_FALSE(address_enabled);
+  EXPECT_TRUE(flashed);
+  EXPECT_EQ(file.m_strFile, CString(L"/tmp/page.htm"));
+}
+
+class Paste : public CDlgHtmlPaste {
+ public:
+  using CDlgHtmlPaste::EndDialog;
+};
+
+TEST(HtmlPasteDialog, EndsWithOkAndTheTextAlsoWhenEmpty) {
+  for (const WCHAR* text : {L"", L"<table><tr><td>(%Name%)</td></tr></table>"}) {
+    Paste dialog;
+    EXPECT_EQ(RunScript(dialog, {[&] {
+                                   Type(dialog, IDC_HTML_PASTE_TEXT, text);
+                                   Press(dialog, IDOK);
+                                 }}),
+              IDOK);
+    EXPECT_EQ(dialog.m_strHtml, CString(text));
+  }
+}
+
+class Scribe : public CDlgInsertScribe {
+ public:
+  using CDlgInsertScribe::EndDialog;
+};
+
+class InsertScribeDialog : public compose_test::ComposeFixture {
+ protected:
+  void AddMailbox(const char* address, const char* subscribe, const char* unsubscribe) {
+    torvane::Pop3MailboxRecord mailbox;
+    mailbox.Pop3Mailbox = address;
+    mailbox.Pop3Server = "127.0.0.1";
+    mailbox.Subscribe = subscribe;
+    mailbox.Unsubscribe = unsubscribe;
+    ASSERT_TRUE(torvane::SavePop3Mailbox(mailbox));
+  }
+};
+
+TEST_F(InsertScribeDialog, OkWaitsForAMailboxWithAKeywordThenGivesTheLink) {
+  AddMailbox("empty@example.test", "join", "");
+  AddMailbox("lists@example.test", "join", "leave & go");
+  Scribe dialog;
+  dialog.m_nKind = 0;
+  dialog.m_strMailbox = L"empty@example.test";
+  bool ok_at_start = true, ok_after = false;
+  CString caption, subject;
+  EXPECT_EQ(RunScript(dialog, {[&] {
+                                 ok_at_start = ::IsWindowEnabled(::GetDlgItem(dialog.m_hWnd, IDOK));
+                                 dialog.GetWindowText(caption);
+                                 HWND combo = ::GetDlgItem(dialog.m_hWnd, IDC_SCRIBE_MAILBOX);
+                                 ::SendMessageW(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                                                reinterpret_cast<LPARAM>(L"lists@example.test"));
+                                 dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SCRIBE_MAILBOX, CBN_SELCHANGE),
+                                                    reinterpret_cast<LPARAM>(combo));
+                               },
+                               [&] {
+                                 ok_after = ::IsWindowEnabled(::GetDlgItem(dialog.m_hWnd, IDOK));
+                                 subject = Text(dialog, IDC_SCRIBE_SUBJECT);
+                                 Press(dialog, IDOK);
+                               }}),
+            IDOK);
+  EXPECT_FALSE(ok_at_start);
+  EXPECT_EQ(caption, CString(L"Insert Unsubscribe Link"));
+  EXPECT_TRUE(ok_after);
+  EXPECT_EQ(subject, CString(L"leave & go"));
+  EXPECT_EQ(dialog.BuildScribeLink(),
+            "<a href='mailto:lists@example.test?subject=leave%20%26%20go&body=Hi%2C%20I%20want%20to%20unsbuscribe"
+            "%20it.'>To Unsubscribe, please click here.</a>");
+}
+
+TEST_F(InsertScribeDialog, EmptyLinkTextKeepsTheDialogOpen) {
+  AddMailbox("lists@example.test", "join", "leave");
+  Scribe dialog;
+  dialog.m_nKind = 1;
+  dialog.m_strMailbox = L"lists@example.test";
+  bool still_open = false;
+  EXPECT_EQ(RunScript(dialog, {[&] {
+                                 Type(dialog, IDC_SCRIBE_LINK_TEXT, L"   ");
+                                 Press(dialog, IDOK);
+                               },
+                               [&] {
+                                 still_open = ::IsWindowVisible(dialog.m_hWnd);
+                                 Type(dialog, IDC_SCRIBE_LINK_TEXT, L" Join us ");
+                                 Press(dialog, IDOK);
+                               }}),
+            IDOK);
+  EXPECT_TRUE(still_open);
+  EXPECT_EQ(dialog.m_strLinkText, CString(L"Join us"));
+  EXPECT_EQ(dialog.m_strSubject, CString(L"join"));
+}
+
+}  // namespace

@@ -1,0 +1,256 @@
+// The account manager under Wine: the rows it shows, Create through the wizard and Modify through the editor (also by
+// double click), Delete of several rows with one question, and the refusal to delete an account a running job uses.
+#include "tests/gui/dialogs/account_test_support.h"
+#include "tests/gui/support/loop_script.h"
+#include "tests/gui/support/message_box_answer.h"
+
+#include "torvane/core/engine/send_engine.h"
+#include "torvane/core/store/account_file.h"
+#include "torvane/core/store/job_file.h"
+#include "torvane/dialogs/account_manager.h"
+#include "torvane/resource/resource.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using gui_test::AccountFile;
+using gui_test::FileText;
+
+constexpr INT_PTR kStuck = 99;
+
+class Manager : public CDlgMailingAccountList {
+ public:
+  INT_PTR Run(std::vector<LoopScript::Step> steps) {
+    LoopScript script(std::move(steps), [this] { EndDialog(kStuck); });
+    return DoModal();
+  }
+  void Press(int id) { gui_test::ClickButton(m_hWnd, id); }
+  void DoubleClick() {
+    NMITEMACTIVATE activate{};
+    activate.hdr = {List().m_hWnd, static_cast<UINT_PTR>(IDC_ACCOUNTS_LIST), static_cast<UINT>(NM_DBLCLK)};
+    activate.iItem = -1;
+    SendMessage(WM_NOTIFY, IDC_ACCOUNTS_LIST, reinterpret_cast<LPARAM>(&activate));
+  }
+  void Select(std::vector<int> rows) {
+    List().SetItemState(-1, 0, LVIS_SELECTED);
+    for (int row : rows) List().SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+  }
+  std::vector<std::vector<CString>> Rows() {
+    std::vector<std::vector<CString>> rows;
+    for (int row = 0; row < List().GetItemCount(); ++row) {
+      std::vector<CString> cells;
+      for (int column = 0; column < 4; ++column) cells.push_back(List().GetItemText(row, column));
+      rows.push_back(cells);
+    }
+    return rows;
+  }
+  std::vector<int> Selected() {
+    std::vector<int> rows;
+    List().GetSelectedItems(rows);
+    return rows;
+  }
+};
+
+torvane::AccountRecord Account(const char* name, int method) {
+  torvane::AccountRecord account;
+  account.AccountName = name;
+  account.Method = method;
+  account.SenderName = std::string(name) + " Sender";
+  account.EmailAddress = std::string(name) + "@example.com";
+  account.SmtpServer = "smtp.example.com";
+  account.SmtpMailbox = std::string(name) + "@relay.example.com";
+  account.MaxConnection = 3;
+  return account;
+}
+
+int Store(torvane::AccountRecord account) {
+  torvane::SaveAccount(account);
+  return account.AccountNo;
+}
+
+using AccountManager = gui_test::StoreTest;
+
+TEST_F(AccountManager, EachAccountIsARowWithItsDeliveryAndSender) {
+  const int direct = Store(Account("Direct", torvane::kSendDirect));
+  const int relay = Store(Account("Relay", torvane::kSendThroughRelay));
+  Manager manager;
+  std::vector<std::vector<CString>> rows;
+  std::vector<std::uint32_t> numbers;
+  std::vector<int> selected;
+  const INT_PTR result = manager.Run({
+      [&] {
+        rows = manager.Rows();
+        selected = manager.Selected();
+        for (int row = 0; row < manager.List().GetItemCount(); ++row) {
+          numbers.push_back(manager.List().GetRowUserData(row));
+        }
+        manager.Press(IDCANCEL);
+      },
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  const std::vector<std::vector<CString>> want = {
+      {L"Direct", L"3", L"Direct Send from Direct@example.com", L"\"Direct Sender\" <Direct@example.com>"},
+      {L"Relay", L"3", L"SMTP Send via Relay@relay.example.com", L"\"Relay Sender\" <Relay@example.com>"},
+  };
+  EXPECT_EQ(rows, want);
+  EXPECT_EQ(numbers, (std::vector<std::uint32_t>{static_cast<std::uint32_t>(direct), static_cast<std::uint32_t>(relay)}));
+  EXPECT_EQ(selected, std::vector<int>{1}) << "the last row added is the selected one";
+}
+
+// With no account, Modify and Delete do nothing; a double click on the empty list opens the wizard, whose Finish adds
+// the new account's row, selected. Modify (and a double click on a selected row) opens the editor on that account,
+// and its OK refreshes the row in place.
+TEST_F(AccountManager, CreateAddsTheWizardsAccountAndModifyRefreshesItsRow) {
+  MessageBoxAnswer answer(IDYES);
+  Manager manager;
+  size_t rows_after_modify_on_empty = 99;
+  std::vector<std::vector<CString>> rows_after_create, rows_after_modify;
+  std::vector<int> selected_after_create, selected_after_modify;
+  const auto wizard = [] { return gui_test::ThreadWindowCaptioned(L"Create Mailing Account"); };
+  const auto editor = [] { return gui_test::ThreadWindowCaptioned(L"Mailing Account"); };
+  const auto press = [](HWND sheet, int button) { ::SendMessageW(sheet, PSM_PRESSBUTTON, button, 0); };
+  const auto page_of = [](HWND sheet) {
+    return reinterpret_cast<HWND>(::SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+  };
+  const INT_PTR result = manager.Run({
+      [&] {
+        manager.Press(IDC_ACCOUNTS_MODIFY);
+        manager.Press(IDC_ACCOUNTS_DELETE);
+        rows_after_modify_on_empty = manager.Rows().size();
+        LoopScript in_wizard({[&] { press(wizard(), PSBTN_NEXT); },
+                              [&] {
+                                HWND page = page_of(wizard());
+                                ::SetDlgItemTextW(page, IDC_SENDER_NAME, L"Cy");
+                                ::SetDlgItemTextW(page, IDC_SENDER_ADDRESS, L"cy@example.com");
+                                press(wizard(), PSBTN_NEXT);
+                              },
+                              [&] { press(wizard(), PSBTN_FINISH); }},
+                             [&] { press(wizard(), PSBTN_CANCEL); });
+        manager.DoubleClick();
+      },
+      [&] {
+        rows_after_create = manager.Rows();
+        selected_after_create = manager.Selected();
+        LoopScript in_editor({[&] {
+                               ::SetWindowTextW(gui_test::DescendantWithId(editor(), IDC_MAX_CONNECTION), L"7");
+                               gui_test::ClickButton(editor(), IDOK);
+                             }},
+                             [&] { gui_test::ClickButton(editor(), IDCANCEL); });
+        manager.DoubleClick();
+      },
+      [&] {
+        rows_after_modify = manager.Rows();
+        selected_after_modify = manager.Selected();
+        manager.Press(IDCANCEL);
+      },
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(rows_after_modify_on_empty, 0u);
+  EXPECT_TRUE(answer.boxes().empty()) << "nothing to delete: no question";
+  const std::vector<std::vector<CString>> created = {
+      {L"ACC001", L"5", L"Direct Send from cy@example.com", L"\"Cy\" <cy@example.com>"}};
+  EXPECT_EQ(rows_after_create, created);
+  EXPECT_EQ(selected_after_create, std::vector<int>{0});
+  const std::vector<std::vector<CString>> modified = {
+      {L"ACC001", L"7", L"Direct Send from cy@example.com", L"\"Cy\" <cy@example.com>"}};
+  EXPECT_EQ(rows_after_modify, modified);
+  EXPECT_EQ(selected_after_modify, std::vector<int>{0});
+  ASSERT_EQ(torvane::ListAccounts(), 1);
+}
+
+// Deleting rows that are not neighbours asks once, naming them in list order; No keeps everything, Yes removes
+// exactly those rows and files.
+TEST_F(AccountManager, DeleteAsksOnceForTheSelectedRowsAndRemovesExactlyThose) {
+  const std::vector<int> numbers = {Store(Account("One", 0)), Store(Account("Two", 0)), Store(Account("Three", 1))};
+  for (const int answer_given : {IDNO, IDYES}) {
+    MessageBoxAnswer answer(answer_given);
+    Manager manager;
+    std::vector<CString> names_left;
+    const INT_PTR result = manager.Run({
+        [&] {
+          manager.Select({0, 2});
+          manager.Press(IDC_ACCOUNTS_DELETE);
+        },
+        [&] {
+          for (const auto& row : manager.Rows()) names_left.push_back(row[0]);
+          manager.Press(IDCANCEL);
+        },
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    ASSERT_EQ(answer.boxes().size(), 1u);
+    EXPECT_EQ(answer.boxes()[0].text, CString(L"Are you sure to delete selected 2 mailing account(s)?\r\nOne\r\nThree"));
+    const bool deleted = answer_given == IDYES;
+    const std::vector<CString> want_left =
+        deleted ? std::vector<CString>{L"Two"} : std::vector<CString>{L"One", L"Two", L"Three"};
+    EXPECT_EQ(names_left, want_left);
+    EXPECT_EQ(gui_test::IsFile(AccountFile(numbers[0])), !deleted);
+    EXPECT_TRUE(gui_test::IsFile(AccountFile(numbers[1])));
+    EXPECT_EQ(gui_test::IsFile(AccountFile(numbers[2])), !deleted);
+  }
+}
+
+// An account that a running job sends with is not deleted: the message names the job, nothing is asked or removed.
+TEST_F(AccountManager, AnAccountARunningJobUsesIsNotDeletedAndTheJobIsNamed) {
+  const int used = Store(Account("Busy", 0));
+  const int unused = Store(Account("Idle", 0));
+  torvane::JobRecord job;
+  job.JobName = "Spring newsletter";
+  job.AccountNo = used;
+  job.RcptlistNo = 1;  // no list is needed to save the job
+  ASSERT_TRUE(torvane::SaveJob(job));
+  torvane::JobRecord loaded;
+  ASSERT_TRUE(torvane::LoadJob(job.JobNo, &loaded));
+  ASSERT_EQ(loaded.AccountNo, used);
+  torvane::SendEngineTable& table = torvane::EngineTable();
+  {
+    const std::lock_guard<std::recursive_mutex> hold(table.lock);
+    torvane::RunningJob running;
+    running.job_no = job.JobNo;
+    table.running_jobs.push_back(running);
+  }
+  MessageBoxAnswer answer(IDYES);
+  Manager manager;
+  size_t rows_left = 0;
+  const INT_PTR result = manager.Run({
+      [&] {
+        manager.Select({0, 1});
+        manager.Press(IDC_ACCOUNTS_DELETE);
+      },
+      [&] {
+        rows_left = manager.Rows().size();
+        manager.Press(IDCANCEL);
+      },
+  });
+  {
+    const std::lock_guard<std::recursive_mutex> hold(table.lock);
+    table.running_jobs.clear();
+  }
+  EXPECT_EQ(result, IDCANCEL);
+  ASSERT_EQ(answer.boxes().size(), 1u);
+  const std::string shown = answer.boxes()[0].text.ToUtf8();
+  EXPECT_NE(shown.find("\"Busy\""), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\"Spring newsletter\""), std::string::npos) << shown;
+  EXPECT_EQ(rows_left, 2u);
+  EXPECT_TRUE(gui_test::IsFile(AccountFile(used)));
+  EXPECT_TRUE(gui_test::IsFile(AccountFile(unused)));
+}
+
+}  // namespace
+
+namespace {
+
+// Not run by ctest: the manager with three accounts for a few seconds, to be looked at on a display.
+TEST_F(AccountManager, DISABLED_ShowcaseWithThreeAccounts) {
+  Store(Account("Newsletter", torvane::kSendThroughRelay));
+  Store(Account("Direct", torvane::kSendDirect));
+  Store(Account("Support", torvane::kSendThroughRelay));
+  Manager manager;
+  EXPECT_EQ(manager.Run({[&] { ::RedrawWindow(manager.m_hWnd, nullptr, nullptr, RDW_ALLCHILDREN | RDW_UPDATENOW); },
+                         [] { ::Sleep(3000); }, [&] { manager.Press(IDCANCEL); }}),
+            IDCANCEL);
+}
+
+}  // namespace

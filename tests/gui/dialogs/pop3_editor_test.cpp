@@ -1,0 +1,299 @@
+// The POP3 mailbox editor under Wine: what OK writes for a new and for a stored mailbox, that Cancel writes nothing,
+// the SSL port switch, and the required fields that keep it open without contacting a server.
+#include "tests/gui/dialogs/account_test_support.h"
+#include "tests/gui/dialogs/silent_server.h"
+#include "tests/gui/support/loop_script.h"
+#include "tests/gui/support/message_box_answer.h"
+
+#include "torvane/core/store/ini_access.h"
+#include "torvane/core/store/pop3_mailbox_file.h"
+#include "torvane/dialogs/pop3_editor.h"
+#include "torvane/resource/resource.h"
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+namespace torvane {
+void PrintTo(const Pop3MailboxRecord& m, std::ostream* out) {
+  *out << "{" << m.Pop3No << ", " << m.Pop3Mailbox << ", " << m.Pop3Server << ":" << m.Pop3Port << ", ssl " << m.SSL
+       << ", auto " << m.AutoRetrieve << ", " << m.LoginAcc << ", " << m.LoginPwd << ", '" << m.Subscribe << "', '"
+       << m.Unsubscribe << "', part " << m.RemovePart << ", all " << m.RemoveAll << ", " << m.LastRetrieved << "}";
+}
+}  // namespace torvane
+
+namespace {
+
+using gui_test::FileText;
+using gui_test::Pop3File;
+
+constexpr INT_PTR kStuck = 99;
+
+class Editor : public CDlgPop3 {
+ public:
+  INT_PTR Run(std::vector<LoopScript::Step> steps) {
+    LoopScript script(std::move(steps), [this] { EndDialog(kStuck); });
+    return DoModal();
+  }
+  void Type(int id, const WCHAR* text) { SetDlgItemText(id, text); }
+  void Tick(int id, bool on) {
+    HWND box = ::GetDlgItem(m_hWnd, id);
+    if ((::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED) != on) ::SendMessageW(box, BM_CLICK, 0, 0);
+  }
+  CString Text(int id) { return GetDlgItem(id)->GetWindowText(); }
+  void Press(int id) { gui_test::ClickButton(m_hWnd, id); }
+};
+
+torvane::Pop3MailboxRecord StoredMailbox() {
+  torvane::Pop3MailboxRecord mailbox;
+  mailbox.Pop3Mailbox = "list@example.com";
+  mailbox.Pop3Server = "pop.example.com";
+  mailbox.Pop3Port = 995;
+  mailbox.SSL = 1;
+  mailbox.LoginAcc = "list";
+  mailbox.LoginPwd = "secret";
+  mailbox.Subscribe = "JOIN";
+  mailbox.Unsubscribe = "LEAVE";
+  mailbox.RemovePart = 0;
+  mailbox.RemoveAll = 1;
+  mailbox.AutoRetrieve = 0;
+  mailbox.LastRetrieved = "2026-12-01 10:00:00";
+  torvane::SavePop3Mailbox(mailbox);
+  return mailbox;
+}
+
+using Pop3Editor = gui_test::StoreTest;
+
+TEST_F(Pop3Editor, OkSavesANewMailboxAsTypedAndTheSslSwitchReplacesThePort) {
+  Editor editor;
+  editor.m_strPop3Mailbox = L"bounces@example.org";  // the presets of "+"
+  editor.m_strPop3Server = L"example.org";
+  CString preset_mailbox, preset_server, port_after_tick, port_after_untick;
+  const INT_PTR result = editor.Run({
+      [&] {
+        preset_mailbox = editor.Text(IDC_POP3_MAILBOX);
+        preset_server = editor.Text(IDC_POP3_SERVER);
+        editor.Type(IDC_POP3_SERVER, L" pop.example.org ");
+        editor.Type(IDC_POP3_PORT, L"1234");
+        editor.Tick(IDC_POP3_SSL, true);
+        port_after_tick = editor.Text(IDC_POP3_PORT);
+        editor.Tick(IDC_POP3_SSL, false);
+        port_after_untick = editor.Text(IDC_POP3_PORT);
+        editor.Tick(IDC_POP3_SSL, true);
+        editor.Type(IDC_POP3_LOGIN, L" bounces ");
+        editor.Type(IDC_POP3_PASSWORD, L" pass word ");
+        editor.Type(IDC_POP3_SUBSCRIBE, L"");
+        editor.Type(IDC_POP3_UNSUBSCRIBE, L"STOP");
+        editor.Tick(IDC_POP3_REMOVE_PART, false);
+        editor.Tick(IDC_POP3_REMOVE_ALL, true);
+        editor.Tick(IDC_POP3_AUTO_RETRIEVE, false);
+      },
+      [&] { editor.Press(IDOK); },
+  });
+  ASSERT_EQ(result, IDOK);
+  EXPECT_EQ(preset_mailbox, CString(L"bounces@example.org"));
+  EXPECT_EQ(preset_server, CString(L"example.org"));
+  EXPECT_EQ(port_after_tick, CString(L"995"));
+  EXPECT_EQ(port_after_untick, CString(L"110"));
+  ASSERT_GT(editor.m_nPop3No, 0);
+  torvane::Pop3MailboxRecord expected;
+  expected.Pop3No = editor.m_nPop3No;
+  expected.Pop3Mailbox = "bounces@example.org";
+  expected.Pop3Server = "pop.example.org";
+  expected.Pop3Port = 995;
+  expected.SSL = 1;
+  expected.LoginAcc = "bounces";
+  expected.LoginPwd = "pass word";
+  expected.Subscribe = "";
+  expected.Unsubscribe = "STOP";
+  expected.RemovePart = 0;
+  expected.RemoveAll = 1;
+  expected.AutoRetrieve = 0;
+  torvane::Pop3MailboxRecord saved;
+  ASSERT_TRUE(torvane::LoadPop3Mailbox(editor.m_nPop3No, &saved));
+  EXPECT_EQ(saved, expected);
+  const std::string file = FileText(Pop3File(editor.m_nPop3No));
+  EXPECT_EQ(file.find("pass word"), std::string::npos) << "the password is stored encoded";
+  for (const char* section : {"[Subscribe]", "[Unsubscribe]", "[PossibleBounced]"}) {
+    EXPECT_NE(file.find(section), std::string::npos) << section;
+  }
+}
+
+TEST_F(Pop3Editor, AStoredMailboxShowsItsValuesKeepsItsAddressAndLastRetrievalAndCancelWritesNothing) {
+  torvane::Pop3MailboxRecord stored = StoredMailbox();
+  const std::string before = FileText(Pop3File(stored.Pop3No));
+  for (const int button : {IDCANCEL, IDOK}) {
+    Editor editor;
+    editor.m_nPop3No = stored.Pop3No;
+    editor.m_strPop3Mailbox = L"preset@example.net";  // a stored mailbox's own values win
+    CString shown_mailbox, shown_port, shown_subscribe;
+    bool read_only = false, auto_ticked = true;
+    const INT_PTR result = editor.Run({
+        [&] {
+          shown_mailbox = editor.Text(IDC_POP3_MAILBOX);
+          shown_port = editor.Text(IDC_POP3_PORT);
+          shown_subscribe = editor.Text(IDC_POP3_SUBSCRIBE);
+          read_only = (editor.GetDlgItem(IDC_POP3_MAILBOX)->GetStyle() & ES_READONLY) != 0;
+          auto_ticked = ::IsDlgButtonChecked(editor.m_hWnd, IDC_POP3_AUTO_RETRIEVE) == BST_CHECKED;
+          editor.Type(IDC_POP3_SERVER, L"pop2.example.com");
+        },
+        [&] { editor.Press(button); },
+    });
+    EXPECT_EQ(result, button);
+    EXPECT_EQ(shown_mailbox, CString(L"list@example.com"));
+    EXPECT_EQ(shown_port, CString(L"995"));
+    EXPECT_EQ(shown_subscribe, CString(L"JOIN"));
+    EXPECT_TRUE(read_only);
+    EXPECT_FALSE(auto_ticked);
+    if (button == IDCANCEL) {
+      EXPECT_EQ(FileText(Pop3File(stored.Pop3No)), before);
+      continue;
+    }
+    EXPECT_EQ(editor.m_nPop3No, stored.Pop3No);
+    torvane::Pop3MailboxRecord saved;
+    ASSERT_TRUE(torvane::LoadPop3Mailbox(stored.Pop3No, &saved));
+    stored.Pop3Server = "pop2.example.com";
+    EXPECT_EQ(saved, stored) << "the last retrieval survives OK";
+  }
+  EXPECT_EQ(torvane::ListPop3Mailboxes(), 1);
+}
+
+// A number that names no mailbox is a new mailbox: OK saves it under a number drawn from the store, not under one the
+// store may hand out later to another mailbox.
+TEST_F(Pop3Editor, ANumberWithoutMailboxSavesANewMailbox) {
+  Editor editor;
+  editor.m_nPop3No = 4242;
+  editor.m_strPop3Mailbox = L"new@example.org";
+  const INT_PTR result = editor.Run({
+      [&] {
+        editor.Type(IDC_POP3_SERVER, L"pop.example.org");
+        editor.Type(IDC_POP3_LOGIN, L"new");
+        editor.Type(IDC_POP3_PASSWORD, L"secret");
+      },
+      [&] { editor.Press(IDOK); },
+  });
+  ASSERT_EQ(result, IDOK);
+  EXPECT_NE(editor.m_nPop3No, 4242);
+  EXPECT_FALSE(gui_test::IsFile(Pop3File(4242)));
+  torvane::Pop3MailboxRecord saved;
+  ASSERT_TRUE(torvane::LoadPop3Mailbox(editor.m_nPop3No, &saved));
+  EXPECT_EQ(saved.Pop3Mailbox, "new@example.org");
+}
+
+// Each refusal: what is typed over a complete new mailbox and the field pointed at. Nothing is written and no
+// message is shown; Detect refuses the same way before contacting any server.
+struct Refusal {
+  const char* what;
+  int field;
+  bool flashes;  // a prompted field flashes; the port is given the focus
+  const WCHAR* typed;
+};
+
+TEST_F(Pop3Editor, MissingFieldsAndAnUnusablePortKeepTheEditorOpenWithoutContactingAServer) {
+  const std::vector<Refusal> cases = {
+      {"blank address", IDC_POP3_MAILBOX, true, L"  "},
+      {"blank server", IDC_POP3_SERVER, true, L" "},
+      {"blank login", IDC_POP3_LOGIN, true, L""},
+      {"blank password", IDC_POP3_PASSWORD, true, L"   "},
+      {"port 0", IDC_POP3_PORT, false, L"0"},
+      {"port above 65535", IDC_POP3_PORT, false, L"70000"},
+  };
+  for (const Refusal& c : cases) {
+    for (const int button : {IDC_POP3_DETECT, IDOK}) {
+      MessageBoxAnswer answer(IDOK);
+      gui_test::FocusRecorder focus;
+      Editor editor;
+      bool pointed = false;
+      bool open = false;
+      const INT_PTR result = editor.Run({
+          [&] {
+            editor.Type(IDC_POP3_MAILBOX, L"a@example.com");
+            editor.Type(IDC_POP3_SERVER, L"127.0.0.1");
+            editor.Type(IDC_POP3_LOGIN, L"a");
+            editor.Type(IDC_POP3_PASSWORD, L"b");
+            editor.Type(c.field, c.typed);
+            focus.Clear();
+            editor.Press(button);
+          },
+          [&] {
+            open = editor.IsWindowVisible() != FALSE;
+            HWND field = editor.GetDlgItem(c.field)->m_hWnd;
+            pointed = c.flashes ? editor.PromptField(c.field)->IsFlashing() != FALSE
+                                : focus.WasFocused(field) || ::GetFocus() == field;
+            editor.Press(IDCANCEL);
+          },
+      });
+      EXPECT_EQ(result, IDCANCEL) << c.what;
+      EXPECT_TRUE(open) << c.what;
+      EXPECT_TRUE(pointed) << c.what << (button == IDOK ? " (OK)" : " (Detect)");
+      EXPECT_TRUE(answer.boxes().empty()) << c.what;
+    }
+  }
+  EXPECT_EQ(torvane::ListPop3Mailboxes(), 0);
+}
+
+// Nothing listens on loopback port 1: the test runs on its thread and its failure text is shown in the message.
+TEST_F(Pop3Editor, DetectShowsTheFailureOfTheServerTest) {
+  MessageBoxAnswer answer(IDOK);
+  Editor editor;
+  CString caption_after;
+  const INT_PTR result = editor.Run({
+      [&] {
+        editor.Type(IDC_POP3_MAILBOX, L"a@example.com");
+        editor.Type(IDC_POP3_SERVER, L"127.0.0.1");
+        editor.Type(IDC_POP3_PORT, L"1");
+        editor.Type(IDC_POP3_LOGIN, L"a");
+        editor.Type(IDC_POP3_PASSWORD, L"b");
+        editor.Press(IDC_POP3_DETECT);
+        caption_after = editor.Text(IDC_POP3_DETECT);
+      },
+      [&] { editor.Press(IDCANCEL); },
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  ASSERT_EQ(answer.boxes().size(), 1u);
+  const std::string shown = answer.boxes()[0].text.ToUtf8();
+  EXPECT_EQ(shown.rfind("Detect failed: ", 0), 0u) << shown;
+  EXPECT_GT(shown.size(), std::string("Detect failed: !").size()) << "the library's failure text: " << shown;
+  EXPECT_EQ(shown.back(), '!');
+  EXPECT_EQ(caption_after, CString(L"Detect"));
+  EXPECT_EQ(torvane::ListPop3Mailboxes(), 0) << "Detect saves nothing";
+}
+
+// Against a server that never answers, pressing Detect again gives up the test: no message, the button reads
+// Detect again, OK works again, and the editor stays responsive meanwhile (the script's steps run in it).
+TEST_F(Pop3Editor, PressingDetectAgainGivesUpATestThatWaits) {
+  gui_test::SilentServer server;
+  ASSERT_GT(server.port(), 0);
+  MessageBoxAnswer answer(IDOK);
+  Editor editor;
+  CString caption_while_running, caption_after;
+  bool ok_while_running = true, ok_after = false;
+  const INT_PTR result = editor.Run({
+      [&] {
+        editor.Type(IDC_POP3_MAILBOX, L"a@example.com");
+        editor.Type(IDC_POP3_SERVER, L"127.0.0.1");
+        editor.Type(IDC_POP3_PORT, CString::Formatted(L"%d", server.port()));
+        editor.Type(IDC_POP3_LOGIN, L"a");
+        editor.Type(IDC_POP3_PASSWORD, L"b");
+        // The test's wait runs its own message loop: a script of its own plays the user there.
+        LoopScript while_testing({[&] {
+                                    caption_while_running = editor.Text(IDC_POP3_DETECT);
+                                    ok_while_running = editor.GetDlgItem(IDOK)->IsWindowEnabled() != FALSE;
+                                    editor.Press(IDC_POP3_DETECT);
+                                  }},
+                                 [&] { editor.Press(IDC_POP3_DETECT); });
+        editor.Press(IDC_POP3_DETECT);
+        caption_after = editor.Text(IDC_POP3_DETECT);
+        ok_after = editor.GetDlgItem(IDOK)->IsWindowEnabled() != FALSE;
+      },
+      [&] { editor.Press(IDCANCEL); },
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(caption_while_running, CString(L"Cancel"));
+  EXPECT_FALSE(ok_while_running);
+  EXPECT_EQ(caption_after, CString(L"Detect"));
+  EXPECT_TRUE(ok_after);
+  EXPECT_TRUE(answer.boxes().empty()) << "a test given up shows nothing";
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+// The connection-string dialog with unixODBC: the data sources and drivers it offers from the driver manager's
+// files, the strings its choices make, the string it starts from taken apart, and Test Connection on real sources.
+#include "tests/gui/list_dialogs/list_test_support.h"
+
+#include "tests/gui/support/loop_script.h"
+#include "torvane/dialogs/lists/connection_string_dialog.h"
+#include "torvane/resource/list_dialogs.h"
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr INT_PTR kStuck = 99;
+constexpr const WCHAR* kDriverName = L"Torvane SQLite3";
+constexpr const WCHAR* kDataSource = L"Torvane People";
+
+// The driver manager's files of these tests, named before anything in the program reads them.
+class OdbcFiles : public testing::Environment {
+ public:
+  void SetUp() override {
+    folder_ = std::make_unique<gui_test::TempFolder>("torvane-odbc");
+    gui_test::WriteFile(*folder_ / "odbcinst.ini", "[Torvane SQLite3]\nDriver=" + std::string(SQLITE_ODBC_DRIVER) + "\n");
+    gui_test::WriteFile(*folder_ / "odbc.ini", "[Torvane People]\nDriver=Torvane SQLite3\nDatabase=" +
+                                                   list_test::SourcePath("people.db") + "\nNoCreat=1\n");
+    setenv("ODBCSYSINI", folder_->path().c_str(), 1);
+    setenv("ODBCINI", (*folder_ / "odbc.ini").c_str(), 1);
+  }
+  void TearDown() override { folder_.reset(); }
+
+ private:
+  std::unique_ptr<gui_test::TempFolder> folder_;
+};
+
+[[maybe_unused]] testing::Environment* const odbc_files = testing::AddGlobalTestEnvironment(new OdbcFiles);
+
+class ConnectionString : public list_test::DataFolderTest {
+ protected:
+  INT_PTR Run(const CString& existing, std::vector<LoopScript::Step> steps) {
+    dialog.m_strConnection = existing;
+    LoopScript script(std::move(steps), [this] { dialog.EndDialog(kStuck); });
+    return dialog.DoModal();
+  }
+  HWND d() const { return dialog.m_hWnd; }
+  void Test() { list_test::Click(d(), IDC_CONN_TEST); }
+  // What a user typing into a field and moving on does.
+  void TypeAndLeave(int id, const WCHAR* text) {
+    list_test::Type(d(), id, text);
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), reinterpret_cast<LPARAM>(::GetDlgItem(d(), id)));
+  }
+
+  CDlgConnectionString dialog;
+};
+
+TEST_F(ConnectionString, EachOriginBuildsAStringThatTestConnectionOpens) {
+  const CString database = CString::FromUtf8(list_test::SourcePath("people.db"));
+  const CString workbook = CString::FromUtf8(list_test::SourcePath("people.xls"));
+  const CString access = CString::FromUtf8(list_test::AccessFixture("fruit.mdb"));
+  struct Seen {
+    CString connection;
+    CString result;
+  };
+  std::vector<CString> sources, drivers;
+  std::vector<Seen> seen;
+  auto note = [&] {
+    Test();
+    seen.push_back({list_test::Text(d(), IDC_CONN_STRING), list_test::Text(d(), IDC_CONN_RESULT)});
+  };
+  const INT_PTR result = Run(L"", {
+      [&] {
+        sources = list_test::Entries(d(), IDC_CONN_DSN);
+        drivers = list_test::Entries(d(), IDC_CONN_DRIVER);
+        list_test::Choose(d(), IDC_CONN_DSN, kDataSource);
+        note();
+        list_test::Click(d(), IDC_CONN_USE_DRIVER);
+        list_test::Choose(d(), IDC_CONN_DRIVER, kDriverName);
+        TypeAndLeave(IDC_CONN_DATABASE, database);
+        note();
+        list_test::Click(d(), IDC_CONN_USE_FILE);
+        TypeAndLeave(IDC_CONN_FILE, workbook);
+        note();
+        TypeAndLeave(IDC_CONN_FILE, access);
+        note();
+        // A string typed by hand is tested as it stands.
+        list_test::Type(d(), IDC_CONN_STRING, L"Driver={No Such Driver};Database=x");
+        note();
+      },
+      [&] { list_test::Click(d(), IDOK); },
+  });
+  ASSERT_EQ(result, IDOK);
+  EXPECT_EQ(sources, std::vector<CString>{kDataSource});
+  EXPECT_EQ(drivers, std::vector<CString>{kDriverName});
+  ASSERT_EQ(seen.size(), 5u);
+  const CString succeeded = L"Test connection succeeded.";
+  EXPECT_EQ(seen[0].connection, L"DSN=Torvane People;");
+  EXPECT_EQ(seen[0].result, succeeded);
+  EXPECT_EQ(seen[1].connection, L"Driver={Torvane SQLite3};Database=" + database + L";");
+  EXPECT_EQ(seen[1].result, succeeded);
+  EXPECT_EQ(seen[2].connection, L"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"" + workbook +
+                                    L"\";Persist Security Info=False;Extended Properties=\"Excel 8.0;HDR=YES\"");
+  EXPECT_EQ(seen[2].result, succeeded);
+  EXPECT_EQ(seen[3].connection,
+            L"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"" + access + L"\";Persist Security Info=False");
+  EXPECT_EQ(seen[3].result, succeeded);
+  EXPECT_EQ(seen[4].result.Find(L"Test connection failed: "), 0);
+  EXPECT_GT(seen[4].result.GetLength(), CString(L"Test connection failed: ").GetLength());
+  EXPECT_EQ(dialog.m_strConnection, L"Driver={No Such Driver};Database=x");
+}
+
+TEST_F(ConnectionString, TheStringItStartsFromIsTakenApartIntoItsChoices) {
+  const CString workbook = CString::FromUtf8(list_test::SourcePath("people.xls"));
+  struct Case {
+    const char* name;
+    CString existing;
+    int origin_button;
+    int field;
+    CString value;
+  };
+  const Case cases[] = {
+      {"data source", L"DSN=Torvane People;UID=x", IDC_CONN_USE_DSN, IDC_CONN_DSN, kDataSource},
+      {"driver", L"Driver={Torvane SQLite3};Database=/tmp/x.db", IDC_CONN_USE_DRIVER, IDC_CONN_DATABASE, L"/tmp/x.db"},
+      {"Excel file",
+       L"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"" + workbook +
+           L"\";Extended Properties=\"Excel 8.0;HDR=YES\"",
+       IDC_CONN_USE_FILE, IDC_CONN_FILE, workbook},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDlgConnectionString fresh;
+    fresh.m_strConnection = c.existing;
+    bool checked = false, field_enabled = false;
+    CString value, connection;
+    LoopScript script({[&] {
+                        HWND w = fresh.m_hWnd;
+                        checked = ::SendMessageW(::GetDlgItem(w, c.origin_button), BM_GETCHECK, 0, 0) == BST_CHECKED;
+                        field_enabled = ::IsWindowEnabled(::GetDlgItem(w, c.field));
+                        value = c.field == IDC_CONN_DSN ? list_test::Chosen(w, c.field) : list_test::Text(w, c.field);
+                        connection = list_test::Text(w, IDC_CONN_STRING);
+                        list_test::Click(w, IDCANCEL);
+                      }},
+                      [&] { fresh.EndDialog(kStuck); });
+    EXPECT_EQ(fresh.DoModal(), IDCANCEL);
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(field_enabled);
+    EXPECT_EQ(value, c.value);
+    EXPECT_EQ(connection, c.existing);  // shown as it came
+  }
+}
+
+TEST_F(ConnectionString, OkNeedsAStringAndGivesItTrimmed) {
+  bool focused = false;
+  const INT_PTR result = Run(L"", {
+      [&] {
+        list_test::Type(d(), IDC_CONN_STRING, L"   ");
+        list_test::Click(d(), IDOK);
+        focused = list_test::HasFocus(d(), IDC_CONN_STRING);
+        list_test::Type(d(), IDC_CONN_STRING, L"  DSN=Torvane People;  ");
+      },
+      [&] { list_test::Click(d(), IDOK); },
+  });
+  ASSERT_EQ(result, IDOK);
+  EXPECT_TRUE(focused);
+  EXPECT_EQ(dialog.m_strConnection, L"DSN=Torvane People;");
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// The manual list: the file name it proposes, what Save writes, and the fields it refuses to leave empty.
+#include "tests/gui/list_dialogs/list_test_support.h"
+
+#include "tests/gui/support/loop_script.h"
+#include "tests/gui/support/message_box_answer.h"
+#include "torvane/core/program/paths.h"
+#include "torvane/core/store/data_folder.h"
+#include "torvane/dialogs/lists/manual_list_dialog.h"
+#include "torvane/resource/list_dialogs.h"
+
+namespace {
+
+constexpr INT_PTR kStuck = 99;
+
+class ManualList : public list_test::DataFolderTest {
+ protected:
+  std::string Misc(const std::string& name) { return torvane::DataPath(name, torvane::kMiscFolder); }
+
+  INT_PTR Run(CDlgManualList& dialog, std::vector<LoopScript::Step> steps) {
+    LoopScript script(std::move(steps), [&dialog] { dialog.EndDialog(kStuck); });
+    return dialog.DoModal();
+  }
+  void Save(CDlgManualList& dialog) { dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); }
+};
+
+TEST_F(ManualList, ProposesTheFirstFreeNameAndWritesTheTypedTextWithOneLineEnd) {
+  gui_test::WriteFile(Misc("test001.txt"), "x");
+  gui_test::WriteFile(Misc("test002.txt"), "x");
+  CDlgManualList dialog;
+  CString proposed, text;
+  bool text_focused = false;
+  DWORD selection_start = 0, selection_end = 0;
+  const INT_PTR result = Run(dialog, {
+      [&] {
+        proposed = list_test::Text(dialog.m_hWnd, IDC_LIST_OUTPUT_PATH);
+        text = list_test::Text(dialog.m_hWnd, IDC_LIST_MANUAL_TEXT);
+        text_focused = list_test::HasFocus(dialog.m_hWnd, IDC_LIST_MANUAL_TEXT);
+        // Typing goes on after the header line instead of replacing it.
+        ::SendDlgItemMessageW(dialog.m_hWnd, IDC_LIST_MANUAL_TEXT, EM_GETSEL,
+                              reinterpret_cast<WPARAM>(&selection_start), reinterpret_cast<LPARAM>(&selection_end));
+        list_test::Type(dialog.m_hWnd, IDC_LIST_MANUAL_TEXT,
+                        L"Email Address\r\nann@example.com\r\nbob@example.com\r\n\r\n  \r\n");
+      },
+      [&] { Save(dialog); },
+  });
+  ASSERT_EQ(result, IDOK);
+  EXPECT_EQ(proposed, CString::FromUtf8(Misc("test003.txt")));
+  EXPECT_EQ(text, L"Email Address\r\n");
+  EXPECT_TRUE(text_focused);
+  EXPECT_EQ(selection_start, static_cast<DWORD>(text.GetLength()));
+  EXPECT_EQ(selection_end, static_cast<DWORD>(text.GetLength()));
+  EXPECT_EQ(dialog.m_strOutputPath, proposed);
+  EXPECT_TRUE(dialog.m_bCreatedFile);
+  EXPECT_EQ(list_test::FileText(Misc("test003.txt")), "Email Address\r\nann@example.com\r\nbob@example.com\r\n");
+}
+
+TEST_F(ManualList, AnEmptyPathOrTextKeepsTheDialogOpenOnThatField) {
+  struct Case {
+    const char* name;
+    const WCHAR* path;
+    const WCHAR* text;
+    int field;
+  };
+  const Case cases[] = {
+      {"empty path", L"  ", L"Email Address\r\na@example.com", IDC_LIST_OUTPUT_PATH},
+      {"empty text", nullptr, L" \r\n \r\n", IDC_LIST_MANUAL_TEXT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MessageBoxAnswer answer(IDOK);
+    CDlgManualList dialog;
+    bool focused = false;
+    const INT_PTR result = Run(dialog, {
+        [&] {
+          if (c.path) list_test::Type(dialog.m_hWnd, IDC_LIST_OUTPUT_PATH, c.path);
+          list_test::Type(dialog.m_hWnd, IDC_LIST_MANUAL_TEXT, c.text);
+        },
+        [&] { Save(dialog); },
+        [&] {
+          focused = list_test::HasFocus(dialog.m_hWnd, c.field);
+          dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        },
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_TRUE(focused);
+    EXPECT_TRUE(answer.boxes().empty());
+    EXPECT_FALSE(gui_test::Exists(Misc("test001.txt")));
+  }
+}
+
+TEST_F(ManualList, AFileThatCannotBeWrittenIsSaidSoAndTheDialogStaysOpen) {
+  MessageBoxAnswer answer(IDOK);
+  CDlgManualList dialog;
+  const std::string unwritable = *home / "no-such-folder/list.txt";
+  bool focused = false;
+  const INT_PTR result = Run(dialog, {
+      [&] {
+        list_test::Type(dialog.m_hWnd, IDC_LIST_OUTPUT_PATH, CString::FromUtf8(unwritable));
+        list_test::Type(dialog.m_hWnd, IDC_LIST_MANUAL_TEXT, L"Email Address\r\na@example.com");
+      },
+      [&] { Save(dialog); },
+      [&] {
+        focused = list_test::HasFocus(dialog.m_hWnd, IDC_LIST_OUTPUT_PATH);
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+      },
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_TRUE(focused);
+  ASSERT_EQ(answer.boxes().size(), 1u);
+  EXPECT_EQ(answer.boxes()[0].text, CString::FromUtf8("The list cannot be written to " + unwritable + "."));
+}
+
+TEST_F(ManualList, SavingOverAnExistingFileDoesNotClaimIt) {
+  const std::string path = Misc("mine.txt");
+  gui_test::WriteFile(path, "old");
+  CDlgManualList dialog;
+  const INT_PTR result = Run(dialog, {
+      [&] {
+        list_test::Type(dialog.m_hWnd, IDC_LIST_OUTPUT_PATH, CString::FromUtf8(path));
+        list_test::Type(dialog.m_hWnd, IDC_LIST_MANUAL_TEXT, L"a@example.com");
+      },
+      [&] { Save(dialog); },
+  });
+  ASSERT_EQ(result, IDOK);
+  EXPECT_FALSE(dialog.m_bCreatedFile);
+  EXPECT_EQ(list_test::FileText(path), "a@example.com\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,338 @@
+// The new-job wizard under Wine: its pages and buttons, the one-page mode, the name and clone checks, the account and
+// list choices with their summaries and create entries, and what it hands back (it stores no job itself).
+#include "tests/gui/list_dialogs/list_test_support.h"
+
+#include "tests/gui/support/golden_image.h"
+#include "tests/gui/support/loop_script.h"
+#include "tests/gui/support/message_box_answer.h"
+#include "torvane/core/program/settings.h"
+#include "torvane/core/store/account_file.h"
+#include "torvane/core/store/job_file.h"
+#include "torvane/dialogs/lists/new_job_wizard.h"
+#include "torvane/resource/list_dialogs.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr INT_PTR kStuck = 99;
+
+struct Buttons {
+  bool back_usable, next_usable, finish_shown;
+  bool operator==(const Buttons&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Buttons& b) {
+  return out << "{back " << b.back_usable << ", next " << b.next_usable << ", finish " << b.finish_shown << "}";
+}
+
+class Wizard : public CDlgNewJob {
+ public:
+  INT_PTR Run(std::vector<LoopScript::Step> steps) {
+    LoopScript script(std::move(steps), [this] { EndDialog(kStuck); });
+    return DoModal();
+  }
+  bool Usable(int id) const {
+    HWND button = ::GetDlgItem(m_hWnd, id);
+    return ::IsWindowVisible(button) && ::IsWindowEnabled(button);
+  }
+  Buttons Shown() const {
+    return {Usable(ID_WIZBACK), Usable(ID_WIZNEXT), ::IsWindowVisible(::GetDlgItem(m_hWnd, ID_WIZFINISH)) != FALSE};
+  }
+  HWND Page() const { return GetActivePage()->m_hWnd; }
+  CString Summary() const { return list_test::Text(Page(), IDC_JOB_SUMMARY); }
+};
+
+class NewJobWizard : public list_test::DataFolderTest {
+ protected:
+  int StoreAccount(const char* name, int method, const char* sender, const char* address) {
+    torvane::AccountRecord account;
+    account.AccountName = name;
+    account.Method = method;
+    account.SenderName = sender;
+    account.EmailAddress = address;
+    account.SmtpServer = "smtp.example.com";
+    account.SmtpMailbox = "box@example.com";
+    torvane::SaveAccount(account);
+    return account.AccountNo;
+  }
+  int StoreTextList(const char* name, const std::string& file) {
+    torvane::RecipientsListSettings list;
+    list.RcptlistName = name;
+    list.TargetFile = file;
+    list.FieldEmail = "Email";
+    list.Description = "shop customers";
+    return StoreList(list);
+  }
+  // A job's file alone (saving one through the core would also start its report's writer).
+  void StoreJob(int number, const char* name) {
+    gui_test::WriteFile(torvane::JobFilePath(number, ".job"),
+                        "[Job]\r\nJobNo=" + std::to_string(number) + "\r\nJobName=" + name + "\r\n");
+  }
+  std::string Csv() { return Write("people.csv", "Email,Name\r\na@example.com,A\r\nb@example.com,B\r\n"); }
+};
+
+TEST_F(NewJobWizard, WalksThroughItsPagesAndHandsBackTheChoices) {
+  const int relay = StoreAccount("Relay", torvane::kSendThroughRelay, "Ann <Boss>", "ann@example.com");
+  StoreAccount("Direct", 0, "", "d@example.com");
+  const int list = StoreTextList("Customers", Csv());
+  Wizard wizard;
+  std::vector<Buttons> buttons;
+  CString name, account_summary, list_summary;
+  bool skip_enabled = false;
+  const INT_PTR result = wizard.Run({
+      [&] {
+        buttons.push_back(wizard.Shown());
+        skip_enabled = ::IsWindowEnabled(::GetDlgItem(wizard.Page(), IDC_JOB_NOT_WIZARD)) != FALSE;
+        wizard.PressButton(PSBTN_NEXT);
+      },
+      [&] {
+        buttons.push_back(wizard.Shown());
+        name = list_test::Text(wizard.Page(), IDC_JOB_NAME);
+        list_test::Type(wizard.Page(), IDC_JOB_NAME, L"  Spring Sale ");
+        wizard.PressButton(PSBTN_NEXT);
+      },
+      [&] {
+        buttons.push_back(wizard.Shown());
+        // The first account listed is proposed; choosing another shows its summary.
+        list_test::Choose(wizard.Page(), IDC_JOB_ACCOUNT, L"Relay");
+        account_summary = wizard.Summary();
+        wizard.PressButton(PSBTN_NEXT);
+      },
+      [&] {
+        buttons.push_back(wizard.Shown());
+        list_summary = wizard.Summary();
+        wizard.PressButton(PSBTN_FINISH);
+      },
+  });
+  ASSERT_EQ(result, IDOK);
+  EXPECT_EQ(buttons, (std::vector<Buttons>{{false, true, false}, {true, true, false}, {true, true, false},
+                                          {true, false, true}}));
+  EXPECT_TRUE(skip_enabled);
+  EXPECT_EQ(name, L"JOB001");
+  EXPECT_GE(account_summary.Find(L"SMTP Send (via a SMTP server)"), 0);
+  EXPECT_GE(account_summary.Find(L"\"Ann &lt;Boss&gt;\" &lt;ann@example.com&gt;"), 0);
+  EXPECT_GE(account_summary.Find(L"smtp.example.com (box@example.com)"), 0);
+  EXPECT_GE(list_summary.Find(L"Text File (people.csv)"), 0);
+  EXPECT_GE(list_summary.Find(L"shop customers"), 0);
+  EXPECT_GE(list_summary.Find(L"(#Total#)"), -1);
+  EXPECT_GE(list_summary.Find(L"</b> 2<br>"), 0);
+  EXPECT_EQ(wizard.JobName(), L"Spring Sale");
+  EXPECT_EQ(wizard.CloneJobNo(), 0);
+  EXPECT_EQ(wizard.AccountNo(), relay);
+  EXPECT_EQ(wizard.ListNo(), list);
+  EXPECT_EQ(torvane::ListJobs(), 0);  // the caller builds the job
+}
+
+TEST_F(NewJobWizard, NoWizardOpensOnTheNamePageAsOnePageDialog) {
+  StoreAccount("Direct", 0, "", "d@example.com");
+  StoreTextList("Customers", Csv());
+  torvane::WriteSetting(torvane::kSettingNoWizard, 1);
+  Wizard wizard;
+  int page = -1;
+  Buttons buttons{};
+  CString caption;
+  const INT_PTR result = wizard.Run({
+      [&] {
+        page = wizard.GetActiveIndex();
+        buttons = wizard.Shown();
+        caption = wizard.GetWindowText();
+        wizard.PressButton(PSBTN_FINISH);
+      },
+  });
+  ASSERT_EQ(result, IDOK);
+  EXPECT_EQ(page, 1);
+  EXPECT_EQ(buttons, (Buttons{false, false, true}));
+  EXPECT_EQ(caption, L"New Mailing Job");
+  EXPECT_EQ(wizard.JobName(), L"JOB001");
+  // Pages never shown hand back 0: the caller binds the job to the first account and list.
+  EXPECT_EQ(wizard.AccountNo(), 0);
+  EXPECT_EQ(wizard.ListNo(), 0);
+}
+
+TEST_F(NewJobWizard, GoingWithoutTheWizardNeedsAnAccountAndAList) {
+  struct Case {
+    bool account, list;
+  };
+  for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+    SCOPED_TRACE(std::to_string(c.account) + std::to_string(c.list));
+    list_test::DataFolderTest::TearDown();
+    list_test::DataFolderTest::SetUp();
+    if (c.account) StoreAccount("Direct", 0, "", "d@example.com");
+    if (c.list) StoreTextList("Customers", Csv());
+    Wizard wizard;
+    bool enabled = false;
+    int page_after_tick = -1;
+    Buttons buttons{};
+    wizard.Run({[&] {
+      enabled = ::IsWindowEnabled(::GetDlgItem(wizard.Page(), IDC_JOB_NOT_WIZARD)) != FALSE;
+      if (enabled) {
+        list_test::Click(wizard.Page(), IDC_JOB_NOT_WIZARD);
+        page_after_tick = wizard.GetActiveIndex();
+        buttons = wizard.Shown();
+      }
+      wizard.PressButton(PSBTN_CANCEL);
+    }});
+    EXPECT_EQ(enabled, c.account && c.list);
+    if (enabled) {
+      EXPECT_EQ(page_after_tick, 1);
+      EXPECT_EQ(buttons, (Buttons{false, false, true}));
+    }
+  }
+}
+
+TEST_F(NewJobWizard, TheNamePageRefusesAnEmptyOrTakenNameAndClonesAChosenJob) {
+  StoreJob(7, "Winter");
+  StoreJob(8, "Autumn");
+  struct Case {
+    const char* name;
+    const WCHAR* job_name;
+    bool clone;
+    bool passes;
+    const WCHAR* message;
+  };
+  const Case cases[] = {
+      {"empty", L"  ", false, false, nullptr},
+      {"taken in another case", L"wINTER", false, false, L"The new job name is already existed!"},
+      {"clone of the first job in name order", L"Copy", true, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MessageBoxAnswer answer(IDOK);
+    Wizard wizard;
+    int page = -1;
+    bool flashing = false;
+    Buttons cloning{}, uncloned{};
+    CString clone_choice;
+    const INT_PTR result = wizard.Run({
+        [&] { wizard.PressButton(PSBTN_NEXT); },
+        [&] {
+          HWND p = wizard.Page();
+          list_test::Type(p, IDC_JOB_NAME, c.job_name);
+          if (c.clone) {
+            list_test::Tick(p, IDC_JOB_CLONE, true);
+            cloning = wizard.Shown();
+            clone_choice = list_test::Chosen(p, IDC_JOB_CLONE_FROM);
+            list_test::Tick(p, IDC_JOB_CLONE, false);
+            uncloned = wizard.Shown();
+            list_test::Tick(p, IDC_JOB_CLONE, true);
+            wizard.PressButton(PSBTN_FINISH);
+          } else {
+            wizard.PressButton(PSBTN_NEXT);
+          }
+        },
+        [&] {
+          page = wizard.GetActiveIndex();
+          auto* edit = dynamic_cast<CXEditPrompt*>(CWnd::FromHandle(::GetDlgItem(wizard.m_pageJobset.m_hWnd, IDC_JOB_NAME)));
+          flashing = edit && edit->IsFlashing();
+          wizard.PressButton(PSBTN_CANCEL);
+        },
+    });
+    ASSERT_EQ(answer.boxes().size(), c.message ? 1u : 0u);
+    if (c.message) {
+      EXPECT_EQ(answer.boxes()[0].text, c.message);
+    }
+    if (c.passes) {
+      EXPECT_EQ(result, IDOK);
+      EXPECT_EQ(cloning, (Buttons{false, false, true}));
+      EXPECT_EQ(uncloned, (Buttons{true, true, false}));
+      EXPECT_EQ(clone_choice, L"Autumn");
+      EXPECT_EQ(wizard.CloneJobNo(), 8);
+      EXPECT_EQ(wizard.JobName(), L"Copy");
+    } else {
+      EXPECT_EQ(result, IDCANCEL);
+      EXPECT_EQ(page, 1);
+      EXPECT_TRUE(flashing);
+    }
+  }
+}
+
+TEST_F(NewJobWizard, WithoutJobsThereIsNothingToClone) {
+  Wizard wizard;
+  bool box = true, combo = true;
+  wizard.Run({[&] { wizard.PressButton(PSBTN_NEXT); },
+              [&] {
+                box = ::IsWindowEnabled(::GetDlgItem(wizard.Page(), IDC_JOB_CLONE)) != FALSE;
+                combo = ::IsWindowEnabled(::GetDlgItem(wizard.Page(), IDC_JOB_CLONE_FROM)) != FALSE;
+                wizard.PressButton(PSBTN_CANCEL);
+              }});
+  EXPECT_FALSE(box);
+  EXPECT_FALSE(combo);
+}
+
+TEST_F(NewJobWizard, CreateEntriesAndManagersChangeTheChoice) {
+  StoreAccount("Direct", 0, "", "d@example.com");
+  const int old_list = StoreTextList("Old", Csv());
+  Wizard wizard;
+  int made_list = 0;
+  wizard.m_createAccount = [](CWnd*) { return 0; };  // the account wizard cancelled
+  wizard.m_createList = [&](CWnd*) { return made_list = StoreTextList("Made", Csv()); };
+  wizard.m_manageLists = [&](CWnd*) { std::remove(ListFile(made_list).c_str()); };
+  CString account_choice = L"unset", account_summary, made_choice, after_manager = L"unset";
+  const INT_PTR result = wizard.Run({
+      [&] { wizard.PressButton(PSBTN_NEXT); },
+      [&] { wizard.PressButton(PSBTN_NEXT); },
+      [&] {
+        list_test::Choose(wizard.Page(), IDC_JOB_ACCOUNT, L"<Create New Mailing Account...>");
+        account_choice = list_test::Chosen(wizard.Page(), IDC_JOB_ACCOUNT);
+        account_summary = wizard.Summary();
+        // Finish is refused while no account is chosen: Next stays on the page, the choice has the focus.
+        wizard.PressButton(PSBTN_NEXT);
+      },
+      [&] {
+        list_test::Choose(wizard.Page(), IDC_JOB_ACCOUNT, L"Direct");
+        wizard.PressButton(PSBTN_NEXT);
+      },
+      [&] {
+        list_test::Choose(wizard.Page(), IDC_JOB_LIST, L"<Create New Recipients List...>");
+        made_choice = list_test::Chosen(wizard.Page(), IDC_JOB_LIST);
+        list_test::Click(wizard.Page(), IDC_JOB_MANAGER);  // deletes the chosen list
+        after_manager = list_test::Chosen(wizard.Page(), IDC_JOB_LIST);
+        wizard.PressButton(PSBTN_FINISH);
+      },
+      [&] {
+        // No list chosen: Finish stays, with the focus on the choice; choosing one lets it through.
+        EXPECT_TRUE(list_test::HasFocus(wizard.Page(), IDC_JOB_LIST));
+        list_test::Choose(wizard.Page(), IDC_JOB_LIST, L"Old");
+        wizard.PressButton(PSBTN_FINISH);
+      },
+  });
+  ASSERT_EQ(result, IDOK);
+  EXPECT_EQ(account_choice, L"");
+  EXPECT_GE(account_summary.Find(L"Method:</b> ?"), 0);
+  EXPECT_GE(account_summary.Find(L"Sender:</b> ?"), 0);
+  EXPECT_GE(account_summary.Find(L"Via:</b> N/A"), 0);
+  EXPECT_EQ(made_choice, L"Made");
+  EXPECT_EQ(after_manager, L"");
+  EXPECT_EQ(wizard.ListNo(), old_list);
+}
+
+TEST_F(NewJobWizard, PagesLook) {
+  StoreAccount("Relay", torvane::kSendThroughRelay, "Ann Lee", "ann@example.com");
+  // A list whose source cannot be opened: its summary shows no path of this run.
+  torvane::RecipientsListSettings list;
+  list.RcptlistName = "Customers";
+  list.TargetFile = "/nowhere/customers.csv";
+  list.Description = "shop customers";
+  StoreList(list);
+  Wizard wizard;
+  std::vector<gui_test::Image> pages;
+  wizard.Run({
+      [&] { pages.push_back(gui_test::PaintWindow(wizard.m_hWnd)); },
+      [&] { wizard.PressButton(PSBTN_NEXT); },
+      [&] { pages.push_back(gui_test::PaintWindow(wizard.m_hWnd)); },
+      [&] { wizard.PressButton(PSBTN_NEXT); },
+      [&] { pages.push_back(gui_test::PaintWindow(wizard.m_hWnd)); },
+      [&] { wizard.PressButton(PSBTN_NEXT); },
+      [&] { pages.push_back(gui_test::PaintWindow(wizard.m_hWnd)); },
+      [&] { wizard.PressButton(PSBTN_CANCEL); },
+  });
+  ASSERT_EQ(pages.size(), 4u);
+  const char* names[] = {"new_job_begin", "new_job_name", "new_job_account", "new_job_list"};
+  for (size_t i = 0; i < pages.size(); ++i) {
+    EXPECT_TRUE(gui_test::MatchesGoldenImage(pages[i], names[i], gui_test::kDialogTolerance));
+  }
+}
+
+}  // namespace

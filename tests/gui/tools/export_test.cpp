@@ -1,0 +1,208 @@
+// Exports of a list: comma-separated fields as spreadsheet programs read them (checked by Python's csv module), the
+// rows and columns chosen, and the wizard's question before replacing a file and its report of a failed write.
+#include "tests/gui/tools/tool_test_fixture.h"
+
+#include "tests/gui/support/loop_script.h"
+#include "tests/gui/support/message_box_answer.h"
+#include "torvane/controls/sort_list_ctrl.h"
+#include "torvane/resource/resource.h"
+#include "torvane/tools/csv_text.h"
+#include "torvane/tools/export_file.h"
+#include "torvane/tools/export_wizard.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Table = std::vector<std::vector<std::string>>;
+
+// The file as Python's csv module reads it (the mark taken off by "utf-8-sig"): every cell, hex-encoded.
+Table ReadWithPython(const std::string& path) {
+  const std::string command =
+      "/usr/bin/python3 -c \"import csv,sys\n"
+      "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
+      "  for row in csv.reader(f): print(' '.join(c.encode().hex() or '-' for c in row))\" '" + path + "'";
+  Table table;
+  FILE* python = ::popen(command.c_str(), "r");
+  if (!python) return table;
+  char line[65536];
+  while (std::fgets(line, sizeof line, python)) {
+    std::vector<std::string> row;
+    std::string hex;
+    for (const char* p = line;; ++p) {
+      if (*p == ' ' || *p == '\n' || *p == 0) {
+        std::string cell;
+        if (hex != "-") {
+          for (size_t i = 0; i + 1 < hex.size(); i += 2) cell += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+        }
+        row.push_back(cell);
+        hex.clear();
+        if (*p != ' ') break;
+      } else {
+        hex += *p;
+      }
+    }
+    table.push_back(row);
+  }
+  ::pclose(python);
+  return table;
+}
+
+const Table kCells = {
+    {"ann@x.org", "Failed", "2026-12-01 10:00:02", "550 5.1.1 Recipient rejected, mailbox full"},
+    {"\"Bob, the builder\" <bob@x.org>", "Succeeded", "", ""},
+    {"cid@x.org", "Failed", "2026-12-01 10:00:04", "451 try again\r\nlater, \"greylisted\""},
+    {"dee@x.org", "Skipped", "-", "Zoë's \"exclusion\" list"},
+};
+const std::vector<std::string> kHeadings = {"Email Address", "Sent Result", "Delivery Time", "Delivery Information"};
+
+class ExportTest : public ToolWindowTest {
+ protected:
+  void SetUp() override {
+    ToolWindowTest::SetUp();
+    ASSERT_TRUE(host.CreateEx(0, nullptr, L"host", WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 300), nullptr, 0));
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, CRect(0, 0, 580, 280), &host, 1));
+    for (const std::string& heading : kHeadings) list.AddColumn(CString::FromUtf8(heading), 100);
+    list.CreateColumns();
+    for (const auto& row : kCells) {
+      list.AddItem(CString::FromUtf8(row[0]), CString::FromUtf8(row[1]), CString::FromUtf8(row[2]),
+                   CString::FromUtf8(row[3]));
+    }
+    // AddItem shows an empty cell as "-": these are the empty ones.
+    list.SetItemText(1, 2, L"");
+    list.SetItemText(1, 3, L"");
+  }
+  void TearDown() override {
+    host.DestroyWindow();
+    ToolWindowTest::TearDown();
+  }
+  torvane::ExportChoices Choices(std::vector<int> flags, int selected_only) {
+    torvane::ExportChoices choices;
+    EXPECT_EQ(torvane::CollectExportSource(choices, &list), 4);
+    choices.column_flags = std::move(flags);
+    choices.selected_only = selected_only;
+    choices.output_path = CString::FromUtf8(output);
+    return choices;
+  }
+
+  CWnd host;
+  CSortListCtrl list;
+  std::string output = data / "export.csv";
+};
+
+TEST(CsvText, FieldsAreQuotedOnlyWhereTheyMustBe) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"plain", "plain"},
+      {"", ""},
+      {"a,b", "\"a,b\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"two\r\nlines", "\"two\r\nlines\""},
+      {"lone\nfeed", "\"lone\nfeed\""},
+      {" padded ", " padded "},
+  };
+  for (const auto& [text, field] : cases) EXPECT_EQ(torvane::CsvField(text), field) << text;
+  EXPECT_EQ(torvane::CsvLine({"a", "", "b,c", ""}), "a,,\"b,c\",\r\n");
+}
+
+TEST_F(ExportTest, PythonReadsBackFourIntactColumnsInEveryRow) {
+  ASSERT_EQ(torvane::WriteExportFile(&list, Choices({1, 1, 1, 1}, 0)), 1);
+  std::string bytes;
+  ASSERT_TRUE(gui_test::ReadFileBytes(output, &bytes));
+  EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+  Table expected = {kHeadings};
+  expected.insert(expected.end(), kCells.begin(), kCells.end());
+  expected[2][2] = expected[2][3] = "";
+  EXPECT_EQ(ReadWithPython(output), expected);
+}
+
+TEST_F(ExportTest, SelectedRowsAndTickedColumnsOnly) {
+  list.SetItemState(3, LVIS_SELECTED, LVIS_SELECTED);
+  list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  ASSERT_EQ(torvane::WriteExportFile(&list, Choices({1, 0, 0, 1}, 1)), 1);
+  EXPECT_EQ(ReadWithPython(output), (Table{{kHeadings[0], kHeadings[3]},
+                                           {kCells[0][0], kCells[0][3]},
+                                           {kCells[3][0], kCells[3][3]}}));
+  // Nothing selected: the headings alone.
+  list.SetItemState(-1, 0, LVIS_SELECTED);
+  ASSERT_EQ(torvane::WriteExportFile(&list, Choices({1, 1, 1, 1}, 1)), 1);
+  EXPECT_EQ(ReadWithPython(output), (Table{kHeadings}));
+  // No column ticked or no path: nothing written.
+  EXPECT_EQ(torvane::WriteExportFile(&list, Choices({0, 0, 0, 0}, 0)), 0);
+  torvane::ExportChoices no_path = Choices({1, 1, 1, 1}, 0);
+  no_path.output_path.Empty();
+  EXPECT_EQ(torvane::WriteExportFile(&list, no_path), 0);
+}
+
+TEST_F(ExportTest, DefaultPathIsTheDocumentsFolderTheDateAndTheName) {
+  const CString named = torvane::DefaultExportPath(L"Spring News");
+  const CString unnamed = torvane::DefaultExportPath(L"");
+  const CString file_name = torvane::DefaultExportPath(L"SubscribeList.txt");
+  ASSERT_GT(unnamed.GetLength(), 13);
+  const CString folder_and_date = unnamed.Left(unnamed.GetLength() - 4);
+  EXPECT_EQ(unnamed.Right(4), CString(L".txt"));
+  EXPECT_EQ(named, folder_and_date + L"-Spring News.txt");
+  EXPECT_EQ(file_name, folder_and_date + L"-SubscribeList.txt");
+  EXPECT_EQ(unnamed.Find(L"\\\\"), -1);
+}
+
+// The wizard run as a user: Next, Next, Finish (with the output path typed), answering the question about an
+// existing file.
+class ExportWizardTest : public ExportTest {
+ protected:
+  // Runs the whole export; answer: the reply to any message box.
+  std::vector<ShownBox> RunWizard(const std::string& path, int answer) {
+    HWND sheet = nullptr;
+    auto find_sheet = [&] { sheet = ::FindWindowW(nullptr, L"Export Wizard"); };
+    auto press = [&](int id) {
+      return [&, id] {
+        find_sheet();
+        ::SendMessageW(::GetDlgItem(sheet, id), BM_CLICK, 0, 0);
+      };
+    };
+    auto type_path = [&] {
+      find_sheet();
+      HWND page = ::GetWindow(sheet, GW_CHILD);
+      for (; page; page = ::GetWindow(page, GW_HWNDNEXT)) {
+        if (HWND edit = ::GetDlgItem(page, IDC_OUTPUT_PATH)) ::SetWindowTextW(edit, CString::FromUtf8(path));
+      }
+    };
+    MessageBoxAnswer boxes(answer);
+    LoopScript script({press(ID_WIZNEXT), press(ID_WIZNEXT), type_path, press(ID_WIZFINISH),
+                       [&] {
+                         find_sheet();
+                         if (sheet) ::SendMessageW(::GetDlgItem(sheet, IDCANCEL), BM_CLICK, 0, 0);
+                       }},
+                      [&] {
+                        find_sheet();
+                        if (sheet) ::PostMessageW(sheet, WM_CLOSE, 0, 0);
+                      });
+    torvane::RunExport(&host, list, L"Spring News", false);
+    return boxes.boxes();
+  }
+};
+
+TEST_F(ExportWizardTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
+  ASSERT_TRUE(gui_test::WriteFile(output, "keep me"));
+  std::vector<ShownBox> shown = RunWizard(output, IDNO);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].text.Find(L"already exists"), -1);
+  std::string bytes;
+  ASSERT_TRUE(gui_test::ReadFileBytes(output, &bytes));
+  EXPECT_EQ(bytes, "keep me");
+
+  shown = RunWizard(output, IDYES);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(ReadWithPython(output).size(), kCells.size() + 1);
+}
+
+TEST_F(ExportWizardTest, AFailedWriteIsReported) {
+  const std::string path = data / "no such folder/export.csv";
+  const std::vector<ShownBox> shown = RunWizard(path, IDOK);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].text.Find(L"could not be written"), -1);
+  EXPECT_FALSE(gui_test::Exists(path));
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+// The report window on a report with every kind of result: the detailed list by view and filters, its counters, a
+// fill asked for while one runs, the statistics page and the log tab.
+#include "tests/gui/tools/tool_test_fixture.h"
+
+#include "tests/gui/support/message_box_answer.h"
+#include "torvane/resource/resource.h"
+#include "torvane/tools/report_page.h"
+#include "torvane/tools/report_window.h"
+
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr char kFailureText[] = "550 5.1.1 <failed@x.org>: Recipient address rejected, \"no such user\"";
+
+const std::string kReport = std::string(
+    "[ResultSummary]\r\nTotalAll=7\r\nTotalValid=5\r\nTotalSkipped=2\r\n"
+    "[ResultList]\r\nsent1@x.org=1\r\nsent2@x.org=1\r\nfailed@x.org=1\r\nretry@x.org=1\r\npending@x.org=1\r\n"
+    "[sent1@x.org]\r\nRcptTo=sent1@x.org\r\nSentResult=1\r\nSentTime=2026-12-01 10:00:00\r\n"
+    "[sent2@x.org]\r\nRcptTo=sent2@x.org\r\nSentResult=1\r\nSentTime=2026-12-01 10:00:01\r\n"
+    "[failed@x.org]\r\nRcptTo=failed@x.org\r\nSentResult=-2\r\nSentTime=2026-12-01 10:00:02\r\nSentError=") +
+    kFailureText +
+    "\r\n[retry@x.org]\r\nRcptTo=retry@x.org\r\nSentResult=-1\r\nRetryLeft=2\r\n"
+    "[pending@x.org]\r\nRcptTo=pending@x.org\r\nSentResult=0\r\n"
+    "[ResultSkipped]\r\nskip@y.org=Excluded by the global exclude list\r\nbad address=Invalid email address\r\n";
+
+using Rows = std::vector<std::pair<std::string, std::string>>;  // address, result
+
+class ReportWindowTest : public ToolWindowTest {
+ protected:
+  void SetUp() override {
+    ToolWindowTest::SetUp();
+    WriteJob(job_no, "Spring News");
+    WriteReport(job_no, kReport);
+  }
+  void TearDown() override {
+    if (report.m_hWnd) report.DestroyWindow();
+    ToolWindowTest::TearDown();
+  }
+  void Open(int first_tab) {
+    report.m_nFirstTab = first_tab;
+    report.m_nJobNo = job_no;
+    ASSERT_TRUE(report.Create(IDD_REPORT));
+  }
+  CDlgReportAdr& results() { return report.m_pageResults; }
+  Rows ListedRows() {
+    Rows rows;
+    for (int row = 0; row < results().m_list.GetItemCount(); ++row) {
+      rows.emplace_back(results().m_list.GetItemText(row, 0).ToUtf8(), results().m_list.GetItemText(row, 1).ToUtf8());
+    }
+    return rows;
+  }
+  std::string Text(HWND page, int id) { return CWnd::FromHandle(::GetDlgItem(page, id))->GetWindowText().ToUtf8(); }
+
+  const int job_no = 7;
+  CDlgReport report;
+};
+
+TEST_F(ReportWindowTest, DetailedResultsFollowTheViewAndTheFilters) {
+  struct Case {
+    int view;
+    bool show_succeeded;
+    bool show_failed;
+    Rows rows;
+    const char* total;
+  };
+  const Case cases[] = {
+      {0, true, true, {{"sent1@x.org", "Succeeded"}, {"sent2@x.org", "Succeeded"}, {"failed@x.org", "Failed"}},
+       "Total: 5"},
+      {0, false, true, {{"failed@x.org", "Failed"}}, "Total: 5"},
+      {0, true, false, {{"sent1@x.org", "Succeeded"}, {"sent2@x.org", "Succeeded"}}, "Total: 5"},
+      {0, false, false, {}, "Total: 5"},
+      {1, true, true, {{"skip@y.org", "Skipped"}, {"bad address", "Skipped"}}, "Total: 2"},
+  };
+  Open(CDlgReport::kDetailedResults);
+  const HWND page = results().m_hWnd;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "view " << c.view << " succeeded " << c.show_succeeded << " failed "
+                                    << c.show_failed);
+    ::CheckDlgButton(page, IDC_SHOW_SUCCEEDED, c.show_succeeded ? BST_CHECKED : BST_UNCHECKED);
+    ::CheckDlgButton(page, IDC_SHOW_FAILED, c.show_failed ? BST_CHECKED : BST_UNCHECKED);
+    ::SendDlgItemMessageW(page, IDC_VIEW_CHOICE, CB_SETCURSEL, c.view, 0);
+    ::SendMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_VIEW_CHOICE, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(page, IDC_VIEW_CHOICE)));
+    EXPECT_EQ(ListedRows(), c.rows);
+    EXPECT_EQ(Text(page, IDC_TOTAL_LABEL), c.total);
+    // Both counters count every address of the view, whatever the filters show.
+    EXPECT_EQ(Text(page, IDC_SHOW_SUCCEEDED), c.view == 0 ? "Sent Succeeded: 2" : "Sent Succeeded: 0");
+    EXPECT_EQ(Text(page, IDC_SHOW_FAILED), c.view == 0 ? "Sent Failed: 1" : "Sent Failed: 0");
+    EXPECT_EQ((::GetWindowLongPtrW(::GetDlgItem(page, IDC_SHOW_FAILED), GWL_STYLE) & WS_VISIBLE) != 0, c.view == 0);
+  }
+  // The rows' other cells: the time and the server's reply, the skip reason.
+  ::SendDlgItemMessageW(page, IDC_VIEW_CHOICE, CB_SETCURSEL, 0, 0);
+  ::CheckDlgButton(page, IDC_SHOW_SUCCEEDED, BST_UNCHECKED);
+  ::CheckDlgButton(page, IDC_SHOW_FAILED, BST_CHECKED);
+  ClickControl(page, IDC_SHOW_FAILED);
+  ClickControl(page, IDC_SHOW_FAILED);
+  ASSERT_EQ(results().m_list.GetItemCount(), 1);
+  EXPECT_EQ(results().m_list.GetItemText(0, 2).ToUtf8(), "2026-12-01 10:00:02");
+  EXPECT_EQ(results().m_list.GetItemText(0, 3).ToUtf8(), kFailureText);
+}
+
+TEST_F(ReportWindowTest, OpensOnTheTabTheCallerGives) {
+  const std::pair<int, int> cases[] = {{0, 0}, {1, 1}, {2, 0}, {-1, 0}};
+  for (const auto& [given, shown] : cases) {
+    CDlgReport window(given);
+    window.m_nJobNo = job_no;
+    ASSERT_TRUE(window.Create(IDD_REPORT));
+    EXPECT_EQ(window.m_tabs.GetCurSel(), shown) << given;
+    window.DestroyWindow();
+  }
+}
+
+TEST_F(ReportWindowTest, AFillAskedForDuringAFillStartsOverInsteadOfMixingRows) {
+  Open(CDlgReport::kDetailedResults);
+  const HWND page = results().m_hWnd;
+  // The user unticks "failed" while the list fills: the click waits in the queue and is handled by the fill itself.
+  ::CheckDlgButton(page, IDC_SHOW_FAILED, BST_UNCHECKED);
+  ::PostMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_SHOW_FAILED, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(::GetDlgItem(page, IDC_SHOW_FAILED)));
+  results().FillDetailedResults(job_no);
+  EXPECT_EQ(ListedRows(), (Rows{{"sent1@x.org", "Succeeded"}, {"sent2@x.org", "Succeeded"}}));
+  EXPECT_FALSE(results().IsFilling());
+}
+
+TEST_F(ReportWindowTest, ChoosingAnotherJobRefillsTheTabs) {
+  const int other = 8;
+  WriteJob(other, "Autumn News");
+  WriteReport(other, "[ResultList]\r\nann@z.org=1\r\n[ann@z.org]\r\nRcptTo=ann@z.org\r\nSentResult=1\r\n");
+  Open(CDlgReport::kDetailedResults);
+  const HWND selector = ::GetDlgItem(report.m_hWnd, IDC_REPORT_JOB);
+  // Sorted by name: "Autumn News" first.
+  ASSERT_EQ(::SendMessageW(selector, CB_GETCOUNT, 0, 0), 2);
+  EXPECT_EQ(static_cast<int>(::SendMessageW(selector, CB_GETITEMDATA, 0, 0)), other);
+  EXPECT_EQ(static_cast<int>(::SendMessageW(selector, CB_GETCURSEL, 0, 0)), 1);
+  ::SendMessageW(selector, CB_SETCURSEL, 0, 0);
+  ::SendMessageW(report.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_REPORT_JOB, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(selector));
+  EXPECT_EQ(report.m_nJobNo, other);
+  EXPECT_EQ(ListedRows(), (Rows{{"ann@z.org", "Succeeded"}}));
+  EXPECT_NE(ReadData("misc/reportpie.htm").find("Autumn News"), std::string::npos);
+}
+
+TEST_F(ReportWindowTest, StatisticsCountEveryKindAndCutPercentagesDown) {
+  const torvane::ReportCounts counts = torvane::CountReport(job_no);
+  const std::string page = torvane::FillReportTemplate(
+      "(%JobName%)|(%Total%)|(%Succeeded%)|(%Failed%)|(%Unsent%)|(%Skipped%)|(%1%)|(%2%)|(%3%)|(%4%)|(%StartTime%)",
+      job_no, counts);
+  EXPECT_EQ(page, "Spring News|7|2|1|2|2|28%|14%|28%|28%|-");
+  EXPECT_EQ(torvane::FillReportTemplate("(%JobName%) (%Total%) (%1%)", 999, torvane::CountReport(999)), "(?) 0 0%");
+
+  Open(CDlgReport::kBriefStatistics);
+  const std::string written = ReadData("misc/reportpie.htm");
+  EXPECT_EQ(written.substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_NE(written.find("Spring News"), std::string::npos);
+  EXPECT_EQ(written.find("(%"), std::string::npos) << "every placeholder is filled";
+}
+
+TEST_F(ReportWindowTest, ClearingTheLogDeletesItsFile) {
+  char name[32];
+  std::snprintf(name, sizeof name, "logs/%.10d.log", job_no);
+  ASSERT_TRUE(gui_test::WriteFile(data / name, "[26-12-01 10:00:00] sent1@x.org sent\r\n"));
+  Open(CDlgReport::kDetailedResults);
+  const HWND log_page = report.m_pageLog.m_hWnd;
+  EXPECT_EQ(Text(log_page, IDC_LOG_TEXT), "[26-12-01 10:00:00] sent1@x.org sent\r\n");
+  EXPECT_EQ(Text(log_page, IDC_LOG_PATH), data / name);
+  {
+    MessageBoxAnswer no(IDNO);
+    ClickControl(log_page, IDC_LOG_CLEAR);
+    ASSERT_EQ(no.boxes().size(), 1u);
+  }
+  EXPECT_TRUE(gui_test::IsFile(data / name));
+  MessageBoxAnswer yes(IDYES);
+  ClickControl(log_page, IDC_LOG_CLEAR);
+  EXPECT_FALSE(gui_test::Exists(data / name));
+  EXPECT_EQ(Text(log_page, IDC_LOG_TEXT), "");
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+#include "torvane/compose/mailing_test_page.h"
+
+#include "platform/ui/data_exchange.h"
+#include "platform/ui/message_map.h"
+#include "torvane/compose/mailing_test_recipient.h"
+#include "torvane/core/recipients/recipient_reader.h"
+#include "torvane/core/text/address.h"
+#include "torvane/resource/compose_html_ids.h"
+
+#include <utility>
+#include <vector>
+
+BEGIN_MESSAGE_MAP(CDlgComposeTest, CDialog)
+  ON_BN_CLICKED(IDC_TEST_START, SendTestMessage)
+  ON_BN_CLICKED(IDC_TEST_CLEAR, ClearResult)
+  ON_BN_CLICKED(IDC_STEP_FIRST, OnStepFirst)
+  ON_BN_CLICKED(IDC_STEP_PREVIOUS, OnStepPrevious)
+  ON_BN_CLICKED(IDC_STEP_NEXT, OnStepNext)
+  ON_BN_CLICKED(IDC_STEP_LAST, OnStepLast)
+  ON_MESSAGE(kSendDone, OnSendDone)
+  ON_WM_SETCURSOR()
+  ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+CDlgComposeTest::CDlgComposeTest() : CDialog(IDD_COMPOSE_TEST) {}
+
+void CDlgComposeTest::DoDataExchange(CDataExchange* dx) {
+  DDX_Control(dx, IDC_TEST_TARGET, m_editTarget);
+  DDX_Control(dx, IDC_TEST_CLEAR, m_buttonClear);
+  DDX_Text(dx, IDC_TEST_TARGET, m_strTarget);
+}
+
+BOOL CDlgComposeTest::OnInitDialog() {
+  CDialog::OnInitDialog();
+  m_anchoring.dialog = m_hWnd;
+  GetClientRect(&m_anchoring.last_client);
+  m_anchoring.AddControl(::GetDlgItem(m_hWnd, IDC_TEST_LOG), AnchorTop | AnchorLeft | AnchorRight | AnchorBottom);
+  m_buttonClear.SetBitmap(IDB_CLEAR_LOG, RGB(255, 255, 255));
+  m_buttonClear.SetTextLayout(FALSE, FALSE, FALSE);
+  m_buttonClear.Invalidate();
+  std::vector<HWND> held;
+  for (int id : {IDC_TEST_CLEAR, IDC_STEP_FIRST, IDC_STEP_PREVIOUS, IDC_STEP_NEXT, IDC_STEP_LAST})
+    held.push_back(::GetDlgItem(m_hWnd, id));
+  m_send.Attach(m_hWnd, kSendDone, std::move(held));
+  return TRUE;
+}
+
+void CDlgComposeTest::OnSize(UINT type, int cx, int cy) {
+  CDialog::OnSize(type, cx, cy);
+  m_anchoring.Reposition();
+}
+
+void CDlgComposeTest::ClearResult() {
+  SetDlgItemText(IDC_TEST_LOG, L"");
+  SetDlgItemText(IDC_TEST_RESULT, L"");
+}
+
+void CDlgComposeTest::ReloadRecipients(int list_no) {
+  if (IsSending()) return;
+  m_list = torvane::RecipientsListRecord{};
+  if (!torvane::LoadRecipientsList(list_no, &m_list)) return;
+  m_nPosition = 0;
+  StepTestRecipient(kFirstRecipient);
+}
+
+void CDlgComposeTest::StepTestRecipient(int step) {
+  // A step dispatches messages while it reads; a click meanwhile must not start another on the open list.
+  if (m_stepping || IsSending()) return;
+  m_stepping = true;
+  ClearResult();
+  CString target;
+  const RecipientStep done = StepRecipient(m_list, m_nPosition, step, DispatchOneMessage,
+                                           [&](torvane::RecipientsListRecord& list) {
+                                             target = CString::FromUtf8(torvane::FormatNamedAddress(
+                                                 list.current_name, list.current_address));
+                                             torvane::StoreRecipientFields("", list, m_nJobNo);
+                                           });
+  m_stepping = false;
+  if (!done.opened) return;
+  SetDlgItemText(IDC_STEP_COUNTER, CounterText(m_nPosition, m_list.total));
+  if (!done.read) return;
+  m_strTarget = target;
+  m_editTarget.SetText(m_strTarget);
+}
+
+void CDlgComposeTest::SendTestMessage() {
+  if (IsSending()) return CancelSend();
+  SetDlgItemText(IDC_TEST_RESULT, L"");
+  if (!UpdateData(TRUE)) return;
+  const std::string address = torvane::NormalizeAddress(m_strTarget.ToUtf8());
+  if (address.empty()) return m_editTarget.Flash();
+
+  torvane::JobRecord job;
+  torvane::JobMessageRecord shown;
+  if (!m_getJobMessage || !m_getJobMessage(job, shown)) return;
+  TestSendRequest request;
+  request.job_no = job.JobNo;
+  torvane::LoadAccount(job.AccountNo, &request.account);
+  // Merge fields and, with AutoTo, the To header come from the recipient shown last (a step here, or the preview).
+  request.headers = shown;
+  request.targets = address;
+  m_send.Start(request);
+}
+
+void CDlgComposeTest::CancelSend() { m_send.Cancel(); }
+
+LRESULT CDlgComposeTest::OnSendDone(WPARAM posted, LPARAM) {
+  m_send.Done(posted);
+  return 0;
+}
+
+BOOL CDlgComposeTest::OnSetCursor(CWnd* window, UINT, UINT) {
+  // While sending, the wait cursor everywhere but over Cancel, which stays clickable.
+  if (m_send.SetCursor(window ? window->GetSafeHwnd() : nullptr)) return TRUE;
+  return static_cast<BOOL>(Default());
+}

@@ -1,0 +1,61 @@
+// The compose window's "Mailing Test" page: one message of the job, personalised as the preview's recipient, sent
+// to a typed address (or one taken from the job's list by stepping through it), with the SMTP session shown. The
+// send runs on its own thread; meanwhile "Start" reads "Cancel" and the window stays responsive.
+#pragma once
+
+#include "platform/ui/dialog.h"
+#include "torvane/compose/mailing_test_panel.h"
+#include "torvane/controls/control_anchoring.h"
+#include "torvane/controls/edit_prompt.h"
+#include "torvane/controls/foo_button.h"
+#include "torvane/core/store/recipients_list_file.h"
+
+#include <functional>
+
+class CDlgComposeTest : public CDialog {
+ public:
+  // Posted by the send's thread when it is done.
+  static constexpr UINT kSendDone = WM_APP + 0x131;
+
+  CDlgComposeTest();
+
+  CString m_strTarget;
+  // The job; a step makes its record the one the test's merge fields and To header take.
+  int m_nJobNo = 0;
+  // The job's list as the compose window last loaded it, and the shown record's index in it.
+  int m_nPosition = 0;
+  torvane::RecipientsListRecord m_list;
+  // Supplied by the compose window: the job and its message as the window holds them now (bodies as last saved).
+  // False when the window cannot give them.
+  std::function<bool(torvane::JobRecord& job, torvane::JobMessageRecord& message)> m_getJobMessage;
+
+  // Loads the list and shows its first recipient as the target.
+  void ReloadRecipients(int list_no);
+  void StepTestRecipient(int step);
+  void SendTestMessage();
+  void ClearResult();
+  // Gives up a running send; its result is dropped.
+  void CancelSend();
+  bool IsSending() const { return m_send.IsSending(); }
+
+ protected:
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
+  void OnOK() override {}
+  void OnCancel() override {}
+  void OnStepFirst() { StepTestRecipient(-2); }
+  void OnStepPrevious() { StepTestRecipient(-1); }
+  void OnStepNext() { StepTestRecipient(1); }
+  void OnStepLast() { StepTestRecipient(2); }
+  LRESULT OnSendDone(WPARAM posted, LPARAM);
+  BOOL OnSetCursor(CWnd* window, UINT hit, UINT message);
+  void OnSize(UINT type, int cx, int cy);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  ControlAnchoring m_anchoring;
+  CXEditPrompt m_editTarget;
+  CExtFooButton m_buttonClear;
+  TestSendPanel m_send;
+  bool m_stepping = false;
+};

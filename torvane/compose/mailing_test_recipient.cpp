@@ -1,0 +1,52 @@
+#include "torvane/compose/mailing_test_recipient.h"
+
+#include "torvane/core/recipients/recipient_reader.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+int SteppedIndex(int index, int step, int total) {
+  const int last = std::max(total - 1, 0);
+  switch (step) {
+    case kFirstRecipient: return 0;
+    case -1: return std::max(index - 1, 0);
+    case 1: return std::min(index + 1, last);
+    case kLastRecipient: return last;
+    default: return std::clamp(index, 0, last);
+  }
+}
+
+CString CounterText(int index, int total) {
+  if (total < 1) return L"(0/0)";
+  return CString::Formatted(L"(%d/%d)", index + 1, total);
+}
+
+RecipientStep StepRecipient(torvane::RecipientsListRecord& list, int& index, int step,
+                            const std::function<void()>& pump,
+                            const std::function<void(torvane::RecipientsListRecord&)>& on_read) {
+  RecipientStep result;
+  if (!torvane::OpenRecipientSource(list)) return result;
+  result.opened = true;
+  index = SteppedIndex(index, step, list.total);
+  for (int skipped = 0; skipped < index; ++skipped) {
+    if (!torvane::ReadRecipientRecord(list)) break;
+    torvane::NextRecipientRecord(list);
+    if (pump && skipped % 10 == 0) pump();
+  }
+  result.read = torvane::ReadRecipientRecord(list) != 0;
+  if (result.read && on_read) on_read(list);
+  torvane::CloseRecipientSource(list);
+  return result;
+}
+
+void DispatchOneMessage() {
+  MSG message;
+  if (!::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) return;
+  if (message.message == WM_QUIT) {
+    ::PostQuitMessage(static_cast<int>(message.wParam));
+    return;
+  }
+  ::TranslateMessage(&message);
+  ::DispatchMessageW(&message);
+}

@@ -1,0 +1,161 @@
+// CDlgNewJob: the New Job Wizard. It collects what a new job needs before the job exists: its name (or an existing
+// job to copy), the mailing account and the recipients list, creating or managing accounts and lists on the way.
+// It writes no job itself: after IDOK the caller builds the job from the four values it hands back. With the
+// NoWizard setting it opens on the name page as a one-page "New Mailing Job" dialog.
+#pragma once
+
+#include "torvane/controls/edit_prompt.h"
+#include "torvane/controls/foo_button.h"
+#include "torvane/controls/pp_html_static.h"
+#include "torvane/dialogs/wizard_frame.h"
+
+#include <functional>
+
+class CDlgNewJob;
+
+class CDlgNewJobBegin : public CWizardPage {
+ public:
+  explicit CDlgNewJobBegin(CDlgNewJob& wizard);
+  int m_bNoWizard = 0;
+
+ protected:
+  BOOL OnInitDialog() override;
+  BOOL OnSetActive() override;
+  void DoDataExchange(CDataExchange* dx) override;
+  void OnNoWizardClicked();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  CDlgNewJob& wizard_;
+};
+
+class CDlgNewJobJobset : public CWizardPage {
+ public:
+  explicit CDlgNewJobJobset(CDlgNewJob& wizard);
+
+  CString m_strJobName;
+  int m_bClone = 0;
+  int m_nCloneIndex = -1;
+  int m_nCloneJobNo = 0;
+
+  // The name page's check (Next and Finish); true when the page was never shown.
+  bool CheckNewJobName();
+
+ protected:
+  BOOL OnInitDialog() override;
+  BOOL OnSetActive() override;
+  void DoDataExchange(CDataExchange* dx) override;
+  LRESULT OnWizardNext() override { return CheckNewJobName() ? 0 : -1; }
+  void OnCloneClicked();
+  LRESULT OnShowOnePageCaption(WPARAM, LPARAM);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // Finish alone while the wizard is one page or a job is copied; else Back and Next.
+  void SetNameButtons();
+
+  CDlgNewJob& wizard_;
+  CXEditPrompt m_editName;
+  CComboBox m_comboClone;
+};
+
+// The account page and the list page: a choice of the stored objects with a create entry last, a summary of the
+// chosen one, and the dialogs that create or manage them.
+class CNewJobChoicePage : public CWizardPage {
+ public:
+  int m_nChoiceIndex = 0;
+  int m_nChosenNo = 0;
+
+  // Refills the choice, selecting the object of that number, and shows its summary.
+  void FillChoice(int number);
+  // 0 creates a new object, 2 opens the manager; the number now chosen (0 for none).
+  int RunAction(int action);
+  // The chosen object's number; true when there is one (else the focus goes to the choice).
+  bool CheckChoice();
+
+ protected:
+  CNewJobChoicePage(UINT template_id, std::string section, WizardPlace place, int choice_id, CDlgNewJob& wizard);
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
+  LRESULT OnWizardNext() override { return CheckChoice() ? 0 : -1; }
+  LRESULT OnHtmlLink(WPARAM text, LPARAM);
+  void OnChoiceChangedRange(UINT id);
+  void OnManager();
+  DECLARE_MESSAGE_MAP()
+
+  // Per kind: the stored objects (number and name), whether one exists, the create entry, the summary's
+  // placeholders, the link verbs, and the two dialogs.
+  virtual std::vector<std::pair<int, CString>> StoredObjects() const = 0;
+  virtual bool Exists(int number) const = 0;
+  virtual const WCHAR* CreateEntry() const = 0;
+  virtual CString Summary(int number, CString summary) const = 0;
+  virtual const WCHAR* NewVerb() const = 0;
+  virtual const WCHAR* ManagerVerb() const = 0;
+  virtual int CreateObject() = 0;
+  virtual void ManageObjects() = 0;
+
+  CDlgNewJob& wizard_;
+
+ private:
+  int choice_id_;
+  CComboBox m_comboChoice;
+  CExtFooButton m_btnManager;
+  CPPHtmlStatic m_ctrlSummary;
+};
+
+class CDlgNewJobMailing : public CNewJobChoicePage {
+ public:
+  explicit CDlgNewJobMailing(CDlgNewJob& wizard);
+
+ protected:
+  std::vector<std::pair<int, CString>> StoredObjects() const override;
+  bool Exists(int number) const override;
+  const WCHAR* CreateEntry() const override { return L"<Create New Mailing Account...>"; }
+  CString Summary(int number, CString summary) const override;
+  const WCHAR* NewVerb() const override { return L"AccountNew"; }
+  const WCHAR* ManagerVerb() const override { return L"AccountManager"; }
+  int CreateObject() override;
+  void ManageObjects() override;
+};
+
+class CDlgNewJobRcptlist : public CNewJobChoicePage {
+ public:
+  explicit CDlgNewJobRcptlist(CDlgNewJob& wizard);
+
+ protected:
+  std::vector<std::pair<int, CString>> StoredObjects() const override;
+  bool Exists(int number) const override;
+  const WCHAR* CreateEntry() const override { return L"<Create New Recipients List...>"; }
+  CString Summary(int number, CString summary) const override;
+  const WCHAR* NewVerb() const override { return L"RcptlistNew"; }
+  const WCHAR* ManagerVerb() const override { return L"RcptlistManager"; }
+  int CreateObject() override;
+  void ManageObjects() override;
+};
+
+class CDlgNewJob : public CWizardSheet {
+ public:
+  explicit CDlgNewJob(CWnd* parent = nullptr);
+
+  CDlgNewJobBegin m_pageBegin;
+  CDlgNewJobJobset m_pageJobset;
+  CDlgNewJobMailing m_pageMailing;
+  CDlgNewJobRcptlist m_pageRcptlist;
+
+  // What the caller builds the job from after IDOK.
+  CString JobName() const;
+  int CloneJobNo() const { return m_pageJobset.m_nCloneJobNo; }
+  int AccountNo() const { return m_pageMailing.m_nChosenNo; }
+  int ListNo() const { return m_pageRcptlist.m_nChosenNo; }
+
+  // The dialogs that create and manage accounts and lists: each create gives the new object's number (0 when
+  // cancelled). The account ones are the account dialogs' to provide; without them those actions do nothing.
+  std::function<int(CWnd* parent)> m_createAccount;
+  std::function<void(CWnd* parent)> m_manageAccounts;
+  std::function<int(CWnd* parent)> m_createList;
+  std::function<void(CWnd* parent)> m_manageLists;
+
+ protected:
+  BOOL OnInitDialog() override;
+  bool FinishWizard() override;
+};

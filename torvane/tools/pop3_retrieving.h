@@ -1,0 +1,36 @@
+// The retrieving test: one mailbox read once, now, on the calling thread, filing each new message's sender as the
+// background pass does. A session that cannot be had or a login that fails changes nothing.
+#pragma once
+
+#include "platform/window.h"
+
+#include <functional>
+#include <string>
+
+namespace torvane {
+
+enum RetrievingOutcome : int {
+  kRetrieved = 0,
+  kNoSuchMailbox = 1,
+  kMailboxBusy = 2,  // the background pass holds the mailbox's session
+  kLoginFailed = 3,  // no connection, or the server refused the login
+};
+
+struct RetrievingTestResult {
+  int outcome = kNoSuchMailbox;
+  int total = 0;  // messages on the server
+  int subscribe = 0;
+  int unsubscribe = 0;
+  int bounced = 0;
+  std::string list_text = "\r\n";  // "n. sender: subject" per message filed
+};
+
+// log_window receives the session's log as it runs; between_messages (when given) runs after each message read.
+// Only a successful read stores the mailbox's new LastRetrieved.
+RetrievingTestResult RetrieveMailboxNow(int pop3_no, platform::WindowHandle log_window,
+                                        const std::function<void()>& between_messages);
+
+// The one-line summary of a result: the totals, or what went wrong.
+std::string RetrievingSummary(const RetrievingTestResult& result);
+
+}  // namespace torvane

@@ -1,0 +1,75 @@
+#include "torvane/tools/settings_dialog.h"
+
+#include "platform/ui/data_exchange.h"
+#include "torvane/core/program/localisation.h"
+#include "torvane/core/program/paths.h"
+#include "torvane/core/program/settings.h"
+#include "torvane/core/store/ini_access.h"
+#include "torvane/main/window_text.h"
+#include "torvane/resource/resource.h"
+#include "torvane/tools/tool_support.h"
+
+#include <vector>
+
+namespace {
+
+constexpr std::string_view kSection = "DlgSettings";
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDlgSettings, CDialog)
+  ON_BN_CLICKED(IDC_BROWSE, OpenDataFolder)
+END_MESSAGE_MAP()
+
+CDlgSettings::CDlgSettings(CWnd* parent) : CDialog(IDD_SETTINGS, parent) {}
+
+void CDlgSettings::DoDataExchange(CDataExchange* dx) {
+  CDialog::DoDataExchange(dx);
+  DDX_Control(dx, IDC_HEADER_BAR, m_header);
+  DDX_Control(dx, IDC_BROWSE, m_browse);
+  DDX_Check(dx, IDC_AUTO_MINIMIZE, AutoMinimize);
+  DDX_Check(dx, IDC_SHOW_TIPS, TipsOfTheDay);
+  DDX_Check(dx, IDC_AUTO_RUN, AutoRun);
+  DDX_Check(dx, IDC_NO_WIZARD, NoWizard);
+  DDX_CBString(dx, IDC_LANGUAGE, Language);
+  DDX_Text(dx, IDC_DATA_FOLDER, DataFolder);
+}
+
+BOOL CDlgSettings::OnInitDialog() {
+  torvane::TranslateDialog(m_hWnd, {}, kSection);
+  CDialog::OnInitDialog();
+  torvane::LoadHeaderBar(m_header, kSection);
+  torvane::SetPictureButton(m_browse, IDB_BROWSE_FOLDER);
+
+  std::vector<std::string> languages;
+  torvane::ListFolder(torvane::ProgramPath("*.ini", "language"), languages, torvane::kListTitles);
+  auto* choice = static_cast<CComboBox*>(GetDlgItem(IDC_LANGUAGE));
+  for (const std::string& language : languages) choice->AddString(torvane::Wide(language));
+
+  using torvane::ReadSetting;
+  AutoRun = ReadSetting(torvane::kSettingAutoRun);
+  NoWizard = ReadSetting(torvane::kSettingNoWizard);
+  AutoMinimize = ReadSetting(torvane::kSettingAutoMinimize);
+  // The task pane shows the tips while the key is missing; reading it otherwise here would hide them on OK.
+  TipsOfTheDay = ReadSetting(torvane::kSettingTipsOfTheDay);
+
+  DataFolder = torvane::Wide(torvane::DataPath({}, {}));
+  Language = torvane::Wide(torvane::CurrentLanguage());
+  UpdateData(FALSE);
+  return TRUE;
+}
+
+void CDlgSettings::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  using torvane::WriteSetting;
+  WriteSetting(torvane::kSettingAutoMinimize, AutoMinimize);
+  WriteSetting(torvane::kSettingAutoRun, AutoRun);
+  WriteSetting(torvane::kSettingNoWizard, NoWizard);
+  WriteSetting(torvane::kSettingTipsOfTheDay, TipsOfTheDay);
+  EndDialog(IDOK);
+}
+
+void CDlgSettings::OpenDataFolder() {
+  if (!UpdateData(TRUE)) return;
+  torvane::OpenWithShell(DataFolder.ToUtf8());
+}
