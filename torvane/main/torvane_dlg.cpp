@@ -8,6 +8,9 @@
 #include "torvane/core/engine/send_engine.h"
 #include "torvane/core/program/product.h"
 #include "torvane/core/store/ini_access.h"
+#include "torvane/main/panes/torvane_dlg_job.h"
+#include "torvane/main/panes/torvane_dlg_log.h"
+#include "torvane/main/panes/torvane_dlg_rpt.h"
 #include "torvane/main/window_text.h"
 #include "torvane/resource/resource.h"
 

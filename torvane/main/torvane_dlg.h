@@ -9,6 +9,9 @@
 #include "torvane/controls/sort_list_ctrl.h"
 #include "torvane/main/ext_dlg_function.h"
 #include "torvane/main/job_row.h"
+#include "torvane/main/panes/torvane_dlg_job.h"
+#include "torvane/main/panes/torvane_dlg_log.h"
+#include "torvane/main/panes/torvane_dlg_rpt.h"
 
 #include <memory>
 #include <vector>
@@ -124,9 +127,9 @@ class CTorvaneDlg : public CDialog {
   bool JobCommandAllowed(UINT command);
   void ShowTrayMenu();
 
-  std::unique_ptr<CWnd> m_pPreviewPane;
-  std::unique_ptr<CWnd> m_pLogPane;
-  std::unique_ptr<CWnd> m_pReportPane;
+  std::unique_ptr<CTorvaneDlgJob> m_pPreviewPane;
+  std::unique_ptr<CTorvaneDlgLog> m_pLogPane;
+  std::unique_ptr<CTorvaneDlgRpt> m_pReportPane;
   CExtDlgFunction m_chrome;
   HACCEL m_hAccel = nullptr;
   CImageList m_imageJobStatus;

@@ -1,39 +1,54 @@
-// The seam between the main window and its panes: the one file that knows which windows the task pane and the
-// preview, report and log panes are. Until the pane classes are placed here, each pane is a plain child window,
-// so the layout, the splitters, the anchoring and the pane switching work and are tested already.
+// The main window's panes: the task pane in the task bar, and the preview, report and log panes below the job list.
 #include "torvane/main/torvane_dlg.h"
 
+#include "torvane/core/engine/send_engine.h"
+#include "torvane/main/panes/torvane_dlg_job.h"
+#include "torvane/main/panes/torvane_dlg_left.h"
+#include "torvane/main/panes/torvane_dlg_log.h"
+#include "torvane/main/panes/torvane_dlg_rpt.h"
 #include "torvane/resource/resource.h"
 
 namespace {
 
 constexpr UINT kPreviewPaneId = 3021, kReportPaneId = 3022, kLogPaneId = 3023;
 
-std::unique_ptr<CWnd> MakePlainPane(CWnd* parent, const CRect& rect, UINT id, bool visible) {
-  auto pane = std::make_unique<CWnd>();
-  const DWORD style = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | (visible ? WS_VISIBLE : 0);
-  if (!pane->CreateEx(WS_EX_CLIENTEDGE, L"STATIC", L"", style, rect, parent, id)) return nullptr;
-  return pane;
+// Makes the pane as a child of parent on rect with its id; false when it cannot be made.
+template <class Pane>
+bool PlacePane(Pane& pane, CWnd* parent, const CRect& rect, UINT id, bool shown) {
+  if (!pane.Create(parent)) return false;
+  pane.SetDlgCtrlID(static_cast<int>(id));
+  pane.MoveWindow(&rect);
+  pane.ShowWindow(shown ? SW_SHOW : SW_HIDE);
+  return true;
 }
 
 }  // namespace
 
 std::unique_ptr<CWnd> CTorvaneDlg::MakeTaskPane(CWnd* bar, UINT id) {
-  auto pane = std::make_unique<CWnd>();
-  if (!pane->CreateEx(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), bar, id)) return nullptr;
+  auto pane = std::make_unique<CTorvaneDlgLeft>();
+  if (!pane->Create(bar)) return nullptr;
+  pane->SetDlgCtrlID(static_cast<int>(id));
   return pane;
 }
 
 int CTorvaneDlg::CreatePanes(const CRect& rect) {
-  m_pPreviewPane = MakePlainPane(this, rect, kPreviewPaneId, true);
-  if (!m_pPreviewPane) return -1;
-  m_pReportPane = MakePlainPane(this, rect, kReportPaneId, false);
-  if (!m_pReportPane) return -1;
-  m_pLogPane = MakePlainPane(this, rect, kLogPaneId, false);
-  if (!m_pLogPane) return -1;
+  m_pPreviewPane = std::make_unique<CTorvaneDlgJob>();
+  if (!PlacePane(*m_pPreviewPane, this, rect, kPreviewPaneId, true)) return -1;
+  m_pReportPane = std::make_unique<CTorvaneDlgRpt>();
+  if (!PlacePane(*m_pReportPane, this, rect, kReportPaneId, false)) return -1;
+  m_pLogPane = std::make_unique<CTorvaneDlgLog>();
+  if (!PlacePane(*m_pLogPane, this, rect, kLogPaneId, false)) return -1;
   return 0;
 }
 
-void CTorvaneDlg::ShowJobInPanes(int /*job_no*/) {}
+void CTorvaneDlg::ShowJobInPanes(int job_no) {
+  if (m_pPreviewPane && m_pPreviewPane->m_hWnd) {
+    m_pPreviewPane->ShowJob(job_no, job_no != 0 && torvane::JobLiveThreads(job_no) > 0);
+  }
+  if (m_pReportPane && m_pReportPane->m_hWnd) m_pReportPane->ShowReport(job_no);
+  if (m_pLogPane && m_pLogPane->m_hWnd) m_pLogPane->ShowJob(job_no);
+}
 
-HWND CTorvaneDlg::LogEditWindow() const { return nullptr; }
+HWND CTorvaneDlg::LogEditWindow() const {
+  return m_pLogPane && m_pLogPane->m_hWnd ? m_pLogPane->LogEdit().m_hWnd : nullptr;
+}
