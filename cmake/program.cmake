@@ -181,9 +181,10 @@ if(TORVANE_BENCH)
   add_subdirectory(bench/gui)
 endif()
 
-# The pictures of the panes' flat buttons, from the Tango theme (public domain): 16 x 16, the half-transparent
+# The pictures of the flat buttons, from the Tango theme (public domain): 16 x 16, the half-transparent
 # edge pixels made solid or clear, clear ones in the mask colour magenta.
-set(pane_bitmaps open:actions/document-open clear:actions/edit-clear refresh:actions/view-refresh)
+set(pane_bitmaps open:actions/document-open clear:actions/edit-clear refresh:actions/view-refresh
+  remove:actions/list-remove)
 set(made)
 foreach(pair ${pane_bitmaps})
   string(REPLACE ":" ";" pair ${pair})
@@ -201,20 +202,5 @@ endforeach()
 add_custom_target(torvane_pane_bitmaps DEPENDS ${made})
 add_dependencies(torvane_generated_resources torvane_pane_bitmaps)
 
-# The standalone tool windows, and the pictures of their small buttons from the Tango theme (public domain) on white,
-# the colour they draw transparent.
-foreach(picture browse_folder:actions/document-open remove_entry:actions/list-remove)
-  string(REPLACE ":" ";" parts ${picture})
-  list(GET parts 0 name)
-  list(GET parts 1 icon)
-  add_custom_command(OUTPUT ${TORVANE_GENERATED_RESOURCES}/${name}.bmp
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${TORVANE_GENERATED_RESOURCES}
-    COMMAND convert ${tango}/16x16/${icon}.png -background white -flatten -type TrueColor
-            BMP3:${TORVANE_GENERATED_RESOURCES}/${name}.bmp
-    DEPENDS ${tango}/16x16/${icon}.png
-    VERBATIM)
-  list(APPEND tool_pictures ${TORVANE_GENERATED_RESOURCES}/${name}.bmp)
-endforeach()
-add_custom_target(torvane_tool_pictures DEPENDS ${tool_pictures})
-add_dependencies(torvane_generated_resources torvane_tool_pictures)
+# The standalone tool windows.
 add_subdirectory(torvane/tools)

@@ -223,9 +223,14 @@ void IniFile::NameTable::Insert(std::uint32_t hash, std::uint32_t number) {
   ++used_;
 }
 
-void IniFile::NameTable::Grow() {
+void IniFile::NameTable::Reserve(std::uint32_t names) {
+  const std::uint64_t size = std::uint64_t{names} * 5 / 4 + 1;
+  if (size > size_ && size <= UINT32_MAX) Resize(static_cast<std::uint32_t>(size));
+}
+
+void IniFile::NameTable::Resize(std::uint32_t size) {
   NameTable grown;
-  grown.size_ = std::max<std::uint32_t>(32, size_ + size_ / 2);
+  grown.size_ = size;
   const size_t bytes = size_t{grown.size_} * sizeof(Slot);
   if (bytes >= kHugeBytes) grown.pages_ = MemoryPages((bytes + kHugeBytes - 1) / kHugeBytes * kHugeBytes);
   if (!grown.pages_.data()) grown.heap_ = std::make_unique<Slot[]>(grown.size_);
@@ -501,6 +506,16 @@ std::string IniFile::ToBytes() const {
 }
 
 bool IniFile::AppendBytes(std::string& out, size_t& next, size_t budget) const {
+  return AppendPiece(out, nullptr, next, budget);
+}
+
+bool IniFile::AppendBytes(std::string& out, std::string_view& view, size_t& next, size_t budget) const {
+  view = {};
+  return AppendPiece(out, &view, next, budget);
+}
+
+// With view, long sections are handed out in place rather than copied into out.
+bool IniFile::AppendPiece(std::string& out, std::string_view* view, size_t& next, size_t budget) const {
   // next: 0 before the start of the file, then 1 + the number of the section that comes next.
   if (encoding_ == Encoding::kUtf16Le) {
     if (next == 0) out += ToBytes();
@@ -516,7 +531,15 @@ bool IniFile::AppendBytes(std::string& out, size_t& next, size_t budget) const {
   // Whole sections, at least one a call. Only the file's last line can lack its line end, and a piece that ends there
   // ends the file: a section added later is not in these bytes, so the line end it gives that line is not missed.
   while (next <= blocks_.size() && (out.size() == start || out.size() - start < budget)) {
-    out += Text(blocks_[next - 1]);
+    const Block& block = blocks_[next - 1];
+    if (view && block.is_long()) {
+      if (out.size() == start) {
+        *view = Text(block);
+        ++next;
+      }
+      break;
+    }
+    out += Text(block);
     ++next;
   }
   return next > blocks_.size();
@@ -537,6 +560,13 @@ const IniFile::Block* IniFile::FindBlock(std::string_view section) const {
 
 IniFile::Block* IniFile::FindBlock(std::string_view section) {
   return const_cast<Block*>(std::as_const(*this).FindBlock(section));
+}
+
+void IniFile::ReserveSections(size_t more) {
+  const size_t sections = blocks_.size() + more;
+  if (sections < kIndexedSize || sections > UINT32_MAX) return;
+  if (!sections_indexed_) IndexSections();
+  section_index_.Reserve(static_cast<std::uint32_t>(sections));
 }
 
 void IniFile::IndexSections() {
@@ -823,7 +853,8 @@ bool IniFile::AppendSection(std::string_view section,
   const std::string_view eol = EolBytes(new_eol_);
   text.clear();
   text.append("[").append(section).append("]").append(eol);
-  std::vector<std::pair<std::string_view, size_t>> written;  // each key and where its line starts
+  thread_local std::vector<std::pair<std::string_view, size_t>> written;  // each key and where its line starts
+  written.clear();
   std::string room;
   for (const auto& [name, value] : keys) {
     const std::string_view key = TrimBlanks(name);

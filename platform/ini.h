@@ -56,6 +56,10 @@ class IniFile {
   // until at least budget bytes were added and moves next, a position that starts at 0, past them. True once the end
   // of the file is in out. A UTF-16LE file comes whole, in one piece.
   bool AppendBytes(std::string& out, size_t& next, size_t budget) const;
+  // The same, but a long section (see above) is never copied: one that comes next when nothing was added yet is given
+  // in view instead (valid until the next change), and one that comes later ends the piece before it. So a writer
+  // copies at most about budget bytes at a time, however large a section grows.
+  bool AppendBytes(std::string& out, std::string_view& view, size_t& next, size_t budget) const;
 
   // The first matching key of the first matching section; nullopt when either is missing.
   std::optional<std::string_view> Get(std::string_view section, std::string_view key) const;
@@ -80,6 +84,10 @@ class IniFile {
   // A section new to the file with the given keys, as if each was Set in turn, in one step. False, changing nothing,
   // when the section exists or its name cannot be stored.
   bool AppendSection(std::string_view section, const std::vector<std::pair<std::string_view, std::string_view>>& keys);
+
+  // Room for this many more sections in the index of section names, so that a file about to grow by a known number of
+  // sections (a report being built from a list) does not index its sections anew at every step of its growth.
+  void ReserveSections(size_t more);
 
   bool changed() const { return generation_ != 0; }
   // Counts the changes since the file was read: equal numbers mean equal content.
@@ -112,6 +120,8 @@ class IniFile {
     // For a name not in the table yet.
     void Insert(std::uint32_t hash, std::uint32_t number);
     void Clear();
+    // Room for names names in all without growing.
+    void Reserve(std::uint32_t names);
 
    private:
     // All zero when empty, so that fresh memory from the system needs no filling.
@@ -119,7 +129,8 @@ class IniFile {
       std::uint32_t hash = 0;
       std::uint32_t number_plus_one = 0;
     };
-    void Grow();
+    void Grow() { Resize(std::max<std::uint32_t>(32, size_ + size_ / 2)); }
+    void Resize(std::uint32_t size);
     Slot* slots() const { return heap_ ? heap_.get() : reinterpret_cast<Slot*>(pages_.data()); }
     // Slots at most four fifths used; large tables lie in pages of their own.
     std::unique_ptr<Slot[]> heap_;
@@ -222,6 +233,7 @@ class IniFile {
   static constexpr size_t kMaxShortBytes = 2048;
 
   static Line Describe(std::string_view line, size_t start, std::uint8_t eol);
+  bool AppendPiece(std::string& out, std::string_view* view, size_t& next, size_t budget) const;
 
   std::string_view Text(const Block& block) const;
   const Block* FindBlock(std::string_view section) const;

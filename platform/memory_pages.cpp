@@ -1,6 +1,9 @@
 #include "platform/memory_pages.h"
 
 #include <sys/mman.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cstdint>
 
@@ -29,6 +32,12 @@ void* MapPages(std::size_t size) {
 }
 
 void UnmapPages(void* pages, std::size_t size) { ::munmap(pages, size); }
+
+void ReturnFreeHeap() {
+#if defined(__GLIBC__)
+  ::malloc_trim(0);
+#endif
+}
 
 MemoryPages::MemoryPages(std::size_t size) : data_(static_cast<char*>(MapPages(size))) {
   if (data_) size_ = size;

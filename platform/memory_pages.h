@@ -14,6 +14,10 @@ namespace platform {
 void* MapPages(std::size_t size);
 void UnmapPages(void* pages, std::size_t size);
 
+// Gives the heap's free memory back to the system where the C library allows it. The heap keeps what large passes
+// (a report built or written, a long list filled) left free, and lets a later peak stack on top of it.
+void ReturnFreeHeap();
+
 class MemoryPages {
  public:
   MemoryPages() = default;

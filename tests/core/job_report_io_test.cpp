@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace torvane {
@@ -178,6 +180,87 @@ TEST_F(JobReportIo, AFlushPutsEveryWriteInTheFile) {
   WriteReport("[ResultList]\r\nc@x.org=1\r\n");
   EXPECT_EQ(LoadResult(kJob, nullptr, "c@x.org"), 1);
   EXPECT_EQ(LoadResult(kJob, nullptr, "a@x.org"), 0);
+}
+
+TEST_F(JobReportIo, AMessagesResultsAreStoredAndCountedTogether) {
+  const std::atomic<int> sending{2}, stopping{0};
+  const struct {
+    const char* what;
+    std::vector<ReportRecord> records;
+    bool succeeded;
+    SlotState run;
+    int stored;
+    int succeeded_total, failed_total;
+  } cases[] = {
+      {"sent", {{kJob, "ann@x.org", kResultSent, 0, "t1", "250 ok"}}, true, &sending, 1, 1, 1},
+      {"refused", {{kJob, "ann@x.org", kResultRetry, 1, "t2", "550 no"}}, false, &sending, 1, 0, 2},
+      {"outside the engine", {{kJob, "ann@x.org", kResultSent, 0, "t3", "250 ok"}}, true, nullptr, 1, 1, 1},
+      {"run stopping: stored, not counted", {{kJob, "ann@x.org", kResultSent, 0, "t4", "250 ok"}}, true, &stopping,
+       1, 0, 1},
+      {"one address without an entry",
+       {{kJob, "nobody@x.org", kResultSent, 0, "t5", ""}, {kJob, "ann@x.org", kResultSent, 0, "t5", "250 ok"}},
+       true, &sending, 0, 1, 1},
+  };
+  for (const auto& c : cases) {
+    WriteReport(kReport);
+    EXPECT_EQ(SaveMessageResults(kJob, c.records, c.succeeded, c.run), c.stored) << c.what;
+    ReportRecord ann;
+    ASSERT_EQ(LoadResult(kJob, &ann, "ann@x.org"), 1);
+    EXPECT_EQ(ann.SentResult, c.records.back().SentResult) << c.what;
+    EXPECT_EQ(ann.SentTime, c.records.back().SentTime) << c.what;
+    EXPECT_EQ(ann.SentError, c.records.back().SentError) << c.what;
+    EXPECT_EQ(LoadResult(kJob, nullptr, "nobody@x.org"), 0) << c.what;
+    ResultSummaryRecord totals;
+    LoadResultSummary(kJob, &totals);
+    EXPECT_EQ(totals.Succeeded, c.succeeded_total) << c.what;
+    EXPECT_EQ(totals.Failed, c.failed_total) << c.what;
+    DiscardJobReport(kJob);
+  }
+}
+
+// Workers storing at once: no message is lost from the totals or counted twice, and every entry keeps its own result,
+// in memory and in the file.
+TEST_F(JobReportIo, ManyWorkersStoringAtOnceCountEveryMessageOnce) {
+  constexpr int kWorkers = 64, kEach = 40;
+  auto address = [](int worker, int i) { return "w" + std::to_string(worker) + "." + std::to_string(i) + "@x.org"; };
+  std::string list = "[ResultSummary]\r\nJobNo=7\r\n[ResultList]\r\n";
+  for (int w = 0; w < kWorkers; ++w) {
+    for (int i = 0; i < kEach; ++i) list += address(w, i) + "=1\r\n";
+  }
+  WriteReport(list);
+  const std::atomic<int> sending{2};
+  std::atomic<int> unstored{0};
+  std::vector<std::thread> workers;
+  for (int w = 0; w < kWorkers; ++w) {
+    workers.emplace_back([&, w] {
+      for (int i = 0; i < kEach; ++i) {
+        const bool sent = (w + i) % 3 != 0;
+        const ReportRecord record{kJob, address(w, i), sent ? kResultSent : kResultFailed, 0, "t", std::to_string(w)};
+        if (!SaveMessageResults(kJob, {record}, sent, &sending)) ++unstored;
+      }
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  EXPECT_EQ(unstored, 0);
+  int sent_total = 0;
+  for (int w = 0; w < kWorkers; ++w) {
+    for (int i = 0; i < kEach; ++i) sent_total += (w + i) % 3 != 0 ? 1 : 0;
+  }
+  for (bool from_file : {false, true}) {
+    if (from_file) FlushedReport();  // let go of the copy in memory: read afresh from the file
+    ResultSummaryRecord totals;
+    LoadResultSummary(kJob, &totals);
+    EXPECT_EQ(totals.Succeeded, sent_total) << "from the file: " << from_file;
+    EXPECT_EQ(totals.Failed, kWorkers * kEach - sent_total) << "from the file: " << from_file;
+    for (int w = 0; w < kWorkers; ++w) {
+      for (int i = 0; i < kEach; ++i) {
+        ReportRecord entry;
+        ASSERT_EQ(LoadResult(kJob, &entry, address(w, i)), 1);
+        ASSERT_EQ(entry.SentResult, (w + i) % 3 != 0 ? kResultSent : kResultFailed) << address(w, i);
+        ASSERT_EQ(entry.SentError, std::to_string(w)) << address(w, i);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -49,7 +49,9 @@ TEST(ProgramFiles, LanguageFileAndTemplates) {
   EXPECT_GT(credits, 0);
   std::vector<std::string> keys;
   ReadIniSection(&keys, english, "DlgAbout", nullptr);
-  EXPECT_EQ(static_cast<int>(keys.size()), credits + 1) << "CreditCnt and one key per line";
+  int credit_lines = 0;
+  for (const std::string& key : keys) credit_lines += key.starts_with("Credit") && key != "CreditCnt";
+  EXPECT_EQ(credit_lines, credits) << "CreditCnt counts the credit lines";
   EXPECT_NE(test::ReadFile(Shipped("resource/blank.htm")).find("charset=[%Charset%]"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(Shipped("resource/blank.txt")));
 }

@@ -78,5 +78,42 @@ TEST(IniPieces, ChangesBetweenPiecesAreWholeWhenSetAgain) {
   }
 }
 
+// A writer that lets a long section go out in place copies no more than about its budget at a time, and the pieces
+// and sections in place, in order, are still the file's bytes.
+TEST(IniPieces, LongSectionsComeInPlace) {
+  std::string many_lines = "[List]\r\n", one_long_line = "[Wide]\r\nk=" + std::string(3000, 'w') + "\r\n";
+  for (int i = 0; i < 40; ++i) many_lines += "a" + std::to_string(i) + "@example.org=1\r\n";
+  const struct {
+    const char* what;
+    std::string bytes;
+    size_t long_sections;
+  } cases[] = {
+      {"long section first", many_lines + "[A]\r\na=1\r\n", 1},
+      {"long section between short ones", "[A]\r\na=1\r\n" + many_lines + "[B]\r\nb=2\r\n", 1},
+      {"long section last, without final line end", "[A]\r\na=1\r\n" + many_lines + "k=v", 1},
+      {"two long sections in a row", one_long_line + many_lines, 2},
+      {"no long section", "[A]\r\na=1\r\n[B]\r\nb=2\r\n", 0},
+  };
+  for (const auto& c : cases) {
+    const IniFile ini = IniFile::FromBytes(c.bytes);
+    for (size_t budget : {size_t{0}, size_t{16}, size_t{1} << 20}) {
+      std::string joined, piece;
+      size_t next = 0, in_place = 0;
+      for (bool done = false; !done;) {
+        piece.clear();
+        std::string_view view;
+        done = ini.AppendBytes(piece, view, next, budget);
+        ASSERT_TRUE(view.empty() || piece.empty()) << c.what;
+        EXPECT_LT(piece.size(), budget + 100) << c.what << ": a long section was copied";
+        in_place += view.empty() ? 0 : 1;
+        joined += piece;
+        joined += view;
+      }
+      EXPECT_EQ(joined, ini.ToBytes()) << c.what << ", budget " << budget;
+      EXPECT_EQ(in_place, c.long_sections) << c.what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -5,7 +5,9 @@
 #include "torvane/compose/mailing_test_recipient.h"
 #include "torvane/core/recipients/recipient_reader.h"
 #include "torvane/core/text/address.h"
+#include "torvane/resource/button_pictures.h"
 #include "torvane/resource/compose_html_ids.h"
+#include "torvane/resource/resource.h"
 
 #include <utility>
 #include <vector>
@@ -35,7 +37,7 @@ BOOL CDlgComposeTest::OnInitDialog() {
   m_anchoring.dialog = m_hWnd;
   GetClientRect(&m_anchoring.last_client);
   m_anchoring.AddControl(::GetDlgItem(m_hWnd, IDC_TEST_LOG), AnchorTop | AnchorLeft | AnchorRight | AnchorBottom);
-  m_buttonClear.SetBitmap(IDB_CLEAR_LOG, RGB(255, 255, 255));
+  m_buttonClear.SetBitmap(IDB_BUTTON_CLEAR, torvane::kButtonPictureMask);
   m_buttonClear.SetTextLayout(FALSE, FALSE, FALSE);
   m_buttonClear.Invalidate();
   std::vector<HWND> held;

@@ -14,7 +14,6 @@
 
 // Accelerators and pictures.
 #define IDR_HTML_ACCELERATOR 139
-#define IDB_CLEAR_LOG 2165
 
 // Controls.
 #define IDC_HTML_RED 1007

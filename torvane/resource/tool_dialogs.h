@@ -28,7 +28,6 @@
 #define IDD_SETTINGS 255
 
 // Pictures: the "..." (open) button, the "X" (remove) and "+" (add) buttons.
-#define IDB_BROWSE_FOLDER 163
 #define IDB_REMOVE_ENTRY 165
 // The "+" picture is the one the account pages show.
 #define IDB_ADD_ENTRY IDB_ADD_MAILBOX

@@ -210,7 +210,7 @@ BOOL CDlgExcludeManagerScribe::OnInitDialog() {
   for (const auto& record : records) mailboxes->AddString(torvane::Wide(record.Pop3Mailbox));
   UpdateData(FALSE);
   torvane::SetPictureButton(m_add, IDB_ADD_ENTRY);
-  torvane::SetPictureButton(m_remove, IDB_REMOVE_ENTRY);
+  torvane::SetPictureButton(m_remove, IDB_REMOVE_ENTRY, torvane::kButtonPictureMask);
   m_list.SetExtendedStyle(kListStyles);
   m_list.AddColumn(L"Email Address", 120);
   m_list.AddColumn(L"Mailbox", 120);

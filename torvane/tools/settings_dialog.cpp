@@ -39,7 +39,7 @@ BOOL CDlgSettings::OnInitDialog() {
   torvane::TranslateDialog(m_hWnd, {}, kSection);
   CDialog::OnInitDialog();
   torvane::LoadHeaderBar(m_header, kSection);
-  torvane::SetPictureButton(m_browse, IDB_BROWSE_FOLDER);
+  torvane::SetPictureButton(m_browse, IDB_BUTTON_OPEN, torvane::kButtonPictureMask);
 
   std::vector<std::string> languages;
   torvane::ListFolder(torvane::ProgramPath("*.ini", "language"), languages, torvane::kListTitles);

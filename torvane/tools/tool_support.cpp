@@ -19,8 +19,8 @@ void LoadHeaderBar(CVistaBar& bar, std::string_view section) {
   if (bar.m_hWnd) bar.LoadFromIni(section, LanguageFilePath());
 }
 
-void SetPictureButton(CExtFooButton& button, int bitmap_id) {
-  button.SetBitmap(bitmap_id, RGB(255, 255, 255));
+void SetPictureButton(CExtFooButton& button, int bitmap_id, COLORREF clear) {
+  button.SetBitmap(bitmap_id, clear);
   button.SetKind(0);
   button.SetTextLayout(FALSE, FALSE, FALSE);
   button.SetFocusStyle(0);

@@ -2,6 +2,7 @@
 // files opened with the user's application, and the guard that keeps a fill from starting inside another.
 #pragma once
 
+#include "torvane/resource/button_pictures.h"
 #include "platform/ui/cstring.h"
 
 #include <string>
@@ -17,7 +18,7 @@ namespace torvane {
 // The header bar's picture and lines from the section of the current language file.
 void LoadHeaderBar(CVistaBar& bar, std::string_view section);
 // A small flat button that shows only its bitmap resource, white drawn transparent.
-void SetPictureButton(CExtFooButton& button, int bitmap_id);
+void SetPictureButton(CExtFooButton& button, int bitmap_id, COLORREF clear = RGB(255, 255, 255));
 // Removes one waiting message of this thread from the queue, if any, and dispatches it.
 void HandleOnePendingMessage();
 // A message box over owner (the desktop when there is none or it has no window); the button pressed.

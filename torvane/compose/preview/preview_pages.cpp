@@ -7,7 +7,9 @@
 #include "torvane/compose/preview/preview_window.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/store/job_file.h"
+#include "torvane/resource/button_pictures.h"
 #include "torvane/resource/compose_html_ids.h"
+#include "torvane/resource/resource.h"
 
 #include <utility>
 #include <vector>
@@ -115,7 +117,7 @@ void CDlgPreviewTest::DoDataExchange(CDataExchange* dx) {
 
 BOOL CDlgPreviewTest::OnInitDialog() {
   CTabPageSSL::OnInitDialog();
-  m_buttonClear.SetBitmap(IDB_CLEAR_LOG, RGB(255, 255, 255));
+  m_buttonClear.SetBitmap(IDB_BUTTON_CLEAR, torvane::kButtonPictureMask);
   m_buttonClear.SetKind(0);
   m_buttonClear.SetTextLayout(FALSE, FALSE, FALSE);
   m_buttonClear.Invalidate();

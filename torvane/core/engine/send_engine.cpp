@@ -1,5 +1,6 @@
 #include "torvane/core/engine/send_engine.h"
 
+#include "platform/memory_pages.h"
 #include "platform/thread.h"
 #include "torvane/core/binding/velnor_binding.h"
 #include "torvane/core/engine/pop3_processing.h"
@@ -229,6 +230,7 @@ void JobCoordinatorThread(JobThreadStart start) {
   AddressList pending;
   if (prepared) TallyJobResults(start.job_no, &pending, start.state.get());
   pending.shrink_to_fit();  // kept for the whole run
+  platform::ReturnFreeHeap();  // what the build and the filling of the list left free
   {
     std::lock_guard guard(table.lock);
     if (RunningJob* run = FindRunningJob(table, start.job_no, start.run_no)) run->pending = std::move(pending);

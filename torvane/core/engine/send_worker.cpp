@@ -19,6 +19,7 @@
 #include <ctime>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace torvane {
 namespace {
@@ -69,12 +70,15 @@ void LogSession(SendEngineTable& table, const JobRecord& job, MailSessionWrapper
   AppendToLogEdit(log, kLogEditLimit, edit);
 }
 
-// Stores the result of every recipient named on the mail; returns the last one, or SendMail's result without one.
-// stored becomes false when a result could not be written to disk.
-int StoreResults(int job_no, MailSessionWrapper& mail, int sent, bool& stored) {
+// Stores the result of every recipient named on the mail and counts the message in the report's totals by the last
+// one, or by SendMail's result without one, unless the run is stopping; returns that result. stored becomes false when
+// the results could not be written to disk.
+int StoreResults(int job_no, MailSessionWrapper& mail, int sent, SlotState run, bool& stored) {
   int last = sent;
+  std::vector<ReportRecord> records;
+  records.reserve(mail.recipients.size());
   for (const std::string& recipient : mail.recipients) {
-    ReportRecord record;
+    ReportRecord& record = records.emplace_back();
     LoadResult(job_no, &record, recipient);
     std::string text;
     last = VelnorSendQueryResult(mail, text, recipient);
@@ -82,9 +86,10 @@ int StoreResults(int job_no, MailSessionWrapper& mail, int sent, bool& stored) {
     record.RetryLeft -= 1;
     if (!last && record.RetryLeft <= 0) record.SentResult = kResultFailed;
     record.SentTime = NowText();
-    record.SentError = text;
-    if (!SaveResult(record)) stored = false;
+    record.SentError = std::move(text);
   }
+  errno = 0;
+  stored = SaveMessageResults(job_no, records, last != 0, run) != 0;
   return last;
 }
 
@@ -100,7 +105,8 @@ void RemoveMessageFiles(const JobMessageRecord& message, const MessagePaths* in_
 // bodies go to the worker's files in memory when it has them, else to files named after the address that are
 // deleted afterwards. A message whose files cannot be written is not sent: the recipient's entry stays as it was.
 Outcome SendToAddress(SendEngineTable& table, const JobRecord& job, const AccountRecord& account,
-                      const JobMessageTemplate& shared, const std::string& address, const MessagePaths* in_memory) {
+                      const JobMessageTemplate& shared, const std::string& address, const MessagePaths* in_memory,
+                      SlotState run) {
   Outcome outcome;
   JobMessageRecord message;
   std::string unwritten;
@@ -123,7 +129,7 @@ Outcome SendToAddress(SendEngineTable& table, const JobRecord& job, const Accoun
   const int sent = VelnorSendMail(mail, job.LogDetail, 0);
   bool stored = true;
   outcome.sent = true;
-  outcome.result = StoreResults(job.JobNo, mail, sent, stored);
+  outcome.result = StoreResults(job.JobNo, mail, sent, run, stored);
   if (!stored) outcome.failure = CannotWrite(JobFilePath(job.JobNo, ".rpt"));
   RemoveMessageFiles(message, in_memory);
   LogSession(table, job, mail, outcome);
@@ -136,26 +142,14 @@ void ReleaseAddress(SendEngineTable& table, int sequence) {
   RemoveInFlight(table, sequence);
 }
 
-// Counts the message in its run and in the report's totals and lets go of its address; false when the run is over.
-// Totals that cannot be written to disk are the outcome's failure.
-bool CountMessage(SendEngineTable& table, int job_no, int run_no, int sequence, Outcome& outcome) {
+// Counts the message in its run and lets go of its address; false when the run is over. The report's totals counted
+// it with its results, while the address was still in hand: a tally that finishes the job waits for that.
+bool CountMessage(SendEngineTable& table, int job_no, int run_no, int sequence, const Outcome& outcome) {
   Lock guard(table.lock);
   RemoveInFlight(table, sequence);
   RunningJob* run = FindRunningJob(table, job_no, run_no);
   if (!run) return false;
-  ResultSummaryRecord summary;
-  LoadResultSummary(job_no, &summary);
-  errno = 0;
-  if (outcome.result) {
-    ++run->succeeded;
-    ++summary.Succeeded;
-  } else {
-    ++run->failed;
-    ++summary.Failed;
-  }
-  if (!SaveResultSummary(summary) && outcome.failure.empty()) {
-    outcome.failure = CannotWrite(JobFilePath(job_no, ".rpt"));
-  }
+  ++(outcome.result ? run->succeeded : run->failed);
   return true;
 }
 
@@ -330,8 +324,8 @@ void JobWorkerLoop(const JobThreadStart& start) {
       wait_for_file = match == InFlightMatch::kMessageFile;
       if (!wait_for_file) {
         address = std::string(run->pending[run->next_pending++]);
-        ReportRecord record;
-        if (!CheckResultBeforeSend(address, record, job_no, &account) || match == InFlightMatch::kAddress) continue;
+        // Another worker has it in hand (one of a paused run): that worker stores its result.
+        if (match == InFlightMatch::kAddress) continue;
         sequence = table.sequence++;
         table.in_flight.push_back({sequence, job_no, address, std::move(message_file)});
       }
@@ -340,8 +334,15 @@ void JobWorkerLoop(const JobThreadStart& start) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       continue;
     }
+    // Checked with the address in hand but without the engine lock: no other worker takes it meanwhile, and the
+    // job is not finished while it is in hand.
+    ReportRecord record;
+    if (!CheckResultBeforeSend(address, record, job_no, &account)) {
+      ReleaseAddress(table, sequence);
+      continue;
+    }
 
-    Outcome outcome = SendToAddress(table, job, account, shared, address, in_memory);
+    Outcome outcome = SendToAddress(table, job, account, shared, address, in_memory, &state);
     if (!outcome.sent) {
       // Nothing went out: the address stays pending for the job's next run.
       ReleaseAddress(table, sequence);

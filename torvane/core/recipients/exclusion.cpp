@@ -44,6 +44,7 @@ ExclusionRules::ExclusionRules(int job_no) {
 }
 
 int ExclusionRules::Check(std::string_view address, std::string* reason) const {
+  // A list of a million is checked against rules that are mostly empty: an empty set costs no folded copy.
   std::string why;
   const std::string bare = NormalizeAddress(address);
   // One entry is one mailbox: a list of them would go to all at once and be stored under none. A report names an
@@ -53,11 +54,12 @@ int ExclusionRules::Check(std::string_view address, std::string* reason) const {
     why = "Invalid email address";
   } else if (!job_exists_) {
     why = "Job is not existed";
-  } else if (std::string domain = EmailDomain(bare); !domain.empty() && domains_.contains(FoldCase(domain))) {
+  } else if (std::string domain = domains_.empty() ? std::string() : EmailDomain(bare);
+             !domain.empty() && domains_.contains(FoldCase(domain))) {
     why = "Global Exclude List: " + domain;
-  } else if (addresses_.contains(FoldCase(bare))) {
+  } else if (!addresses_.empty() && addresses_.contains(FoldCase(bare))) {
     why = "Global Exclude List: " + bare;
-  } else if (unsubscribed_.contains(FoldCase(bare))) {
+  } else if (!unsubscribed_.empty() && unsubscribed_.contains(FoldCase(bare))) {
     // The bare address: the mailbox files senders by their bare address, and a list may write one with its name.
     why = "Unsubscribed email address";
   } else {

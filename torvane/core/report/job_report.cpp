@@ -29,10 +29,13 @@ std::string SkippedKey(std::string_view text) {
   return key;
 }
 
-int StoreResult(ReportAccess& report, const ReportRecord& record, bool journaled) {
+namespace {
+
+// StoreResult without the journal's write: false when the address has no entry.
+bool SetResult(ReportAccess& report, const ReportRecord& record, bool journaled) {
   const std::string key = NormalizeAddress(record.RcptTo);
-  if (key.empty()) return 0;
-  if (!report.exists() || IniValueInt(report.ini().Get(kResultList, AddressKey(key)), -1) < 0) return 0;
+  if (key.empty()) return false;
+  if (!report.exists() || IniValueInt(report.ini().Get(kResultList, AddressKey(key)), -1) < 0) return false;
   auto store = [&](std::string_view name, std::string_view value) {
     if (journaled) {
       report.Record(key, name, value);
@@ -45,6 +48,13 @@ int StoreResult(ReportAccess& report, const ReportRecord& record, bool journaled
   store(kRetryLeft, std::to_string(record.RetryLeft));
   store(kSentTime, record.SentTime);
   store(kSentError, record.SentError);
+  return true;
+}
+
+}  // namespace
+
+int StoreResult(ReportAccess& report, const ReportRecord& record, bool journaled) {
+  if (!SetResult(report, record, journaled)) return 0;
   return report.Commit() ? 1 : 0;
 }
 
@@ -118,6 +128,18 @@ int LoadResult(int job_no, ReportRecord* record, std::string_view address) {
 int SaveResult(const ReportRecord& record) {
   ReportAccess report(detail::ReportFilePath(record.JobNo));
   return detail::StoreResult(report, record, true);
+}
+
+int SaveMessageResults(int job_no, const std::vector<ReportRecord>& records, bool succeeded, SlotState run) {
+  ReportAccess report(detail::ReportFilePath(job_no));
+  bool stored = true;
+  for (const ReportRecord& record : records) stored = detail::SetResult(report, record, true) && stored;
+  if (!detail::Stopping(run)) {
+    ResultSummaryRecord totals = detail::LoadResultSummary(report.ini(), job_no);
+    ++(succeeded ? totals.Succeeded : totals.Failed);
+    detail::SaveResultSummary(report, totals);
+  }
+  return report.Commit() && stored ? 1 : 0;
 }
 
 int ListResultAddresses(std::vector<std::string>* out, int job_no, int kind) {

@@ -63,6 +63,11 @@ int LoadResult(int job_no, ReportRecord* record, std::string_view address);
 // 1 when the entry was stored and is safe from a kill; 0 when the address has no entry, or when the value could not be
 // written to disk (it is kept in memory and written with the report if the disk takes it later).
 int SaveResult(const ReportRecord& record);
+// The results of one sent message: each record stored as SaveResult stores it, and the message counted in the totals
+// as succeeded or failed unless run reads as stopping (a paused run's last messages: the next run counts the totals
+// anew). All of it in one hold of the report and one journal write, so that workers storing at once neither lose nor
+// double a count. 1 when everything was stored and is safe from a kill; 0 as SaveResult.
+int SaveMessageResults(int job_no, const std::vector<ReportRecord>& records, bool succeeded, SlotState run);
 // Which addresses ListResultAddresses lists.
 enum ResultAddressKind : int { kReportAddresses = 0, kSkippedAddresses = -1 };
 // The addresses of the report or the skipped ones, in file order. 0 when there is no report or for any other kind.

@@ -65,6 +65,11 @@ class ReportBuilder {
     return true;
   }
 
+  // Room for the sections of entries more entries, each with a section of its columns when it has columns.
+  void Reserve(int entries, bool with_columns) {
+    if (entries > 0) Report().Edit().ReserveSections(static_cast<size_t>(entries) * (with_columns ? 2 : 1));
+  }
+
   // Lets go of the report, for others to use or when the build ends.
   void Release() {
     report_.reset();
@@ -114,6 +119,7 @@ int BuildJobReport(int job_no, SlotState slot) {
   if (!LoadRecipientsList(job.RcptlistNo, &list) || !OpenRecipientSource(list)) return 0;
 
   ReportBuilder builder(job_no, job, account, totals);
+  builder.Reserve(list.total, !list.column_names.empty());
   while (!Stopping(slot) && !RecipientSourceAtEnd(list)) {
     if (!ReadRecipientRecord(list)) break;
     builder.Add(list.current_address, list.current_address, list.current_name, &list);

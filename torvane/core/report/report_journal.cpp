@@ -120,30 +120,32 @@ bool JournalFile::Open(const std::string& path) {
     Close();
     return false;
   }
+  size_ = st.st_size;
   char last = '\n';
   if (st.st_size > 0 && pread(fd_.get(), &last, 1, st.st_size - 1) != 1) last = 0;
   if (last == '\n') return true;
   const off_t whole = WholeLinesLength(fd_.get(), st.st_size);
-  // When the cut fails, a line end of its own makes the remains a (damaged) line apart from the next.
-  if (whole < 0 || ftruncate(fd_.get(), whole) != 0) {
-    if (!platform::WriteAll(fd_.get(), "\n")) {
-      Close();
-      return false;
-    }
+  if (whole >= 0 && ftruncate(fd_.get(), whole) == 0) {
+    size_ = whole;
+    return true;
   }
+  // When the cut fails, a line end of its own makes the remains a (damaged) line apart from the next.
+  if (!platform::WriteAll(fd_.get(), "\n")) {
+    Close();
+    return false;
+  }
+  ++size_;
   return true;
 }
 
 bool JournalFile::Append(const std::string& path, std::string_view lines) {
   if (fd_.get() < 0 && !Open(path)) return false;
-  struct stat st {};
-  if (fstat(fd_.get(), &st) != 0) {
-    Close();
-    return false;
+  if (platform::WriteAll(fd_.get(), lines)) {
+    size_ += static_cast<off_t>(lines.size());
+    return true;
   }
-  if (platform::WriteAll(fd_.get(), lines)) return true;
   // A part of the lines may be in the file: take it out again, or leave the repair to the next open.
-  if (ftruncate(fd_.get(), st.st_size) != 0) Close();
+  if (ftruncate(fd_.get(), size_) != 0) Close();
   return false;
 }
 

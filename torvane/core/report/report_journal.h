@@ -11,6 +11,7 @@
 #include "platform/ini.h"
 
 #include <string>
+#include <sys/types.h>
 #include <string_view>
 
 namespace torvane::detail {
@@ -35,6 +36,7 @@ class JournalFile {
   bool Open(const std::string& path);
 
   platform::FileDescriptor fd_;
+  off_t size_ = 0;  // the file's length while open: only this object appends to it
 };
 
 }  // namespace torvane::detail

@@ -1,6 +1,7 @@
 #include "torvane/core/report/report_store.h"
 
 #include "platform/file_bytes.h"
+#include "platform/memory_pages.h"
 #include "torvane/core/report/report_journal.h"
 
 #include <sys/stat.h>
@@ -206,13 +207,21 @@ bool WriteEntry(ReportEntry& entry, std::unique_lock<std::mutex>& state, bool ke
   entry.writing = true;
   // Section by section, straight to the file. The file need not be one moment's state: whatever changes meanwhile is
   // also in the new journal, whose values are set again over the file's when the report is read.
+  // A long section (the list of every address) is written from the report itself with the lock held: a copy would
+  // add the largest section of a million-address report to the memory it takes.
   platform::FileReplacement file(entry.path);
   std::string piece;
+  piece.reserve(kWritePiece + kWritePiece / 4);
+  std::string_view long_section;
   size_t next = 0;
   bool ok = true;
   for (bool done = false; ok && !done;) {
     piece.clear();
-    done = entry.ini.AppendBytes(piece, next, kWritePiece);
+    done = entry.ini.AppendBytes(piece, long_section, next, kWritePiece);
+    if (!long_section.empty()) {
+      ok = file.Write(long_section);
+      continue;
+    }
     if (!keep_locked) state.unlock();
     ok = file.Write(piece);
     if (!keep_locked) state.lock();
@@ -250,6 +259,7 @@ void ReportStore::FlusherLoop() {
     }
     if (idle) WaitForWork(wake_at);
     const Clock::time_point now = Clock::now();
+    bool wrote = false;
     for (const std::shared_ptr<ReportEntry>& entry : All()) {
       std::unique_lock file_lock(entry->file_mutex, std::defer_lock);
       std::unique_lock state(entry->mutex);
@@ -260,6 +270,7 @@ void ReportStore::FlusherLoop() {
         state.lock();
         WriteEntry(*entry, state, false);
         if (entry->dirty) entry->WriteDue(Clock::now(), wake_at);
+        wrote = true;
       } else if (entry->loaded && !entry->dirty && !entry->writing && now - entry->last_use > kIdleDrop) {
         // Only once read: the journals beside a report not read yet may hold what an earlier process stored.
         entry->DeleteJournals();
@@ -269,6 +280,7 @@ void ReportStore::FlusherLoop() {
       }
       wake_at = std::min(wake_at, now + kIdleCheck);
     }
+    if (wrote) platform::ReturnFreeHeap();
     if (wake_at != Clock::time_point::max()) WaitForWork(wake_at);
   }
 }
@@ -351,6 +363,8 @@ int FlushReport(const std::string& path, bool release) {
     entry->DeleteJournals();  // nothing was recorded during the write: the file holds every value
     entry->dead = true;
     ReportStore::Get().Remove(*entry);
+    state.unlock();
+    platform::ReturnFreeHeap();
   }
   return 1;
 }

@@ -4,7 +4,9 @@
 #include "platform/ui/common_dialogs.h"
 #include "torvane/core/recipients/ado_handles.h"
 #include "torvane/core/store/data_folder.h"
+#include "torvane/resource/button_pictures.h"
 #include "torvane/resource/list_dialogs.h"
+#include "torvane/resource/resource.h"
 
 #include <shellapi.h>
 
@@ -108,7 +110,7 @@ void OpenSourceFile(CWnd* parent, const CString& path) {
 }
 
 void SetUpOpenFileButton(CExtFooButton& button) {
-  button.SetBitmap(IDB_LIST_OPEN_FILE, RGB(255, 255, 255));
+  button.SetBitmap(IDB_BUTTON_OPEN, torvane::kButtonPictureMask);
   button.SetTextLayout(FALSE, TRUE, FALSE);
   button.SetWindowText(L"");
 }

@@ -3,11 +3,9 @@
 
 #include "platform/ui/gdi.h"
 #include "platform/ui/wnd.h"
+#include "torvane/resource/button_pictures.h"
 
 namespace torvane {
-
-// The colour of the clear pixels in the flat buttons' pictures (made so at build time).
-inline constexpr COLORREF kButtonPictureMask = RGB(255, 0, 255);
 
 // The application's main window; null while it has none.
 HWND ApplicationMainWindow();
