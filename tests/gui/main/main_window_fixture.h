@@ -3,6 +3,7 @@
 
 #include "tests/gui/support/gtest_winelib.h"
 
+#include "torvane/controls/web_browser.h"
 #include "torvane/core/engine/send_engine.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/report/job_report.h"
@@ -37,6 +38,7 @@ class MainWindow : public testing::Test {
     gui_test::WriteFile(index_file, index);
     ASSERT_TRUE(torvane::PrepareProgramDataFolder());
     ASSERT_EQ(torvane::ActivatePreviousInstance(instance), 0);  // registers the window class
+    ASSERT_TRUE(CWebBrowser2::RegisterWindowClass());             // the preview and report panes' web views
   }
   void TearDown() override {
     if (dialog.m_hWnd) dialog.DestroyWindow();
