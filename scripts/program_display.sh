@@ -56,7 +56,8 @@ confirm_exit() {
   local prompt
   prompt=$(wait_for_window '^Close$' 30) || return 1
   sleep 0.3
-  xdotool key --window "$prompt" alt+x
+  xdotool windowactivate --sync "$prompt" 2>/dev/null || true
+  xdotool key alt+x
 }
 
 # Leaves the program through Mailing > Exit and the exit prompt, as a user would.
