@@ -84,15 +84,83 @@ endfunction()
 # torvane_copy_program_folder(TARGET folder): the program's files and the library into folder, as beside the
 # installed program.
 include(${PROJECT_SOURCE_DIR}/torvane/program_files.cmake)
+# The icon files the program index file names, made from the Tango theme (public domain): [Toolbar] key, then the
+# theme's context and icon name.
+set(TORVANE_PROGRAM_ICONS
+  composing apps/accessories-text-editor
+  sending actions/mail-send-receive
+  paused actions/media-playback-pause
+  finished actions/mail-mark-not-junk)
+
+# torvane_make_program_icons(TARGET folder): the icons into folder/icons, each with its 16, 24 and 32 pixel images.
+function(torvane_make_program_icons target folder)
+  set(made)
+  set(pairs ${TORVANE_PROGRAM_ICONS})
+  while(pairs)
+    list(POP_FRONT pairs key source)
+    set(icon ${folder}/icons/${key}.ico)
+    add_custom_command(OUTPUT ${icon}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}/icons
+      COMMAND icotool -c -o ${icon} ${tango}/16x16/${source}.png ${tango}/24x24/${source}.png
+              ${tango}/32x32/${source}.png
+      VERBATIM)
+    list(APPEND made ${icon})
+  endwhile()
+  add_custom_target(${target} ALL DEPENDS ${made})
+endfunction()
+
 function(torvane_copy_program_folder target folder)
   torvane_copy_program_files(${target}_files ${folder})
+  torvane_make_program_icons(${target}_icons ${folder})
   add_custom_command(OUTPUT ${folder}/libVelnor.so
     COMMAND ${CMAKE_COMMAND} -E copy ${TORVANE_VELNOR_LIBRARY} ${folder}/libVelnor.so
     DEPENDS ${TORVANE_VELNOR_LIBRARY}
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${folder}/libVelnor.so)
-  add_dependencies(${target} ${target}_files)
+  add_dependencies(${target} ${target}_files ${target}_icons)
 endfunction()
+
+# The main window's images (Tango, public domain): the toolbar's and menus' command icons named by the program
+# index file, the task bar's images (magenta marks the see-through pixels; the disabled ones grey) and the exit
+# prompt's icon.
+list(APPEND TORVANE_PROGRAM_ICONS
+  job actions/document-new
+  send actions/mail-forward
+  pause actions/media-playback-pause
+  preview actions/document-print-preview
+  resend actions/mail-reply-all
+  report mimetypes/x-office-spreadsheet
+  accounts apps/system-users
+  recipients actions/address-book-new
+  inbox status/folder-open
+  exclude actions/process-stop
+  delete actions/edit-delete
+  hide actions/go-bottom
+  quit actions/system-log-out
+  exit actions/system-log-out
+  help apps/help-browser
+  quickstart status/dialog-information)
+set(main_window_images)
+function(torvane_task_bar_image name size)
+  set(bmp ${TORVANE_GENERATED_RESOURCES}/taskbar_${name}.bmp)
+  add_custom_command(OUTPUT ${bmp}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${TORVANE_GENERATED_RESOURCES}
+    COMMAND convert ${tango}/${size}x${size}/actions/mail-send-receive.png -channel A -threshold 50% +channel
+            ${ARGN} -background magenta -flatten -type TrueColor BMP3:${bmp}
+    VERBATIM)
+  set(main_window_images ${main_window_images} ${bmp} PARENT_SCOPE)
+endfunction()
+torvane_task_bar_image(large 24)
+torvane_task_bar_image(small 16)
+torvane_task_bar_image(large_disabled 24 -colorspace Gray)
+torvane_task_bar_image(small_disabled 16 -colorspace Gray)
+add_custom_command(OUTPUT ${TORVANE_GENERATED_RESOURCES}/dlg_close.ico
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TORVANE_GENERATED_RESOURCES}
+  COMMAND icotool -c -o ${TORVANE_GENERATED_RESOURCES}/dlg_close.ico ${tango}/16x16/actions/system-shutdown.png
+          ${tango}/32x32/actions/system-shutdown.png
+  VERBATIM)
+add_custom_target(torvane_main_window_images DEPENDS ${main_window_images} ${TORVANE_GENERATED_RESOURCES}/dlg_close.ico)
+add_dependencies(torvane_generated_resources torvane_main_window_images)
 
 add_subdirectory(platform/win32)
 add_subdirectory(platform/ui)

@@ -51,10 +51,20 @@ open_first_menu() {
   return 1
 }
 
-# Leaves the program through Mailing > Exit, as a user would.
+# Answers the exit prompt ("Close") with its Exit button, as a user would.
+confirm_exit() {
+  local prompt
+  prompt=$(wait_for_window '^Close$' 30) || return 1
+  sleep 0.3
+  xdotool windowactivate --sync "$prompt" 2>/dev/null || true
+  xdotool key alt+x
+}
+
+# Leaves the program through Mailing > Exit and the exit prompt, as a user would.
 choose_exit() {
   open_first_menu "$1" || return 1
   xdotool key Up Return
+  confirm_exit
 }
 
 # Presses Return in whatever has the focus until the process ends (a message box); false when it does not end.

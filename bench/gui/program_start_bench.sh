@@ -33,6 +33,7 @@ time_start() {
     xdotool mousemove --window "$window" 30 33 click 1
     sleep 0.3
     xdotool key Up Return
+    confirm_exit
   else
     xdotool windowactivate --sync "$window" 2>/dev/null || true
     xdotool key --window "$window" Escape

@@ -338,6 +338,16 @@ MenuItemRecord GetMenuItemRecord(HMENU menu, UINT item, bool by_position) {
   return record;
 }
 
+void SetMenuCommandText(UINT command, const CString& text) { Maps().MenuTextById[command] = text; }
+
+void SetMenuCommandImage(UINT command, CImgDesc image) {
+  if (image.image_list && image.index >= 0) {
+    Maps().MenuImageById[command] = image;
+  } else {
+    Maps().MenuImageById.erase(command);
+  }
+}
+
 void EnableOwnerDrawnMenus(CWnd* window) {
   window->SetProp(kMenuXPProperty, reinterpret_cast<HANDLE>(1));
   if (HMENU menu = ::GetMenu(window->m_hWnd)) {
@@ -385,7 +395,7 @@ void PrepareMenu(CWnd* window, HMENU menu, BOOL menu_bar) {
           if (info.hSubMenu) {
             maps.MenuImageBySubmenu[info.hSubMenu] = *image;
           } else {
-            maps.MenuImageById[info.wID] = *image;
+            maps.MenuImageById.try_emplace(info.wID, *image);  // an image given for the command stays
           }
         }
       }

@@ -52,6 +52,11 @@ BOOL DrawMenuItem(DRAWITEMSTRUCT* draw, CWnd* window);
 BOOL IsMenuOwnerDrawn(HMENU menu);
 LRESULT HandleMenuChar(HMENU menu, UINT character, UINT flags);
 
+// The text every owner-drawn menu item of command id shows from now on (its own string stays as it was set).
+void SetMenuCommandText(UINT command, const CString& text);
+// Shows image beside every menu item of command id (index -1 removes it).
+void SetMenuCommandImage(UINT command, CImgDesc image);
+
 // The record of the item at position (by_position) or with command or sub-menu id in menu.
 MenuItemRecord GetMenuItemRecord(HMENU menu, UINT item, bool by_position);
 

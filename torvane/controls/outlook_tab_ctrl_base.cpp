@@ -54,6 +54,7 @@ class VirtualWindowClient : public CDC {
 BEGIN_MESSAGE_MAP(OutlookTabCtrlBase, CWnd)
   ON_WM_SIZE()
   ON_WM_PAINT()
+  ON_MESSAGE(WM_PRINTCLIENT, OnPrintClient)
   ON_WM_NCPAINT()
   ON_MESSAGE(WM_NCCALCSIZE, OnNcCalcSize)
   ON_WM_NCHITTEST()
@@ -343,6 +344,11 @@ void OutlookTabCtrlBase::PaintContent(CDC* dc) {
 void OutlookTabCtrlBase::OnPaint() {
   VirtualWindowClient buffer(this);
   if (buffer.ready()) PaintContent(&buffer);
+}
+
+LRESULT OutlookTabCtrlBase::OnPrintClient(WPARAM dc, LPARAM) {
+  PaintContent(CDC::FromHandle(reinterpret_cast<HDC>(dc)));
+  return 0;
 }
 
 void OutlookTabCtrlBase::OnNcPaint() {

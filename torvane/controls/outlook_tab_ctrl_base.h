@@ -122,6 +122,8 @@ class OutlookTabCtrlBase : public CWnd {
 
   void OnSize(UINT type, int cx, int cy);
   void OnPaint();
+  // Paints into the given DC, as when the pane is printed or pictured.
+  LRESULT OnPrintClient(WPARAM dc, LPARAM);
   void OnNcPaint();
   LRESULT OnNcCalcSize(WPARAM, LPARAM);
   LRESULT OnNcHitTest(CPoint point);

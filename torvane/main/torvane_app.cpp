@@ -3,8 +3,10 @@
 #include "platform/files.h"
 #include "platform/win32/window_host_win32.h"
 #include "torvane/controls/menu_hook.h"
+#include "torvane/core/engine/send_engine.h"
 #include "torvane/controls/web_browser.h"
 #include "torvane/core/program/paths.h"
+#include "torvane/core/report/job_report.h"
 #include "torvane/core/program/product.h"
 #include "torvane/main/start_up.h"
 #include "torvane/main/torvane_dlg.h"
@@ -47,6 +49,9 @@ BOOL CTorvaneApp::InitInstance() {
   torvane::InstallMenuHook();
   dialog.DoModal();
   torvane::UninstallMenuHook();
+  // No job left running and every report on disk before the process ends.
+  torvane::StopEngine();
+  torvane::FlushAllJobReports(true);
   m_pMainWnd = nullptr;
   return FALSE;
 }

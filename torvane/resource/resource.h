@@ -9,6 +9,14 @@
 #define IDR_MAIN_MENU 136
 #define IDR_MAIN_ACCELERATOR 138
 
+// Controls of the main window.
+#define IDC_JOB_LIST 1008
+#define IDC_PANE_TABS 1031
+#define IDC_PANE_PLACE 1093
+#define IDC_TASK_BAR_PLACE 1094
+#define IDC_SPLITTER_PANES 1097
+#define IDC_SPLITTER_TASKS 1098
+
 // Commands of the main window.
 #define ID_PANE_SWITCH 12345
 #define ID_HELP_TOPICS 32772
@@ -36,6 +44,20 @@
 // The font combo's face marks.
 #define IDB_FONT_OTHER 150
 #define IDB_FONT_TRUETYPE 151
+// The main window's chrome and exit prompt.
+#define IDD_DLG_CLOSE 132
+#define IDI_DLG_CLOSE 132
+#define IDR_TRAY_MENU 137
+#define IDB_TASKBAR_LARGE 140
+#define IDB_TASKBAR_LARGE_DISABLED 141
+#define IDB_TASKBAR_SMALL_DISABLED 142
+#define IDB_TASKBAR_SMALL 143
+#define IDC_DLG_CLOSE_EXIT 6
+#define ID_ACCOUNT_NEW 32904
+#define ID_LIST_NEW 32908
+#ifndef IDC_STATIC
+#define IDC_STATIC (-1)
+#endif
 
 // Data dialogs: the account editor and its pages.
 #ifndef IDC_STATIC

@@ -1,6 +1,7 @@
 // Start-up under Wine: the single-instance test, the first-run presets, the data folder, and the main dialog on its
 // template with its translated title and menu.
 #include "tests/gui/support/gtest_winelib.h"
+#include "tests/gui/support/dialog_answer.h"
 
 #include "platform/ui/menu.h"
 #include "torvane/controls/menu_hook.h"
@@ -174,7 +175,9 @@ TEST_F(StartUp, TheMainDialogRunsOnItsTemplateWithTranslatedTitleAndMenu) {
 
   CTorvaneDlg dialog;
   SetTimer(nullptr, 0, 10, InspectMainWindow);
+  gui_test::DialogAnswerer exit_prompt(IDC_DLG_CLOSE_EXIT);  // Exit asks first: the answer is Exit
   EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(exit_prompt.captions(), std::vector<CString>{L"Close"});
   gui_test::RemoveTree(language);
   torvane::ForgetCurrentLanguage();
 

@@ -58,6 +58,7 @@ wait "$second" || fail "the second start ended with code $?"
 open_first_menu '^Torvane 1\.1$' || fail "could not open the first menu"
 screenshot "$shots/mailing-menu.png"
 xdotool key Up Return
+confirm_exit || fail "no exit prompt"
 status=0
 wait "$first" || status=$?
 [ "$status" -eq 0 ] || fail "the program ended with code $status"

@@ -64,7 +64,42 @@ int TakeFreeSlot(SendEngineTable& table) {
   return -1;
 }
 
+// Counts a job's thread from before it starts until it returns.
+class LiveThread {
+ public:
+  LiveThread(SendEngineTable& table, int job_no) : table_(table), job_no_(job_no) {
+    std::lock_guard guard(table_.lock);
+    ++table_.live_threads[job_no_];
+  }
+  ~LiveThread() {
+    std::lock_guard guard(table_.lock);
+    if (--table_.live_threads[job_no_] <= 0) table_.live_threads.erase(job_no_);
+  }
+  LiveThread(const LiveThread&) = delete;
+  LiveThread& operator=(const LiveThread&) = delete;
+
+ private:
+  SendEngineTable& table_;
+  int job_no_;
+};
+
+// Starts body on a thread counted as the job's from this moment, so no caller sees the job idle in between.
+bool StartJobThread(SendEngineTable& table, int job_no, void (*body)(JobThreadStart), const JobThreadStart& start) {
+  auto live = std::make_shared<LiveThread>(table, job_no);
+  return platform::StartThread([body, start, live]() mutable {
+    body(start);
+    live.reset();
+  });
+}
+
 }  // namespace
+
+int JobLiveThreads(int job_no) {
+  SendEngineTable& table = EngineTable();
+  std::lock_guard guard(table.lock);
+  auto found = table.live_threads.find(job_no);
+  return found == table.live_threads.end() ? 0 : found->second;
+}
 
 SendEngineTable::SendEngineTable() {
   for (std::atomic<int>& slot : slots) slot.store(kSlotFree);
@@ -155,13 +190,13 @@ int StartJob(int job_no) {
   run.run_no = table.next_run_no++;
   run.state = std::make_shared<std::atomic<int>>(kSlotLoading);
   JobThreadStart start{&table, job_no, slot, run.run_no, run.state};
-  if (!platform::StartThread([start] { JobCoordinatorThread(start); })) {
+  if (!StartJobThread(table, job_no, JobCoordinatorThread, start)) {
     // Without its coordinator the job would wait for its report for ever.
     StopJob(table, job_no);
     return 0;
   }
   int workers = 0;
-  while (workers < run.worker_count && platform::StartThread([start] { JobWorkerThread(start); })) ++workers;
+  while (workers < run.worker_count && StartJobThread(table, job_no, JobWorkerThread, start)) ++workers;
   if (workers == 0) {
     // Without a worker the job would stay sending for ever.
     StopJob(table, job_no);

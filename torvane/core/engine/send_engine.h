@@ -13,6 +13,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,9 @@ struct SendEngineTable {
   std::vector<InFlightEntry> in_flight;
   int next_run_no = 1;
   std::atomic<bool> pop3_thread{false};  // the POP3 thread runs: one for the life of the engine
+  // Coordinator and worker threads of each job that have not returned yet, stopped runs' included: a job's files
+  // are still written while one lives. Under the engine lock.
+  std::unordered_map<int, int> live_threads;
   std::recursive_mutex lock;  // the engine lock
 };
 
@@ -97,6 +101,8 @@ struct JobThreadStart {
 int StartEngine(platform::WindowHandle main_window, platform::WindowHandle log_edit);
 // Stops every running job (each set to paused unless finished) and clears the run flag: every thread then ends.
 void StopEngine();
+// Threads of the job (of any run) still running; a job with none no longer writes its results and logs.
+int JobLiveThreads(int job_no);
 // 1 when the job's threads were started; 0 after a refusal, shown in a message box first.
 int StartJob(int job_no);
 // Removes a running job from the table, frees its slot and sets the job paused unless it is finished. Nothing for a

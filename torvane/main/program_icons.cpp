@@ -1,0 +1,36 @@
+#include "torvane/main/program_icons.h"
+
+#include <shellapi.h>
+
+#include "platform/ui/cstring.h"
+#include "platform/ui/win_app.h"
+#include "torvane/core/program/paths.h"
+#include "torvane/core/store/ini_access.h"
+
+namespace torvane {
+
+std::string ProgramIconFile(std::string_view key) {
+  const std::string file = ReadIniString("", "Toolbar", key, ProgramPath(".dbi"));
+  if (file.empty()) return {};
+  const bool absolute = file.front() == '/' || file.front() == '\\' || (file.size() > 1 && file[1] == ':');
+  return absolute ? file : ProgramPath(file);
+}
+
+HICON ExtractFirstIcon(const std::string& path) {
+  if (path.empty()) return nullptr;
+  HICON icon = ::ExtractIconW(AfxGetInstanceHandle(), CString::FromUtf8(path), 0);
+  // 1 means "not a file with icons".
+  return reinterpret_cast<UINT_PTR>(icon) > 1 ? icon : nullptr;
+}
+
+HICON LoadFileIcon(const WCHAR* path, int size) {
+  if (!path || !*path) return nullptr;
+  // The file's own small image looks better than the large one shrunk.
+  if (HANDLE icon = ::LoadImageW(nullptr, path, IMAGE_ICON, size, size, LR_LOADFROMFILE)) {
+    return static_cast<HICON>(icon);
+  }
+  HICON icon = ::ExtractIconW(AfxGetInstanceHandle(), path, 0);
+  return reinterpret_cast<UINT_PTR>(icon) > 1 ? icon : nullptr;
+}
+
+}  // namespace torvane
