@@ -98,6 +98,8 @@ void OnLoadChanged(WebKitWebView* web, WebKitLoadEvent load_event, gpointer data
   auto* view = static_cast<html_engine_view*>(data);
   if (load_event == WEBKIT_LOAD_STARTED) {
     view->issued_started = true;
+    // An older load's end comes before the next load starts, if at all.
+    view->skip_finish = false;
     // Also a link followed inside the view.
     if (IsLatest(view, view->issued)) view->loading = true;
     Emit(view, HTML_ENGINE_LOAD_STARTED);

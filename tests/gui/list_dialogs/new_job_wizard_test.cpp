@@ -285,16 +285,16 @@ TEST_F(NewJobWizard, CreateEntriesAndManagersChangeTheChoice) {
         wizard.PressButton(PSBTN_NEXT);
       },
       [&] {
-        list_test::Choose(wizard.Page(), IDC_JOB_LIST, L"<Create New Recipients List...>");
-        made_choice = list_test::Chosen(wizard.Page(), IDC_JOB_LIST);
+        list_test::Choose(wizard.Page(), IDC_NEW_JOB_LIST, L"<Create New Recipients List...>");
+        made_choice = list_test::Chosen(wizard.Page(), IDC_NEW_JOB_LIST);
         list_test::Click(wizard.Page(), IDC_JOB_MANAGER);  // deletes the chosen list
-        after_manager = list_test::Chosen(wizard.Page(), IDC_JOB_LIST);
+        after_manager = list_test::Chosen(wizard.Page(), IDC_NEW_JOB_LIST);
         wizard.PressButton(PSBTN_FINISH);
       },
       [&] {
         // No list chosen: Finish stays, with the focus on the choice; choosing one lets it through.
-        EXPECT_TRUE(list_test::HasFocus(wizard.Page(), IDC_JOB_LIST));
-        list_test::Choose(wizard.Page(), IDC_JOB_LIST, L"Old");
+        EXPECT_TRUE(list_test::HasFocus(wizard.Page(), IDC_NEW_JOB_LIST));
+        list_test::Choose(wizard.Page(), IDC_NEW_JOB_LIST, L"Old");
         wizard.PressButton(PSBTN_FINISH);
       },
   });

@@ -29,7 +29,7 @@ CString Escaped(CString text) {
 BEGIN_MESSAGE_MAP(CNewJobChoicePage, CWizardPage)
   ON_MESSAGE(WM_HTML_LINK, OnHtmlLink)
   ON_BN_CLICKED(IDC_JOB_MANAGER, OnManager)
-  ON_CONTROL_RANGE(CBN_SELCHANGE, IDC_JOB_LIST, IDC_JOB_ACCOUNT, OnChoiceChangedRange)
+  ON_CONTROL_RANGE(CBN_SELCHANGE, IDC_NEW_JOB_LIST, IDC_JOB_ACCOUNT, OnChoiceChangedRange)
 END_MESSAGE_MAP()
 
 CNewJobChoicePage::CNewJobChoicePage(UINT template_id, std::string section, WizardPlace place, int choice_id,
@@ -150,7 +150,7 @@ void CDlgNewJobMailing::ManageObjects() {
 }
 
 CDlgNewJobRcptlist::CDlgNewJobRcptlist(CDlgNewJob& wizard)
-    : CNewJobChoicePage(IDD_NEW_JOB_RCPTLIST, "DlgNewJobRcptlist", WizardPlace::kLast, IDC_JOB_LIST, wizard) {}
+    : CNewJobChoicePage(IDD_NEW_JOB_RCPTLIST, "DlgNewJobRcptlist", WizardPlace::kLast, IDC_NEW_JOB_LIST, wizard) {}
 
 std::vector<std::pair<int, CString>> CDlgNewJobRcptlist::StoredObjects() const {
   std::vector<torvane::RecipientsListRecord> lists;
