@@ -3,6 +3,8 @@
 // message loop with the wait cursor and may give up.
 #pragma once
 
+#include "torvane/dialogs/background_call.h"
+
 #include <windows.h>
 
 #include <functional>
@@ -21,17 +23,14 @@ class ServerTestRun {
   // Starts the test and pumps messages, with the wait cursor, until it ends or Cancel is called (from a handler
   // that runs inside the loop). False when cancelled: the thread finishes on its own and its result is dropped.
   bool Run(Work work);
-  void Cancel() { cancelled_ = true; }
-  bool IsRunning() const { return running_; }
+  void Cancel() { call_.Cancel(); }
+  bool IsRunning() const { return call_.IsRunning(); }
 
   int result() const { return result_; }
   const std::string& text() const { return text_; }
 
  private:
-  struct Shared;
-  static DWORD WINAPI Thread(void* parameter);
-  bool running_ = false;
-  bool cancelled_ = false;
+  BackgroundCall call_;
   int result_ = 0;
   std::string text_;
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tests/gui/support/gtest_winelib.h"
+#include "tests/gui/support/message_pump.h"
 #include "tests/gui/support/test_files.h"
 
 #include <windows.h>
@@ -37,8 +38,7 @@ class LocalServer {
   int port_ = 0;
 };
 
-// Pumps messages until done() or the time is up; false on time-out.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeout_ms);
+using gui_test::PumpUntil;
 
 // Runs a shell command (a Linux one) and gives its output; its exit status in status.
 std::string RunCommand(const std::string& command, int* status = nullptr);

@@ -5,7 +5,7 @@
 
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
-#include "torvane/dialogs/lists/background_call.h"
+#include "torvane/dialogs/background_call.h"
 
 class CDlgConnectionString : public CDialog {
  public:

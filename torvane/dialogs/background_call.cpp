@@ -1,4 +1,4 @@
-#include "torvane/dialogs/lists/background_call.h"
+#include "torvane/dialogs/background_call.h"
 
 // What the thread and the waiting window share; the thread keeps it alive after a cancelled wait.
 struct BackgroundCall::Shared {

@@ -1,4 +1,4 @@
-// A slow call (a trial connection to a database) made on a thread of its own while the window's messages go on
+// A slow call (a trial connection to a server or a database) made on a thread of its own while the window's messages go on
 // being handled, with the wait cursor. A cancelled wait returns at once; the call then finishes unobserved.
 #pragma once
 
