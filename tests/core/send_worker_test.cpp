@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <sys/resource.h>
 
@@ -257,7 +258,7 @@ void SendWorker::SendSharingAddresses(bool in_memory) {
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
   if (!in_memory) {
     rlimit low = files;
-    low.rlim_cur = 200;  // short of four open files for each of 8 workers and 256 to spare
+    low.rlim_cur = 200;  // short of five open files for each of 8 workers and 256 to spare
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
   }
   ASSERT_EQ(StartEngine(main_window_, log_edit_), 1);
@@ -280,6 +281,78 @@ void SendWorker::SendSharingAddresses(bool in_memory) {
   LoadResultSummary(job.JobNo, &summary);
   EXPECT_EQ(summary.Succeeded, static_cast<int>(rows.size()));
   EXPECT_EQ(summary.Failed, 0);
+}
+
+// What differs between two sends of the same job: the times, the messages' identifiers and multipart boundaries, and
+// the server's queue numbers.
+std::string Comparable(std::string text) {
+  static const std::regex boundary("boundary=\"([^\"]+)\"");
+  std::vector<std::string> found;
+  for (std::sregex_iterator it(text.begin(), text.end(), boundary), end; it != end; ++it) found.push_back((*it)[1]);
+  for (const std::string& name : found) {
+    for (size_t at; (at = text.find(name)) != std::string::npos;) text.replace(at, name.size(), "BOUNDARY");
+  }
+  static const std::pair<std::regex, const char*> masks[] = {
+      {std::regex("\r\nDate: [^\r]*"), "\r\nDate: *"},
+      {std::regex("\r\nMessage-ID: [^\r]*"), "\r\nMessage-ID: *"},
+      {std::regex("with Velnor;\r\n\t[^\r]*"), "with Velnor;\r\n\t*"},
+      {std::regex("\\[\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\]"), "[*]"},
+      {std::regex("queued as \\d+"), "queued as *"},
+      {std::regex("SentTime=[^\r\n]*"), "SentTime=*"},
+  };
+  for (const auto& [pattern, mask] : masks) text = std::regex_replace(text, pattern, mask);
+  return text;
+}
+
+// A worker hands a body to the library as text where the library reads it the same as from its file: the messages
+// that go out, the job's log and its report must be the same as when every body goes through a file in the mail
+// folder (where a process's limit of open files leaves no room in memory). Bodies the files change are among them: a
+// name that is no UTF-8, an HTML body that starts with a byte-order mark, an empty HTML body.
+TEST_F(SendWorker, BodiesKeptInMemoryGoOutAsFromTheirFiles) {
+  AccountRecord account = MakeAccount(server_.port());
+  const std::vector<std::string> rows = {"ann@example.test,Ann,Oslo", "jose@example.test,Jos\xC3\xA9,\xEF\xBB\xBFRome",
+                                         "cafe@example.test,Caf\xE9,Paris", "empty@example.test,Nobody,"};
+  JobRecord job = MakeJob(account.AccountNo, MakeList(rows), 1);
+  test::WriteFile(JobFilePath(job.JobNo, ".txt"), "(%Name%) of (%City%),\r\nthe news.\n\xC3\xA9t\xC3\xA9\r\n");
+  test::WriteFile(JobFilePath(job.JobNo, ".htm"), "(%City%)");
+  struct Run {
+    std::vector<std::string> messages;  // as received, in the order sent
+    std::string log, report;
+  };
+  auto run = [&](bool in_memory) {
+    Run result;
+    ResetJob(job.JobNo);
+    const int before = server_.MessageCount();
+    rlimit files{};
+    EXPECT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
+    if (!in_memory) {
+      rlimit low = files;
+      low.rlim_cur = 200;
+      EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    }
+    EXPECT_EQ(StartEngine(main_window_, log_edit_), 1);
+    EXPECT_EQ(StartJob(job.JobNo), 1);
+    const bool ended = JobEnded(job.JobNo, kJobFinished);
+    EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(FlushJobReport(job.JobNo, true), 1);
+    for (int n = before + 1; n <= server_.MessageCount(); ++n) {
+      result.messages.push_back(Comparable(test::ReadFile(dir_ / Numbered("received/%04d.eml", n))));
+    }
+    result.log = Comparable(test::ReadFile(JobFilePath(job.JobNo, ".log")));
+    result.report = Comparable(test::ReadFile(JobFilePath(job.JobNo, ".rpt")));
+    return result;
+  };
+  const Run memory = run(true);
+  ASSERT_EQ(memory.messages.size(), rows.size());
+  EXPECT_NE(memory.messages[0].find("Ann of Oslo,\r\nthe news.\r\n"), std::string::npos) << memory.messages[0];
+  const Run files = run(false);
+  ASSERT_EQ(files.messages.size(), rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(memory.messages[i], files.messages[i]) << rows[i];
+  EXPECT_EQ(memory.log, files.log);
+  EXPECT_NE(memory.log.find("Sent OK => empty@example.test"), std::string::npos) << memory.log;
+  EXPECT_EQ(memory.report, files.report);
+  EXPECT_TRUE(std::filesystem::is_empty(dir_ / "mail"));
 }
 
 TEST_F(SendWorker, AJobWhoseRecipientsCannotBeReadIsPausedNotFinished) {
