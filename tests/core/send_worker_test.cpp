@@ -307,52 +307,74 @@ std::string Comparable(std::string text) {
 // A worker hands a body to the library as text where the library reads it the same as from its file: the messages
 // that go out, the job's log and its report must be the same as when every body goes through a file in the mail
 // folder (where a process's limit of open files leaves no room in memory). Bodies the files change are among them: a
-// name that is no UTF-8, an HTML body that starts with a byte-order mark, an empty HTML body.
+// name that is no UTF-8, an HTML body that starts with a byte-order mark, an empty HTML body; and bodies the message
+// does not show, which the library does not read from their files: an HTML body with a picture beside a text-only
+// message, a text body the message's charset cannot hold beside an HTML-only one.
 TEST_F(SendWorker, BodiesKeptInMemoryGoOutAsFromTheirFiles) {
   AccountRecord account = MakeAccount(server_.port());
   const std::vector<std::string> rows = {"ann@example.test,Ann,Oslo", "jose@example.test,Jos\xC3\xA9,\xEF\xBB\xBFRome",
                                          "cafe@example.test,Caf\xE9,Paris", "empty@example.test,Nobody,"};
-  JobRecord job = MakeJob(account.AccountNo, MakeList(rows), 1);
-  test::WriteFile(JobFilePath(job.JobNo, ".txt"), "(%Name%) of (%City%),\r\nthe news.\n\xC3\xA9t\xC3\xA9\r\n");
-  test::WriteFile(JobFilePath(job.JobNo, ".htm"), "(%City%)");
-  struct Run {
-    std::vector<std::string> messages;  // as received, in the order sent
-    std::string log, report;
+  const std::string picture = dir_ / "picture.png";
+  test::WriteFile(picture, "\x89PNG\r\n\x1A\n");
+  struct Case {
+    const char* what;
+    int type;
+    std::string html;
   };
-  auto run = [&](bool in_memory) {
-    Run result;
-    ResetJob(job.JobNo);
-    const int before = server_.MessageCount();
-    rlimit files{};
-    EXPECT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
-    if (!in_memory) {
-      rlimit low = files;
-      low.rlim_cur = 200;
-      EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
-    }
-    EXPECT_EQ(StartEngine(main_window_, log_edit_), 1);
-    EXPECT_EQ(StartJob(job.JobNo), 1);
-    const bool ended = JobEnded(job.JobNo, kJobFinished);
-    EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(FlushJobReport(job.JobNo, true), 1);
-    for (int n = before + 1; n <= server_.MessageCount(); ++n) {
-      result.messages.push_back(Comparable(test::ReadFile(dir_ / Numbered("received/%04d.eml", n))));
-    }
-    result.log = Comparable(test::ReadFile(JobFilePath(job.JobNo, ".log")));
-    result.report = Comparable(test::ReadFile(JobFilePath(job.JobNo, ".rpt")));
-    return result;
+  const Case cases[] = {
+      {"text and HTML", kMailHtmlAndText, "(%City%)"},
+      {"text only", kMailText, "(%City%)<img src=\"" + picture + "\">"},
+      {"HTML only", kMailHtml, "(%City%)<p>(%Name%)</p>"},
   };
-  const Run memory = run(true);
-  ASSERT_EQ(memory.messages.size(), rows.size());
-  EXPECT_NE(memory.messages[0].find("Ann of Oslo,\r\nthe news.\r\n"), std::string::npos) << memory.messages[0];
-  const Run files = run(false);
-  ASSERT_EQ(files.messages.size(), rows.size());
-  for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(memory.messages[i], files.messages[i]) << rows[i];
-  EXPECT_EQ(memory.log, files.log);
-  EXPECT_NE(memory.log.find("Sent OK => empty@example.test"), std::string::npos) << memory.log;
-  EXPECT_EQ(memory.report, files.report);
-  EXPECT_TRUE(std::filesystem::is_empty(dir_ / "mail"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    JobRecord job = MakeJob(account.AccountNo, MakeList(rows), 1);
+    JobMessageRecord message;
+    ASSERT_EQ(LoadJobMessage(job.JobNo, &message), 1);
+    message.MailType = c.type;
+    message.Charset = "iso-8859-1";
+    ASSERT_EQ(SaveJobMessage(message), 1);
+    test::WriteFile(JobFilePath(job.JobNo, ".txt"), "(%Name%) of (%City%),\r\nthe news.\n\xE2\x82\xAC\r\n");
+    test::WriteFile(JobFilePath(job.JobNo, ".htm"), c.html);
+    struct Run {
+      std::vector<std::string> messages;  // as received, in the order sent
+      std::string log, report;
+    };
+    auto run = [&](bool in_memory) {
+      Run result;
+      ResetJob(job.JobNo);
+      const int before = server_.MessageCount();
+      rlimit files{};
+      EXPECT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
+      if (!in_memory) {
+        rlimit low = files;
+        low.rlim_cur = 200;
+        EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+      }
+      EXPECT_EQ(StartEngine(main_window_, log_edit_), 1);
+      EXPECT_EQ(StartJob(job.JobNo), 1);
+      const bool ended = JobEnded(job.JobNo, kJobFinished);
+      EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
+      EXPECT_TRUE(ended);
+      EXPECT_EQ(FlushJobReport(job.JobNo, true), 1);
+      for (int n = before + 1; n <= server_.MessageCount(); ++n) {
+        result.messages.push_back(Comparable(test::ReadFile(dir_ / Numbered("received/%04d.eml", n))));
+      }
+      result.log = Comparable(test::ReadFile(JobFilePath(job.JobNo, ".log")));
+      result.report = Comparable(test::ReadFile(JobFilePath(job.JobNo, ".rpt")));
+      return result;
+    };
+    const Run memory = run(true);
+    ASSERT_EQ(memory.messages.size(), rows.size());
+    EXPECT_NE(memory.messages[0].find("Content-Type: text/"), std::string::npos) << memory.messages[0];
+    const Run files = run(false);
+    ASSERT_EQ(files.messages.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(memory.messages[i], files.messages[i]) << rows[i];
+    EXPECT_EQ(memory.log, files.log);
+    EXPECT_NE(memory.log.find("Sent OK => empty@example.test"), std::string::npos) << memory.log;
+    EXPECT_EQ(memory.report, files.report);
+    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "mail"));
+  }
 }
 
 TEST_F(SendWorker, AJobWhoseRecipientsCannotBeReadIsPausedNotFinished) {

@@ -77,14 +77,22 @@ void ReadBodyFile(int job_no, std::string_view extension, std::string& body, int
   from_file = 0;
 }
 
-// Merges one body. With in_memory the body becomes the text the library would read from its file, when that text can
-// be had without writing the file; otherwise it is written to its file and then names that file. False when the file
+// How a body reaches the library: through its file; as the text read back from its file when that can be had without
+// the file; or, for a body the message does not show, as the empty text the library holds when it refuses the file.
+enum class BodyRoute { kFile, kTextWhenSame, kNotShown };
+
+// Merges one body and hands it over by the route; through its file the body then names that file. False when the file
 // could not be written.
 bool PersonaliseBody(int job_no, const MergeSet& merge, const std::string& path, std::string_view extension, int kind,
-                     bool in_memory, std::string& body, int& from_file) {
+                     BodyRoute route, std::string& body, int& from_file) {
+  if (route == BodyRoute::kNotShown) {
+    body.clear();
+    from_file = 0;
+    return true;
+  }
   ReadBodyFile(job_no, extension, body, from_file);
   merge.Apply(body);
-  if (in_memory) {
+  if (route == BodyRoute::kTextWhenSame) {
     if (std::optional<std::string> read = BodyAsRead(kind, body)) {
       body = std::move(*read);
       return true;
@@ -110,7 +118,12 @@ std::string Personalise(int job_no, const Fields& global_fields, JobMessageRecor
   message.ReturnPath = account.BouncedTo;
   for (std::string& value : message.XFieldValues) merge.Apply(value);
 
+  // The library does not read a body of a kind the message does not show from its file.
   const bool in_memory = paths != nullptr;
+  auto route = [&](int shown_without) {
+    if (!in_memory) return BodyRoute::kFile;
+    return message.MailType == shown_without ? BodyRoute::kNotShown : BodyRoute::kTextWhenSame;
+  };
   MessagePaths named;
   if (!paths) {
     named.eml = address.empty() ? DataFilePath("", ".eml", job_no, kMiscFolder)
@@ -120,11 +133,11 @@ std::string Personalise(int job_no, const Fields& global_fields, JobMessageRecor
     paths = &named;
   }
   message.MessageFile = paths->eml;
-  if (!PersonaliseBody(job_no, merge, paths->txt, ".txt", kWriteUtf8, in_memory, message.MailText,
+  if (!PersonaliseBody(job_no, merge, paths->txt, ".txt", kWriteUtf8, route(kMailHtml), message.MailText,
                        message.TextFromFile)) {
     return message.MailText;
   }
-  if (!PersonaliseBody(job_no, merge, paths->htm, ".htm", kWriteCodePage, in_memory, message.MailHtml,
+  if (!PersonaliseBody(job_no, merge, paths->htm, ".htm", kWriteCodePage, route(kMailText), message.MailHtml,
                        message.HtmlFromFile)) {
     return message.MailHtml;
   }
