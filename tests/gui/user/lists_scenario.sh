@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # As a user, on a virtual display, with real clicks and keys:
 #  1. In the recipients list manager, Create runs the new-list wizard; a list named and described, a CSV file typed
-#     into the file dialog, its rows previewed with the address column chosen, Finish; the manager shows the list,
-#     and a double click opens its editor with the same rows.
+#     into the file dialog, its rows previewed with the address column chosen, the name column picked, Finish; the
+#     manager shows the list, and a double click opens its editor with the same rows.
 #  2. The new-job wizard proposes "JOB001"; an account is made on the way through "<Create New Mailing Account...>"
 #     (the real account wizard) and is chosen; the list of step 1 is chosen; Finish stores the job.
 # What was stored is read back through the core's loaders (lists_demo show). Screenshots go to SHOTS.
@@ -78,23 +78,28 @@ wine "$bin/lists_demo.exe.so" manager </dev/null >"$out" 2>"$work/manager.err" &
 demo=$!
 wait_for_window '^Recipients List Manager$' 60 >/dev/null || fail "the list manager did not appear"
 click "$out" AT 1090 "Recipients List Manager"
-wait_for_window '^Create Recipients List$' 30 >/dev/null || fail "Create did not open the new-list wizard"
-click "$out" AT 1113 "Create Recipients List"
+wait_for_window '^New Recipients List Wizard$' 30 >/dev/null || fail "Create did not open the new-list wizard"
+# The proposed name gives way to the one typed.
+click "$out" AT 1113 "New Recipients List Wizard"
+xdotool key Home shift+End
 xdotool type --delay 20 "People"
 xdotool key Tab
 xdotool type --delay 20 "Spring customers"
 screenshot "$shots/lists-new-list-name.png"
-click "$out" AT 12324 "Create Recipients List"
+click "$out" AT 12324 "New Recipients List Wizard"
 wait_for_window '^Select Text File$' 30 >/dev/null || fail "Next did not ask for the text file"
 sleep 0.5
 xdotool type --delay 10 "$csv_for_windows"
 xdotool key Return
-wait_for_line "$out" ROWS 1068 "Create Recipients List" '^ROWS 1068 3 ann@example\.com ' >/dev/null ||
+wait_for_line "$out" ROWS 1068 "New Recipients List Wizard" '^ROWS 1068 3 ann@example\.com ' >/dev/null ||
   fail "the wizard did not preview the file's three rows"
-wait_for_line "$out" AT 1078 "Create Recipients List" >/dev/null || fail "no address field on the text page"
+wait_for_line "$out" AT 1078 "New Recipients List Wizard" >/dev/null || fail "no address field on the text page"
+# The address column is chosen already; the name column is the user's choice.
+click "$out" AT 1079 "New Recipients List Wizard"
+xdotool key n
 sleep 0.3
 screenshot "$shots/lists-new-list-preview.png"
-click "$out" AT 12325 "Create Recipients List"
+click "$out" AT 12325 "New Recipients List Wizard"
 wait_for_line "$out" ROWS 1008 "Recipients List Manager" '^ROWS 1008 1 People ' >/dev/null ||
   fail "the manager does not show the new list"
 click "$out" ROW0 1008 "Recipients List Manager" 2
