@@ -5,6 +5,7 @@
 #include "torvane/core/report/job_report.h"
 #include "torvane/core/store/data_folder.h"
 #include "torvane/core/store/pop3_mailbox_file.h"
+#include "torvane/dialogs/store_files.h"
 #include "torvane/resource/resource.h"
 #include "torvane/tools/pop3_retrieving.h"
 #include "torvane/tools/tool_support.h"
@@ -156,12 +157,18 @@ void CDlgPop3ManagerList::OnDeleteMailboxes() {
       CString::Formatted(L"Are you sure to delete selected %d POP3 mailbox(es)?", static_cast<int>(rows.size()));
   for (int row : rows) question += L"\r\n" + m_list.GetItemText(row, 0);
   if (MessageBox(question, nullptr, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  // A row goes only with its file: one that stays would come back at the next opening.
+  CString kept;
   for (size_t i = rows.size(); i-- > 0;) {
     const int pop3_no = static_cast<int>(m_list.GetRowUserData(rows[i]));
-    UpdatePop3Row(pop3_no, 2);
-    std::remove(torvane::DataFilePath({}, ".pop", pop3_no, torvane::kJobsFolder).c_str());
+    if (RemoveStoreFile(torvane::DataFilePath({}, ".pop", pop3_no, torvane::kJobsFolder))) {
+      UpdatePop3Row(pop3_no, 2);
+    } else {
+      kept = L"\r\n" + m_list.GetItemText(rows[i], 0) + kept;
+    }
   }
   m_pManager->m_pageTest.FillMailboxChoice(CString());
+  if (!kept.IsEmpty()) MessageBox(L"These POP3 mailboxes could not be deleted:" + kept, nullptr, MB_OK | MB_ICONERROR);
 }
 
 // Retrieving test.

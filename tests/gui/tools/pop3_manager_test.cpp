@@ -9,6 +9,8 @@
 #include "torvane/resource/resource.h"
 #include "torvane/tools/pop3_manager.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -184,6 +186,19 @@ TEST_F(Pop3ManagerTest, ListFollowsTheStoreAndDeleteEmptiesTheTestChoice) {
   EXPECT_EQ(torvane::LoadPop3Mailbox(numbers[0]), 0);
   EXPECT_NE(torvane::LoadPop3Mailbox(numbers[1]), 0);
   EXPECT_EQ(::SendDlgItemMessageW(manager.m_pageTest.m_hWnd, IDC_POP3_CHOICE, CB_GETCOUNT, 0, 0), 1);
+
+  // A file that cannot be removed (here a folder has taken its name) keeps its row, and the user is told.
+  const std::string path = torvane::DataFilePath({}, ".pop", numbers[1], torvane::kJobsFolder);
+  ASSERT_EQ(std::remove(path.c_str()), 0);
+  ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+  list.m_list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  {
+    MessageBoxAnswer yes(IDYES);
+    ClickControl(list.m_hWnd, 5);
+    ASSERT_EQ(yes.boxes().size(), 2u);
+    EXPECT_EQ(yes.boxes()[1].text.ToUtf8(), "These POP3 mailboxes could not be deleted:\r\nb@x.example");
+  }
+  EXPECT_EQ(list.m_list.GetItemCount(), 1);
 }
 
 }  // namespace
