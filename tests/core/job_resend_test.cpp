@@ -40,11 +40,13 @@ class JobResend : public test::JobFixture {
     return job;
   }
   // The addresses the next run would send to, after the engine prepared it.
-  AddressList NextRun(int job_no) {
+  std::vector<std::string> NextRun(int job_no) {
     EXPECT_EQ(PrepareJobRun(job_no, nullptr), 1);
     AddressList pending;
     TallyJobResults(job_no, &pending, nullptr);
-    return pending;
+    std::vector<std::string> addresses;
+    for (size_t i = 0; i < pending.size(); ++i) addresses.emplace_back(pending[i]);
+    return addresses;
   }
 };
 
@@ -77,7 +79,7 @@ TEST(ResendChoices, EachStatusOffersItsModes) {
 TEST_F(JobResend, TheNextRunSendsToTheAddressesOfTheChosenMode) {
   struct Case {
     int mode;
-    AddressList expected;
+    std::vector<std::string> expected;
   };
   const Case cases[] = {
       {kJobSendFailedOnly, {"bob@x.org", "cid@x.org"}},

@@ -66,7 +66,9 @@ TEST_F(JobDialogs, CloneRefusesAnEmptyNameOrOneAnotherJobHas) {
     const CString typed(c.typed);
     EXPECT_EQ(result, IDCANCEL) << typed.ToUtf8();
     ASSERT_EQ(answer.boxes().size(), c.message ? 1u : 0u) << typed.ToUtf8();
-    if (c.message) EXPECT_EQ(answer.boxes()[0].text, kNameTaken);
+    if (c.message) {
+      EXPECT_EQ(answer.boxes()[0].text, kNameTaken);
+    }
     EXPECT_TRUE(flashing) << typed.ToUtf8();
     EXPECT_EQ(clone.m_nJobNo, source) << typed.ToUtf8();
     EXPECT_EQ(JobNames(), before) << typed.ToUtf8();
