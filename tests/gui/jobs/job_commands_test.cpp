@@ -28,9 +28,11 @@ void RunCommand(CTorvaneDlg& window, UINT command, const WCHAR* caption, std::ve
       step(dialog);
     });
   }
-  LoopScript script(std::move(script_steps), [&] {
+  auto cancel = [caption] {
     if (HWND open = ::FindWindowW(L"#32770", caption)) ::PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
-  });
+  };
+  script_steps.emplace_back(cancel);
+  LoopScript script(std::move(script_steps), cancel);
   window.SendMessage(WM_COMMAND, command, 0);
 }
 
@@ -78,12 +80,13 @@ TEST_F(JobCommands, AFailedCloneAddsNoRow) {
                                                     Type(clone, IDC_JOB_NEW_NAME, L"Summer News");
                                                     Click(clone, IDOK);
                                                   }});
-  ASSERT_EQ(answer.boxes().size(), 1u);
-  EXPECT_EQ(answer.boxes()[0].text, L"The job could not be copied.");
   EXPECT_EQ(RowCount(), rows);
   EXPECT_LT(dialog.JobList().FindItemByData(0), 0);
+  EXPECT_EQ(dialog.ShownJob(), source) << "the window went on to show no job";
   EXPECT_EQ(JobNames(), std::vector<std::string>{"Autumn"});
   EXPECT_GE(RowOf(other), 0);
+  ASSERT_EQ(answer.boxes().size(), 1u);
+  EXPECT_EQ(answer.boxes()[0].text, L"The job could not be copied.");
 }
 
 // The addresses a peer received, over all its messages.

@@ -17,7 +17,9 @@ constexpr WCHAR kNameTaken[] = L"The job name is already existed!";
 
 // Runs the dialog modally with the user's steps; a dialog still open after them is cancelled.
 int RunModal(CDialog& dialog, std::vector<LoopScript::Step> steps) {
-  LoopScript script(std::move(steps), [&] { ::PostMessageW(dialog.m_hWnd, WM_COMMAND, IDCANCEL, 0); });
+  auto cancel = [&] { ::PostMessageW(dialog.m_hWnd, WM_COMMAND, IDCANCEL, 0); };
+  steps.emplace_back(cancel);
+  LoopScript script(std::move(steps), cancel);
   return static_cast<int>(dialog.DoModal());
 }
 
