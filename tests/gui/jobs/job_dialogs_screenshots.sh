@@ -4,24 +4,15 @@
 set -euo pipefail
 program=$1 prefix=$2 shots=$3 source_dir=$4
 . "$source_dir/scripts/program_display.sh"
-
-cleanup() {
-  WINEPREFIX=$prefix "$source_dir/scripts/wine_prefix.sh" stop "$prefix"
-  stop_virtual_display
-}
-trap cleanup EXIT
-
-start_virtual_display
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winedbg.exe=d" LC_ALL=C.UTF-8
-export TORVANE_SOURCE_DIR=$source_dir TORVANE_SHOWCASE_SECONDS=5
-"$source_dir/scripts/wine_prefix.sh" start "$prefix" x11
+start_display_prefix "$prefix" "$source_dir"
+export TORVANE_SHOWCASE_SECONDS=5
 mkdir -p "$shots"
 
 wine "$program" --gtest_also_run_disabled_tests --gtest_filter='JobDialogs.DISABLED_Showcase' &
 pid=$!
-for name in "Job Clone" "Job Resend"; do
-  wait_for_window "^$name\$" 60 >/dev/null
+for name in Clone Resend; do
+  wait_for_window "^Job $name\$" 60 >/dev/null
   sleep 1
-  screenshot "$shots/job_${name#Job }.png"
+  screenshot "$shots/job_$name.png"
 done
 wait "$pid"
