@@ -10,6 +10,7 @@
 #include "torvane/tools/tool_support.h"
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -169,6 +170,7 @@ BEGIN_MESSAGE_MAP(CDlgPop3ManagerTest, CTabPageSSL)
   ON_CBN_SELCHANGE(IDC_POP3_CHOICE, OnMailboxChange)
   ON_BN_CLICKED(IDC_POP3_START, RunRetrievingTest)
   ON_WM_SIZE()
+  ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CDlgPop3ManagerTest::CDlgPop3ManagerTest(CDlgPop3Manager* manager) : m_pManager(manager) {}
@@ -211,7 +213,14 @@ void CDlgPop3ManagerTest::OnMailboxChange() {
   SetDlgItemText(IDC_RETRIEVE_RESULT, L"");
 }
 
+void CDlgPop3ManagerTest::OnDestroy() {
+  // The session finishes on its own thread; nobody waits for it any more.
+  m_retrieving.Cancel();
+  CTabPageSSL::OnDestroy();
+}
+
 void CDlgPop3ManagerTest::RunRetrievingTest() {
+  if (m_retrieving.IsRunning()) return;
   UpdateData(TRUE);
   if (m_strMailbox.IsEmpty()) return;
   const int pop3_no = torvane::FindPop3MailboxNo(m_strMailbox.ToUtf8());
@@ -219,18 +228,19 @@ void CDlgPop3ManagerTest::RunRetrievingTest() {
 
   CWnd* start = GetDlgItem(IDC_POP3_START);
   start->EnableWindow(FALSE);
-  torvane::HandleOnePendingMessage();
-  HCURSOR previous = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
   CEdit* result_edit = static_cast<CEdit*>(GetDlgItem(IDC_RETRIEVE_RESULT));
-  const torvane::RetrievingTestResult result = torvane::RetrieveMailboxNow(
-      pop3_no, reinterpret_cast<platform::WindowHandle>(result_edit->m_hWnd), torvane::HandleOnePendingMessage);
-  ::SetCursor(previous);
+  // The session's log reaches the edit by messages, which the wait below goes on handling.
+  const auto log = reinterpret_cast<platform::WindowHandle>(result_edit->m_hWnd);
+  auto result = std::make_shared<torvane::RetrievingTestResult>();
+  const bool ended =
+      m_retrieving.Run([pop3_no, log, result] { *result = torvane::RetrieveMailboxNow(pop3_no, log); });
+  if (!ended || !::IsWindow(m_hWnd)) return;
 
-  SetDlgItemText(IDC_RETRIEVE_SUMMARY, torvane::Wide(torvane::RetrievingSummary(result)));
-  if (result.outcome == torvane::kRetrieved) {
+  SetDlgItemText(IDC_RETRIEVE_SUMMARY, torvane::Wide(torvane::RetrievingSummary(*result)));
+  if (result->outcome == torvane::kRetrieved) {
     const int end = result_edit->GetWindowTextLength();
     result_edit->SetSel(end, end);
-    result_edit->ReplaceSel(torvane::Wide(result.list_text));
+    result_edit->ReplaceSel(torvane::Wide(result->list_text));
     const int caret = end >= 2 ? end - 2 : 0;
     result_edit->SetSel(caret, caret);
     result_edit->SendMessage(EM_SCROLLCARET);
