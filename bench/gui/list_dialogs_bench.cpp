@@ -97,8 +97,6 @@ double PreviewSeconds(const std::string& path, int* rows) {
   return seconds;
 }
 
-}  // namespace
-
 // The peak resident memory a preview of the file adds, in kB (the peak is reset first).
 long PreviewPeakKb(const std::string& path) {
   std::ofstream("/proc/self/clear_refs") << "5";
