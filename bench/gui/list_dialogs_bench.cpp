@@ -135,6 +135,9 @@ int main() {
   big_list.FieldEmail = "email";
   torvane::SaveRecipientsList(big_list);
 
+  // Measured first, before the rounds below leave the heap grown.
+  const long rss_before = StatusKb("VmRSS");
+  const long small_peak = PreviewPeakKb(small_csv), big_peak = PreviewPeakKb(csv);
   std::vector<double> manager, preview, editor;
   int manager_rows = 0, preview_rows = 0, editor_rows = 0;
   for (int round = 0; round < kRounds; ++round) {
@@ -142,13 +145,12 @@ int main() {
     preview.push_back(PreviewSeconds(csv, &preview_rows));
     editor.push_back(OpenEditorSeconds(big_list.RcptlistNo, &editor_rows));
   }
-  const long small_peak = PreviewPeakKb(small_csv), big_peak = PreviewPeakKb(csv);
   std::printf("list manager, %d lists: %d rows, open in %.3f s\n", kLists, manager_rows, Median(manager));
   std::printf("data preview, %ld-row text file: %d rows shown in %.4f s\n", kRows, preview_rows, Median(preview));
   std::printf("text list editor, %ld-row text file: %d rows shown, open in %.3f s\n", kRows, editor_rows,
               Median(editor));
-  std::printf("data preview peak memory: %ld kB for %ld rows, %ld kB for %ld rows\n", small_peak, kSmallRows, big_peak,
-              kRows);
+  std::printf("data preview peak memory over %ld kB resident: %ld kB more for %ld rows, %ld kB more for %ld rows\n",
+              rss_before, small_peak, kSmallRows, big_peak, kRows);
   std::system(("rm -rf " + home).c_str());
   return 0;
 }

@@ -1,5 +1,6 @@
 // The new-job wizard under Wine: its pages and buttons, the one-page mode, the name and clone checks, the account and
-// list choices with their summaries and create entries, and what it hands back (it stores no job itself).
+// list choices with their summaries and create entries (through the real account dialogs too), and what it hands
+// back (it stores no job itself; its entry stores the job it describes).
 #include "tests/gui/list_dialogs/list_test_support.h"
 
 #include "tests/gui/dialogs/account_test_support.h"
