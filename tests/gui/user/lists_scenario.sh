@@ -48,7 +48,9 @@ wait_for_line() {
 click() {
   local out=$1 kind=$2 id=$3 caption=$4 count=${5:-1} line
   line=$(wait_for_line "$out" "$kind" "$id" "$caption") || fail "no $kind $id in \"$caption\""
-  xdotool mousemove --sync "$(awk '{print $3}' <<<"$line")" "$(awk '{print $4}' <<<"$line")"
+  # Not --sync: a pointer already there (Next, then Finish in its place) never reports a move.
+  xdotool mousemove "$(awk '{print $3}' <<<"$line")" "$(awk '{print $4}' <<<"$line")"
+  sleep 0.15
   xdotool click --repeat "$count" --delay 80 1
   sleep 0.3
 }
