@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <regex>
 #include <set>
-#include <sys/resource.h>
 
 namespace torvane {
 namespace {
@@ -254,18 +253,7 @@ void SendWorker::SendSharingAddresses(bool in_memory) {
     }
   }
   JobRecord job = MakeJob(account.AccountNo, MakeList(rows), 8);
-  rlimit files{};
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
-  if (!in_memory) {
-    rlimit low = files;
-    low.rlim_cur = 200;  // short of five open files for each of 8 workers and 256 to spare
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
-  }
-  ASSERT_EQ(StartEngine(main_window_, log_edit_), 1);
-  ASSERT_EQ(StartJob(job.JobNo), 1);
-  const bool ended = JobEnded(job.JobNo, kJobFinished);
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
-  ASSERT_TRUE(ended);
+  ASSERT_TRUE(SendToTheEnd(job.JobNo, in_memory));
 
   auto received = server.Received();
   ASSERT_EQ(received.size(), rows.size()) << [&] { std::string all; for (const auto& m : received) all += m.at("rcpt") + " "; return all; }();
@@ -344,18 +332,7 @@ TEST_F(SendWorker, BodiesKeptInMemoryGoOutAsFromTheirFiles) {
       Run result;
       ResetJob(job.JobNo);
       const int before = server_.MessageCount();
-      rlimit files{};
-      EXPECT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
-      if (!in_memory) {
-        rlimit low = files;
-        low.rlim_cur = 200;
-        EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
-      }
-      EXPECT_EQ(StartEngine(main_window_, log_edit_), 1);
-      EXPECT_EQ(StartJob(job.JobNo), 1);
-      const bool ended = JobEnded(job.JobNo, kJobFinished);
-      EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
-      EXPECT_TRUE(ended);
+      EXPECT_TRUE(SendToTheEnd(job.JobNo, in_memory));
       EXPECT_EQ(FlushJobReport(job.JobNo, true), 1);
       for (int n = before + 1; n <= server_.MessageCount(); ++n) {
         result.messages.push_back(Comparable(test::ReadFile(dir_ / Numbered("received/%04d.eml", n))));
