@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <regex>
 #include <set>
+#include <string_view>
 
 namespace torvane {
 namespace {
@@ -271,25 +271,39 @@ void SendWorker::SendSharingAddresses(bool in_memory) {
   EXPECT_EQ(summary.Failed, 0);
 }
 
+// Replaces what follows each occurrence of the prefix, up to the first of the stop characters, by "*".
+void MaskAfter(std::string& text, std::string_view prefix, std::string_view stops) {
+  for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1)) {
+    const size_t from = at + prefix.size();
+    text.replace(from, std::min(text.find_first_of(stops, from), text.size()) - from, "*");
+  }
+}
+
 // What differs between two sends of the same job: the times, the messages' identifiers and multipart boundaries, and
 // the server's queue numbers.
 std::string Comparable(std::string text) {
-  static const std::regex boundary("boundary=\"([^\"]+)\"");
-  std::vector<std::string> found;
-  for (std::sregex_iterator it(text.begin(), text.end(), boundary), end; it != end; ++it) found.push_back((*it)[1]);
-  for (const std::string& name : found) {
-    for (size_t at; (at = text.find(name)) != std::string::npos;) text.replace(at, name.size(), "BOUNDARY");
+  constexpr std::string_view kBoundary = "boundary=\"";
+  std::vector<std::string> boundaries;
+  for (size_t at = text.find(kBoundary); at != std::string::npos; at = text.find(kBoundary, at + 1)) {
+    const size_t from = at + kBoundary.size();
+    boundaries.push_back(text.substr(from, text.find('"', from) - from));
   }
-  static const std::pair<std::regex, const char*> masks[] = {
-      {std::regex("\r\nDate: [^\r]*"), "\r\nDate: *"},
-      {std::regex("\r\nMessage-ID: [^\r]*"), "\r\nMessage-ID: *"},
-      {std::regex("with Velnor;\r\n\t[^\r]*"), "with Velnor;\r\n\t*"},
-      {std::regex("\\[\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\]"), "[*]"},
-      {std::regex("queued as \\d+"), "queued as *"},
-      {std::regex("SentTime=[^\r\n]*"), "SentTime=*"},
-  };
-  for (const auto& [pattern, mask] : masks) text = std::regex_replace(text, pattern, mask);
+  for (const std::string& name : boundaries) {
+    for (size_t at; !name.empty() && (at = text.find(name)) != std::string::npos;) text.replace(at, name.size(), "*");
+  }
+  MaskAfter(text, "\r\nDate: ", "\r");
+  MaskAfter(text, "\r\nMessage-ID: ", "\r");
+  MaskAfter(text, "with Velnor;\r\n\t", "\r");
+  MaskAfter(text, "queued as ", " \r\n)");
+  MaskAfter(text, "SentTime=", "\r\n");
   return text;
+}
+
+// The same for a log, whose lines start with their time: "[yy-mm-dd hh:mm:ss] ".
+std::string ComparableLog(std::string text) {
+  MaskAfter(text, "\n[", "]");
+  MaskAfter(text, "\xEF\xBB\xBF[", "]");
+  return Comparable(std::move(text));
 }
 
 // A worker hands a body to the library as text where the library reads it the same as from its file: the messages
@@ -337,7 +351,7 @@ TEST_F(SendWorker, BodiesKeptInMemoryGoOutAsFromTheirFiles) {
       for (int n = before + 1; n <= server_.MessageCount(); ++n) {
         result.messages.push_back(Comparable(test::ReadFile(dir_ / Numbered("received/%04d.eml", n))));
       }
-      result.log = Comparable(test::ReadFile(JobFilePath(job.JobNo, ".log")));
+      result.log = ComparableLog(test::ReadFile(JobFilePath(job.JobNo, ".log")));
       result.report = Comparable(test::ReadFile(JobFilePath(job.JobNo, ".rpt")));
       return result;
     };
