@@ -425,7 +425,9 @@ void CDlgComposeHtml::SetFormattingShown(bool shown) {
 
 CString CDlgComposeHtml::CurrentEditorHtml(BOOL clear_dirty) {
   CString html;
-  if (SUCCEEDED(m_editor.GetDocumentHtml(html, clear_dirty))) return html;
+  // Until the body's load has ended the document is a blank page or half the body; the working copy being loaded is
+  // the body then.
+  if (!m_loadPending && !m_editor.GetBusy() && SUCCEEDED(m_editor.GetDocumentHtml(html, clear_dirty))) return html;
   // No document to ask (no engine): the working copy still holds the body as loaded.
   ReadHtmlWorkingCopy(m_strHtmlPath, &html);
   return html;
