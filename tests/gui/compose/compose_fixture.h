@@ -11,6 +11,7 @@
 #include "torvane/core/store/job_file.h"
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ struct JobFiles {
   std::string job, text, html;
   bool operator==(const JobFiles&) const = default;
 };
+
+inline void PrintTo(const JobFiles& files, std::ostream* out) {
+  *out << "\n[job]\n" << files.job << "\n[text]\n" << files.text << "\n[html]\n" << files.html << "\n";
+}
 
 inline constexpr INT_PTR kStuck = 99;
 // Text no ANSI code page holds in full.
