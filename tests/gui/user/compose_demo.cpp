@@ -149,7 +149,7 @@ void CALLBACK WriteLayout(HWND, UINT, UINT_PTR, DWORD) {
   std::string out = "writes " + std::to_string(++layout_writes) + "\n";
   out += "page " + std::to_string(shown_window->CurrentPage()) + "\n";
   auto& html = static_cast<CDlgComposeHtml&>(*shown_window->PageWindow(torvane::compose::kPageHtml));
-  const bool loaded = html.m_hWnd && !html.m_editor.GetBusy() && html.m_editor.AttachDocument();
+  const bool loaded = html.m_hWnd && !html.IsBodyLoading() && html.m_editor.AttachDocument();
   out += std::string("html-loaded ") + (loaded ? "1" : "0") + "\n";
   for (int page = torvane::compose::kPageHtml; page <= torvane::compose::kPageTest; ++page) {
     const int tab = shown_window->m_tabs.FindItemByData(page);
