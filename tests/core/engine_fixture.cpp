@@ -182,6 +182,13 @@ bool EngineTest::JobEnded(int job_no, int status) {
   });
 }
 
+bool EngineTest::SendToTheEnd(int job_no, bool in_memory) {
+  const FewOpenFiles few(!in_memory);
+  if (few.lowered() == in_memory) return false;
+  return torvane::StartEngine(main_window_, log_edit_) == 1 && torvane::StartJob(job_no) == 1 &&
+         JobEnded(job_no, torvane::kJobFinished);
+}
+
 std::vector<std::string> EngineTest::WindowMessages() const {
   std::vector<std::string> texts;
   for (const auto& m : platform::memory_window::Messages(main_window_)) {

@@ -10,11 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace test {
@@ -39,6 +41,28 @@ class MailServer {
 // Threads of this process now.
 int ThreadCount();
 
+// Lowers the process's limit of open files for its lifetime: too low for the workers' files in memory, so that they
+// write each message to files in the mail folder instead.
+class FewOpenFiles {
+ public:
+  explicit FewOpenFiles(bool lower) {
+    if (!lower || getrlimit(RLIMIT_NOFILE, &saved_) != 0) return;
+    rlimit fewer = saved_;
+    fewer.rlim_cur = std::min<rlim_t>(saved_.rlim_cur, 200);
+    lowered_ = setrlimit(RLIMIT_NOFILE, &fewer) == 0;
+  }
+  ~FewOpenFiles() {
+    if (lowered_) setrlimit(RLIMIT_NOFILE, &saved_);
+  }
+  FewOpenFiles(const FewOpenFiles&) = delete;
+  FewOpenFiles& operator=(const FewOpenFiles&) = delete;
+  bool lowered() const { return lowered_; }
+
+ private:
+  rlimit saved_{};
+  bool lowered_ = false;
+};
+
 // Polls until the condition holds; false when it still does not after the limit.
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(60));
 
@@ -58,6 +82,9 @@ class EngineTest : public testing::Test {
   bool NoJobThreadLeft();
   int JobStatus(int job_no);
   bool JobEnded(int job_no, int status);
+  // Starts the engine and the job and waits until it finished. With in_memory false under a limit of open files too
+  // low for the workers' files in memory, so that they use the mail folder. False when any step failed.
+  bool SendToTheEnd(int job_no, bool in_memory);
   // The engine messages the main window received, as "800B:1" texts in order.
   std::vector<std::string> WindowMessages() const;
 

@@ -19,7 +19,6 @@
 #include <map>
 #include <string>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -98,27 +97,7 @@ class LocalFailure : public test::EngineTest {
   test::MailServer server_{dir_, "received"};
 };
 
-// Lowers the process's limit of open files for its lifetime: too low for the workers' files in memory, so that they
-// write each message to files in the mail folder instead.
-class FewOpenFiles {
- public:
-  explicit FewOpenFiles(bool lower) {
-    if (!lower || getrlimit(RLIMIT_NOFILE, &saved_) != 0) return;
-    rlimit fewer = saved_;
-    fewer.rlim_cur = std::min<rlim_t>(saved_.rlim_cur, 200);
-    lowered_ = setrlimit(RLIMIT_NOFILE, &fewer) == 0;
-  }
-  ~FewOpenFiles() {
-    if (lowered_) setrlimit(RLIMIT_NOFILE, &saved_);
-  }
-  FewOpenFiles(const FewOpenFiles&) = delete;
-  FewOpenFiles& operator=(const FewOpenFiles&) = delete;
-  bool lowered() const { return lowered_; }
-
- private:
-  rlimit saved_{};
-  bool lowered_ = false;
-};
+using test::FewOpenFiles;
 
 // A file that cannot be written, with one worker so that the address it meets is known: before the send (the
 // recipient stays pending) or after it (the message counts as sent). The message files are in the mail folder only

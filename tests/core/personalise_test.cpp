@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace torvane {
 namespace {
@@ -156,7 +158,8 @@ TEST_F(Personalise, AMessageIsLoadedFromItsJob) {
 }
 
 // A send worker reads the job's message, bodies and global fields once and personalises a copy per recipient, into
-// files of its own in memory: every record and file must come out as when each message is prepared from the job.
+// files of its own in memory or as texts the library reads as it would read the files: every record, and what the
+// library reads of each body, must come out as when each message is prepared from the job.
 TEST_F(Personalise, AMessageFromTheJobsTemplateEqualsOneFromTheJob) {
   const int job_no = BuiltJob(kList);
   SetGlobalField("Company", "ACME (%City%)");
@@ -166,14 +169,20 @@ TEST_F(Personalise, AMessageFromTheJobsTemplateEqualsOneFromTheJob) {
     const char* text;  // the stored text, or what the job's body file holds
     int html_from_file;
     const char* html;
-    const char* ann_text;  // the text body personalised for ann@x.org
+    const char* ann_text;  // the text body personalised for ann@x.org, as the library reads it
+    bool text_as_file, html_as_file;  // in memory, the body still goes through its file
   };
   const Case cases[] = {
       {"bodies from the job's files", 1, "Dear (%FirstName%) of [%Company%]", 1, "<p>(%Name%)</p>",
-       "Dear Ann of ACME Oslo"},
-      {"bodies given as text", 0, "Text (%City%)", 0, "<b>[%Company%]</b>", "Text Oslo"},
-      {"empty bodies", 1, "", 0, "", ""},
+       "Dear Ann of ACME Oslo", false, false},
+      {"bodies given as text", 0, "Text (%City%)", 0, "<b>[%Company%]</b>", "Text Oslo", false, false},
+      {"line ends of every kind", 1, "a (%City%)\nb\rc\r\n", 1, "<p>\r(%Name%)\n", "a Oslo\r\nb\r\nc\r\n", false, false},
+      {"empty bodies", 1, "", 0, "", "", false, true},
+      {"bodies their files change", 0, "Caf\xE9 (%City%)", 0, "\xFF\xFE<p>(%City%)</p>", "Caf\xEF\xBF\xBD Oslo", true,
+       true},
   };
+  // What the library reads of a body: its file's text, or the text itself.
+  auto read = [](const std::string& body, int from_file) { return from_file ? velnor::ReadTextFile(body) : body; };
   for (const Case& c : cases) {
     JobMessageRecord stored;
     stored.JobNo = job_no;
@@ -191,35 +200,102 @@ TEST_F(Personalise, AMessageFromTheJobsTemplateEqualsOneFromTheJob) {
     JobMessageTemplate shared;
     ASSERT_EQ(LoadJobMessageTemplate(job_no, shared), 1) << c.what;
     for (const char* address : {"ann@x.org", "Nameless@X.org"}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + address);
       JobMessageRecord from_job;
       ASSERT_EQ(PrepareRecipientMessage(job_no, from_job, Account(job_no), address), 1);
       const std::string text = test::ReadFile(from_job.MailText), html = test::ReadFile(from_job.MailHtml);
       JobMessageRecord from_template;
       PrepareRecipientMessage(shared, from_template, Account(job_no), address);
-      EXPECT_EQ(from_template, from_job) << c.what << ", " << address;
-      EXPECT_EQ(test::ReadFile(from_template.MailText), text) << c.what << ", " << address;
-      EXPECT_EQ(test::ReadFile(from_template.MailHtml), html) << c.what << ", " << address;
+      EXPECT_EQ(from_template, from_job);
+      EXPECT_EQ(test::ReadFile(from_template.MailText), text);
+      EXPECT_EQ(test::ReadFile(from_template.MailHtml), html);
       const platform::MemoryFile eml, txt, htm;
       ASSERT_TRUE(eml.ok() && txt.ok() && htm.ok());
       const MessagePaths memory{eml.path(), txt.path(), htm.path()};
       JobMessageRecord in_memory;
       EXPECT_EQ(PrepareRecipientMessage(shared, in_memory, Account(job_no), address, nullptr, &memory), 1);
       EXPECT_EQ(in_memory.MessageFile, eml.path());
-      EXPECT_EQ(in_memory.MailText, txt.path());
-      EXPECT_EQ(in_memory.MailHtml, htm.path());
-      EXPECT_EQ(test::ReadFile(in_memory.MailText), text) << c.what << ", " << address;
-      EXPECT_EQ(test::ReadFile(in_memory.MailHtml), html) << c.what << ", " << address;
+      EXPECT_EQ(in_memory.TextFromFile, c.text_as_file ? 1 : 0);
+      EXPECT_EQ(in_memory.HtmlFromFile, c.html_as_file ? 1 : 0);
+      EXPECT_EQ(read(in_memory.MailText, in_memory.TextFromFile), velnor::ReadTextFile(from_job.MailText));
+      EXPECT_EQ(read(in_memory.MailHtml, in_memory.HtmlFromFile), velnor::ReadTextFile(from_job.MailHtml));
+      if (c.text_as_file) {
+        EXPECT_EQ(in_memory.MailText, txt.path());
+        EXPECT_EQ(test::ReadFile(in_memory.MailText), text);
+      }
+      if (c.html_as_file) {
+        EXPECT_EQ(in_memory.MailHtml, htm.path());
+        EXPECT_EQ(test::ReadFile(in_memory.MailHtml), html);
+      }
       in_memory.MessageFile = from_job.MessageFile;
       in_memory.MailText = from_job.MailText;
       in_memory.MailHtml = from_job.MailHtml;
-      EXPECT_EQ(in_memory, from_job) << c.what << ", " << address;
+      in_memory.TextFromFile = in_memory.HtmlFromFile = 1;
+      EXPECT_EQ(in_memory, from_job);
       if (address[0] == 'a') {
-        EXPECT_EQ(velnor::ReadTextFile(from_template.MailText), c.ann_text) << c.what;
+        EXPECT_EQ(velnor::ReadTextFile(from_template.MailText), c.ann_text);
       }
     }
   }
   JobMessageTemplate missing;
   EXPECT_EQ(LoadJobMessageTemplate(job_no + 100, missing), 0);
+}
+
+// A body handed to the library as text must be exactly what the library reads from the file the body would have been
+// written to, or be refused (and then written). Named cases, then texts made of the bytes that matter in every order.
+TEST(BodyAsRead, EqualsTheFileReadBackOrIsRefused) {
+  struct Case {
+    const char* what;
+    std::string text;
+    bool utf8_in_memory, code_page_in_memory;
+  };
+  const Case cases[] = {
+      {"plain lines", "Dear Ann,\r\nline\r\n", true, true},
+      {"no line end at the end", "a\r\nb", true, true},
+      {"lone LF and CR", "a\nb\rc\n", true, true},
+      {"CR CR LF is two line ends", "a\r\r\nb", true, true},
+      {"LF CR is two line ends", "a\n\rb", true, true},
+      {"only line ends", "\r\n\n\r\r", true, true},
+      {"empty", "", true, false},
+      {"names in UTF-8", "M\xC3\xBCller \xE2\x82\xAC \xF0\x9F\x98\x80", true, true},
+      {"a mark as its first character", "\xEF\xBB\xBFtext", true, false},
+      {"UTF-16 marks as first bytes", "\xFF\xFEt", false, false},
+      {"big-endian mark as first bytes", "\xFE\xFFt", false, false},
+      {"a Latin-1 byte", "caf\xE9\r\n", false, true},
+      {"a cut sequence before a line end", "\xE2\x82\r\n", false, true},
+      {"an encoded surrogate", "\xED\xA0\x80", false, true},
+      {"an overlong form", "\xC0\xAF", false, true},
+      {"a NUL", std::string("a\0b", 3), false, false},
+  };
+  const platform::MemoryFile file;
+  ASSERT_TRUE(file.ok());
+  const std::string& path = file.path();
+  auto check = [&](const std::string& text, int kind) -> std::optional<std::string> {
+    std::optional<std::string> in_memory = BodyAsRead(kind, text);
+    if (in_memory) {
+      EXPECT_EQ(velnor::WriteTextFile(kind, false, path, text), 1);
+      EXPECT_EQ(*in_memory, velnor::ReadTextFile(path)) << testing::PrintToString(text) << " kind " << kind;
+    }
+    return in_memory;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(check(c.text, kWriteUtf8).has_value(), c.utf8_in_memory);
+    EXPECT_EQ(check(c.text, kWriteCodePage).has_value(), c.code_page_in_memory);
+  }
+  // Every text of up to four of these bytes, in each kind.
+  const std::string bytes("\r\na\xC3\xA9\xEF\xBB\xBF\xFF\xFE", 10);
+  std::vector<std::string> texts{""};
+  for (int length = 1; length <= 4; ++length) {
+    std::vector<std::string> longer;
+    for (const std::string& text : texts) {
+      for (char byte : bytes) longer.push_back(text + byte);
+    }
+    for (const std::string& text : longer) {
+      for (int kind : {kWriteUtf8, kWriteCodePage}) check(text, kind);
+    }
+    texts = std::move(longer);
+  }
 }
 
 TEST_F(Personalise, MergeFieldsReplacesEveryOccurrenceOnce) {

@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <set>
-#include <sys/resource.h>
+#include <string_view>
 
 namespace torvane {
 namespace {
@@ -253,18 +253,7 @@ void SendWorker::SendSharingAddresses(bool in_memory) {
     }
   }
   JobRecord job = MakeJob(account.AccountNo, MakeList(rows), 8);
-  rlimit files{};
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
-  if (!in_memory) {
-    rlimit low = files;
-    low.rlim_cur = 200;  // short of four open files for each of 8 workers and 256 to spare
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
-  }
-  ASSERT_EQ(StartEngine(main_window_, log_edit_), 1);
-  ASSERT_EQ(StartJob(job.JobNo), 1);
-  const bool ended = JobEnded(job.JobNo, kJobFinished);
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
-  ASSERT_TRUE(ended);
+  ASSERT_TRUE(SendToTheEnd(job.JobNo, in_memory));
 
   auto received = server.Received();
   ASSERT_EQ(received.size(), rows.size()) << [&] { std::string all; for (const auto& m : received) all += m.at("rcpt") + " "; return all; }();
@@ -280,6 +269,103 @@ void SendWorker::SendSharingAddresses(bool in_memory) {
   LoadResultSummary(job.JobNo, &summary);
   EXPECT_EQ(summary.Succeeded, static_cast<int>(rows.size()));
   EXPECT_EQ(summary.Failed, 0);
+}
+
+// Replaces what follows each occurrence of the prefix, up to the first of the stop characters, by "*".
+void MaskAfter(std::string& text, std::string_view prefix, std::string_view stops) {
+  for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1)) {
+    const size_t from = at + prefix.size();
+    text.replace(from, std::min(text.find_first_of(stops, from), text.size()) - from, "*");
+  }
+}
+
+// What differs between two sends of the same job: the times, the messages' identifiers and multipart boundaries, and
+// the server's queue numbers.
+std::string Comparable(std::string text) {
+  constexpr std::string_view kBoundary = "boundary=\"";
+  std::vector<std::string> boundaries;
+  for (size_t at = text.find(kBoundary); at != std::string::npos; at = text.find(kBoundary, at + 1)) {
+    const size_t from = at + kBoundary.size();
+    boundaries.push_back(text.substr(from, text.find('"', from) - from));
+  }
+  for (const std::string& name : boundaries) {
+    for (size_t at; !name.empty() && (at = text.find(name)) != std::string::npos;) text.replace(at, name.size(), "*");
+  }
+  MaskAfter(text, "\r\nDate: ", "\r");
+  MaskAfter(text, "\r\nMessage-ID: ", "\r");
+  MaskAfter(text, "with Velnor;\r\n\t", "\r");
+  MaskAfter(text, "queued as ", " \r\n)");
+  MaskAfter(text, "SentTime=", "\r\n");
+  return text;
+}
+
+// The same for a log, whose lines start with their time: "[yy-mm-dd hh:mm:ss] ".
+std::string ComparableLog(std::string text) {
+  MaskAfter(text, "\n[", "]");
+  MaskAfter(text, "\xEF\xBB\xBF[", "]");
+  return Comparable(std::move(text));
+}
+
+// A worker hands a body to the library as text where the library reads it the same as from its file: the messages
+// that go out, the job's log and its report must be the same as when every body goes through a file in the mail
+// folder (where a process's limit of open files leaves no room in memory). Bodies the files change are among them: a
+// name that is no UTF-8, an HTML body that starts with a byte-order mark, an empty HTML body; and bodies the message
+// does not show, which the library does not read from their files: an HTML body with a picture beside a text-only
+// message, a text body the message's charset cannot hold beside an HTML-only one.
+TEST_F(SendWorker, BodiesKeptInMemoryGoOutAsFromTheirFiles) {
+  AccountRecord account = MakeAccount(server_.port());
+  const std::vector<std::string> rows = {"ann@example.test,Ann,Oslo", "jose@example.test,Jos\xC3\xA9,\xEF\xBB\xBFRome",
+                                         "cafe@example.test,Caf\xE9,Paris", "empty@example.test,Nobody,"};
+  const std::string picture = dir_ / "picture.png";
+  test::WriteFile(picture, "\x89PNG\r\n\x1A\n");
+  struct Case {
+    const char* what;
+    int type;
+    std::string html;
+  };
+  const Case cases[] = {
+      {"text and HTML", kMailHtmlAndText, "(%City%)"},
+      {"text only", kMailText, "(%City%)<img src=\"" + picture + "\">"},
+      {"HTML only", kMailHtml, "(%City%)<p>(%Name%)</p>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    JobRecord job = MakeJob(account.AccountNo, MakeList(rows), 1);
+    JobMessageRecord message;
+    ASSERT_EQ(LoadJobMessage(job.JobNo, &message), 1);
+    message.MailType = c.type;
+    message.Charset = "iso-8859-1";
+    ASSERT_EQ(SaveJobMessage(message), 1);
+    test::WriteFile(JobFilePath(job.JobNo, ".txt"), "(%Name%) of (%City%),\r\nthe news.\n\xE2\x82\xAC\r\n");
+    test::WriteFile(JobFilePath(job.JobNo, ".htm"), c.html);
+    struct Run {
+      std::vector<std::string> messages;  // as received, in the order sent
+      std::string log, report;
+    };
+    auto run = [&](bool in_memory) {
+      Run result;
+      ResetJob(job.JobNo);
+      const int before = server_.MessageCount();
+      EXPECT_TRUE(SendToTheEnd(job.JobNo, in_memory));
+      EXPECT_EQ(FlushJobReport(job.JobNo, true), 1);
+      for (int n = before + 1; n <= server_.MessageCount(); ++n) {
+        result.messages.push_back(Comparable(test::ReadFile(dir_ / Numbered("received/%04d.eml", n))));
+      }
+      result.log = ComparableLog(test::ReadFile(JobFilePath(job.JobNo, ".log")));
+      result.report = Comparable(test::ReadFile(JobFilePath(job.JobNo, ".rpt")));
+      return result;
+    };
+    const Run memory = run(true);
+    ASSERT_EQ(memory.messages.size(), rows.size());
+    EXPECT_NE(memory.messages[0].find("Content-Type: text/"), std::string::npos) << memory.messages[0];
+    const Run files = run(false);
+    ASSERT_EQ(files.messages.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(memory.messages[i], files.messages[i]) << rows[i];
+    EXPECT_EQ(memory.log, files.log);
+    EXPECT_NE(memory.log.find("Sent OK => empty@example.test"), std::string::npos) << memory.log;
+    EXPECT_EQ(memory.report, files.report);
+    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "mail"));
+  }
 }
 
 TEST_F(SendWorker, AJobWhoseRecipientsCannotBeReadIsPausedNotFinished) {

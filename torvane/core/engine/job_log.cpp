@@ -31,14 +31,25 @@ std::string JobLogTag(int job_no, std::string_view job_name) {
   return tag.append(job_name).append(" ");
 }
 
-int AppendLogFile(const std::string& path, std::string_view text) {
-  platform::FileDescriptor fd(open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
-  if (fd.get() < 0 && errno == ENOENT) {
-    CreateWithMark(path);
-    fd.reset(open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+int LogFile::Append(std::string_view text) {
+  if (fd_.get() < 0) {
+    fd_.reset(open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    if (fd_.get() < 0 && errno == ENOENT) {
+      CreateWithMark(path_);
+      fd_.reset(open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+    }
+    if (fd_.get() < 0) return 0;
   }
-  if (fd.get() < 0) return 0;
-  return platform::WriteAll(fd.get(), text) ? 1 : 0;
+  const bool written = platform::WriteAll(fd_.get(), text);
+  // Let go after a failure too: a file in the way may be gone by the next try.
+  if (!written || !keep_open_) {
+    const int error = errno;  // says why to the caller
+    fd_.reset();
+    errno = error;
+  }
+  return written ? 1 : 0;
 }
+
+int AppendLogFile(const std::string& path, std::string_view text) { return LogFile(path, false).Append(text); }
 
 }  // namespace torvane

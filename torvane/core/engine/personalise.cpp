@@ -1,5 +1,6 @@
 #include "torvane/core/engine/personalise.h"
 
+#include "platform/utf8.h"
 #include "torvane/core/report/job_report.h"
 #include "torvane/core/report/report_names.h"
 #include "torvane/core/store/account_file.h"
@@ -11,6 +12,8 @@
 #include "torvane/core/text/text_format.h"
 #include "velnor/text_file.h"
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -18,9 +21,6 @@ namespace torvane {
 namespace {
 
 constexpr std::string_view kPreview = "Preview";
-// Kinds of WriteTextFile.
-constexpr int kWriteUtf8 = 2;
-constexpr int kWriteCodePage = 0;
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
@@ -77,11 +77,27 @@ void ReadBodyFile(int job_no, std::string_view extension, std::string& body, int
   from_file = 0;
 }
 
-// Merges one body and writes it to its file; the body then names that file. False when the file could not be written.
+// How a body reaches the library: through its file; as the text read back from its file when that can be had without
+// the file; or, for a body the message does not show, as the empty text the library holds when it refuses the file.
+enum class BodyRoute { kFile, kTextWhenSame, kNotShown };
+
+// Merges one body and hands it over by the route; through its file the body then names that file. False when the file
+// could not be written.
 bool PersonaliseBody(int job_no, const MergeSet& merge, const std::string& path, std::string_view extension, int kind,
-                     std::string& body, int& from_file) {
+                     BodyRoute route, std::string& body, int& from_file) {
+  if (route == BodyRoute::kNotShown) {
+    body.clear();
+    from_file = 0;
+    return true;
+  }
   ReadBodyFile(job_no, extension, body, from_file);
   merge.Apply(body);
+  if (route == BodyRoute::kTextWhenSame) {
+    if (std::optional<std::string> read = BodyAsRead(kind, body)) {
+      body = std::move(*read);
+      return true;
+    }
+  }
   const int written = velnor::WriteTextFile(kind, false, path, body);
   from_file = 1;
   body = path;
@@ -102,6 +118,12 @@ std::string Personalise(int job_no, const Fields& global_fields, JobMessageRecor
   message.ReturnPath = account.BouncedTo;
   for (std::string& value : message.XFieldValues) merge.Apply(value);
 
+  // The library does not read a body of a kind the message does not show from its file.
+  const bool in_memory = paths != nullptr;
+  auto route = [&](int shown_without) {
+    if (!in_memory) return BodyRoute::kFile;
+    return message.MailType == shown_without ? BodyRoute::kNotShown : BodyRoute::kTextWhenSame;
+  };
   MessagePaths named;
   if (!paths) {
     named.eml = address.empty() ? DataFilePath("", ".eml", job_no, kMiscFolder)
@@ -111,16 +133,55 @@ std::string Personalise(int job_no, const Fields& global_fields, JobMessageRecor
     paths = &named;
   }
   message.MessageFile = paths->eml;
-  if (!PersonaliseBody(job_no, merge, paths->txt, ".txt", kWriteUtf8, message.MailText, message.TextFromFile)) {
+  if (!PersonaliseBody(job_no, merge, paths->txt, ".txt", kWriteUtf8, route(kMailHtml), message.MailText,
+                       message.TextFromFile)) {
     return message.MailText;
   }
-  if (!PersonaliseBody(job_no, merge, paths->htm, ".htm", kWriteCodePage, message.MailHtml, message.HtmlFromFile)) {
+  if (!PersonaliseBody(job_no, merge, paths->htm, ".htm", kWriteCodePage, route(kMailText), message.MailHtml,
+                       message.HtmlFromFile)) {
     return message.MailHtml;
   }
   return {};
 }
 
 }  // namespace
+
+std::optional<std::string> BodyAsRead(int kind, std::string_view text) {
+  // Handed over as a C string, the text would end at a NUL.
+  if (text.find('\0') != std::string_view::npos) return std::nullopt;
+  if (kind == kWriteUtf8) {
+    // The writer puts U+FFFD for what is no UTF-8.
+    for (size_t pos = 0; pos < text.size();) {
+      if (static_cast<unsigned char>(text[pos]) < 0x80) {
+        ++pos;
+        continue;
+      }
+      bool bad = false;
+      platform::utf8::Next(text, pos, bad);
+      if (bad) return std::nullopt;
+    }
+  } else if (kind == kWriteCodePage) {
+    // The reader takes these first bytes for a byte-order mark.
+    for (std::string_view mark : {"\xFF\xFE", "\xFE\xFF", "\xEF\xBB\xBF"}) {
+      if (text.starts_with(mark)) return std::nullopt;
+    }
+    // An empty HTML body read from a file is empty, given as text it is a blank page.
+    if (text.empty()) return std::nullopt;
+  } else {
+    return std::nullopt;
+  }
+  // The reader ends a line at CR LF, CR or LF, and joins the lines with CR LF.
+  std::string read;
+  read.reserve(text.size() + text.size() / 16);
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t end = std::min(text.find_first_of("\r\n", pos), text.size());
+    read.append(text, pos, end - pos);
+    if (end == text.size()) break;
+    read += "\r\n";
+    pos = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+  }
+  return read;
+}
 
 void MergeFields(int job_no, std::string& text, std::string_view address) {
   MergeSet(ReadGlobalFieldList(), job_no, address).Apply(text);

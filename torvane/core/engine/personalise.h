@@ -8,6 +8,7 @@
 
 #include "torvane/core/store/job_file.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,10 +25,22 @@ struct JobMessageTemplate {
   std::vector<std::pair<std::string, std::string>> global_fields;
 };
 
-// Where a personalised message and its bodies are written, in place of the files named after the recipient.
+// Where a personalised message and its bodies are written, in place of the files named after the recipient: files in
+// memory, kept by a send worker for its run. A body the library reads the same from a text as from a file is then
+// handed over as that text instead of being written to its file.
 struct MessagePaths {
   std::string eml, txt, htm;
 };
+
+// Kinds of body file: the plain-text body is written in UTF-8 with its mark, the HTML body in the code page.
+inline constexpr int kWriteUtf8 = 2;
+inline constexpr int kWriteCodePage = 0;
+
+// The text the library reads back from a body file written in the kind, when it can be told without the file: the
+// text with each line end (CR LF, CR or LF) as CR LF. Nothing for a text that a file changes in other ways (malformed
+// UTF-8 in a UTF-8 file, first bytes that read as a byte-order mark in a code-page file), for one that holds a NUL,
+// and for an empty HTML body (the library takes an empty HTML text for a blank page, an empty file for nothing).
+std::optional<std::string> BodyAsRead(int kind, std::string_view text);
 
 // Personalises the message for the address; an empty address prepares the job's preview instead (files in `misc`,
 // named by the job number alone). A message whose JobNo is 0 is loaded from the job first. Afterwards MessageFile is
@@ -39,7 +52,8 @@ int PrepareRecipientMessage(int job_no, JobMessageRecord& message, const Account
 // Reads the job's message, its body files and the global merge fields; 0 when the message cannot be loaded.
 int LoadJobMessageTemplate(int job_no, JobMessageTemplate& out);
 // The same as the function above with a copy of the template's message, and its global fields instead of the store's.
-// With paths, the message and its bodies go there. 0 when a personalised body could not be written (a full disk),
+// With paths, the message and its bodies go there, or a body stays in the message as the text read back from its
+// file would be (its FromFile flag 0). 0 when a personalised body could not be written (a full disk),
 // with that file's path in unwritten; else 1.
 int PrepareRecipientMessage(const JobMessageTemplate& shared, JobMessageRecord& message, const AccountRecord& account,
                             std::string_view address, std::string* unwritten = nullptr,

@@ -22,6 +22,9 @@ namespace {
 using std::chrono::milliseconds;
 
 constexpr milliseconds kTick{10};
+// Between passes the thread only watches the clock and the run flag: waking a hundred times a second would take CPU
+// time from the send workers for nothing.
+constexpr milliseconds kIdleTick{100};
 constexpr int kUtf8File = 2;  // WriteTextFile's kind for UTF-8
 // A pass is bounded whatever the server says: a count beyond what any mailbox holds is not walked (at a message each
 // tick, a million takes hours), and a mailbox whose messages fail one after the other is left for the next pass.
@@ -189,7 +192,7 @@ void Pop3TimerThread(const Pop3ThreadStart& start) {
       RetrieveAllMailboxes(run_flag, start.log_edit);
       last_pass = std::chrono::steady_clock::now();
     }
-    Pause();  // short sleeps: the thread ends within a tick of the flag being cleared
+    std::this_thread::sleep_for(kIdleTick);  // short sleeps: the thread ends within a tick of the flag being cleared
   }
   if (start.on_exit) start.on_exit();
 }

@@ -57,14 +57,14 @@ struct Outcome {
 
 // The session log goes to the job's log file and the main window's log pane; without a pane nothing is logged. A log
 // file that does not take it leaves the text in outcome.unlogged.
-void LogSession(SendEngineTable& table, const JobRecord& job, MailSessionWrapper& mail, Outcome& outcome) {
+void LogSession(SendEngineTable& table, const JobRecord& job, MailSessionWrapper& mail, LogFile& log_file,
+                Outcome& outcome) {
   platform::WindowHandle edit = table.log_edit.load();
   std::string log;
   if (!edit || !VelnorSendQueryLog(mail, log)) return;
   log = ReplaceAll(log, "======", JobLogTag(job.JobNo, job.JobName)) + "\r\n";
-  const std::string path = JobFilePath(job.JobNo, ".log");
-  if (!AppendLogFile(path, log)) {
-    if (outcome.failure.empty()) outcome.failure = CannotWrite(path);
+  if (!log_file.Append(log)) {
+    if (outcome.failure.empty()) outcome.failure = CannotWrite(log_file.path());
     outcome.unlogged = log;
   }
   AppendToLogEdit(log, kLogEditLimit, edit);
@@ -106,7 +106,7 @@ void RemoveMessageFiles(const JobMessageRecord& message, const MessagePaths* in_
 // deleted afterwards. A message whose files cannot be written is not sent: the recipient's entry stays as it was.
 Outcome SendToAddress(SendEngineTable& table, const JobRecord& job, const AccountRecord& account,
                       const JobMessageTemplate& shared, const std::string& address, const MessagePaths* in_memory,
-                      SlotState run) {
+                      LogFile& log_file, SlotState run) {
   Outcome outcome;
   JobMessageRecord message;
   std::string unwritten;
@@ -132,7 +132,7 @@ Outcome SendToAddress(SendEngineTable& table, const JobRecord& job, const Accoun
   outcome.result = StoreResults(job.JobNo, mail, sent, run, stored);
   if (!stored) outcome.failure = CannotWrite(JobFilePath(job.JobNo, ".rpt"));
   RemoveMessageFiles(message, in_memory);
-  LogSession(table, job, mail, outcome);
+  LogSession(table, job, mail, log_file, outcome);
   return outcome;
 }
 
@@ -295,14 +295,16 @@ void JobWorkerLoop(const JobThreadStart& start) {
   }
 
   // The message and its bodies, rewritten for each address, live in memory: the same bytes go out as from files in
-  // the mail folder, without making and deleting three files there for every message. Each worker then holds three
-  // more open files beside its connection; with more workers than the process's limit of open files has room for,
-  // they use the mail folder.
-  constexpr long kFilesPerWorker = 4, kFilesToSpare = 256;
+  // the mail folder, without making and deleting three files there for every message. A body goes to the library as
+  // text where it reads the same as from its file, else through a file in memory. Each worker then holds three files
+  // in memory and its job's log open beside its connection; with more workers than the process's limit of open files
+  // has room for, they use the mail folder and open the log for each message.
+  constexpr long kFilesPerWorker = 5, kFilesToSpare = 256;
   const bool affordable = platform::OpenFilesAllow(kFilesPerWorker * std::max(job.Threads, 1) + kFilesToSpare);
   const platform::MemoryFile eml(affordable), txt(affordable), htm(affordable);
   const MessagePaths memory{eml.path(), txt.path(), htm.path()};
   const MessagePaths* in_memory = eml.ok() && txt.ok() && htm.ok() ? &memory : nullptr;
+  LogFile log_file(JobFilePath(job_no, ".log"), in_memory != nullptr);
 
   // The pass ends at the end of the list, or when another worker finished the job; a stop ends the worker at once.
   bool reached_end = wait == Wait::kFinished;
@@ -342,7 +344,7 @@ void JobWorkerLoop(const JobThreadStart& start) {
       continue;
     }
 
-    Outcome outcome = SendToAddress(table, job, account, shared, address, in_memory, &state);
+    Outcome outcome = SendToAddress(table, job, account, shared, address, in_memory, log_file, &state);
     if (!outcome.sent) {
       // Nothing went out: the address stays pending for the job's next run.
       ReleaseAddress(table, sequence);
