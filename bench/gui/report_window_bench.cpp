@@ -2,7 +2,6 @@
 // screenful, the whole fill, the export of every row beside the same rows written with the core's text writer, and
 // the memory the filled window takes beside the report file's size.
 // Aims: first rows within 1 s, the export within 2x the writer, the memory within 1.5x the report file.
-#include "torvane/controls/sort_list_ctrl.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/report/job_report.h"
 #include "torvane/core/store/data_folder.h"
@@ -20,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -77,8 +77,12 @@ struct ListWatch {
   static LRESULT CALLBACK Hook(int code, WPARAM wparam, LPARAM lparam) {
     const auto* call = reinterpret_cast<const CWPSTRUCT*>(lparam);
     const LRESULT next = ::CallNextHookEx(hook, code, wparam, lparam);
-    // Watching every message costs a server call each: the hook goes once it has seen the first screenful.
-    if (code == HC_ACTION && call->message == LVM_INSERTITEMW && ++inserted == kScreenful) {
+    // Watching every message costs a server call each: the hook goes once it has seen the first screenful, added
+    // row by row or, to a list that asks for its rows, told as a count.
+    const bool screenful = call->message == LVM_INSERTITEMW ? ++inserted == kScreenful
+                                                            : call->message == LVM_SETITEMCOUNT &&
+                                                                  call->wParam >= static_cast<WPARAM>(kScreenful);
+    if (code == HC_ACTION && screenful) {
       first_rows = Seconds(start);
       ::UnhookWindowsHookEx(hook);
     }
@@ -128,15 +132,16 @@ int main() {
   if (!report.Create(IDD_REPORT)) return 2;
   const double fill = Seconds(ListWatch::start);
   const long resident_after = ResidentKiB();
-  CSortListCtrl& list = report.m_pageResults.m_list;
+  CListCtrl& list = report.m_pageResults.m_list;
 
   torvane::ExportChoices choices;
-  torvane::CollectExportSource(choices, &list);
+  const std::unique_ptr<torvane::ExportSource> source = report.m_pageResults.ExportRows();
+  torvane::CollectExportSource(choices, *source);
   choices.column_flags.assign(choices.headings.size(), 1);
   choices.selected_only = 0;
   choices.output_path = CString::FromUtf8(folder + "/export.csv");
   auto start = Clock::now();
-  const int written = torvane::WriteExportFile(&list, choices);
+  const int written = torvane::WriteExportFile(*source, choices);
   const double export_seconds = Seconds(start);
 
   // The same rows written with the core's writer, from texts already at hand.

@@ -103,7 +103,9 @@ TEST(CsvText, FieldsAreQuotedOnlyWhereTheyMustBe) {
       {" padded ", " padded "},
   };
   for (const auto& [text, field] : cases) EXPECT_EQ(torvane::CsvField(text), field) << text;
-  EXPECT_EQ(torvane::CsvLine({"a", "", "b,c", ""}), "a,,\"b,c\",\r\n");
+  std::string line = "a,";
+  torvane::AppendCsvField(line, "b,\"c\"");
+  EXPECT_EQ(line, "a,\"b,\"\"c\"\"\"");
 }
 
 TEST_F(ExportTest, PythonReadsBackFourIntactColumnsInEveryRow) {
