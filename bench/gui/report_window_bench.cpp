@@ -1,6 +1,6 @@
 // The report window and the export on a 100,000-recipient report: the time until the detailed list shows its first
-// screenful, the whole fill, the export of every row beside the same rows written with the core's text writer, and
-// the memory the filled window takes beside the report file's size.
+// screenful, the whole fill, the export of every row beside the same rows written with the core's text writer, the
+// memory the filled window takes beside the report file's size, and a sort by a click on a heading.
 // Aims: first rows within 1 s, the export within 2x the writer, the memory within 1.5x the report file.
 #include "torvane/core/program/paths.h"
 #include "torvane/core/report/job_report.h"
@@ -159,6 +159,16 @@ int main() {
   }
   const double writer_seconds = Seconds(start);
 
+  // A click on the address heading, as the list tells its page of it.
+  NMLISTVIEW click{};
+  click.hdr.hwndFrom = list.m_hWnd;
+  click.hdr.idFrom = IDC_TOOL_LIST;
+  click.hdr.code = LVN_COLUMNCLICK;
+  click.iSubItem = 0;
+  start = Clock::now();
+  report.m_pageResults.SendMessage(WM_NOTIFY, IDC_TOOL_LIST, reinterpret_cast<LPARAM>(&click));
+  const double sort_seconds = Seconds(start);
+
   const double memory_ratio = static_cast<double>(resident_after - resident_before) * 1024.0 / report_bytes;
   std::printf("rows listed: %d of %d recipients (report file %.1f MB)\n", list.GetItemCount(), kRecipients,
               report_bytes / 1e6);
@@ -168,6 +178,7 @@ int main() {
   std::printf("whole window with its fill: %.3f s\n", fill);
   std::printf("export: %.3f s, core writer: %.3f s, ratio %.2f (aim: within 2x)%s\n", export_seconds, writer_seconds,
               export_seconds / writer_seconds, written ? "" : " -- EXPORT FAILED");
+  std::printf("sorted by address: %.3f s\n", sort_seconds);
   std::printf("memory of the filled window: %.1f MB, %.2f x the report file (aim: within 1.5x)\n",
               (resident_after - resident_before) / 1024.0, memory_ratio);
   report.DestroyWindow();

@@ -4,6 +4,7 @@
 
 #include "tests/gui/support/loop_script.h"
 #include "tests/gui/support/message_box_answer.h"
+#include "tests/gui/tools/csv_reader.h"
 #include "torvane/controls/sort_list_ctrl.h"
 #include "torvane/resource/resource.h"
 #include "torvane/tools/csv_text.h"
@@ -15,40 +16,6 @@
 #include <vector>
 
 namespace {
-
-using Table = std::vector<std::vector<std::string>>;
-
-// The file as Python's csv module reads it (the mark taken off by "utf-8-sig"): every cell, hex-encoded.
-Table ReadWithPython(const std::string& path) {
-  const std::string command =
-      "/usr/bin/python3 -c \"import csv,sys\n"
-      "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
-      "  for row in csv.reader(f): print(' '.join(c.encode().hex() or '-' for c in row))\" '" + path + "'";
-  Table table;
-  FILE* python = ::popen(command.c_str(), "r");
-  if (!python) return table;
-  char line[65536];
-  while (std::fgets(line, sizeof line, python)) {
-    std::vector<std::string> row;
-    std::string hex;
-    for (const char* p = line;; ++p) {
-      if (*p == ' ' || *p == '\n' || *p == 0) {
-        std::string cell;
-        if (hex != "-") {
-          for (size_t i = 0; i + 1 < hex.size(); i += 2) cell += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-        }
-        row.push_back(cell);
-        hex.clear();
-        if (*p != ' ') break;
-      } else {
-        hex += *p;
-      }
-    }
-    table.push_back(row);
-  }
-  ::pclose(python);
-  return table;
-}
 
 const Table kCells = {
     {"ann@x.org", "Failed", "2026-12-01 10:00:02", "550 5.1.1 Recipient rejected, mailbox full"},
