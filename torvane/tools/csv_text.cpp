@@ -1,5 +1,7 @@
 #include "torvane/tools/csv_text.h"
 
+#include <algorithm>
+
 namespace torvane {
 
 std::string CsvField(std::string_view text) {
@@ -9,7 +11,11 @@ std::string CsvField(std::string_view text) {
 }
 
 void AppendCsvField(std::string& line, std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+  // One look at each character: an export writes every cell of a large report through here.
+  const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
+    return c == ',' || c == '"' || c == '\r' || c == '\n';
+  });
+  if (plain) {
     line += text;
     return;
   }
