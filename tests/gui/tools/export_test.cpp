@@ -2,9 +2,8 @@
 // rows and columns chosen, and the wizard's question before replacing a file and its report of a failed write.
 #include "tests/gui/tools/tool_test_fixture.h"
 
-#include "tests/gui/support/loop_script.h"
-#include "tests/gui/support/message_box_answer.h"
 #include "tests/gui/tools/csv_reader.h"
+#include "tests/gui/tools/export_wizard_run.h"
 #include "torvane/controls/sort_list_ctrl.h"
 #include "torvane/resource/resource.h"
 #include "torvane/tools/csv_text.h"
@@ -122,33 +121,7 @@ class ExportWizardTest : public ExportTest {
  protected:
   // Runs the whole export; answer: the reply to any message box.
   std::vector<ShownBox> RunWizard(const std::string& path, int answer) {
-    HWND sheet = nullptr;
-    auto find_sheet = [&] { sheet = ::FindWindowW(nullptr, L"Export Wizard"); };
-    auto press = [&](int id) {
-      return [&, id] {
-        find_sheet();
-        ::SendMessageW(::GetDlgItem(sheet, id), BM_CLICK, 0, 0);
-      };
-    };
-    auto type_path = [&] {
-      find_sheet();
-      HWND page = ::GetWindow(sheet, GW_CHILD);
-      for (; page; page = ::GetWindow(page, GW_HWNDNEXT)) {
-        if (HWND edit = ::GetDlgItem(page, IDC_OUTPUT_PATH)) ::SetWindowTextW(edit, CString::FromUtf8(path));
-      }
-    };
-    MessageBoxAnswer boxes(answer);
-    LoopScript script({press(ID_WIZNEXT), press(ID_WIZNEXT), type_path, press(ID_WIZFINISH),
-                       [&] {
-                         find_sheet();
-                         if (sheet) ::SendMessageW(::GetDlgItem(sheet, IDCANCEL), BM_CLICK, 0, 0);
-                       }},
-                      [&] {
-                        find_sheet();
-                        if (sheet) ::PostMessageW(sheet, WM_CLOSE, 0, 0);
-                      });
-    torvane::RunExport(&host, list, L"Spring News", false);
-    return boxes.boxes();
+    return RunExportWizard(path, answer, [&] { torvane::RunExport(&host, list, L"Spring News", false); });
   }
 };
 

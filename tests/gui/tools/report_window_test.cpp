@@ -4,6 +4,7 @@
 
 #include "tests/gui/support/message_box_answer.h"
 #include "tests/gui/tools/csv_reader.h"
+#include "tests/gui/tools/export_wizard_run.h"
 #include "torvane/resource/resource.h"
 #include "torvane/tools/export_file.h"
 #include "torvane/tools/report_page.h"
@@ -234,6 +235,18 @@ TEST_F(ReportWindowTest, TheExportWritesTheRowsInTheListsOrderStraightFromTheRep
   EXPECT_EQ(ReadWithPython(output), (Table{headings,
                                            {"skip@y.org", "Skipped", "-", "Excluded by the global exclude list"},
                                            {"bad address", "Skipped", "-", "Invalid email address"}}));
+}
+
+TEST_F(ReportWindowTest, TheExportButtonRunsTheWizardOnTheRowsShown) {
+  Open(CDlgReport::kDetailedResults);
+  ClickControl(results().m_hWnd, IDC_SHOW_SUCCEEDED);
+  const std::string output = data / "from the window.csv";
+  const std::vector<ShownBox> shown =
+      RunExportWizard(output, IDOK, [&] { ClickControl(results().m_hWnd, IDC_EXPORT); });
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(ReadWithPython(output),
+            (Table{{"Email Address", "Sent Result", "Delivery Time", "Delivery Information"},
+                   {"failed@x.org", "Failed", "2026-12-01 10:00:02", kFailureText}}));
 }
 
 TEST_F(ReportWindowTest, RefreshReadsTheReportAgainForEveryView) {
