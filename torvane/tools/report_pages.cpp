@@ -11,16 +11,16 @@
 #include "torvane/tools/tool_support.h"
 #include "velnor/text_file.h"
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
 constexpr DWORD kAllEdges = AnchorTop | AnchorLeft | AnchorRight | AnchorBottom;
-// The rows the list shows as soon as they are read; after them it learns of new rows only now and then, as each
-// time it redraws.
+// The rows the list shows as soon as they are read; after them it learns of new rows only now and then, as each count
+// it learns makes it draw again.
 constexpr size_t kFirstRows = 64;
 constexpr auto kShowEvery = std::chrono::milliseconds(250);
 // Waiting messages are looked at every third address, but not more often than this: each look is a round trip to the

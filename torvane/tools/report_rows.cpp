@@ -7,15 +7,16 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 #include <string>
 
 namespace torvane {
 namespace {
 
-// Texts go into blocks of this size, taken from the system and given back whole when the rows are cleared.
-constexpr size_t kBlockSize = size_t{2} << 20;
+// Texts go into blocks taken from the system and given back whole when the rows are cleared: small ones first, so that
+// a small report takes little, then ever larger ones up to this size.
+constexpr size_t kFirstBlockSize = size_t{64} << 10;
+constexpr size_t kLargestBlockSize = size_t{2} << 20;
 
 int CompareWithSystem(const char16_t* first, const char16_t* second) {
   return ::lstrcmpW(reinterpret_cast<const WCHAR*>(first), reinterpret_cast<const WCHAR*>(second));
@@ -33,7 +34,8 @@ void ReportRows::Clear() {
 
 char* ReportRows::Reserve(size_t size) {
   if (size > block_left_) {
-    const size_t block_size = std::max(kBlockSize, platform::PagesAllocator<char>::Rounded(size));
+    size_t block_size = std::min(kLargestBlockSize, kFirstBlockSize << std::min<size_t>(blocks_.size(), 5));
+    if (size > block_size) block_size = platform::PagesAllocator<char>::Rounded(size);
     platform::MemoryPages pages(block_size);
     if (!pages.data()) throw std::bad_alloc();
     block_end_ = pages.data();
@@ -51,9 +53,9 @@ void ReportRows::Add(ReportRowKind kind, std::string_view address, std::string_v
   if (kind == ReportRowKind::kSkipped) time = {};
   if (kind == ReportRowKind::kSucceeded) information = {};
   char* texts = Reserve(address.size() + time.size() + information.size());
-  std::memcpy(texts, address.data(), address.size());
-  std::memcpy(texts + address.size(), time.data(), time.size());
-  std::memcpy(texts + address.size() + time.size(), information.data(), information.size());
+  // Copies of empty texts may have no block at all to go to.
+  std::copy(information.begin(), information.end(),
+            std::copy(time.begin(), time.end(), std::copy(address.begin(), address.end(), texts)));
   rows_.push_back(Row{texts, static_cast<std::uint32_t>(address.size()), static_cast<std::uint32_t>(time.size()),
                       static_cast<std::uint32_t>(information.size()), kind});
 }
