@@ -2,6 +2,7 @@
 // screenful, the whole fill, the export of every row beside the same rows written with the core's text writer, the
 // memory the filled window takes beside the report file's size, and a sort by a click on a heading.
 // Aims: first rows within 1 s, the export within 2x the writer, the memory within 1.5x the report file.
+#include "platform/memory_pages.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/report/job_report.h"
 #include "torvane/core/store/data_folder.h"
@@ -124,6 +125,9 @@ int main() {
     for (const std::string& address : addresses) torvane::LoadResult(job.JobNo, &record, address);
   }
   const double load_seconds = Seconds(start_load);
+  // What that pass left free in the heap goes back first: the window's fill gives back free heap too, and would
+  // otherwise seem to take less than it does.
+  platform::ReturnFreeHeap();
   const long resident_before = ResidentKiB();
   ListWatch::hook = ::SetWindowsHookExW(WH_CALLWNDPROC, ListWatch::Hook, nullptr, ::GetCurrentThreadId());
   ListWatch::start = Clock::now();
