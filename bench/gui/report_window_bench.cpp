@@ -1,8 +1,8 @@
 // The report window and the export on a 100,000-recipient report: the time until the detailed list shows its first
-// screenful, the whole fill, the export of every row beside the same rows written with the core's text writer, and
-// the memory the filled window takes beside the report file's size.
+// screenful, the whole fill, the export of every row beside the same rows written with the core's text writer, the
+// memory the filled window takes beside the report file's size, and a sort by a click on a heading.
 // Aims: first rows within 1 s, the export within 2x the writer, the memory within 1.5x the report file.
-#include "torvane/controls/sort_list_ctrl.h"
+#include "platform/memory_pages.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/report/job_report.h"
 #include "torvane/core/store/data_folder.h"
@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -77,8 +78,12 @@ struct ListWatch {
   static LRESULT CALLBACK Hook(int code, WPARAM wparam, LPARAM lparam) {
     const auto* call = reinterpret_cast<const CWPSTRUCT*>(lparam);
     const LRESULT next = ::CallNextHookEx(hook, code, wparam, lparam);
-    // Watching every message costs a server call each: the hook goes once it has seen the first screenful.
-    if (code == HC_ACTION && call->message == LVM_INSERTITEMW && ++inserted == kScreenful) {
+    // Watching every message costs a server call each: the hook goes once it has seen the first screenful, added
+    // row by row or, to a list that asks for its rows, told as a count.
+    const bool screenful = call->message == LVM_INSERTITEMW ? ++inserted == kScreenful
+                                                            : call->message == LVM_SETITEMCOUNT &&
+                                                                  call->wParam >= static_cast<WPARAM>(kScreenful);
+    if (code == HC_ACTION && screenful) {
       first_rows = Seconds(start);
       ::UnhookWindowsHookEx(hook);
     }
@@ -120,6 +125,9 @@ int main() {
     for (const std::string& address : addresses) torvane::LoadResult(job.JobNo, &record, address);
   }
   const double load_seconds = Seconds(start_load);
+  // What that pass left free in the heap goes back first: the window's fill gives back free heap too, and would
+  // otherwise seem to take less than it does.
+  platform::ReturnFreeHeap();
   const long resident_before = ResidentKiB();
   ListWatch::hook = ::SetWindowsHookExW(WH_CALLWNDPROC, ListWatch::Hook, nullptr, ::GetCurrentThreadId());
   ListWatch::start = Clock::now();
@@ -128,15 +136,16 @@ int main() {
   if (!report.Create(IDD_REPORT)) return 2;
   const double fill = Seconds(ListWatch::start);
   const long resident_after = ResidentKiB();
-  CSortListCtrl& list = report.m_pageResults.m_list;
+  CListCtrl& list = report.m_pageResults.m_list;
 
   torvane::ExportChoices choices;
-  torvane::CollectExportSource(choices, &list);
+  const std::unique_ptr<torvane::ExportSource> source = report.m_pageResults.ExportRows();
+  torvane::CollectExportSource(choices, *source);
   choices.column_flags.assign(choices.headings.size(), 1);
   choices.selected_only = 0;
   choices.output_path = CString::FromUtf8(folder + "/export.csv");
   auto start = Clock::now();
-  const int written = torvane::WriteExportFile(&list, choices);
+  const int written = torvane::WriteExportFile(*source, choices);
   const double export_seconds = Seconds(start);
 
   // The same rows written with the core's writer, from texts already at hand.
@@ -154,6 +163,16 @@ int main() {
   }
   const double writer_seconds = Seconds(start);
 
+  // A click on the address heading, as the list tells its page of it.
+  NMLISTVIEW click{};
+  click.hdr.hwndFrom = list.m_hWnd;
+  click.hdr.idFrom = IDC_TOOL_LIST;
+  click.hdr.code = LVN_COLUMNCLICK;
+  click.iSubItem = 0;
+  start = Clock::now();
+  report.m_pageResults.SendMessage(WM_NOTIFY, IDC_TOOL_LIST, reinterpret_cast<LPARAM>(&click));
+  const double sort_seconds = Seconds(start);
+
   const double memory_ratio = static_cast<double>(resident_after - resident_before) * 1024.0 / report_bytes;
   std::printf("rows listed: %d of %d recipients (report file %.1f MB)\n", list.GetItemCount(), kRecipients,
               report_bytes / 1e6);
@@ -163,6 +182,7 @@ int main() {
   std::printf("whole window with its fill: %.3f s\n", fill);
   std::printf("export: %.3f s, core writer: %.3f s, ratio %.2f (aim: within 2x)%s\n", export_seconds, writer_seconds,
               export_seconds / writer_seconds, written ? "" : " -- EXPORT FAILED");
+  std::printf("sorted by address: %.3f s\n", sort_seconds);
   std::printf("memory of the filled window: %.1f MB, %.2f x the report file (aim: within 1.5x)\n",
               (resident_after - resident_before) / 1024.0, memory_ratio);
   report.DestroyWindow();

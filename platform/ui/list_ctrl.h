@@ -89,6 +89,10 @@ class CListCtrl : public CWnd {
   BOOL DeleteAllItems() { return static_cast<BOOL>(SendMessage(LVM_DELETEALLITEMS)); }
   int GetItemCount() const { return static_cast<int>(SendMessage(LVM_GETITEMCOUNT)); }
   BOOL SetItemCount(int count) { return static_cast<BOOL>(SendMessage(LVM_SETITEMCOUNT, static_cast<WPARAM>(count))); }
+  // A list of owner data (LVS_OWNERDATA) has count items from now on; flags: LVSICF_NOSCROLL, LVSICF_NOINVALIDATEALL.
+  BOOL SetItemCountEx(int count, DWORD flags) {
+    return static_cast<BOOL>(SendMessage(LVM_SETITEMCOUNT, static_cast<WPARAM>(count), static_cast<LPARAM>(flags)));
+  }
   BOOL GetItem(LVITEMW* info) const {
     return static_cast<BOOL>(SendMessage(LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(info)));
   }

@@ -4,14 +4,12 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace torvane {
 
 // The field as it stands in a line: quoted only where it must be.
 std::string CsvField(std::string_view text);
-// The fields joined into one line with its CR LF; every field is written, empty ones too, so that all lines of a file
-// have the same number of fields.
-std::string CsvLine(const std::vector<std::string>& fields);
+// The same, added to the end of line.
+void AppendCsvField(std::string& line, std::string_view text);
 
 }  // namespace torvane

@@ -7,40 +7,19 @@
 #include "velnor/text_file.h"
 
 #include <algorithm>
-#include <string>
 
 namespace torvane {
 namespace {
 
 constexpr int kMostHeadingCharacters = 255;
-
-std::vector<std::string> TickedCells(const std::vector<int>& flags, auto cell_text) {
-  std::vector<std::string> cells;
-  for (size_t column = 0; column < flags.size(); ++column) {
-    if (flags[column] == 1) cells.push_back(cell_text(static_cast<int>(column)));
-  }
-  return cells;
-}
-
-// A cell's text: the row's own copy, which the list keeps equal to what it shows, else the list's text.
-std::string CellText(const CSortListCtrl& list, int row, int column) {
-  if (const sort_list::SortRowData* data = list.RowData(row); data && column < data->TextCount()) {
-    const std::u16string& text = data->Text(column);
-    return platform::Utf16LeToUtf8(std::string_view(reinterpret_cast<const char*>(text.data()), text.size() * 2));
-  }
-  return list.GetItemText(row, column).ToUtf8();
-}
+// Lines are gathered to about this size before they go to the writer.
+constexpr size_t kLinesPerWrite = 64 * 1024;
 
 }  // namespace
 
-int CollectExportSource(ExportChoices& choices, const CSortListCtrl* list) {
-  choices.headings.clear();
-  choices.column_flags.clear();
-  if (!list || !list->m_hWnd) return 0;
-  choices.total_rows = list->GetItemCount();
-  std::vector<int> selected;
-  choices.selected_rows = list->GetSelectedItems(selected);
-  CHeaderCtrl* header = list->GetHeaderCtrl();
+std::vector<CString> ListHeadings(const CListCtrl& list) {
+  std::vector<CString> headings;
+  CHeaderCtrl* header = list.m_hWnd ? list.GetHeaderCtrl() : nullptr;
   const int columns = header ? header->GetItemCount() : 0;
   for (int column = 0; column < columns; ++column) {
     WCHAR text[kMostHeadingCharacters + 1] = {};
@@ -49,36 +28,93 @@ int CollectExportSource(ExportChoices& choices, const CSortListCtrl* list) {
     item.pszText = text;
     item.cchTextMax = kMostHeadingCharacters + 1;
     header->GetItem(column, &item);
-    choices.headings.emplace_back(text);
+    headings.emplace_back(text);
   }
+  return headings;
+}
+
+std::vector<CString> ListExportSource::Headings() const {
+  return list_ ? ListHeadings(*list_) : std::vector<CString>();
+}
+
+int ListExportSource::RowCount() const { return list_ && list_->m_hWnd ? list_->GetItemCount() : 0; }
+
+std::vector<int> ListExportSource::SelectedRows() const {
+  std::vector<int> rows;
+  if (list_ && list_->m_hWnd) list_->GetSelectedItems(rows);
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+// The row's own copy, which the list keeps equal to what it shows, else the list's text.
+std::string_view ListExportSource::Cell(int row, int column) {
+  if (const sort_list::SortRowData* data = list_->RowData(row); data && column < data->TextCount()) {
+    const std::u16string& text = data->Text(column);
+    cell_ = platform::Utf16LeToUtf8(std::string_view(reinterpret_cast<const char*>(text.data()), text.size() * 2));
+  } else {
+    cell_ = list_->GetItemText(row, column).ToUtf8();
+  }
+  return cell_;
+}
+
+int CollectExportSource(ExportChoices& choices, const ExportSource& source) {
+  choices.headings = source.Headings();
+  choices.column_flags.clear();
+  if (choices.headings.empty()) return 0;
+  choices.total_rows = source.RowCount();
+  choices.selected_rows = static_cast<int>(source.SelectedRows().size());
   return static_cast<int>(choices.headings.size());
 }
 
-int WriteExportFile(const CSortListCtrl* list, const ExportChoices& choices) {
-  if (!list || !list->m_hWnd || choices.column_flags.empty()) return 0;
-  if (std::find(choices.column_flags.begin(), choices.column_flags.end(), 1) == choices.column_flags.end()) return 0;
+int CollectExportSource(ExportChoices& choices, const CSortListCtrl* list) {
+  return CollectExportSource(choices, ListExportSource(list));
+}
+
+int WriteExportFile(ExportSource& source, const ExportChoices& choices) {
+  std::vector<int> columns;
+  for (size_t column = 0; column < choices.column_flags.size(); ++column) {
+    if (choices.column_flags[column] == 1) columns.push_back(static_cast<int>(column));
+  }
+  const std::vector<CString> headings = source.Headings();
+  if (columns.empty() || headings.empty()) return 0;
   const std::string path = HostPath(choices.output_path);
   if (path.empty()) return 0;
 
   velnor::CTextFileWrite file;
   if (!file.Open(path, false, velnor::kTextUtf8)) return 0;
-  file.Write(CsvLine(TickedCells(choices.column_flags, [&](int column) {
-    return column < static_cast<int>(choices.headings.size()) ? choices.headings[column].ToUtf8() : std::string();
-  })));
+  std::string lines;
+  auto end_line = [&] {
+    lines += "\r\n";
+    if (lines.size() < kLinesPerWrite) return;
+    file.Write(lines);
+    lines.clear();
+  };
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (i > 0) lines += ',';
+    if (columns[i] < static_cast<int>(headings.size())) AppendCsvField(lines, headings[columns[i]].ToUtf8());
+  }
+  end_line();
 
-  std::vector<int> rows;
+  auto write_row = [&](int row) {
+    for (size_t i = 0; i < columns.size(); ++i) {
+      if (i > 0) lines += ',';
+      AppendCsvField(lines, source.Cell(row, columns[i]));
+    }
+    end_line();
+  };
   if (choices.selected_only == 1) {
-    list->GetSelectedItems(rows);
-    std::sort(rows.begin(), rows.end());
+    for (int row : source.SelectedRows()) write_row(row);
   } else {
-    rows.resize(static_cast<size_t>(list->GetItemCount()));
-    for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<int>(i);
+    for (int row = 0, count = source.RowCount(); row < count; ++row) write_row(row);
   }
-  for (int row : rows) {
-    file.Write(CsvLine(TickedCells(choices.column_flags, [&](int column) { return CellText(*list, row, column); })));
-  }
+  file.Write(lines);
   file.Close();
   return file.Failed() ? 0 : 1;
+}
+
+int WriteExportFile(const CSortListCtrl* list, const ExportChoices& choices) {
+  ListExportSource source(list);
+  return WriteExportFile(source, choices);
 }
 
 }  // namespace torvane

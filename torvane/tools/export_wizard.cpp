@@ -240,18 +240,23 @@ CString DefaultExportPath(const CString& name) {
   return path;
 }
 
-void RunExport(CWnd* owner, CSortListCtrl& list, const CString& name, bool rows_required) {
+void RunExport(CWnd* owner, ExportSource& source, const CString& name, bool rows_required) {
   CDlgExport wizard(owner);
-  if (CollectExportSource(wizard.m_choices, &list) <= 0) return;
+  if (CollectExportSource(wizard.m_choices, source) <= 0) return;
   if (rows_required && wizard.m_choices.total_rows == 0) return;
   wizard.m_choices.output_path = name;
   if (wizard.DoModal() != IDOK) return;
-  if (!WriteExportFile(&list, wizard.m_choices)) {
+  if (!WriteExportFile(source, wizard.m_choices)) {
     const CString text = L"The export could not be written to the file:\r\n" + wizard.m_choices.output_path;
     ShowMessage(owner, text, MB_OK | MB_ICONWARNING);
     return;
   }
   if (wizard.m_nAutoOpen == 1) OpenWithShell(HostPath(wizard.m_choices.output_path));
+}
+
+void RunExport(CWnd* owner, CSortListCtrl& list, const CString& name, bool rows_required) {
+  ListExportSource source(&list);
+  RunExport(owner, source, name, rows_required);
 }
 
 }  // namespace torvane

@@ -91,8 +91,9 @@ namespace torvane {
 // The default output file: the user's documents folder, today's date and the name ("" for none).
 CString DefaultExportPath(const CString& name);
 
-// The whole export of a list: the wizard (when the list has columns, and rows when rows_required), the file written,
+// The whole export of a table: the wizard (when it has columns, and rows when rows_required), the file written,
 // then opened when the user asked for it; a file that cannot be written is reported. name: the wizard's name.
+void RunExport(CWnd* owner, ExportSource& source, const CString& name, bool rows_required);
 void RunExport(CWnd* owner, CSortListCtrl& list, const CString& name, bool rows_required);
 
 }  // namespace torvane

@@ -11,6 +11,7 @@
 #include "torvane/tools/tool_support.h"
 #include "velnor/text_file.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -18,48 +19,68 @@
 namespace {
 
 constexpr DWORD kAllEdges = AnchorTop | AnchorLeft | AnchorRight | AnchorBottom;
-// The rows shown at once; after them the list draws only now and then, as each row drawn costs a round trip to the
-// window system (hundreds of microseconds under Wine) and a large report has a hundred thousand.
+// The rows the list shows as soon as they are read; after them it learns of new rows only now and then, as each count
+// it learns makes it draw again.
 constexpr size_t kFirstRows = 64;
-constexpr auto kRedrawEvery = std::chrono::milliseconds(250);
-// Waiting messages are looked at every third address, but not more often than this: each look is a round trip too.
+constexpr auto kShowEvery = std::chrono::milliseconds(250);
+// Waiting messages are looked at every third address, but not more often than this: each look is a round trip to the
+// window system.
 constexpr auto kLookEvery = std::chrono::milliseconds(5);
 
-// Keeps the list from drawing between its redraws, and lets it draw again when the fill ends however it ends.
-class QuietFill {
+// When a fill that reads a report shows its rows so far, and when it handles a waiting message.
+class FillPace {
  public:
   // The first address looks at the queue at once: what waits there was done before this fill started.
-  explicit QuietFill(CListCtrl& list) : list_(list), last_redraw_(Clock::now()) {}
-  ~QuietFill() { Draw(true); }
-  QuietFill(const QuietFill&) = delete;
-  QuietFill& operator=(const QuietFill&) = delete;
+  FillPace() : last_show_(Clock::now()) {}
 
-  // After each address; true when the caller should handle a waiting message now.
-  bool Added(size_t index) {
+  bool ShowNow(size_t shown) {
     const Clock::time_point now = Clock::now();
-    if (index + 1 == kFirstRows) Draw(false);
-    if (quiet_ && now - last_redraw_ >= kRedrawEvery) {
-      Draw(true);
-      Draw(false);
-      last_redraw_ = now;
+    if (!first_shown_ && shown >= kFirstRows) {
+      first_shown_ = true;
+      last_show_ = now;
+      return true;
     }
-    if (index % 3 != 0 || now - last_look_ < kLookEvery) return false;
+    if (now - last_show_ < kShowEvery) return false;
+    last_show_ = now;
+    return true;
+  }
+  bool LookNow(size_t index) {
+    if (index % 3 != 0) return false;
+    const Clock::time_point now = Clock::now();
+    if (now - last_look_ < kLookEvery) return false;
     last_look_ = now;
     return true;
   }
 
  private:
   using Clock = std::chrono::steady_clock;
-  void Draw(bool on) {
-    if (!::IsWindow(list_.m_hWnd) || quiet_ == !on) return;
-    list_.SendMessage(WM_SETREDRAW, on ? TRUE : FALSE);
-    if (on) list_.Invalidate(FALSE);
-    quiet_ = !on;
-  }
-  CListCtrl& list_;
-  bool quiet_ = false;
-  Clock::time_point last_redraw_;
+  bool first_shown_ = false;
+  Clock::time_point last_show_;
   Clock::time_point last_look_{};
+};
+
+// The rows a report list shows, in its order, as an export writes them.
+class ShownRowsSource : public torvane::ExportSource {
+ public:
+  ShownRowsSource(const CListCtrl& list, const torvane::ReportRows* rows, const std::vector<std::uint32_t>& shown)
+      : list_(list), rows_(rows), shown_(shown) {}
+  std::vector<CString> Headings() const override { return torvane::ListHeadings(list_); }
+  int RowCount() const override { return rows_ ? static_cast<int>(shown_.size()) : 0; }
+  std::vector<int> SelectedRows() const override {
+    std::vector<int> selected;
+    const int count = RowCount();
+    for (int row = list_.GetNextItem(-1, LVNI_SELECTED); row >= 0 && row < count;
+         row = list_.GetNextItem(row, LVNI_SELECTED)) {
+      selected.push_back(row);
+    }
+    return selected;
+  }
+  std::string_view Cell(int row, int column) override { return rows_->Cell(shown_[static_cast<size_t>(row)], column); }
+
+ private:
+  const CListCtrl& list_;
+  const torvane::ReportRows* rows_;
+  const std::vector<std::uint32_t>& shown_;
 };
 
 }  // namespace
@@ -97,6 +118,9 @@ BEGIN_MESSAGE_MAP(CDlgReportAdr, CTabPageSSL)
   ON_BN_CLICKED(IDC_SHOW_SUCCEEDED, OnFilterChange)
   ON_BN_CLICKED(IDC_SHOW_FAILED, OnFilterChange)
   ON_BN_CLICKED(IDC_EXPORT, OnExport)
+  ON_NOTIFY(LVN_GETDISPINFOW, IDC_TOOL_LIST, OnGetDispInfo)
+  ON_NOTIFY(LVN_ODFINDITEMW, IDC_TOOL_LIST, OnFindItem)
+  ON_NOTIFY(LVN_COLUMNCLICK, IDC_TOOL_LIST, OnColumnClick)
   ON_WM_SIZE()
 END_MESSAGE_MAP()
 
@@ -117,13 +141,23 @@ BOOL CDlgReportAdr::OnInitDialog() {
   view->AddString(L"Skipped Email Addresses");
   UpdateData(FALSE);  // binds the list
   m_list.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_HEADERDRAGDROP | LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP);
-  m_list.AddColumn(L"Email Address", 120);
-  m_list.AddColumn(L"Sent Result", 80);
-  m_list.AddColumn(L"Delivery Time", 120);
-  m_list.AddColumn(L"Delivery Information", 280);
-  m_list.m_alignments[3] = LVCFMT_LEFT;
-  m_list.CreateColumns();
-  UpdateData(FALSE);
+  struct Column {
+    const WCHAR* heading;
+    int width;
+    int format;
+  };
+  static constexpr Column kColumns[torvane::ReportRows::kColumns] = {{L"Email Address", 120, LVCFMT_CENTER},
+                                                                     {L"Sent Result", 80, LVCFMT_CENTER},
+                                                                     {L"Delivery Time", 120, LVCFMT_CENTER},
+                                                                     {L"Delivery Information", 280, LVCFMT_LEFT}};
+  for (int i = 0; i < torvane::ReportRows::kColumns; ++i) {
+    LVCOLUMNW column{};
+    column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
+    column.fmt = kColumns[i].format;
+    column.cx = kColumns[i].width;
+    column.pszText = const_cast<WCHAR*>(kColumns[i].heading);
+    m_list.InsertColumn(i, &column);
+  }
   torvane::StartAnchoring(m_anchoring, *this);
   torvane::Anchor(m_anchoring, *this, IDC_TOOL_LIST, kAllEdges);
   torvane::Anchor(m_anchoring, *this, IDC_TOTAL_LABEL, AnchorLeft | AnchorBottom);
@@ -138,93 +172,162 @@ void CDlgReportAdr::OnSize(UINT type, int cx, int cy) {
 
 void CDlgReportAdr::OnFilterChange() {
   UpdateData(TRUE);
-  FillDetailedResults(m_pReport->m_nJobNo);
+  Fill(m_pReport->m_nJobNo, false);
 }
 
 bool CDlgReportAdr::StopRequested() const {
   return refill_requested_ || m_pReport->IsClosing() || !::IsWindow(m_list.m_hWnd);
 }
 
-void CDlgReportAdr::FillDetailedResults(int job_no) {
+void CDlgReportAdr::FillDetailedResults(int job_no) { Fill(job_no, true); }
+
+void CDlgReportAdr::Fill(int job_no, bool reload) {
   if (filling_) {
     refill_requested_ = true;
     refill_job_ = job_no;
+    refill_reload_ = refill_reload_ || reload;
     return;
   }
   filling_ = true;
   int job = job_no;
-  while (!FillOnce(job) && refill_requested_ && !m_pReport->IsClosing() && ::IsWindow(m_list.m_hWnd)) {
+  while (!FillOnce(job, reload) && refill_requested_ && !m_pReport->IsClosing() && ::IsWindow(m_list.m_hWnd)) {
     refill_requested_ = false;
     job = refill_job_;
+    // A part the stopped pass left half read is read again anyway.
+    reload = refill_reload_;
+    refill_reload_ = false;
   }
   refill_requested_ = false;
+  refill_reload_ = false;
   filling_ = false;
 }
 
-bool CDlgReportAdr::FillOnce(int job_no) {
+void CDlgReportAdr::ClearShown() {
+  shown_.clear();
+  shown_part_ = nullptr;
+  if (::IsWindow(m_list.m_hWnd)) m_list.SetItemCountEx(0, 0);
+}
+
+void CDlgReportAdr::SetShownCount() {
+  if (::IsWindow(m_list.m_hWnd)) m_list.SetItemCountEx(static_cast<int>(shown_.size()), LVSICF_NOSCROLL);
+}
+
+bool CDlgReportAdr::FillOnce(int job_no, bool reload) {
   // The values of this pass: a handler run inside it may change the members, and asks for a new pass when it does.
   const int view = m_nView;
-  const bool show_succeeded = m_bShowSucceeded != 0;
-  const bool show_failed = m_bShowFailed != 0;
+  const torvane::ReportFilter filter{m_bShowSucceeded != 0, m_bShowFailed != 0};
   const int check_show = view == kValidAddresses ? SW_SHOW : SW_HIDE;
   GetDlgItem(IDC_SHOW_SUCCEEDED)->ShowWindow(check_show);
   GetDlgItem(IDC_SHOW_FAILED)->ShowWindow(check_show);
-  m_list.DeleteAllItems();
-  QuietFill quiet(m_list);
-
-  long succeeded = 0;
-  long failed = 0;
-  std::vector<std::string> valid;
-  torvane::ListResultAddresses(&valid, job_no, torvane::kReportAddresses);
-  torvane::ReportRecord record;
-  if (view == kValidAddresses) {
-    for (size_t i = 0; i < valid.size(); ++i) {
-      if (torvane::LoadResult(job_no, &record, valid[i])) {
-        if (record.SentResult == torvane::kResultFailed) {
-          ++failed;
-          if (show_failed) {
-            m_list.AddItem(torvane::Wide(valid[i]), L"Failed", torvane::Wide(record.SentTime),
-                           torvane::Wide(record.SentError));
-          }
-        } else if (record.SentResult == torvane::kResultSent) {
-          ++succeeded;
-          if (show_succeeded) {
-            m_list.AddItem(torvane::Wide(valid[i]), L"Succeeded", torvane::Wide(record.SentTime),
-                           L"Sent successfully");
-          }
-        }
-      }
-      if (quiet.Added(i)) {
-        torvane::HandleOnePendingMessage();
-        if (StopRequested()) return false;
-      }
-    }
-  }
-  std::vector<std::string> skipped;
-  torvane::ListResultAddresses(&skipped, job_no, torvane::kSkippedAddresses);
-  if (view == kSkippedAddresses) {
-    for (size_t i = 0; i < skipped.size(); ++i) {
-      record.SentError.clear();
-      torvane::LoadResult(job_no, &record, skipped[i]);
-      m_list.AddItem(torvane::Wide(skipped[i]), L"Skipped", L"-", torvane::Wide(record.SentError));
-      if (quiet.Added(i)) {
-        torvane::HandleOnePendingMessage();
-        if (StopRequested()) return false;
-      }
-    }
+  ClearShown();
+  if (reload || job_no != loaded_job_) {
+    valid_.Clear();
+    skipped_.Clear();
+    loaded_job_ = job_no;
   }
 
-  const size_t total = view == kValidAddresses ? valid.size() : skipped.size();
-  SetDlgItemText(IDC_TOTAL_LABEL, CString::Formatted(L"Total: %ld", static_cast<long>(total)));
-  SetDlgItemText(IDC_SHOW_SUCCEEDED, CString::Formatted(L"Sent Succeeded: %ld", succeeded));
-  SetDlgItemText(IDC_SHOW_FAILED, CString::Formatted(L"Sent Failed: %ld", failed));
+  torvane::ReportPart& part = view == kValidAddresses ? valid_ : skipped_;
+  shown_part_ = &part;
+  if (part.loaded) {
+    torvane::SelectRows(part.rows, filter, 0, shown_);
+  } else {
+    // The rows show as they are read.
+    FillPace pace;
+    size_t selected_up_to = 0;
+    const bool read = torvane::LoadReportPart(job_no, part, [&](size_t index) {
+      torvane::SelectRows(part.rows, filter, selected_up_to, shown_);
+      selected_up_to = part.rows.size();
+      if (pace.ShowNow(shown_.size())) SetShownCount();
+      if (!pace.LookNow(index)) return true;
+      torvane::HandleOnePendingMessage();
+      return !StopRequested();
+    });
+    if (!read) {
+      ClearShown();
+      return false;
+    }
+  }
+  SetShownCount();
+  if (::IsWindow(m_list.m_hWnd)) m_list.Invalidate(FALSE);
+
+  const bool valid_view = view == kValidAddresses;
+  SetDlgItemText(IDC_TOTAL_LABEL, CString::Formatted(L"Total: %ld", part.total));
+  SetDlgItemText(IDC_SHOW_SUCCEEDED, CString::Formatted(L"Sent Succeeded: %ld", valid_view ? part.succeeded : 0L));
+  SetDlgItemText(IDC_SHOW_FAILED, CString::Formatted(L"Sent Failed: %ld", valid_view ? part.failed : 0L));
   return true;
+}
+
+std::string_view CDlgReportAdr::ShownCell(int item, int column) const {
+  if (!shown_part_ || item < 0 || static_cast<size_t>(item) >= shown_.size()) return {};
+  const size_t row = shown_[static_cast<size_t>(item)];
+  return row < shown_part_->rows.size() ? shown_part_->rows.Cell(row, column) : std::string_view();
+}
+
+void CDlgReportAdr::OnGetDispInfo(NMHDR* header, LRESULT* result) {
+  LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(header)->item;
+  if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
+    ::lstrcpynW(item.pszText, torvane::Wide(ShownCell(item.iItem, item.iSubItem)), item.cchTextMax);
+  }
+  *result = 0;
+}
+
+// Typing in the list finds the next address that starts with the letters typed.
+void CDlgReportAdr::OnFindItem(NMHDR* header, LRESULT* result) {
+  const auto* find = reinterpret_cast<NMLVFINDITEMW*>(header);
+  *result = -1;
+  if (!(find->lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) || !find->lvfi.psz) return;
+  const int wanted = ::lstrlenW(find->lvfi.psz);
+  const bool partial = (find->lvfi.flags & LVFI_PARTIAL) != 0;
+  const int count = static_cast<int>(shown_.size());
+  const int start = find->iStart >= 0 && find->iStart < count ? find->iStart : 0;
+  const int steps = (find->lvfi.flags & LVFI_WRAP) ? count : count - start;
+  for (int step = 0; step < steps; ++step) {
+    const int item = (start + step) % count;
+    const CString address = torvane::Wide(ShownCell(item, 0));
+    const int compared = partial ? std::min(address.GetLength(), wanted) : address.GetLength();
+    if (partial && address.GetLength() < wanted) continue;
+    if (::CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, address, compared, find->lvfi.psz, wanted) ==
+        CSTR_EQUAL) {
+      *result = item;
+      return;
+    }
+  }
+}
+
+// A click on a heading orders the rows by that column, the other way round on a second click; the selected rows stay
+// selected.
+void CDlgReportAdr::OnColumnClick(NMHDR* header, LRESULT* result) {
+  *result = 0;
+  const int column = reinterpret_cast<NMLISTVIEW*>(header)->iSubItem;
+  ascending_ = column != sort_column_ ? true : !ascending_;
+  sort_column_ = column;
+  if (!shown_part_) return;
+  std::vector<bool> selected(shown_part_->rows.size());
+  for (int item = m_list.GetNextItem(-1, LVNI_SELECTED); item >= 0 && static_cast<size_t>(item) < shown_.size();
+       item = m_list.GetNextItem(item, LVNI_SELECTED)) {
+    selected[shown_[static_cast<size_t>(item)]] = true;
+  }
+  const int focused = m_list.GetNextItem(-1, LVNI_FOCUSED);
+  const std::int64_t focused_row = focused >= 0 && static_cast<size_t>(focused) < shown_.size() ? shown_[focused] : -1;
+  torvane::SortShownRows(shown_part_->rows, column, ascending_, shown_);
+  m_list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  for (size_t item = 0; item < shown_.size(); ++item) {
+    UINT state = selected[shown_[item]] ? LVIS_SELECTED : 0;
+    if (shown_[item] == focused_row) state |= LVIS_FOCUSED;
+    if (state) m_list.SetItemState(static_cast<int>(item), state, state);
+  }
+  m_list.Invalidate(FALSE);
+}
+
+std::unique_ptr<torvane::ExportSource> CDlgReportAdr::ExportRows() const {
+  return std::make_unique<ShownRowsSource>(m_list, shown_part_ ? &shown_part_->rows : nullptr, shown_);
 }
 
 void CDlgReportAdr::OnExport() {
   torvane::JobRecord job;
   torvane::LoadJob(m_pReport->m_nJobNo, &job);
-  torvane::RunExport(this, m_list, torvane::Wide(job.JobName), false);
+  const std::unique_ptr<torvane::ExportSource> rows = ExportRows();
+  torvane::RunExport(this, *rows, torvane::Wide(job.JobName), false);
 }
 
 // Delivery Logs.

@@ -2,11 +2,19 @@
 // filters and export) and Delivery Logs (the job's log file).
 #pragma once
 
+#include "platform/ui/list_ctrl.h"
 #include "torvane/controls/control_anchoring.h"
 #include "torvane/controls/foo_button.h"
-#include "torvane/controls/sort_list_ctrl.h"
 #include "torvane/controls/tab_pages.h"
 #include "torvane/controls/web_browser.h"
+#include "torvane/tools/export_file.h"
+#include "torvane/tools/report_rows.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 class CDlgReport;
 
@@ -32,33 +40,56 @@ class CDlgReportAdr : public CTabPageSSL {
 
   explicit CDlgReportAdr(CDlgReport* report);
   CDlgReport* m_pReport;
-  CSortListCtrl m_list;
+  // Holds no rows: it asks this page for the cells of the rows it draws.
+  CListCtrl m_list;
   ControlAnchoring m_anchoring;
   int m_nView = kValidAddresses;
   int m_bShowSucceeded = 1;
   int m_bShowFailed = 1;
 
-  // Lists the job's addresses by the view and the filters, handling a waiting message every third address. A call
-  // made while a fill runs (from a message it handled) does not fill in between: the running fill starts over with
-  // the values of that moment.
+  // Reads the job's report again and lists its addresses by the view and the filters, handling a waiting message
+  // every third address. A call made while a fill runs (from a message it handled) does not fill in between: the
+  // running fill starts over with the values of that moment.
   void FillDetailedResults(int job_no);
   bool IsFilling() const { return filling_; }
+  int GetSortColumn() const { return sort_column_; }
+  bool IsSortAscending() const { return ascending_; }
+  // The list as an export source: its headings, the rows it shows in their order, its selection.
+  std::unique_ptr<torvane::ExportSource> ExportRows() const;
 
  protected:
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
   void OnFilterChange();
   void OnExport();
+  void OnGetDispInfo(NMHDR* header, LRESULT* result);
+  void OnFindItem(NMHDR* header, LRESULT* result);
+  void OnColumnClick(NMHDR* header, LRESULT* result);
   void OnSize(UINT type, int cx, int cy);
   DECLARE_MESSAGE_MAP()
 
  private:
-  // One pass over the addresses; false when it stopped early (a new fill was asked for, or the window is closing).
-  bool FillOnce(int job_no);
+  void Fill(int job_no, bool reload);
+  // One pass; false when it stopped early (a new fill was asked for, or the window is closing).
+  bool FillOnce(int job_no, bool reload);
   bool StopRequested() const;
+  // Empties the list before the rows it shows go.
+  void ClearShown();
+  void SetShownCount();
+  std::string_view ShownCell(int item, int column) const;
+
+  torvane::ReportPart valid_{false};
+  torvane::ReportPart skipped_{true};
+  int loaded_job_ = 0;
+  // The part the view shows, and the rows of it that the filters let through, in list order.
+  const torvane::ReportPart* shown_part_ = nullptr;
+  std::vector<std::uint32_t> shown_;
+  int sort_column_ = -1;
+  bool ascending_ = true;
 
   bool filling_ = false;
   bool refill_requested_ = false;
+  bool refill_reload_ = false;
   int refill_job_ = 0;
 };
 

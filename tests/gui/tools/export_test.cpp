@@ -2,8 +2,8 @@
 // rows and columns chosen, and the wizard's question before replacing a file and its report of a failed write.
 #include "tests/gui/tools/tool_test_fixture.h"
 
-#include "tests/gui/support/loop_script.h"
-#include "tests/gui/support/message_box_answer.h"
+#include "tests/gui/tools/csv_reader.h"
+#include "tests/gui/tools/export_wizard_run.h"
 #include "torvane/controls/sort_list_ctrl.h"
 #include "torvane/resource/resource.h"
 #include "torvane/tools/csv_text.h"
@@ -15,40 +15,6 @@
 #include <vector>
 
 namespace {
-
-using Table = std::vector<std::vector<std::string>>;
-
-// The file as Python's csv module reads it (the mark taken off by "utf-8-sig"): every cell, hex-encoded.
-Table ReadWithPython(const std::string& path) {
-  const std::string command =
-      "/usr/bin/python3 -c \"import csv,sys\n"
-      "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
-      "  for row in csv.reader(f): print(' '.join(c.encode().hex() or '-' for c in row))\" '" + path + "'";
-  Table table;
-  FILE* python = ::popen(command.c_str(), "r");
-  if (!python) return table;
-  char line[65536];
-  while (std::fgets(line, sizeof line, python)) {
-    std::vector<std::string> row;
-    std::string hex;
-    for (const char* p = line;; ++p) {
-      if (*p == ' ' || *p == '\n' || *p == 0) {
-        std::string cell;
-        if (hex != "-") {
-          for (size_t i = 0; i + 1 < hex.size(); i += 2) cell += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-        }
-        row.push_back(cell);
-        hex.clear();
-        if (*p != ' ') break;
-      } else {
-        hex += *p;
-      }
-    }
-    table.push_back(row);
-  }
-  ::pclose(python);
-  return table;
-}
 
 const Table kCells = {
     {"ann@x.org", "Failed", "2026-12-01 10:00:02", "550 5.1.1 Recipient rejected, mailbox full"},
@@ -103,7 +69,9 @@ TEST(CsvText, FieldsAreQuotedOnlyWhereTheyMustBe) {
       {" padded ", " padded "},
   };
   for (const auto& [text, field] : cases) EXPECT_EQ(torvane::CsvField(text), field) << text;
-  EXPECT_EQ(torvane::CsvLine({"a", "", "b,c", ""}), "a,,\"b,c\",\r\n");
+  std::string line = "a,";
+  torvane::AppendCsvField(line, "b,\"c\"");
+  EXPECT_EQ(line, "a,\"b,\"\"c\"\"\"");
 }
 
 TEST_F(ExportTest, PythonReadsBackFourIntactColumnsInEveryRow) {
@@ -153,33 +121,7 @@ class ExportWizardTest : public ExportTest {
  protected:
   // Runs the whole export; answer: the reply to any message box.
   std::vector<ShownBox> RunWizard(const std::string& path, int answer) {
-    HWND sheet = nullptr;
-    auto find_sheet = [&] { sheet = ::FindWindowW(nullptr, L"Export Wizard"); };
-    auto press = [&](int id) {
-      return [&, id] {
-        find_sheet();
-        ::SendMessageW(::GetDlgItem(sheet, id), BM_CLICK, 0, 0);
-      };
-    };
-    auto type_path = [&] {
-      find_sheet();
-      HWND page = ::GetWindow(sheet, GW_CHILD);
-      for (; page; page = ::GetWindow(page, GW_HWNDNEXT)) {
-        if (HWND edit = ::GetDlgItem(page, IDC_OUTPUT_PATH)) ::SetWindowTextW(edit, CString::FromUtf8(path));
-      }
-    };
-    MessageBoxAnswer boxes(answer);
-    LoopScript script({press(ID_WIZNEXT), press(ID_WIZNEXT), type_path, press(ID_WIZFINISH),
-                       [&] {
-                         find_sheet();
-                         if (sheet) ::SendMessageW(::GetDlgItem(sheet, IDCANCEL), BM_CLICK, 0, 0);
-                       }},
-                      [&] {
-                        find_sheet();
-                        if (sheet) ::PostMessageW(sheet, WM_CLOSE, 0, 0);
-                      });
-    torvane::RunExport(&host, list, L"Spring News", false);
-    return boxes.boxes();
+    return RunExportWizard(path, answer, [&] { torvane::RunExport(&host, list, L"Spring News", false); });
   }
 };
 

@@ -135,7 +135,7 @@ TEST_F(ToolWindowsLook, DISABLED_Showcase) {
   ASSERT_TRUE(source.Create(IDD_REPORT));
   ::SetTimer(nullptr, 0, 500, NextWizardPage);
   ::SetTimer(nullptr, 0, milliseconds, CloseShown);
-  torvane::RunExport(&source, source.m_pageResults.m_list, L"Spring News", false);
+  torvane::RunExport(&source, *source.m_pageResults.ExportRows(), L"Spring News", false);
   source.DestroyWindow();
 }
 

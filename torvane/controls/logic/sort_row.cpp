@@ -52,11 +52,10 @@ int CompareDateTexts(std::u16string_view first, std::u16string_view second) {
   return 0;
 }
 
-int CompareRows(const SortRowData* first, const SortRowData* second, int column, bool ascending,
-                TextCompare compare_texts) {
-  static const std::u16string kNoRecord;
-  const std::u16string* a = first ? &first->Text(column) : &kNoRecord;
-  const std::u16string* b = second ? &second->Text(column) : &kNoRecord;
+int CompareCellTexts(const std::u16string& first, const std::u16string& second, bool ascending,
+                     TextCompare compare_texts) {
+  const std::u16string* a = &first;
+  const std::u16string* b = &second;
   if (IsNumberText(*a)) {
     std::int64_t x = LeadingNumber(*a), y = LeadingNumber(*b);
     if (!ascending) std::swap(x, y);
@@ -66,6 +65,13 @@ int CompareRows(const SortRowData* first, const SortRowData* second, int column,
   if (!ascending) std::swap(a, b);
   if (date) return CompareDateTexts(*a, *b);
   return Sign(compare_texts(a->c_str(), b->c_str()));
+}
+
+int CompareRows(const SortRowData* first, const SortRowData* second, int column, bool ascending,
+                TextCompare compare_texts) {
+  static const std::u16string kNoRecord;
+  return CompareCellTexts(first ? first->Text(column) : kNoRecord, second ? second->Text(column) : kNoRecord,
+                          ascending, compare_texts);
 }
 
 }  // namespace sort_list

@@ -39,8 +39,12 @@ int CompareDateTexts(std::u16string_view first, std::u16string_view second);
 // The system's text comparison (lstrcmpW in the program).
 using TextCompare = int (*)(const char16_t* first, const char16_t* second);
 
-// -1, 0 or 1: the kind of comparison (number, date, text) is decided by the first row's text alone; descending
-// swaps the two texts after that. A row without a record compares as a row of empty texts.
+// -1, 0 or 1: the kind of comparison (number, date, text) is decided by the first text alone; descending swaps the
+// two texts after that.
+int CompareCellTexts(const std::u16string& first, const std::u16string& second, bool ascending,
+                     TextCompare compare_texts);
+
+// CompareCellTexts on the rows' texts of that column. A row without a record compares as a row of empty texts.
 int CompareRows(const SortRowData* first, const SortRowData* second, int column, bool ascending,
                 TextCompare compare_texts);
 

@@ -1,0 +1,44 @@
+// The export wizard run as a user: Next, Next, Finish with the output path typed, answering any message box.
+#pragma once
+
+#include "tests/gui/support/loop_script.h"
+#include "tests/gui/support/message_box_answer.h"
+#include "torvane/resource/resource.h"
+#include "torvane/tools/export_wizard.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// start opens the wizard (and returns when it is closed); the message boxes shown meanwhile.
+inline std::vector<ShownBox> RunExportWizard(const std::string& path, int answer, const std::function<void()>& start) {
+  HWND sheet = nullptr;
+  auto find_sheet = [&] { sheet = ::FindWindowW(nullptr, L"Export Wizard"); };
+  auto press = [&](int id) {
+    return [&, id] {
+      find_sheet();
+      ::SendMessageW(::GetDlgItem(sheet, id), BM_CLICK, 0, 0);
+    };
+  };
+  auto type_path = [&] {
+    find_sheet();
+    HWND page = ::GetWindow(sheet, GW_CHILD);
+    for (; page; page = ::GetWindow(page, GW_HWNDNEXT)) {
+      if (HWND edit = ::GetDlgItem(page, IDC_OUTPUT_PATH)) ::SetWindowTextW(edit, CString::FromUtf8(path));
+    }
+  };
+  MessageBoxAnswer boxes(answer);
+  LoopScript script({press(ID_WIZNEXT), press(ID_WIZNEXT), type_path, press(ID_WIZFINISH),
+                     [&] {
+                       find_sheet();
+                       if (sheet) ::SendMessageW(::GetDlgItem(sheet, IDCANCEL), BM_CLICK, 0, 0);
+                     }},
+                    [&] {
+                      find_sheet();
+                      if (sheet) ::PostMessageW(sheet, WM_CLOSE, 0, 0);
+                    });
+  start();
+  return boxes.boxes();
+}
