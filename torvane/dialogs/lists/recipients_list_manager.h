@@ -39,3 +39,6 @@ class CDlgRecipientsList : public CDialog {
   CVistaBar m_ctrlHeaderBar;
   CSortListCtrl m_listRows;
 };
+
+// Runs the editor of the list's source kind (text file or database) on the stored list; IDOK when it saved it.
+INT_PTR RunRecipientsListEditor(CWnd* parent, int list_no);
