@@ -31,6 +31,7 @@
 #include "tests/gui/support/message_box_answer.h"
 
 #include <functional>
+#include <sstream>
 #include <typeinfo>
 
 namespace {
@@ -95,6 +96,16 @@ class WindowCloser {
   std::vector<Opened> opened_;
 };
 
+std::ostream& operator<<(std::ostream& out, const Opened& opened) {
+  return out << opened.type << " \"" << opened.caption.ToUtf8() << "\"";
+}
+
+std::string Listed(const std::vector<Opened>& opened) {
+  std::ostringstream out;
+  for (const Opened& one : opened) out << one << "; ";
+  return out.str();
+}
+
 template <class Window>
 std::string TypeName() {
   return typeid(Window).name();
@@ -102,6 +113,11 @@ std::string TypeName() {
 
 class MainWindowDialogs : public MainWindow {
  protected:
+  void SetUp() override {
+    MainWindow::SetUp();
+    // Not the first start: the window does not open the new-job wizard by itself a second after it is made.
+    torvane::WriteSetting(torvane::kSettingSetup, 1);
+  }
   void TearDown() override {
     MainWindow::TearDown();
     unsetenv("XDG_CONFIG_HOME");
@@ -114,17 +130,24 @@ class MainWindowDialogs : public MainWindow {
     dialog.RefreshJobRow(job, CTorvaneDlg::kFillRow, TRUE);
     return job;
   }
+  // A command may post the next one (Finish in the new-job wizard posts Compose): they run until none waits.
+  void RunPostedCommands() {
+    EXPECT_TRUE(gui_test::PumpUntil([this] {
+      MSG waiting;
+      return !::PeekMessageW(&waiting, dialog.m_hWnd, WM_COMMAND, WM_COMMAND, PM_NOREMOVE);
+    }));
+  }
   // Sends the command and lets the posted ones that follow run; the windows opened on the way.
   std::vector<Opened> Run(UINT command, WindowCloser::Inspect inspect = nullptr) {
     WindowCloser closer(dialog.m_hWnd, std::move(inspect));
     dialog.SendMessage(WM_COMMAND, command, 0);
-    gui_test::PumpUntil([] { return false; }, 300);
+    RunPostedCommands();
     return closer.opened();
   }
   std::vector<Opened> RunLink(const WCHAR* verb) {
     WindowCloser closer(dialog.m_hWnd);
     dialog.SendMessage(WM_HTML_LINK, reinterpret_cast<WPARAM>(verb), 0);
-    gui_test::PumpUntil([] { return false; }, 300);
+    RunPostedCommands();
     return closer.opened();
   }
 };
@@ -152,7 +175,7 @@ TEST_F(MainWindowDialogs, EachCommandOpensItsWindow) {
   };
   for (const Case& c : cases) {
     const std::vector<Opened> opened = Run(c.command);
-    ASSERT_EQ(opened.size(), 1u) << "command " << c.command;
+    ASSERT_EQ(opened.size(), 1u) << "command " << c.command << ": " << Listed(opened);
     EXPECT_EQ(opened[0].type, c.type) << "command " << c.command;
     EXPECT_FALSE(::IsWindowEnabled(dialog.m_hWnd) == FALSE) << "the main window is usable again after " << c.command;
   }
@@ -181,7 +204,7 @@ TEST_F(MainWindowDialogs, TaskPaneVerbsOpenTheirWindowsInAnyCase) {
   };
   for (const Case& c : cases) {
     const std::vector<Opened> opened = RunLink(c.verb);
-    ASSERT_EQ(opened.size(), 1u) << CString(c.verb).ToUtf8();
+    ASSERT_EQ(opened.size(), 1u) << CString(c.verb).ToUtf8() << ": " << Listed(opened);
     EXPECT_EQ(opened[0].type, c.type) << CString(c.verb).ToUtf8();
   }
   EXPECT_TRUE(RunLink(L"NewPop3Box").empty());
@@ -212,13 +235,13 @@ TEST_F(MainWindowDialogs, JobWindowsNeedAReadableSelectedJob) {
   for (const Case& c : cases) {
     c.arrange();
     for (UINT command : {ID_JOB_COMPOSE, ID_JOB_PREVIEW}) {
-      EXPECT_TRUE(Run(command).empty()) << c.what << ", command " << command;
+      EXPECT_EQ(Listed(Run(command)), "") << c.what << ", command " << command;
     }
     // The job list's double click asks for the compose window only with a row selected.
     NMHDR click{dialog.JobList().m_hWnd, static_cast<UINT_PTR>(IDC_JOB_LIST), static_cast<UINT>(NM_DBLCLK)};
     WindowCloser closer(dialog.m_hWnd);
     dialog.SendMessage(WM_NOTIFY, IDC_JOB_LIST, reinterpret_cast<LPARAM>(&click));
-    gui_test::PumpUntil([] { return false; }, 300);
+    RunPostedCommands();
     EXPECT_TRUE(closer.opened().empty()) << c.what;
   }
   // The report window opens on no job.
@@ -257,7 +280,7 @@ TEST_F(MainWindowDialogs, TheReportWindowOpensOnTheSelectedJobAndThePaneTabsPage
       page = report->m_tabs.GetCurSel();
       chosen = report->GetDlgItem(IDC_REPORT_JOB)->GetWindowText();
     });
-    ASSERT_EQ(opened.size(), 1u);
+    ASSERT_EQ(opened.size(), 1u) << Listed(opened);
     EXPECT_EQ(job, c.job) << c.pane_tab;
     EXPECT_EQ(page, c.first_tab) << c.pane_tab;
     EXPECT_EQ(chosen, c.job == first ? L"First" : L"Second");
@@ -407,7 +430,7 @@ class MainWindowSettings : public MainWindowDialogs {
       change(*settings);
       settings->SendMessage(WM_COMMAND, IDOK, 0);
     });
-    ASSERT_EQ(opened.size(), 1u);
+    ASSERT_EQ(opened.size(), 1u) << Listed(opened);
   }
   CString ToolbarText(UINT command) {
     WCHAR text[64] = {};
@@ -422,6 +445,9 @@ class MainWindowSettings : public MainWindowDialogs {
   std::string language_file;
   std::unique_ptr<gui_test::TempFolder> config_home;
 };
+
+// The box's own visibility: the main window itself is not shown in these tests.
+bool TipsShown(CTorvaneDlgLeft& tasks) { return (tasks.Tips().GetStyle() & WS_VISIBLE) != 0; }
 
 void Choose(CDialog& dialog, int id, const WCHAR* text) {
   HWND combo = ::GetDlgItem(dialog.m_hWnd, id);
@@ -464,21 +490,21 @@ TEST_F(MainWindowSettings, TheTipsBoxFollowsItsSwitchAndCancelAppliesNothing) {
   OpenWithJob();
   auto* tasks = dynamic_cast<CTorvaneDlgLeft*>(dialog.Chrome().m_pTaskPane.get());
   ASSERT_NE(tasks, nullptr);
-  const bool shown_at_start = tasks->Tips().IsWindowVisible();
+  const bool shown_at_start = TipsShown(*tasks);
   EXPECT_TRUE(shown_at_start);  // no setting stored: the tips are shown
   ApplySettings([](CDlgSettings&) {});
-  EXPECT_TRUE(tasks->Tips().IsWindowVisible()) << "OK without a change keeps the tips";
+  EXPECT_TRUE(TipsShown(*tasks)) << "OK without a change keeps the tips";
   ApplySettings([](CDlgSettings& settings) { Tick(settings, IDC_SHOW_TIPS, false); });
-  EXPECT_FALSE(tasks->Tips().IsWindowVisible());
+  EXPECT_FALSE(TipsShown(*tasks));
   EXPECT_EQ(torvane::ReadSetting(torvane::kSettingTipsOfTheDay), 0);
 
   const auto opened = Run(ID_TOOLS_SETTINGS, [](CWnd& window) {
     if (auto* settings = dynamic_cast<CDlgSettings*>(&window)) Tick(*settings, IDC_SHOW_TIPS, true);
   });  // closed with Cancel
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_FALSE(tasks->Tips().IsWindowVisible());
+  EXPECT_FALSE(TipsShown(*tasks));
   ApplySettings([](CDlgSettings& settings) { Tick(settings, IDC_SHOW_TIPS, true); });
-  EXPECT_TRUE(tasks->Tips().IsWindowVisible());
+  EXPECT_TRUE(TipsShown(*tasks));
 }
 
 TEST_F(MainWindowSettings, StartAtLogInWritesTheStartCommandAndAFailureIsShown) {
