@@ -60,10 +60,12 @@ wizard=$(wait_for_window '^New Job Wizard$' 30) || fail "the first start opened 
 /usr/bin/python3 - "$data"/jobs/*.acc "$port" <<'EOF'
 import sys
 path, port = sys.argv[1], sys.argv[2]
-lines = open(path, encoding="utf-8").read().split("\r\n")
-values = {"Method": "1", "SmtpServer": "127.0.0.1", "SmtpPort": port, "ESMTP": "0", "SSL": "0"}
+text = open(path, encoding="utf-8", newline="").read()
+end = "\r\n" if "\r\n" in text else "\n"
+lines = text.split(end)
+values = {"Method": "1", "SmtpServer": "127.0.0.1", "SmtpMailbox": "news@example.test", "SmtpPort": port, "ESMTP": "0", "SSL": "0"}
 lines = [l.split("=", 1)[0] + "=" + values[l.split("=", 1)[0]] if l.split("=", 1)[0] in values else l for l in lines]
-open(path, "w", encoding="utf-8", newline="").write("\r\n".join(lines))
+open(path, "w", encoding="utf-8", newline="").write(end.join(lines))
 EOF
 sleep 1
 screenshot "$shots/road-1-wizard.png"
@@ -78,5 +80,105 @@ xdotool key Return
 
 compose=$(wait_for_window '^Compose Message \(JOB001\)$' 30) || fail "Finish did not open the compose window"
 sleep 2
+# Points in the window (frame and caption included) of the compose window's layout in MS Shell Dlg 8.
+subject_at="200 146" body_at="300 330" close_button_at="558 57"
+xdotool mousemove --window "$compose" $subject_at click 1
+xdotool key End shift+Home
+xdotool type --delay 60 "Spring news for (%Customer Name%)"
+# The HTML source: a paragraph after <body>, the fifth line.
+xdotool mousemove --window "$compose" $body_at click 1
+xdotool key ctrl+Home Down Down Down Down End Return
+xdotool type --delay 60 "<p>Fresh flowers every morning.</p>"
+sleep 1.5
 screenshot "$shots/road-3-compose.png"
-echo "compose window $compose"
+xdotool key ctrl+s
+sleep 1
+xdotool mousemove --window "$compose" $close_button_at click 1
+for _ in $(seq 100); do xdotool search --onlyvisible --name '^Compose Message' >/dev/null 2>&1 || break; sleep 0.1; done
+job_file=$(ls "$data"/jobs/*.job | head -n 1)
+grep -q '^Subject=Spring news for (%Customer Name%)' "$job_file" || fail "the subject was not saved: $(grep '^Subject' "$job_file")"
+grep -q 'Fresh flowers every morning' "${job_file%.job}.htm" || fail "the body was not saved"
+
+# Mailing > Job Preview: the message as its first recipient gets it.
+open_first_menu '^Torvane 1\.1$' || fail "could not open the Mailing menu"
+xdotool key Down Down Down Return
+preview=$(wait_for_window '^Preview \[JOB001\]$' 30) || fail "Job Preview opened no preview"
+sleep 1.5
+screenshot "$shots/road-4-preview.png"
+xdotool windowactivate --sync "$preview" 2>/dev/null || true
+xdotool key Escape
+for _ in $(seq 100); do xdotool search --onlyvisible --name '^Preview \[' >/dev/null 2>&1 || break; sleep 0.1; done
+
+# Mailing > Send: two messages reach the server, the third recipient is refused; the job finishes.
+open_first_menu '^Torvane 1\.1$' || fail "could not open the Mailing menu"
+xdotool key Down Down Down Down Down Down Return
+for _ in $(seq 300); do
+  grep -q '^Status=3' "$job_file" && break
+  sleep 0.1
+done
+grep -q '^Status=3' "$job_file" || fail "the job did not finish: $(grep '^Status' "$job_file")"
+[ "$(ls "$work"/mail/*.eml 2>/dev/null | wc -l)" -eq 2 ] || fail "not two messages at the server: $(ls "$work"/mail)"
+grep -l 'Subject: Spring news for Alice' "$work"/mail/*.eml >/dev/null || fail "no personalised subject for Alice"
+sleep 1
+screenshot "$shots/road-5-sent.png"
+
+# The toolbar's Report: the report window on the job.
+main=$(wait_for_window '^Torvane 1\.1$' 10) || fail "no main window"
+report_button_at="278 67"
+xdotool mousemove --window "$main" $report_button_at click 1
+report=$(wait_for_window '^Mailing Report$' 30) || fail "Report opened no report window"
+sleep 2
+screenshot "$shots/road-6-report.png"
+results_tab_at="146 106"
+xdotool mousemove --window "$report" $results_tab_at click 1
+sleep 1
+screenshot "$shots/road-7-results.png"
+export_button_at="571 438"
+xdotool mousemove --window "$report" $export_button_at click 1
+export_wizard=$(wait_for_window '^Export Wizard$' 30) || fail "Export... opened no export wizard"
+sleep 1
+screenshot "$shots/road-8-export.png"
+# Every row, every column; then where to.
+for _ in 1 2; do
+  xdotool windowactivate --sync "$export_wizard" 2>/dev/null || true
+  xdotool key Return
+  sleep 0.7
+done
+screenshot "$shots/road-9-export-output.png"
+path_at="219 151" auto_open_at="46 179"
+windows_path="Z:$(printf '%s' "$work/report.csv" | tr / '\\')"
+xdotool mousemove --window "$export_wizard" $path_at click 1
+xdotool key End shift+Home
+xdotool type --delay 30 "$windows_path"
+xdotool mousemove --window "$export_wizard" $auto_open_at click 1
+sleep 0.5
+screenshot "$shots/road-10-export-path.png"
+xdotool key Return
+for _ in $(seq 100); do [ -s "$work/report.csv" ] && break; sleep 0.1; done
+[ -s "$work/report.csv" ] || fail "the export wrote no file"
+
+# The file as a spreadsheet reads it: a heading and one row per recipient, four cells each, the server's answer whole.
+/usr/bin/python3 - "$work/report.csv" <<'PY' || fail "the exported file does not read back"
+import csv, sys
+with open(sys.argv[1], encoding="utf-8-sig", newline="") as f:
+    rows = list(csv.reader(f))
+assert rows[0] == ["Email Address", "Sent Result", "Delivery Time", "Delivery Information"], rows[0]
+by_address = {row[0]: row for row in rows[1:]}
+assert sorted(by_address) == ["alice@example.test", "bob@example.test", "carol@example.test"], rows
+assert all(len(row) == 4 for row in rows), rows
+assert by_address["alice@example.test"][1] == "Succeeded", by_address
+assert by_address["carol@example.test"][1] == "Failed", by_address
+assert by_address["carol@example.test"][3].startswith("550 5.1.1 <carol@example.test>"), by_address
+print("exported rows:", rows[1:])
+PY
+
+# Close the report window and leave the program through Mailing > Exit.
+report_close_at="583 42"
+xdotool mousemove --window "$report" $report_close_at click 1
+for _ in $(seq 100); do xdotool search --onlyvisible --name '^Mailing Report$' >/dev/null 2>&1 || break; sleep 0.1; done
+choose_exit '^Torvane 1\.1$' || fail "could not choose Exit"
+status=0
+wait "$program" || status=$?
+program=
+[ "$status" -eq 0 ] || fail "the program ended with code $status"
+echo "screenshots in $shots"
