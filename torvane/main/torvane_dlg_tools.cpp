@@ -61,7 +61,8 @@ void CTorvaneDlg::OnToolsSettings() {
     // The user was told; the setting keeps saying what really happens at log-in.
     torvane::WriteSetting(torvane::kSettingAutoRun, auto_run_before);
   }
-  if (settings.Language.CompareNoCase(CString::FromUtf8(language_before)) != 0) {
+  // No choice (no language file offered) is no change.
+  if (!settings.Language.IsEmpty() && settings.Language.CompareNoCase(CString::FromUtf8(language_before)) != 0) {
     torvane::SetLanguage(language_before, settings.Language.ToUtf8());
     RetranslateWindow(language_before);
   }

@@ -1,7 +1,7 @@
 // The main window's commands that open windows: which window each command, toolbar button and task-pane verb opens,
 // the commands that open nothing for the selected job, and what the main window refreshes afterwards (the new job's
-// row, the composed job's row, the settings applied to the open window).
-#include "tests/gui/main/main_window_fixture.h"
+// row, the composed job's row).
+#include "tests/gui/main/opened_windows.h"
 
 #include "platform/program.h"
 #include "torvane/compose/compose_dlg.h"
@@ -36,121 +36,11 @@
 
 namespace {
 
-using gui_test::MainWindow;
-
-constexpr UINT WM_HTML_LINK = 0x8063;
-
-// One window a command opened, as the closer found it.
-struct Opened {
-  std::string type;  // the window object's class
-  CString caption;
-};
-
-// While alive, finds each window of the program's framework that opens over the main window (a dialog or a wizard),
-// notes it, lets the test look at it, and closes it: with the command the window closes by, as its Close button does.
-class WindowCloser {
- public:
-  using Inspect = std::function<void(CWnd& window)>;
-
-  explicit WindowCloser(HWND main, Inspect inspect = nullptr) : main_(main), inspect_(std::move(inspect)) {
-    current_ = this;
-    timer_ = ::SetTimer(nullptr, 0, 30, &WindowCloser::Tick);
-  }
-  ~WindowCloser() {
-    ::KillTimer(nullptr, timer_);
-    current_ = nullptr;
-  }
-  WindowCloser(const WindowCloser&) = delete;
-  WindowCloser& operator=(const WindowCloser&) = delete;
-
-  const std::vector<Opened>& opened() const { return opened_; }
-
- private:
-  static BOOL CALLBACK Visit(HWND window, LPARAM) {
-    WCHAR name[16] = {};
-    if (window == current_->main_ || !::IsWindowVisible(window) || !::IsWindowEnabled(window) ||
-        !::GetClassNameW(window, name, 16) || lstrcmpW(name, L"#32770") != 0) {
-      return TRUE;
-    }
-    CWnd* object = CWnd::FromHandlePermanent(window);
-    if (!object || window == current_->last_) return TRUE;  // a message box, or pressed already and not gone yet
-    current_->last_ = window;
-    current_->opened_.push_back({typeid(*object).name(), object->GetWindowText()});
-    if (current_->inspect_) current_->inspect_(*object);
-    if (::IsWindow(window)) ::PostMessageW(window, WM_COMMAND, CloseCommand(*object), 0);
-    return FALSE;
-  }
-  // The compose window ignores Escape and closes by its own command; the others by Cancel.
-  static WPARAM CloseCommand(CWnd& window) {
-    return dynamic_cast<torvane::compose::CDlgCompose*>(&window) ? ID_COMPOSE_CLOSE : IDCANCEL;
-  }
-  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-    if (current_) ::EnumThreadWindows(::GetCurrentThreadId(), &WindowCloser::Visit, 0);
-  }
-
-  static inline WindowCloser* current_ = nullptr;
-  HWND main_;
-  Inspect inspect_;
-  UINT_PTR timer_ = 0;
-  HWND last_ = nullptr;
-  std::vector<Opened> opened_;
-};
-
-std::ostream& operator<<(std::ostream& out, const Opened& opened) {
-  return out << opened.type << " \"" << opened.caption.ToUtf8() << "\"";
-}
-
-std::string Listed(const std::vector<Opened>& opened) {
-  std::ostringstream out;
-  for (const Opened& one : opened) out << one << "; ";
-  return out.str();
-}
-
-template <class Window>
-std::string TypeName() {
-  return typeid(Window).name();
-}
-
-class MainWindowDialogs : public MainWindow {
- protected:
-  void SetUp() override {
-    MainWindow::SetUp();
-    // Not the first start: the window does not open the new-job wizard by itself a second after it is made.
-    torvane::WriteSetting(torvane::kSettingSetup, 1);
-  }
-  void TearDown() override {
-    MainWindow::TearDown();
-    unsetenv("XDG_CONFIG_HOME");
-  }
-  // A composing job with an account and a list, selected in the open window.
-  int OpenWithJob(const char* name = "Draft") {
-    StoreAccountAndList();
-    const int job = StoreJob(name, torvane::kJobComposing);
-    Open();
-    dialog.RefreshJobRow(job, CTorvaneDlg::kFillRow, TRUE);
-    return job;
-  }
-  // A command may post the next one (Finish in the new-job wizard posts Compose): they run until none waits.
-  void RunPostedCommands() {
-    EXPECT_TRUE(gui_test::PumpUntil([this] {
-      MSG waiting;
-      return !::PeekMessageW(&waiting, dialog.m_hWnd, WM_COMMAND, WM_COMMAND, PM_NOREMOVE);
-    }));
-  }
-  // Sends the command and lets the posted ones that follow run; the windows opened on the way.
-  std::vector<Opened> Run(UINT command, WindowCloser::Inspect inspect = nullptr) {
-    WindowCloser closer(dialog.m_hWnd, std::move(inspect));
-    dialog.SendMessage(WM_COMMAND, command, 0);
-    RunPostedCommands();
-    return closer.opened();
-  }
-  std::vector<Opened> RunLink(const WCHAR* verb) {
-    WindowCloser closer(dialog.m_hWnd);
-    dialog.SendMessage(WM_HTML_LINK, reinterpret_cast<WPARAM>(verb), 0);
-    RunPostedCommands();
-    return closer.opened();
-  }
-};
+using gui_test::Listed;
+using gui_test::MainWindowDialogs;
+using gui_test::Opened;
+using gui_test::TypeName;
+using gui_test::WM_HTML_LINK;
 
 TEST_F(MainWindowDialogs, EachCommandOpensItsWindow) {
   const int job = OpenWithJob();
@@ -239,10 +129,9 @@ TEST_F(MainWindowDialogs, JobWindowsNeedAReadableSelectedJob) {
     }
     // The job list's double click asks for the compose window only with a row selected.
     NMHDR click{dialog.JobList().m_hWnd, static_cast<UINT_PTR>(IDC_JOB_LIST), static_cast<UINT>(NM_DBLCLK)};
-    WindowCloser closer(dialog.m_hWnd);
-    dialog.SendMessage(WM_NOTIFY, IDC_JOB_LIST, reinterpret_cast<LPARAM>(&click));
-    RunPostedCommands();
-    EXPECT_TRUE(closer.opened().empty()) << c.what;
+    EXPECT_EQ(Listed(Opening([&] { dialog.SendMessage(WM_NOTIFY, IDC_JOB_LIST, reinterpret_cast<LPARAM>(&click)); })),
+              "")
+        << c.what;
   }
   // The report window opens on no job.
   int report_job = -1;
@@ -402,132 +291,6 @@ TEST_F(MainWindowDialogs, TheComposedJobsRowIsRefreshedAfterTheWindowCloses) {
   EXPECT_EQ(dialog.JobList().GetItemText(RowOf(job), 1), L"Finished");
   EXPECT_EQ(dialog.ShownJob(), job);
   EXPECT_EQ(dialog.SelectedJob(), job);
-}
-
-// Settings: the language relabels the open window, its menu and its toolbar; the tips box follows its switch; start at
-// log-in writes the autostart entry, and a failure to write it is shown and leaves the setting off.
-class MainWindowSettings : public MainWindowDialogs {
- protected:
-  void SetUp() override {
-    MainWindowDialogs::SetUp();
-    language_file = torvane::ProgramPath("Pirate.ini", "language");
-    gui_test::WriteFile(language_file,
-                        "[TorvaneMenu]\r\nMailing=Plunder\r\nNew=Fresh Plunder\r\nTools=Riggings\r\n"
-                        "[TorvaneToolBar]\r\nNew=Fresh\r\nReport=Logbook\r\n");
-    config_home = std::make_unique<gui_test::TempFolder>("torvane-config");
-    setenv("XDG_CONFIG_HOME", config_home->path().c_str(), 1);
-  }
-  void TearDown() override {
-    MainWindowDialogs::TearDown();
-    gui_test::RemoveTree(language_file);
-    torvane::ForgetCurrentLanguage();
-  }
-  // Runs the settings, changing what change does, then OK.
-  void ApplySettings(const std::function<void(CDlgSettings&)>& change) {
-    const auto opened = Run(ID_TOOLS_SETTINGS, [&](CWnd& window) {
-      auto* settings = dynamic_cast<CDlgSettings*>(&window);
-      if (!settings) return;
-      change(*settings);
-      settings->SendMessage(WM_COMMAND, IDOK, 0);
-    });
-    ASSERT_EQ(opened.size(), 1u) << Listed(opened);
-  }
-  CString ToolbarText(UINT command) {
-    WCHAR text[64] = {};
-    TBBUTTONINFOW info{};
-    info.cbSize = sizeof info;
-    info.dwMask = TBIF_TEXT;
-    info.pszText = text;
-    info.cchText = 64;
-    dialog.Chrome().m_wndToolbar.SendMessage(TB_GETBUTTONINFOW, command, reinterpret_cast<LPARAM>(&info));
-    return text;
-  }
-  std::string language_file;
-  std::unique_ptr<gui_test::TempFolder> config_home;
-};
-
-// The box's own visibility: the main window itself is not shown in these tests.
-bool TipsShown(CTorvaneDlgLeft& tasks) { return (tasks.Tips().GetStyle() & WS_VISIBLE) != 0; }
-
-void Choose(CDialog& dialog, int id, const WCHAR* text) {
-  HWND combo = ::GetDlgItem(dialog.m_hWnd, id);
-  const LRESULT index =
-      ::SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
-  ASSERT_NE(index, CB_ERR) << CString(text).ToUtf8();
-  ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-}
-
-void Tick(CDialog& dialog, int id, bool on) {
-  ::SendDlgItemMessageW(dialog.m_hWnd, id, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
-}
-
-TEST_F(MainWindowSettings, ALanguageChangeRelabelsTheOpenWindow) {
-  OpenWithJob();
-  HMENU menu = ::GetMenu(dialog.m_hWnd);
-  HMENU mailing = ::GetSubMenu(menu, 0);
-  dialog.SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(mailing), 0);  // its items drawn by the window
-  ASSERT_EQ(torvane::GetMenuItemRecord(mailing, ID_JOB_NEW, false).text, L"New");
-  ASSERT_EQ(ToolbarText(ID_JOB_NEW), L"New");
-
-  ApplySettings([](CDlgSettings& settings) { Choose(settings, IDC_LANGUAGE, L"Pirate"); });
-  EXPECT_EQ(torvane::CurrentLanguage(), "Pirate");
-  EXPECT_EQ(torvane::GetMenuItemRecord(menu, 0, true).text, L"Plunder");
-  EXPECT_EQ(torvane::GetMenuItemRecord(menu, 1, true).text, L"Riggings");
-  EXPECT_EQ(torvane::GetMenuItemRecord(mailing, ID_JOB_NEW, false).text, L"Fresh Plunder");
-  EXPECT_EQ(ToolbarText(ID_JOB_NEW), L"Fresh");
-  EXPECT_EQ(ToolbarText(ID_JOB_REPORT), L"Logbook");
-  EXPECT_EQ(ToolbarText(ID_JOB_SEND), L"Send");  // not translated: the English text stays
-  EXPECT_TRUE(dialog.IsWindowVisible());
-
-  // Back again, from the translated texts to the English ones.
-  ApplySettings([](CDlgSettings& settings) { Choose(settings, IDC_LANGUAGE, L"English"); });
-  EXPECT_EQ(torvane::GetMenuItemRecord(menu, 0, true).text, L"Mailing");
-  EXPECT_EQ(torvane::GetMenuItemRecord(mailing, ID_JOB_NEW, false).text, L"New");
-  EXPECT_EQ(ToolbarText(ID_JOB_NEW), L"New");
-}
-
-TEST_F(MainWindowSettings, TheTipsBoxFollowsItsSwitchAndCancelAppliesNothing) {
-  OpenWithJob();
-  auto* tasks = dynamic_cast<CTorvaneDlgLeft*>(dialog.Chrome().m_pTaskPane.get());
-  ASSERT_NE(tasks, nullptr);
-  const bool shown_at_start = TipsShown(*tasks);
-  EXPECT_TRUE(shown_at_start);  // no setting stored: the tips are shown
-  ApplySettings([](CDlgSettings&) {});
-  EXPECT_TRUE(TipsShown(*tasks)) << "OK without a change keeps the tips";
-  ApplySettings([](CDlgSettings& settings) { Tick(settings, IDC_SHOW_TIPS, false); });
-  EXPECT_FALSE(TipsShown(*tasks));
-  EXPECT_EQ(torvane::ReadSetting(torvane::kSettingTipsOfTheDay), 0);
-
-  const auto opened = Run(ID_TOOLS_SETTINGS, [](CWnd& window) {
-    if (auto* settings = dynamic_cast<CDlgSettings*>(&window)) Tick(*settings, IDC_SHOW_TIPS, true);
-  });  // closed with Cancel
-  ASSERT_EQ(opened.size(), 1u);
-  EXPECT_FALSE(TipsShown(*tasks));
-  ApplySettings([](CDlgSettings& settings) { Tick(settings, IDC_SHOW_TIPS, true); });
-  EXPECT_TRUE(TipsShown(*tasks));
-}
-
-TEST_F(MainWindowSettings, StartAtLogInWritesTheStartCommandAndAFailureIsShown) {
-  OpenWithJob();
-  ApplySettings([](CDlgSettings& settings) { Tick(settings, IDC_AUTO_RUN, true); });
-  const std::optional<std::string> command = torvane::AutoRunCommand();
-  ASSERT_TRUE(command.has_value());
-  EXPECT_NE(command->find("wine "), std::string::npos) << *command;
-  EXPECT_NE(command->find(platform::ProgramFilePath()), std::string::npos) << *command;
-  EXPECT_EQ(torvane::ReadSetting(torvane::kSettingAutoRun), 1);
-
-  ApplySettings([](CDlgSettings& settings) { Tick(settings, IDC_AUTO_RUN, false); });
-  EXPECT_FALSE(torvane::AutoRunCommand().has_value());
-
-  // The autostart folder cannot be made where a file stands.
-  const std::string blocked = config_home->path() + "/blocked";
-  gui_test::WriteFile(blocked, "a file, not a folder");
-  setenv("XDG_CONFIG_HOME", blocked.c_str(), 1);
-  MessageBoxAnswer ok(IDOK);
-  ApplySettings([](CDlgSettings& settings) { Tick(settings, IDC_AUTO_RUN, true); });
-  ASSERT_EQ(ok.boxes().size(), 1u);
-  EXPECT_GE(ok.boxes()[0].text.Find(L"could not be set to start"), 0);
-  EXPECT_EQ(torvane::ReadSetting(torvane::kSettingAutoRun), 0) << "the setting says what happens at log-in";
 }
 
 }  // namespace
