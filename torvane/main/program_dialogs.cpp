@@ -4,24 +4,12 @@
 #include "torvane/compose/html/insert_scribe_dialog.h"
 #include "torvane/compose/preview/preview_window.h"
 #include "torvane/dialogs/account_editor.h"
-#include "torvane/dialogs/account_manager.h"
-#include "torvane/dialogs/lists/new_job_wizard.h"
 #include "torvane/dialogs/lists/new_list_wizard.h"
 #include "torvane/dialogs/lists/recipients_list_manager.h"
 #include "torvane/dialogs/new_account_wizard.h"
 #include "torvane/dialogs/pop3_editor.h"
 
 namespace torvane {
-
-int RunNewAccountWizard(CWnd* parent) {
-  CDlgNewAccount wizard(parent);
-  return wizard.DoModal() == IDOK ? wizard.m_nAccountNo : 0;
-}
-
-void RunAccountManager(CWnd* parent) {
-  CDlgMailingAccountList manager(parent);
-  manager.DoModal();
-}
 
 int RunPop3Editor(CWnd* parent, int pop3_no, const CString& address) {
   CDlgPop3 editor(parent);
@@ -37,7 +25,7 @@ compose::ComposeHooks ProgramComposeHooks(CWnd* owner) {
     CWnd* window = CWnd::FromHandle(::GetActiveWindow());
     return window ? window : owner;
   };
-  hooks.new_account = [active] { return RunNewAccountWizard(active()); };
+  hooks.new_account = [active] { return ::RunNewAccountWizard(active()); };
   hooks.edit_account = [active](int account_no) {
     CDlgAccount editor(active());
     editor.m_nAccountNo = account_no;
@@ -71,11 +59,6 @@ compose::ComposeHooks ProgramComposeHooks(CWnd* owner) {
     dialog.DoModal();
   };
   return hooks;
-}
-
-void ConnectNewJobWizard(CDlgNewJob& wizard) {
-  wizard.m_createAccount = RunNewAccountWizard;
-  wizard.m_manageAccounts = RunAccountManager;
 }
 
 }  // namespace torvane

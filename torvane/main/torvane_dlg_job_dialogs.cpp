@@ -11,7 +11,6 @@
 
 void CTorvaneDlg::OnJobNew() {
   CDlgNewJob wizard(this);
-  torvane::ConnectNewJobWizard(wizard);
   if (wizard.DoModal() != IDOK) return;
   const torvane::NewJobChoices choices{wizard.JobName().ToUtf8(), wizard.CloneJobNo(), wizard.AccountNo(),
                                        wizard.ListNo()};

@@ -3,6 +3,8 @@
 #include "torvane/main/torvane_dlg.h"
 
 #include "torvane/compose/merge_fields_dlg.h"
+#include "torvane/dialogs/account_manager.h"
+#include "torvane/dialogs/new_account_wizard.h"
 #include "torvane/controls/menu_items.h"
 #include "torvane/core/program/localisation.h"
 #include "torvane/core/program/settings.h"
@@ -35,9 +37,9 @@ void CTorvaneDlg::OnJobReport() {
   report.DoModal();
 }
 
-void CTorvaneDlg::OnToolsAccounts() { torvane::RunAccountManager(this); }
+void CTorvaneDlg::OnToolsAccounts() { RunAccountManager(this); }
 
-void CTorvaneDlg::OnToolsRecipients() { RunModal<CDlgRecipientsList>(this); }
+void CTorvaneDlg::OnToolsRecipients() { RunRecipientsListManager(this); }
 
 void CTorvaneDlg::OnToolsExclusion() { RunModal<CDlgExcludeManager>(this); }
 
@@ -45,7 +47,7 @@ void CTorvaneDlg::OnToolsMergeFields() { RunModal<torvane::compose::CDlgMergeFie
 
 void CTorvaneDlg::OnToolsPop3() { RunModal<CDlgPop3Manager>(this); }
 
-void CTorvaneDlg::OnAccountNew() { torvane::RunNewAccountWizard(this); }
+void CTorvaneDlg::OnAccountNew() { RunNewAccountWizard(this); }
 
 void CTorvaneDlg::OnListNew() { RunNewListWizard(this); }
 
