@@ -340,6 +340,8 @@ MenuItemRecord GetMenuItemRecord(HMENU menu, UINT item, bool by_position) {
 
 void SetMenuCommandText(UINT command, const CString& text) { Maps().MenuTextById[command] = text; }
 
+void SetMenuSubmenuText(HMENU sub_menu, const CString& text) { Maps().MenuTextBySubmenu[sub_menu] = text; }
+
 void SetMenuCommandImage(UINT command, CImgDesc image) {
   if (image.image_list && image.index >= 0) {
     Maps().MenuImageById[command] = image;

@@ -54,6 +54,8 @@ LRESULT HandleMenuChar(HMENU menu, UINT character, UINT flags);
 
 // The text every owner-drawn menu item of command id shows from now on (its own string stays as it was set).
 void SetMenuCommandText(UINT command, const CString& text);
+// The text the owner-drawn item that opens sub_menu shows from now on.
+void SetMenuSubmenuText(HMENU sub_menu, const CString& text);
 // Shows image beside every menu item of command id (index -1 removes it).
 void SetMenuCommandImage(UINT command, CImgDesc image);
 

@@ -14,7 +14,10 @@
 #include "torvane/main/panes/torvane_dlg_rpt.h"
 
 #include <memory>
+#include <string>
 #include <vector>
+
+class CTorvaneDlgLeft;
 
 class CTorvaneDlg : public CDialog {
  public:
@@ -104,6 +107,24 @@ class CTorvaneDlg : public CDialog {
   void OnPaneTabChanged(NMHDR*, LRESULT* result);
   void OnHtmlLink(const WCHAR* text);
 
+  // Commands that open a window (torvane_dlg_job_dialogs.cpp, torvane_dlg_tools.cpp).
+  void OnJobNew();
+  void OnJobCompose();
+  void OnJobPreview();
+  void OnJobReport();
+  void OnToolsAccounts();
+  void OnToolsRecipients();
+  void OnToolsExclusion();
+  void OnToolsMergeFields();
+  void OnToolsPop3();
+  void OnAccountNew();
+  void OnListNew();
+  void OnToolsSettings();
+  void OnHelpAbout();
+  // Task pane verbs.
+  void ShowNextTip();
+  void OnNewPop3Mailbox();
+
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -129,6 +150,10 @@ class CTorvaneDlg : public CDialog {
   // The rule of a job command for the selected job (torvane/main/job_commands.h).
   bool JobCommandAllowed(UINT command);
   void ShowTrayMenu();
+  CTorvaneDlgLeft* TaskPane() const;
+  // After a language change: the window's texts, its menu and its toolbar, from the previous language's.
+  void RetranslateWindow(const std::string& previous_language);
+  void RetranslateMenu(HMENU menu, const std::string& previous_language);
 
   std::unique_ptr<CTorvaneDlgJob> m_pPreviewPane;
   std::unique_ptr<CTorvaneDlgLog> m_pLogPane;

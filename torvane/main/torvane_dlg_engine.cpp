@@ -197,7 +197,11 @@ void CTorvaneDlg::OnHtmlLink(const WCHAR* text) {
       return;
     }
   }
-  if (verb.CompareNoCase(L"TextFileExample") == 0) {
+  if (verb.CompareNoCase(L"NextTips") == 0) {
+    ShowNextTip();
+  } else if (verb.CompareNoCase(L"NewPop3") == 0) {
+    OnNewPop3Mailbox();
+  } else if (verb.CompareNoCase(L"TextFileExample") == 0) {
     OpenFolder(torvane::ProgramPath("example.txt", "resource"));
   }
 }

@@ -5,11 +5,15 @@
 #include "torvane/core/text/text_format.h"
 
 namespace torvane {
-namespace {
 
-std::string Translated(const std::string& text, std::string_view section, std::string_view previous_language) {
-  return previous_language.empty() ? LangString(text, section) : TranslateText(text, section, previous_language);
+std::string Translated(std::string_view text, std::string_view section, std::string_view previous_language) {
+  if (previous_language.empty()) return LangString(text, section);
+  // A text the previous language's file does not hold was shown as its own key (the English text).
+  const std::string key = LangKeyForText(text, section, previous_language);
+  return LangString(key.empty() ? text : std::string_view(key), section);
 }
+
+namespace {
 
 void TranslateWindowText(HWND window, std::string_view section, std::string_view previous_language) {
   // Line ends are written "\r" and "\n" in the keys; tabs stay as they are.

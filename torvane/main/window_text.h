@@ -4,9 +4,14 @@
 
 #include <windows.h>
 
+#include <string>
 #include <string_view>
 
 namespace torvane {
+
+// The text in the current language: looked up as the English key, or first turned back into its key in the previous
+// language's file.
+std::string Translated(std::string_view text, std::string_view section, std::string_view previous_language);
 
 // The window's caption and the text of each of its direct children, by their current texts as keys of section;
 // with a previous language, each text is first turned back into its English key in that language's file.

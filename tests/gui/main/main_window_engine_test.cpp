@@ -125,12 +125,19 @@ TEST_F(MainWindow, ArrowKeysInTheListRefreshThePanesOnceAfterAPause) {
   EXPECT_EQ(dialog.ShownJob(), static_cast<int>(dialog.JobList().GetRowUserData(last_row)));
 }
 
-// The first start of a data folder marks the setup done a second after the window shows; a later start leaves it.
-TEST_F(MainWindow, TheFirstRunCheckMarksTheSetupOnce) {
+// The first start of a data folder opens the new-job wizard a second after the window shows and marks the setup done.
+TEST_F(MainWindow, TheFirstRunCheckOpensTheNewJobWizardOnce) {
   const std::string settings = torvane::SettingsFilePath();
-  ASSERT_EQ(torvane::ReadIniInt("SYSTEM", "Setup", 0, settings), 0);
+  torvane::WriteIniInt("SYSTEM", "Setup", 0, settings);
+  gui_test::DialogAnswerer cancel(IDCANCEL);
   Open();
-  EXPECT_TRUE(PumpUntil([&] { return torvane::ReadIniInt("SYSTEM", "Setup", 0, settings) == 1; }, 3000));
+  EXPECT_TRUE(PumpUntil([&] { return !cancel.captions().empty(); }, 3000));
+  EXPECT_EQ(torvane::ReadIniInt("SYSTEM", "Setup", 0, settings), 1);
+  ASSERT_EQ(cancel.captions().size(), 1u);
+  EXPECT_EQ(cancel.captions()[0], L"New Job Wizard");
+  // The check ran once: the timer is gone.
+  PumpUntil([&] { return cancel.captions().size() > 1; }, 1500);
+  EXPECT_EQ(cancel.captions().size(), 1u) << "the wizard opened again";
 }
 
 TEST_F(MainWindow, TheDeleteKeyAsksToDeleteTheSelectedJob) {

@@ -8,6 +8,7 @@
 #include "torvane/core/program/paths.h"
 #include "torvane/core/report/job_report.h"
 #include "torvane/core/store/account_file.h"
+#include "torvane/core/store/ini_access.h"
 #include "torvane/core/store/job_file.h"
 #include "torvane/core/store/recipients_list_file.h"
 #include "torvane/main/start_up.h"
@@ -37,6 +38,8 @@ class MainWindow : public testing::Test {
     ASSERT_TRUE(gui_test::ReadFileBytes(torvane::ProgramPath("torvane.dbi"), &index));
     gui_test::WriteFile(index_file, index);
     ASSERT_TRUE(torvane::PrepareProgramDataFolder());
+    // Not the first start: a window open for a second would otherwise open the new-job wizard by itself.
+    torvane::WriteIniInt("SYSTEM", "Setup", 1, torvane::SettingsFilePath());
     ASSERT_EQ(torvane::ActivatePreviousInstance(instance), 0);  // registers the window class
     ASSERT_TRUE(CWebBrowser2::RegisterWindowClass());             // the preview and report panes' web views
   }

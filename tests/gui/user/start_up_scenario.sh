@@ -38,6 +38,12 @@ export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winedb
 wine "$work/program/torvane.exe.so" </dev/null >"$work/first.log" 2>&1 &
 first=$!
 wait_for_window '^Torvane 1\.1$' 60 >/dev/null || fail "the main window did not appear"
+# The first start opens the new-job wizard by itself; not now.
+wizard=$(wait_for_window '^New Job Wizard$' 30) || fail "the first start opened no new-job wizard"
+sleep 0.5
+xdotool windowactivate --sync "$wizard" 2>/dev/null || true
+xdotool key Escape
+for _ in $(seq 100); do xdotool search --onlyvisible --name '^New Job Wizard$' >/dev/null 2>&1 || break; sleep 0.1; done
 sleep 1
 screenshot "$shots/main-window.png"
 

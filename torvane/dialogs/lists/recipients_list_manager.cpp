@@ -124,19 +124,20 @@ void CDlgRecipientsList::OnModify() {
   std::vector<int> rows;
   if (m_listRows.GetSelectedItems(rows) == 0) return;
   const int list_no = static_cast<int>(m_listRows.GetRowUserData(rows.front()));
+  if (RunRecipientsListEditor(this, list_no) == IDOK) UpdateListRow(list_no, kUpdateRow);
+}
+
+INT_PTR RunRecipientsListEditor(CWnd* parent, int list_no) {
   torvane::RecipientsListSettings list;
   torvane::LoadRecipientsList(list_no, &list);
-  INT_PTR result = IDCANCEL;
   if (list.RcptlistType == torvane::kListTextFile) {
-    CDlgRecipientsListTextFile editor(this);
+    CDlgRecipientsListTextFile editor(parent);
     editor.m_nListNo = list_no;
-    result = editor.DoModal();
-  } else {
-    CDlgRecipientsListDatabase editor(this);
-    editor.m_nListNo = list_no;
-    result = editor.DoModal();
+    return editor.DoModal();
   }
-  if (result == IDOK) UpdateListRow(list_no, kUpdateRow);
+  CDlgRecipientsListDatabase editor(parent);
+  editor.m_nListNo = list_no;
+  return editor.DoModal();
 }
 
 void CDlgRecipientsList::OnDelete() {

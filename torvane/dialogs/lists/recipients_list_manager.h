@@ -40,5 +40,8 @@ class CDlgRecipientsList : public CDialog {
   CSortListCtrl m_listRows;
 };
 
+// Runs the editor of the list's source kind (text file or database) on the stored list; IDOK when it saved it.
+INT_PTR RunRecipientsListEditor(CWnd* parent, int list_no);
+
 // Runs the manager modally.
 void RunRecipientsListManager(CWnd* parent);

@@ -1,0 +1,50 @@
+// The main window's commands that open a window for a job: the new-job wizard, the compose window and the preview.
+#include "torvane/main/torvane_dlg.h"
+
+#include "torvane/compose/compose_dlg.h"
+#include "torvane/compose/preview/preview_window.h"
+#include "torvane/core/store/job_file.h"
+#include "torvane/dialogs/lists/new_job_wizard.h"
+#include "torvane/main/new_job.h"
+#include "torvane/main/program_dialogs.h"
+#include "torvane/resource/resource.h"
+
+void CTorvaneDlg::OnJobNew() {
+  CDlgNewJob wizard(this);
+  if (wizard.DoModal() != IDOK) return;
+  const torvane::NewJobChoices choices{wizard.JobName().ToUtf8(), wizard.CloneJobNo(), wizard.AccountNo(),
+                                       wizard.ListNo()};
+  const int job_no = torvane::CreateJobFromChoices(choices);
+  if (job_no == 0) {
+    // Finish was pressed: saying nothing would leave the user looking for a job that is not there.
+    MessageBox(CString::Formatted(L"The job \"%s\" could not be created: its files could not be written in the data "
+                                  L"folder.",
+                                  static_cast<const WCHAR*>(wizard.JobName())),
+               nullptr, MB_OK | MB_ICONWARNING);
+    return;
+  }
+  RefreshJobRow(job_no, kAddRow, TRUE);
+  PostMessage(WM_COMMAND, ID_JOB_COMPOSE);
+}
+
+void CTorvaneDlg::OnJobCompose() {
+  const int job_no = SelectedJob();
+  if (job_no == 0 || !torvane::LoadJob(job_no)) return;
+  {
+    torvane::compose::CDlgCompose compose(this);
+    compose.m_nJobNo = job_no;
+    compose.m_hooks = torvane::ProgramComposeHooks(this);
+    // Send and Resend in the window come back here, where the rules of the job commands decide.
+    compose.m_pCommandTarget = this;
+    compose.DoModal();
+  }
+  RefreshJobRow(job_no, kFillRow, TRUE);
+}
+
+void CTorvaneDlg::OnJobPreview() {
+  const int job_no = SelectedJob();
+  if (job_no == 0 || !torvane::LoadJob(job_no)) return;
+  CDlgPreview preview(this);
+  preview.m_nJobNo = job_no;
+  preview.DoModal();
+}
