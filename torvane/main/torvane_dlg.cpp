@@ -89,6 +89,7 @@ BOOL CTorvaneDlg::OnInitDialog() {
   SetIcon(m_hIcon, FALSE);
   SetupMenuIcons();
   SetupToolbarAndPanes();
+  LoadTaskPaneText();
   SetUpPaneTabs();
   SetUpJobList();
   ListStoredJobs();

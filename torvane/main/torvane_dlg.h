@@ -116,6 +116,10 @@ class CTorvaneDlg : public CDialog {
   // The seams to the panes: made on the pane rectangle (-1 when one cannot be made), and told which job to show.
   int CreatePanes(const CRect& rect);
   void ShowJobInPanes(int job_no);
+  // Only the report pane, as its tab is chosen: the other panes show the job already.
+  void ShowReportInPane(int job_no);
+  // The task text the user sees, loaded once the panes are built (a title change leaves it alone).
+  void LoadTaskPaneText();
   HWND LogEditWindow() const;
   static std::unique_ptr<CWnd> MakeTaskPane(CWnd* bar, UINT id);
   // Starts the engine once an account exists; the first send tries again when none existed at start-up.

@@ -49,6 +49,16 @@ void CTorvaneDlg::ShowJobInPanes(int job_no) {
   if (m_pLogPane && m_pLogPane->m_hWnd) m_pLogPane->ShowJob(job_no);
 }
 
+void CTorvaneDlg::ShowReportInPane(int job_no) {
+  if (m_pReportPane && m_pReportPane->m_hWnd) m_pReportPane->ShowReport(job_no);
+}
+
+void CTorvaneDlg::LoadTaskPaneText() {
+  if (auto* pane = dynamic_cast<CTorvaneDlgLeft*>(m_chrome.m_pTaskPane.get()); pane && pane->m_hWnd) {
+    pane->LoadTaskText(L"TorvaneDlgLeft2");
+  }
+}
+
 HWND CTorvaneDlg::LogEditWindow() const {
   return m_pLogPane && m_pLogPane->m_hWnd ? m_pLogPane->LogEdit().m_hWnd : nullptr;
 }
