@@ -9,6 +9,7 @@
 #include "torvane/controls/sort_list_ctrl.h"
 #include "torvane/main/ext_dlg_function.h"
 #include "torvane/main/job_row.h"
+#include "torvane/main/log_relay.h"
 #include "torvane/main/panes/torvane_dlg_job.h"
 #include "torvane/main/panes/torvane_dlg_log.h"
 #include "torvane/main/panes/torvane_dlg_rpt.h"
@@ -27,6 +28,9 @@ class CTorvaneDlg : public CDialog {
   // Progress of sending jobs is gathered and shown at this pace, however fast the engine reports it.
   static constexpr UINT_PTR IDT_ENGINE_REFRESH = 2003;
   static constexpr UINT kEngineRefreshMs = 300;
+  // The engine's log reaches the log pane at this pace.
+  static constexpr UINT_PTR IDT_LOG_RELAY = 2004;
+  static constexpr UINT kLogRelayMs = 300;
 
   explicit CTorvaneDlg(CWnd* parent = nullptr);
   ~CTorvaneDlg() override;
@@ -53,6 +57,8 @@ class CTorvaneDlg : public CDialog {
   // How often a row was filled from the store: the work the engine's messages cause.
   int RowRefreshCount() const { return m_rowRefreshes; }
   bool EngineStarted() const { return m_engineStarted; }
+  // The edit the engine writes its log into, whose text the log pane takes.
+  HWND EngineLogWindow() const { return m_logRelay.Edit(); }
 
   BOOL PreTranslateMessage(MSG* msg) override;
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
@@ -131,6 +137,7 @@ class CTorvaneDlg : public CDialog {
   bool JobCommandAllowed(UINT command);
   void ShowTrayMenu();
 
+  CLogRelay m_logRelay;  // outlives the panes
   std::unique_ptr<CTorvaneDlgJob> m_pPreviewPane;
   std::unique_ptr<CTorvaneDlgLog> m_pLogPane;
   std::unique_ptr<CTorvaneDlgRpt> m_pReportPane;

@@ -87,6 +87,9 @@ void CTorvaneDlg::OnTimer(UINT_PTR id) {
         m_refreshTimerRunning = false;
       }
       break;
+    case IDT_LOG_RELAY:
+      m_logRelay.CopyInto(LogEditWindow());
+      break;
     case IDT_JOBLIST_KEYNAV:
       RefreshJobRow(SelectedJob(), kFillRow, TRUE);
       m_keyNavPending = 0;

@@ -38,6 +38,7 @@ int CTorvaneDlg::CreatePanes(const CRect& rect) {
   if (!PlacePane(*m_pReportPane, this, rect, kReportPaneId, false)) return -1;
   m_pLogPane = std::make_unique<CTorvaneDlgLog>();
   if (!PlacePane(*m_pLogPane, this, rect, kLogPaneId, false)) return -1;
+  m_pLogPane->SetOnClear([this] { m_logRelay.Clear(); });
   return 0;
 }
 
