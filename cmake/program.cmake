@@ -207,3 +207,6 @@ add_dependencies(torvane_generated_resources torvane_pane_bitmaps)
 
 # The standalone tool windows.
 add_subdirectory(torvane/tools)
+
+# The job clone and resend dialogs.
+add_subdirectory(torvane/jobs)

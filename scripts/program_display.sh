@@ -77,3 +77,15 @@ answer_until_gone() {
   done
   ! kill -0 "$pid" 2>/dev/null
 }
+
+# Starts a virtual display and the Wine prefix PREFIX on it for the test programs of SOURCE_DIR (the environment
+# exported); both stop when the calling script exits.
+start_display_prefix() {
+  TORVANE_DISPLAY_PREFIX=$1 TORVANE_DISPLAY_SOURCE=$2
+  trap 'WINEPREFIX=$TORVANE_DISPLAY_PREFIX "$TORVANE_DISPLAY_SOURCE/scripts/wine_prefix.sh" stop "$TORVANE_DISPLAY_PREFIX"
+        stop_virtual_display' EXIT
+  start_virtual_display
+  export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winedbg.exe=d" LC_ALL=C.UTF-8
+  export TORVANE_SOURCE_DIR=$2
+  "$2/scripts/wine_prefix.sh" start "$1" x11
+}

@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,9 +33,11 @@ struct html_engine_view {
   // Caller's thread.
   html_engine_event_fn fn = nullptr;
   void* context = nullptr;
-  std::atomic<bool> loading{false};
-  // Either thread: the navigation last asked for. The end of an older one must not pass for the end of this one.
-  std::atomic<unsigned> requested{1};
+  // Either thread, under state_mutex: the navigation last asked for, and whether it has not ended yet. One lock for
+  // both, so that an older navigation's end cannot clear the flag a newer request has just set.
+  std::mutex state_mutex;
+  bool loading = true;
+  unsigned requested = 1;
 };
 
 namespace html_engine {
@@ -70,11 +74,21 @@ void StopKeyEvents(html_engine_view* view) {
   gdk_x11_display_error_trap_pop_ignored(display);
 }
 
-bool IsLatest(const html_engine_view* view, unsigned navigation) { return navigation == view->requested; }
+bool IsLatest(html_engine_view* view, unsigned navigation) {
+  std::lock_guard lock(view->state_mutex);
+  return navigation == view->requested;
+}
+
+// The loading flag changes only while navigation is still the latest.
+bool SetLoadingIfLatest(html_engine_view* view, unsigned navigation, bool loading) {
+  std::lock_guard lock(view->state_mutex);
+  if (navigation != view->requested) return false;
+  view->loading = loading;
+  return true;
+}
 
 void FinishLoad(html_engine_view* view, unsigned navigation) {
-  if (!IsLatest(view, navigation)) return;
-  view->loading = false;
+  if (!SetLoadingIfLatest(view, navigation, false)) return;
   StopKeyEvents(view);
   Emit(view, HTML_ENGINE_LOAD_FINISHED);
 }
@@ -102,7 +116,7 @@ void OnLoadChanged(WebKitWebView* web, WebKitLoadEvent load_event, gpointer data
     // An older load's end comes before the next load starts, if at all.
     view->skip_finish = false;
     // Also a link followed inside the view.
-    if (IsLatest(view, view->issued)) view->loading = true;
+    SetLoadingIfLatest(view, view->issued, true);
     Emit(view, HTML_ENGINE_LOAD_STARTED);
   } else if (load_event == WEBKIT_LOAD_FINISHED) {
     if (std::exchange(view->skip_finish, false) || !view->issued_started) return;
@@ -128,7 +142,10 @@ gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gp
 
 void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
   auto* view = static_cast<html_engine_view*>(data);
-  view->loading = false;
+  {
+    std::lock_guard lock(view->state_mutex);
+    view->loading = false;
+  }
   Emit(view, HTML_ENGINE_CRASHED);
 }
 
@@ -259,6 +276,21 @@ void OnCallDone(GObject* source, GAsyncResult* result, gpointer data) {
   delete call;
 }
 
+// Numbers a new navigation, marks the view loading, and has the engine thread start it with start(web).
+void Issue(html_engine_view* view, std::function<void(WebKitWebView*)> start) {
+  unsigned navigation;
+  {
+    std::lock_guard lock(view->state_mutex);
+    navigation = ++view->requested;
+    view->loading = true;
+  }
+  Post([view, navigation, start = std::move(start)] {
+    view->issued = navigation;
+    view->issued_started = false;
+    start(WEBKIT_WEB_VIEW(view->web));
+  });
+}
+
 }  // namespace
 }  // namespace html_engine
 
@@ -274,7 +306,6 @@ html_engine_view* html_engine_create(unsigned long parent_xid, const char* defau
   view->load_script = load_script ? load_script : "";
   view->fn = fn;
   view->context = context;
-  view->loading = true;
   std::string charset = default_charset ? default_charset : "";
   if (!Ask([view, charset](const AnswerPtr& answer) {
         Create(view, charset);
@@ -313,24 +344,10 @@ void html_engine_place(html_engine_view* view, int root_x, int root_y, int width
 }
 
 void html_engine_load_uri(html_engine_view* view, const char* uri) {
-  view->loading = true;
-  unsigned navigation = ++view->requested;
-  Post([view, navigation, target = std::string(uri)] {
-    view->issued = navigation;
-    view->issued_started = false;
-    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view->web), target.c_str());
-  });
+  Issue(view, [target = std::string(uri)](WebKitWebView* web) { webkit_web_view_load_uri(web, target.c_str()); });
 }
 
-void html_engine_reload(html_engine_view* view) {
-  view->loading = true;
-  unsigned navigation = ++view->requested;
-  Post([view, navigation] {
-    view->issued = navigation;
-    view->issued_started = false;
-    webkit_web_view_reload(WEBKIT_WEB_VIEW(view->web));
-  });
-}
+void html_engine_reload(html_engine_view* view) { Issue(view, webkit_web_view_reload); }
 
 int html_engine_window_rect(html_engine_view* view, int* root_x, int* root_y, int* width, int* height,
                             int timeout_ms) {
@@ -352,7 +369,10 @@ int html_engine_window_rect(html_engine_view* view, int* root_x, int* root_y, in
   return read && std::sscanf(text.c_str(), "%d %d %d %d", root_x, root_y, width, height) == 4;
 }
 
-int html_engine_is_loading(html_engine_view* view) { return view->loading; }
+int html_engine_is_loading(html_engine_view* view) {
+  std::lock_guard lock(view->state_mutex);
+  return view->loading;
+}
 
 int html_engine_set_editable(html_engine_view* view, int editable, int timeout_ms) {
   return Ask([view, editable](const AnswerPtr& answer) {

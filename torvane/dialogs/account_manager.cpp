@@ -113,8 +113,7 @@ void CDlgMailingAccountList::UpdateAccountRow(int account_no, int mode) {
 }
 
 void CDlgMailingAccountList::OnCreateAccount() {
-  CDlgNewAccount wizard(this);
-  if (wizard.DoModal() == IDOK) UpdateAccountRow(wizard.m_nAccountNo, kRefreshRow);
+  if (const int account_no = RunNewAccountWizard(this)) UpdateAccountRow(account_no, kRefreshRow);
 }
 
 void CDlgMailingAccountList::OnModifyAccount() {
@@ -131,7 +130,8 @@ void CDlgMailingAccountList::OnDeleteAccounts() {
   // Its workers would quit and leave the job "sending" for ever: the job is named and nothing is deleted.
   for (int row : rows) {
     const int number = static_cast<int>(m_listAccounts.GetRowUserData(row));
-    const RunningJobUse use = RunningJobUsing([number](const torvane::JobRecord& job) { return job.AccountNo == number; });
+    const RunningJobUse use =
+        RunningJobUsing([number](const torvane::JobRecord& job) { return job.AccountNo == number; });
     if (!use.job_no) continue;
     AfxMessageBox(CString::Formatted(L"The mailing account \"%s\" is used by the running job \"%s\". Pause the job "
                                      L"before deleting the account.",
@@ -161,4 +161,9 @@ void CDlgMailingAccountList::OnListDoubleClick(NMHDR*, LRESULT* result) {
     OnModifyAccount();
   }
   *result = 0;
+}
+
+void RunAccountManager(CWnd* parent) {
+  CDlgMailingAccountList manager(parent);
+  manager.DoModal();
 }

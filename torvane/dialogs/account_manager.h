@@ -35,3 +35,6 @@ class CDlgMailingAccountList : public CDialog {
   CSortListCtrl m_listAccounts;
   CVistaBar m_ctrlHeaderBar;
 };
+
+// Runs the manager modally.
+void RunAccountManager(CWnd* parent);

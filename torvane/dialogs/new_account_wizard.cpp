@@ -101,3 +101,8 @@ bool CDlgNewAccount::FinishWizard() {
   m_nAccountNo = account.AccountNo;
   return true;
 }
+
+int RunNewAccountWizard(CWnd* parent) {
+  CDlgNewAccount wizard(parent);
+  return wizard.DoModal() == IDOK ? wizard.m_nAccountNo : 0;
+}

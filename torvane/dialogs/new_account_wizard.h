@@ -133,3 +133,6 @@ class CDlgNewAccount : public CWizardSheet {
  private:
   ServerTestRun m_detect;
 };
+
+// Runs the wizard modally; the new account's number, 0 when it was cancelled.
+int RunNewAccountWizard(CWnd* parent);

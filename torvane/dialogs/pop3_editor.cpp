@@ -167,3 +167,9 @@ void CDlgPop3::OnCancel() {
   }
   CDialog::OnCancel();
 }
+
+int RunPop3Editor(CWnd* parent, int pop3_no) {
+  CDlgPop3 editor(parent);
+  editor.m_nPop3No = pop3_no;
+  return editor.DoModal() == IDOK ? editor.m_nPop3No : 0;
+}

@@ -50,3 +50,6 @@ class CDlgPop3 : public CDialog {
   CXEditPrompt m_editPassword;
   ServerTestRun m_detect;
 };
+
+// Runs the editor modally on mailbox pop3_no (0: a new one); the saved mailbox's number, 0 when it was cancelled.
+int RunPop3Editor(CWnd* parent, int pop3_no);

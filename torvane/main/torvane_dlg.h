@@ -91,6 +91,9 @@ class CTorvaneDlg : public CDialog {
   void OnJobSend();
   void OnJobPause();
   void OnJobReset();
+  // Copy the selected job; set it up to be sent again and start it (torvane_dlg_clone.cpp).
+  void OnJobClone();
+  void OnJobResend();
   void OnHelpTopics();
   // F1 anywhere in the window opens the help, as Help F1 does.
   BOOL OnHelpInfo(HELPINFO*) {

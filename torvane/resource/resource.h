@@ -241,3 +241,6 @@
 #define IDC_EXCLUDE_HEADER 1124
 #define IDC_EXCLUDE_IMPORT 1199
 #define IDC_EXCLUDE_REMOVE 1205
+
+// The job clone and resend dialogs (torvane/jobs).
+#include "job_dialogs.h"

@@ -5,11 +5,13 @@
 #include "torvane/core/report/job_report.h"
 #include "torvane/core/store/data_folder.h"
 #include "torvane/core/store/pop3_mailbox_file.h"
+#include "torvane/dialogs/store_files.h"
 #include "torvane/resource/resource.h"
 #include "torvane/tools/pop3_retrieving.h"
 #include "torvane/tools/tool_support.h"
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -155,12 +157,18 @@ void CDlgPop3ManagerList::OnDeleteMailboxes() {
       CString::Formatted(L"Are you sure to delete selected %d POP3 mailbox(es)?", static_cast<int>(rows.size()));
   for (int row : rows) question += L"\r\n" + m_list.GetItemText(row, 0);
   if (MessageBox(question, nullptr, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  // A row goes only with its file: one that stays would come back at the next opening.
+  CString kept;
   for (size_t i = rows.size(); i-- > 0;) {
     const int pop3_no = static_cast<int>(m_list.GetRowUserData(rows[i]));
-    UpdatePop3Row(pop3_no, 2);
-    std::remove(torvane::DataFilePath({}, ".pop", pop3_no, torvane::kJobsFolder).c_str());
+    if (RemoveStoreFile(torvane::DataFilePath({}, ".pop", pop3_no, torvane::kJobsFolder))) {
+      UpdatePop3Row(pop3_no, 2);
+    } else {
+      kept = L"\r\n" + m_list.GetItemText(rows[i], 0) + kept;
+    }
   }
   m_pManager->m_pageTest.FillMailboxChoice(CString());
+  if (!kept.IsEmpty()) MessageBox(L"These POP3 mailboxes could not be deleted:" + kept, nullptr, MB_OK | MB_ICONERROR);
 }
 
 // Retrieving test.
@@ -169,6 +177,7 @@ BEGIN_MESSAGE_MAP(CDlgPop3ManagerTest, CTabPageSSL)
   ON_CBN_SELCHANGE(IDC_POP3_CHOICE, OnMailboxChange)
   ON_BN_CLICKED(IDC_POP3_START, RunRetrievingTest)
   ON_WM_SIZE()
+  ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CDlgPop3ManagerTest::CDlgPop3ManagerTest(CDlgPop3Manager* manager) : m_pManager(manager) {}
@@ -211,7 +220,14 @@ void CDlgPop3ManagerTest::OnMailboxChange() {
   SetDlgItemText(IDC_RETRIEVE_RESULT, L"");
 }
 
+void CDlgPop3ManagerTest::OnDestroy() {
+  // The session finishes on its own thread; nobody waits for it any more.
+  m_retrieving.Cancel();
+  CTabPageSSL::OnDestroy();
+}
+
 void CDlgPop3ManagerTest::RunRetrievingTest() {
+  if (m_retrieving.IsRunning()) return;
   UpdateData(TRUE);
   if (m_strMailbox.IsEmpty()) return;
   const int pop3_no = torvane::FindPop3MailboxNo(m_strMailbox.ToUtf8());
@@ -219,18 +235,19 @@ void CDlgPop3ManagerTest::RunRetrievingTest() {
 
   CWnd* start = GetDlgItem(IDC_POP3_START);
   start->EnableWindow(FALSE);
-  torvane::HandleOnePendingMessage();
-  HCURSOR previous = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
   CEdit* result_edit = static_cast<CEdit*>(GetDlgItem(IDC_RETRIEVE_RESULT));
-  const torvane::RetrievingTestResult result = torvane::RetrieveMailboxNow(
-      pop3_no, reinterpret_cast<platform::WindowHandle>(result_edit->m_hWnd), torvane::HandleOnePendingMessage);
-  ::SetCursor(previous);
+  // The session's log reaches the edit by messages, which the wait below goes on handling.
+  const auto log = reinterpret_cast<platform::WindowHandle>(result_edit->m_hWnd);
+  auto result = std::make_shared<torvane::RetrievingTestResult>();
+  const bool ended =
+      m_retrieving.Run([pop3_no, log, result] { *result = torvane::RetrieveMailboxNow(pop3_no, log); });
+  if (!ended || !::IsWindow(m_hWnd)) return;
 
-  SetDlgItemText(IDC_RETRIEVE_SUMMARY, torvane::Wide(torvane::RetrievingSummary(result)));
-  if (result.outcome == torvane::kRetrieved) {
+  SetDlgItemText(IDC_RETRIEVE_SUMMARY, torvane::Wide(torvane::RetrievingSummary(*result)));
+  if (result->outcome == torvane::kRetrieved) {
     const int end = result_edit->GetWindowTextLength();
     result_edit->SetSel(end, end);
-    result_edit->ReplaceSel(torvane::Wide(result.list_text));
+    result_edit->ReplaceSel(torvane::Wide(result->list_text));
     const int caret = end >= 2 ? end - 2 : 0;
     result_edit->SetSel(caret, caret);
     result_edit->SendMessage(EM_SCROLLCARET);

@@ -7,6 +7,7 @@
 #include "torvane/controls/sort_list_ctrl.h"
 #include "torvane/controls/tab_pages.h"
 #include "torvane/controls/vista_bar.h"
+#include "torvane/dialogs/background_call.h"
 #include "torvane/tools/pop3_editor_seam.h"
 
 class CDlgPop3Manager;
@@ -41,14 +42,21 @@ class CDlgPop3ManagerTest : public CTabPageSSL {
 
   // Lists every mailbox's address; selects the first that begins with address (any case) when one is given.
   void FillMailboxChoice(const CString& address);
+  // Reads the chosen mailbox on a thread of its own while the windows go on answering; returns when it ended, or
+  // at once when the page goes away meanwhile.
   void RunRetrievingTest();
+  bool IsRetrieving() const { return m_retrieving.IsRunning(); }
 
  protected:
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
   void OnMailboxChange();
   void OnSize(UINT type, int cx, int cy);
+  void OnDestroy();
   DECLARE_MESSAGE_MAP()
+
+ private:
+  BackgroundCall m_retrieving;
 };
 
 class CDlgPop3Manager : public CDialog {

@@ -9,8 +9,7 @@
 
 namespace torvane {
 
-RetrievingTestResult RetrieveMailboxNow(int pop3_no, platform::WindowHandle log_window,
-                                        const std::function<void()>& between_messages) {
+RetrievingTestResult RetrieveMailboxNow(int pop3_no, platform::WindowHandle log_window) {
   RetrievingTestResult result;
   Pop3MailboxRecord mailbox;
   if (!LoadPop3Mailbox(pop3_no, &mailbox)) return result;
@@ -38,7 +37,6 @@ RetrievingTestResult RetrieveMailboxNow(int pop3_no, platform::WindowHandle log_
       std::snprintf(number_text, sizeof number_text, "%d. ", ++line);
       result.list_text += number_text + message.from + ": " + message.subject + "\r\n";
     }
-    if (between_messages) between_messages();
   }
   VelnorPop3QUIT(pop3);
 

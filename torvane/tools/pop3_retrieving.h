@@ -1,10 +1,10 @@
-// The retrieving test: one mailbox read once, now, on the calling thread, filing each new message's sender as the
-// background pass does. A session that cannot be had or a login that fails changes nothing.
+// The retrieving test: one mailbox read once, now, on the calling thread (the manager runs it on a thread of its own),
+// filing each new message's sender as the background pass does. A session that cannot be had or a login that fails
+// changes nothing.
 #pragma once
 
 #include "platform/window.h"
 
-#include <functional>
 #include <string>
 
 namespace torvane {
@@ -25,10 +25,8 @@ struct RetrievingTestResult {
   std::string list_text = "\r\n";  // "n. sender: subject" per message filed
 };
 
-// log_window receives the session's log as it runs; between_messages (when given) runs after each message read.
-// Only a successful read stores the mailbox's new LastRetrieved.
-RetrievingTestResult RetrieveMailboxNow(int pop3_no, platform::WindowHandle log_window,
-                                        const std::function<void()>& between_messages);
+// log_window receives the session's log as it runs. Only a successful read stores the mailbox's new LastRetrieved.
+RetrievingTestResult RetrieveMailboxNow(int pop3_no, platform::WindowHandle log_window);
 
 // The one-line summary of a result: the totals, or what went wrong.
 std::string RetrievingSummary(const RetrievingTestResult& result);

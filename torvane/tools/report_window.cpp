@@ -1,10 +1,10 @@
 #include "torvane/tools/report_window.h"
 
 #include "platform/ui/data_exchange.h"
+#include "torvane/core/report/report_page.h"
 #include "torvane/core/store/job_file.h"
 #include "torvane/core/store/record_names.h"
 #include "torvane/resource/resource.h"
-#include "torvane/tools/report_page.h"
 #include "torvane/tools/tool_support.h"
 
 #include <vector>

@@ -66,10 +66,11 @@ constexpr const char kSilentServer[] =
 
 }  // namespace
 
-LocalServer::LocalServer(const std::string& folder, bool silent) : folder_(folder) {
+LocalServer::LocalServer(const std::string& folder, bool silent, const std::string& options) : folder_(folder) {
   gui_test::MakeFolders(folder_);
   const char* source = std::getenv("TORVANE_SOURCE_DIR");
-  std::string script = std::string(source ? source : ".") + "/tests/peers/smtp_peer.py --out " + folder_ + "/out";
+  std::string script =
+      std::string(source ? source : ".") + "/tests/peers/smtp_peer.py --out " + folder_ + "/out " + options;
   if (silent) {
     gui_test::WriteFile(folder_ + "/silent.py", kSilentServer);
     script = folder_ + "/silent.py";

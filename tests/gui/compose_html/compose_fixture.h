@@ -21,8 +21,9 @@ inline constexpr const char kWorldText[] = "Grüße € 中文 😀";
 // A server on 127.0.0.1 in a process of its own, stopped (SIGTERM) when this goes.
 class LocalServer {
  public:
-  // silent: accepts connections and never answers; otherwise the SMTP peer writing mail into out.
-  LocalServer(const std::string& folder, bool silent);
+  // silent: accepts connections and never answers; otherwise the SMTP peer writing mail into out, started with the
+  // peer's options (e.g. "--reject a@b.test").
+  LocalServer(const std::string& folder, bool silent, const std::string& options = "");
   ~LocalServer();
   LocalServer(const LocalServer&) = delete;
   LocalServer& operator=(const LocalServer&) = delete;

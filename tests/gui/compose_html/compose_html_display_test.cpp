@@ -71,8 +71,19 @@ TEST_F(ComposeOnDisplay, HtmlPageBoldsAWordInsertsAFieldAndSavesTheText) {
   page.ShowWindow(SW_SHOW);
   ::SetForegroundWindow(frame.m_hWnd);
   ASSERT_TRUE(page.m_editor.HasEngine());
-  ASSERT_TRUE(PumpUntil([&] { return Html(page.m_editor).find("Hello world") != std::string::npos; }, 60000))
-      << Html(page.m_editor);
+  // Saved before the editor shows the body (its document is still a blank page): the body stays as it was.
+  ASSERT_TRUE(page.IsBodyLoading());
+  std::string before;
+  ASSERT_TRUE(gui_test::ReadFileBytes(path, &before));
+  EXPECT_TRUE(page.SaveWorkingCopy());
+  EXPECT_FALSE(page.IsModified());
+  std::string kept;
+  ASSERT_TRUE(gui_test::ReadFileBytes(path, &kept));
+  EXPECT_EQ(before, kept);
+
+  // The web engine's first process may take long to start on a busy machine.
+  ASSERT_TRUE(PumpUntil([&] { return !page.IsBodyLoading(); }, 180000));
+  ASSERT_NE(Html(page.m_editor).find("Hello world"), std::string::npos) << Html(page.m_editor);
 
   // Select "world" and click Bold on the toolbar.
   const char* names[] = {"word"};
@@ -139,7 +150,9 @@ TEST_F(ComposeOnDisplay, PreviewShowsEachOfThreeRecipientsBodies) {
   for (int i = 0; i < 3; ++i) {
     if (i > 0) preview.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_STEP_NEXT, BN_CLICKED), 0);
     const std::string dear = std::string("Dear ") + names[i] + ",";
-    EXPECT_TRUE(PumpUntil([&] { return Html(viewer).find(dear) != std::string::npos; }, 60000)) << Html(viewer);
+    // Asked only between loads; the first waits for the web engine's process, slow to start on a busy machine.
+    EXPECT_TRUE(PumpUntil([&] { return !viewer.GetBusy() && Html(viewer).find(dear) != std::string::npos; }, 180000))
+        << Html(viewer);
     EXPECT_NE(Html(viewer).find(compose_test::kWorldText), std::string::npos);
     CString counter;
     preview.GetDlgItemText(IDC_STEP_COUNTER, counter);

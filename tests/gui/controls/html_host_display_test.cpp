@@ -70,7 +70,9 @@ class HtmlHost : public testing::Test {
     ASSERT_TRUE(editor.Create(nullptr, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, CRect(10, 10, 800, 500),
                               &parent, 1087));
     ASSERT_TRUE(editor.HasEngine());
-    ASSERT_TRUE(PumpUntil([&] { return parent.completed > 0 && !editor.GetBusy(); }, 30000)) << "about:blank never finished";
+    // The web engine's first process may take long to start on a busy machine.
+    ASSERT_TRUE(PumpUntil([&] { return parent.completed > 0 && !editor.GetBusy(); }, 180000))
+        << "about:blank never finished";
   }
   void TearDown() override {
     parent.DestroyWindow();

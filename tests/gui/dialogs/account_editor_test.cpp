@@ -1,6 +1,7 @@
 // The account editor under Wine: what OK writes to the account's file, that Cancel writes nothing, the tabs that
 // follow the method, and the field checks that keep it open on the failing field.
 #include "tests/gui/dialogs/account_test_support.h"
+#include "tests/gui/dialogs/silent_server.h"
 #include "tests/gui/support/loop_script.h"
 #include "tests/gui/support/message_box_answer.h"
 #include "tests/gui/support/test_files.h"
@@ -371,6 +372,53 @@ TEST_F(AccountEditor, DetectChecksTheFieldsThenBlamesTheServerThatRefused) {
   EXPECT_TRUE(server_flashing) << shown.ToUtf8();
   EXPECT_EQ(caption_after, CString(L"Detect"));
   EXPECT_EQ(FileText(AccountFile(number)), before) << "Detect saves nothing";
+}
+
+// Against a server that never answers, Detect waits on its own thread with the wait cursor while OK waits for it;
+// Escape gives up the test (no message, the editor stays open), and then Cancel closes the editor with the account's
+// file as it was.
+TEST_F(AccountEditor, EscapeGivesUpADetectThatWaitsAndTheEditorStays) {
+  gui_test::SilentServer server;
+  ASSERT_GT(server.port(), 0);
+  torvane::AccountRecord account = StoredRelayAccount();
+  account.SmtpServer = "127.0.0.1";
+  account.SmtpPort = server.port();
+  const int number = Store(account);
+  const std::string before = FileText(AccountFile(number));
+  MessageBoxAnswer answer(IDOK);
+  Editor editor;
+  editor.m_nAccountNo = number;
+  CString caption_while_running, caption_after;
+  bool ok_while_running = true, wait_cursor = false, ok_after = false, open_after = false;
+  const auto detect_caption = [&] { return editor.m_pageSmtp.GetDlgItem(IDC_SMTP_DETECT)->GetWindowText(); };
+  const INT_PTR result = editor.Run({
+      [&] {
+        LoopScript while_testing({[&] {
+                                    caption_while_running = detect_caption();
+                                    ok_while_running = editor.GetDlgItem(IDOK)->IsWindowEnabled() != FALSE;
+                                    editor.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(editor.m_hWnd),
+                                                       MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+                                    wait_cursor = ::GetCursor() == ::LoadCursorW(nullptr, IDC_WAIT);
+                                    editor.PressOk();  // waits for the test: nothing happens
+                                    editor.PressCancel();
+                                  }},
+                                 [&] { editor.PressCancel(); });
+        gui_test::ClickButton(editor.m_pageSmtp.m_hWnd, IDC_SMTP_DETECT);
+        caption_after = detect_caption();
+        ok_after = editor.GetDlgItem(IDOK)->IsWindowEnabled() != FALSE;
+        open_after = editor.IsWindowVisible() != FALSE;
+      },
+      [&] { editor.PressCancel(); },
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(caption_while_running, CString(L"Cancel"));
+  EXPECT_FALSE(ok_while_running);
+  EXPECT_TRUE(wait_cursor);
+  EXPECT_EQ(caption_after, CString(L"Detect"));
+  EXPECT_TRUE(ok_after);
+  EXPECT_TRUE(open_after);
+  EXPECT_TRUE(answer.boxes().empty()) << "a test given up shows nothing";
+  EXPECT_EQ(FileText(AccountFile(number)), before);
 }
 
 // "+" beside the bounced-to mailbox opens the POP3 mailbox editor preset with the typed address and its domain; its

@@ -1,6 +1,7 @@
 // The new-account wizard under Wine: what Finish writes, the pages it shows for each method and the buttons on them,
 // the checks that keep it on the failing field, and Cancel leaving the store as it was.
 #include "tests/gui/dialogs/account_test_support.h"
+#include "tests/gui/dialogs/silent_server.h"
 #include "tests/gui/support/golden_image.h"
 #include "tests/gui/support/loop_script.h"
 #include "tests/gui/support/message_box_answer.h"
@@ -230,6 +231,8 @@ TEST_F(NewAccountWizard, BadFieldsKeepTheWizardOnTheFieldAndStoreNothing) {
       {"blank server", relay, [](Wizard& w) { w.Type(kSmtp, IDC_SMTP_SERVER, L" "); }, kSmtp, kSmtp, IDC_SMTP_SERVER,
        L""},
       {"port 0", relay, [](Wizard& w) { w.Type(kSmtp, IDC_SMTP_PORT, L"0"); }, kSmtp, kSmtp, IDC_SMTP_PORT, L""},
+      {"port above 65535", relay, [](Wizard& w) { w.Type(kSmtp, IDC_SMTP_PORT, L"65536"); }, kSmtp, kSmtp,
+       IDC_SMTP_PORT, L""},
       {"blank login", relay, [](Wizard& w) { w.Type(kSmtp, IDC_SMTP_LOGIN, L""); }, kSmtp, kSmtp, IDC_SMTP_LOGIN, L""},
       {"Detect without password contacts no server", relay, [](Wizard& w) { w.Type(kSmtp, IDC_SMTP_PASSWORD, L""); },
        -1, kSmtp, IDC_SMTP_PASSWORD, L""},
@@ -311,6 +314,59 @@ TEST_F(NewAccountWizard, WithoutAuthenticationLoginAndPasswordAreDisabledAndNotN
   ASSERT_TRUE(torvane::LoadAccount(wizard.m_nAccountNo, &saved));
   EXPECT_EQ(saved.ESMTP, 0);
   EXPECT_EQ(saved.LoginAcc, "");
+}
+
+// Against a server that never answers, Detect waits on its own thread with the wait cursor and the wizard cannot move
+// on; the sheet's Cancel gives up the test (no message, the wizard stays on the page), a second Cancel ends the
+// wizard with nothing stored.
+TEST_F(NewAccountWizard, CancelGivesUpADetectThatWaitsAndTheWizardStays) {
+  gui_test::SilentServer server;
+  ASSERT_GT(server.port(), 0);
+  MessageBoxAnswer answer(IDOK);
+  Wizard wizard;
+  CString caption_while_running, caption_after;
+  bool next_while_running = true, wait_cursor = false, next_after = false;
+  int page_after = -1;
+  const auto next_usable = [&] { return ::IsWindowEnabled(::GetDlgItem(wizard.m_hWnd, ID_WIZNEXT)) != FALSE; };
+  const INT_PTR result = wizard.Run({
+      [&] {
+        wizard.ChooseMethod(torvane::kSendThroughRelay);
+        wizard.Next();
+      },
+      [&] {
+        wizard.TypeSender();
+        wizard.Next();
+      },
+      [&] {
+        wizard.TypeSmtp();
+        wizard.Type(kSmtp, IDC_SMTP_SERVER, L"127.0.0.1");
+        wizard.Type(kSmtp, IDC_SMTP_PORT, CString::Formatted(L"%d", server.port()));
+        // The test's wait runs its own message loop: a script of its own plays the user there.
+        LoopScript while_testing({[&] {
+                                    caption_while_running = wizard.Text(kSmtp, IDC_SMTP_DETECT);
+                                    next_while_running = next_usable();
+                                    wizard.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(wizard.m_hWnd),
+                                                       MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+                                    wait_cursor = ::GetCursor() == ::LoadCursorW(nullptr, IDC_WAIT);
+                                    wizard.Cancel();
+                                  }},
+                                 [&] { wizard.Cancel(); });
+        gui_test::ClickButton(wizard.m_pageSmtp.m_hWnd, IDC_SMTP_DETECT);
+        caption_after = wizard.Text(kSmtp, IDC_SMTP_DETECT);
+        next_after = next_usable();
+        page_after = wizard.GetActiveIndex();
+      },
+      [&] { wizard.Cancel(); },
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(caption_while_running, CString(L"Cancel"));
+  EXPECT_FALSE(next_while_running);
+  EXPECT_TRUE(wait_cursor);
+  EXPECT_EQ(caption_after, CString(L"Detect"));
+  EXPECT_TRUE(next_after);
+  EXPECT_EQ(page_after, kSmtp);
+  EXPECT_TRUE(answer.boxes().empty()) << "a test given up shows nothing";
+  EXPECT_EQ(torvane::ListAccounts(), 0);
 }
 
 // "+" makes a POP3 mailbox for the bounced-to address; Finish keeps it with the account, Cancel removes it again.

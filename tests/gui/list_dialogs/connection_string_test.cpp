@@ -6,6 +6,10 @@
 #include "torvane/dialogs/lists/connection_string_dialog.h"
 #include "torvane/resource/list_dialogs.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <memory>
 
@@ -161,6 +165,38 @@ TEST_F(ConnectionString, OkNeedsAStringAndGivesItTrimmed) {
   ASSERT_EQ(result, IDOK);
   EXPECT_TRUE(focused);
   EXPECT_EQ(dialog.m_strConnection, L"DSN=Torvane People;");
+}
+
+// An Access "file" that is a pipe nobody writes: opening it waits for ever. The dialog stays usable meanwhile, Escape
+// gives up the test (the dialog stays open), and a test given up is not called a success.
+TEST_F(ConnectionString, EscapeGivesUpATestThatWaitsAndDoesNotCallItASuccess) {
+  const std::string pipe = *home / "waiting.mdb";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  CString result_while_testing, result_after;
+  bool ok_while_testing = true, open_after = false;
+  const INT_PTR result = Run(CString::FromUtf8(list_test::AccessConnection(pipe)), {
+      [&] {
+        // The test's wait runs its own message loop: a script of its own plays the user there.
+        LoopScript while_testing({[&] {
+                                    result_while_testing = list_test::Text(d(), IDC_CONN_RESULT);
+                                    ok_while_testing = ::IsWindowEnabled(::GetDlgItem(d(), IDOK)) != FALSE;
+                                    list_test::Click(d(), IDCANCEL);
+                                  }},
+                                 [&] { list_test::Click(d(), IDCANCEL); });
+        Test();
+        result_after = list_test::Text(d(), IDC_CONN_RESULT);
+        open_after = ::IsWindowVisible(d()) != FALSE;
+      },
+      [&] { list_test::Click(d(), IDCANCEL); },
+  });
+  // A writer lets the abandoned open end, so that its thread finishes.
+  const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+  if (writer >= 0) ::close(writer);
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(result_while_testing, L"Connecting...");
+  EXPECT_FALSE(ok_while_testing);
+  EXPECT_TRUE(open_after);
+  EXPECT_EQ(result_after, L"Test connection cancelled.");
 }
 
 }  // namespace

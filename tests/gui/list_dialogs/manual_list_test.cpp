@@ -126,4 +126,15 @@ TEST_F(ManualList, SavingOverAnExistingFileDoesNotClaimIt) {
   EXPECT_EQ(list_test::FileText(path), "a@example.com\r\n");
 }
 
+TEST_F(ManualList, CancelWritesNoFileAndClaimsNone) {
+  CDlgManualList dialog;
+  const INT_PTR result = Run(dialog, {
+      [&] { list_test::Type(dialog.m_hWnd, IDC_LIST_MANUAL_TEXT, L"Email Address\r\na@example.com"); },
+      [&] { dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); },
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_FALSE(dialog.m_bCreatedFile);
+  EXPECT_FALSE(gui_test::Exists(Misc("test001.txt")));
+}
+
 }  // namespace

@@ -1,15 +1,19 @@
 // The new-job wizard under Wine: its pages and buttons, the one-page mode, the name and clone checks, the account and
-// list choices with their summaries and create entries, and what it hands back (it stores no job itself).
+// list choices with their summaries and create entries (through the real account dialogs too), and what it hands
+// back (it stores no job itself; its entry stores the job it describes).
 #include "tests/gui/list_dialogs/list_test_support.h"
 
+#include "tests/gui/dialogs/account_test_support.h"
 #include "tests/gui/support/golden_image.h"
 #include "tests/gui/support/loop_script.h"
 #include "tests/gui/support/message_box_answer.h"
 #include "torvane/core/program/settings.h"
 #include "torvane/core/store/account_file.h"
 #include "torvane/core/store/job_file.h"
+#include "torvane/dialogs/account_manager.h"
 #include "torvane/dialogs/lists/new_job_wizard.h"
 #include "torvane/resource/list_dialogs.h"
+#include "torvane/resource/resource.h"
 
 #include <string>
 #include <vector>
@@ -116,7 +120,7 @@ TEST_F(NewJobWizard, WalksThroughItsPagesAndHandsBackTheChoices) {
   EXPECT_GE(account_summary.Find(L"smtp.example.com (box@example.com)"), 0);
   EXPECT_GE(list_summary.Find(L"Text File (people.csv)"), 0);
   EXPECT_GE(list_summary.Find(L"shop customers"), 0);
-  EXPECT_GE(list_summary.Find(L"(#Total#)"), -1);
+  EXPECT_EQ(list_summary.Find(L"(#Total#)"), -1);
   EXPECT_GE(list_summary.Find(L"</b> 2<br>"), 0);
   EXPECT_EQ(wizard.JobName(), L"Spring Sale");
   EXPECT_EQ(wizard.CloneJobNo(), 0);
@@ -306,6 +310,166 @@ TEST_F(NewJobWizard, CreateEntriesAndManagersChangeTheChoice) {
   EXPECT_EQ(made_choice, L"Made");
   EXPECT_EQ(after_manager, L"");
   EXPECT_EQ(wizard.ListNo(), old_list);
+}
+
+// Without a test's own actions the account page runs the real new-account wizard and account manager: the account
+// the wizard makes is chosen, the manager's changes show in the choice, a cancelled wizard changes nothing.
+TEST_F(NewJobWizard, TheAccountPageRunsTheAccountWizardAndManager) {
+  const int direct = StoreAccount("Direct", 0, "", "d@example.com");
+  StoreTextList("Customers", Csv());
+  MessageBoxAnswer answer(IDYES);
+  Wizard wizard;
+  const auto account_wizard = [] { return gui_test::ThreadWindowCaptioned(L"Create Mailing Account"); };
+  const auto manager = [] {
+    return dynamic_cast<CDlgMailingAccountList*>(
+        CWnd::FromHandle(gui_test::ThreadWindowCaptioned(L"Mailing Account Manager")));
+  };
+  const auto press = [](HWND sheet, int button) { ::SendMessageW(sheet, PSM_PRESSBUTTON, button, 0); };
+  std::vector<CString> entries_after_create, entries_after_manager, entries_after_cancel;
+  CString chosen_after_create, chosen_after_manager, chosen_after_cancel, summary_after_create;
+  std::vector<CString> manager_rows;
+  bool cancelled_wizard_shown = false;
+  const INT_PTR result = wizard.Run({
+      [&] { wizard.PressButton(PSBTN_NEXT); },
+      [&] { wizard.PressButton(PSBTN_NEXT); },
+      [&] {
+        LoopScript in_wizard({[&] { press(account_wizard(), PSBTN_NEXT); },
+                              [&] {
+                                HWND page = reinterpret_cast<HWND>(
+                                    ::SendMessageW(account_wizard(), PSM_GETCURRENTPAGEHWND, 0, 0));
+                                ::SetDlgItemTextW(page, IDC_SENDER_NAME, L"Cy");
+                                ::SetDlgItemTextW(page, IDC_SENDER_ADDRESS, L"cy@example.com");
+                                press(account_wizard(), PSBTN_NEXT);
+                              },
+                              [&] { press(account_wizard(), PSBTN_FINISH); }},
+                             [&] { press(account_wizard(), PSBTN_CANCEL); });
+        list_test::Choose(wizard.Page(), IDC_JOB_ACCOUNT, L"<Create New Mailing Account...>");
+        entries_after_create = list_test::Entries(wizard.Page(), IDC_JOB_ACCOUNT);
+        chosen_after_create = list_test::Chosen(wizard.Page(), IDC_JOB_ACCOUNT);
+        summary_after_create = wizard.Summary();
+      },
+      [&] {
+        // In the manager: the other account is deleted.
+        LoopScript in_manager({[&] {
+                                 CDlgMailingAccountList* shown = manager();
+                                 if (!shown) return;
+                                 for (int row = 0; row < shown->List().GetItemCount(); ++row) {
+                                   manager_rows.push_back(shown->List().GetItemText(row, 0));
+                                 }
+                                 const int row = shown->List().FindItemByData(static_cast<std::uint32_t>(direct));
+                                 shown->List().SelectOnly(row);
+                                 gui_test::ClickButton(shown->m_hWnd, IDC_ACCOUNTS_DELETE);
+                                 gui_test::ClickButton(shown->m_hWnd, IDCANCEL);
+                               }},
+                              [&] { gui_test::ClickButton(manager()->m_hWnd, IDCANCEL); });
+        list_test::Click(wizard.Page(), IDC_JOB_MANAGER);
+        entries_after_manager = list_test::Entries(wizard.Page(), IDC_JOB_ACCOUNT);
+        chosen_after_manager = list_test::Chosen(wizard.Page(), IDC_JOB_ACCOUNT);
+      },
+      [&] {
+        // The summary's link opens the wizard again; Cancel there keeps the choice.
+        LoopScript in_wizard({[&] {
+                               cancelled_wizard_shown = account_wizard() != nullptr;
+                               press(account_wizard(), PSBTN_CANCEL);
+                             }},
+                             [&] { press(account_wizard(), PSBTN_CANCEL); });
+        ::SendMessageW(wizard.Page(), WM_HTML_LINK, reinterpret_cast<WPARAM>(L"accountNEW"), 0);
+        entries_after_cancel = list_test::Entries(wizard.Page(), IDC_JOB_ACCOUNT);
+        chosen_after_cancel = list_test::Chosen(wizard.Page(), IDC_JOB_ACCOUNT);
+        wizard.PressButton(PSBTN_NEXT);
+      },
+      [&] { wizard.PressButton(PSBTN_FINISH); },
+  });
+  ASSERT_EQ(result, IDOK);
+  std::vector<torvane::AccountRecord> accounts;
+  ASSERT_EQ(torvane::ListAccounts(&accounts), 1);
+  const torvane::AccountRecord& made = accounts.front();
+  EXPECT_EQ(made.AccountName, "ACC001");
+  EXPECT_EQ(made.EmailAddress, "cy@example.com");
+  EXPECT_EQ(entries_after_create, (std::vector<CString>{L"Direct", L"ACC001", L"<Create New Mailing Account...>"}));
+  EXPECT_EQ(chosen_after_create, L"ACC001");
+  EXPECT_GE(summary_after_create.Find(L"\"Cy\" &lt;cy@example.com&gt;"), 0);
+  EXPECT_EQ(manager_rows, (std::vector<CString>{L"Direct", L"ACC001"}));
+  EXPECT_EQ(answer.boxes().size(), 1u) << "the manager's one question";
+  EXPECT_EQ(entries_after_manager, (std::vector<CString>{L"ACC001", L"<Create New Mailing Account...>"}));
+  EXPECT_EQ(chosen_after_manager, L"ACC001");
+  EXPECT_TRUE(cancelled_wizard_shown);
+  EXPECT_EQ(entries_after_cancel, entries_after_manager);
+  EXPECT_EQ(chosen_after_cancel, L"ACC001");
+  EXPECT_EQ(wizard.AccountNo(), made.AccountNo);
+}
+
+// The New Job command's entry stores what the wizard describes: a new job on the chosen account and list with its
+// name as the subject, or a copy of the chosen job; nothing after Cancel.
+TEST_F(NewJobWizard, TheEntryStoresTheJobTheWizardDescribes) {
+  enum Ending { kNewJob, kCopy, kCancel };
+  struct Case {
+    const char* name;
+    Ending ending;
+  };
+  for (const Case& c : {Case{"new job", kNewJob}, Case{"copy", kCopy}, Case{"cancelled", kCancel}}) {
+    SCOPED_TRACE(c.name);
+    list_test::DataFolderTest::TearDown();
+    list_test::DataFolderTest::SetUp();
+    StoreAccount("Direct", 0, "", "d@example.com");
+    const int relay = StoreAccount("Relay", torvane::kSendThroughRelay, "Ann", "ann@example.com");
+    StoreTextList("Customers", Csv());
+    const int list = StoreTextList("Other", Csv());
+    StoreJob(7, "Winter");
+    const auto sheet = [] { return gui_test::ThreadWindowCaptioned(L"New Job Wizard"); };
+    const auto page = [&] { return reinterpret_cast<HWND>(::SendMessageW(sheet(), PSM_GETCURRENTPAGEHWND, 0, 0)); };
+    const auto press = [&](int button) { ::SendMessageW(sheet(), PSM_PRESSBUTTON, button, 0); };
+    std::vector<LoopScript::Step> steps = {[&] { press(PSBTN_NEXT); }};
+    if (c.ending == kCancel) {
+      steps.push_back([&] { press(PSBTN_CANCEL); });
+    } else if (c.ending == kCopy) {
+      steps.push_back([&] {
+        list_test::Type(page(), IDC_JOB_NAME, L"Copy");
+        list_test::Tick(page(), IDC_JOB_CLONE, true);
+        press(PSBTN_FINISH);
+      });
+    } else {
+      steps.push_back([&] {
+        list_test::Type(page(), IDC_JOB_NAME, L" Spring ");
+        press(PSBTN_NEXT);
+      });
+      steps.push_back([&] {
+        list_test::Choose(page(), IDC_JOB_ACCOUNT, L"Relay");
+        press(PSBTN_NEXT);
+      });
+      steps.push_back([&] {
+        list_test::Choose(page(), IDC_NEW_JOB_LIST, L"Other");
+        press(PSBTN_FINISH);
+      });
+    }
+    LoopScript script(std::move(steps), [&] { press(PSBTN_CANCEL); });
+    const int job_no = RunNewJobWizard(nullptr);
+    std::vector<torvane::JobRecord> jobs;
+    torvane::ListJobs(&jobs);
+    if (c.ending == kCancel) {
+      EXPECT_EQ(job_no, 0);
+      EXPECT_EQ(jobs.size(), 1u);
+      continue;
+    }
+    ASSERT_GT(job_no, 0);
+    ASSERT_NE(job_no, 7);
+    EXPECT_EQ(jobs.size(), 2u);
+    torvane::JobRecord job;
+    ASSERT_EQ(torvane::LoadJob(job_no, &job), 1);
+    EXPECT_EQ(job.Status, torvane::kJobComposing);
+    torvane::JobMessageRecord message;
+    ASSERT_EQ(torvane::LoadJobMessage(job_no, &message), 1);
+    if (c.ending == kCopy) {
+      EXPECT_EQ(job.JobName, "Copy");
+      continue;
+    }
+    EXPECT_EQ(job.JobName, "Spring");
+    EXPECT_EQ(job.AccountNo, relay);
+    EXPECT_EQ(job.RcptlistNo, list);
+    EXPECT_FALSE(job.Modified.empty());
+    EXPECT_EQ(message.Subject, "Spring");
+    EXPECT_EQ(message.Charset, "utf-8");
+  }
 }
 
 TEST_F(NewJobWizard, PagesLook) {

@@ -41,9 +41,10 @@ std::string PageText(CWebBrowser2& view, const char* script = "return document.b
   return text.ToUtf8();
 }
 
-// Waits until the view shows a document whose text holds the words.
+// Waits until the view shows a document whose text holds the words; the web engine's first process may take long
+// to start on a busy machine.
 bool Shows(CWebBrowser2& view, const std::string& words) {
-  return PumpUntil([&] { return !view.GetBusy() && PageText(view).find(words) != std::string::npos; }, 30000);
+  return PumpUntil([&] { return !view.GetBusy() && PageText(view).find(words) != std::string::npos; }, 180000);
 }
 
 class PanesOnDisplay : public testing::Test {

@@ -1,12 +1,15 @@
 // The POP3 mailbox manager against a real dovecot (tests/gui/tools/with_dovecot.py): the retrieving test files each
-// new message and shows the totals, a second run finds nothing new, a refused login changes nothing; and the list's
-// rows follow the store.
+// new message and shows the totals, a second run finds nothing new, a refused login changes nothing; a silent server
+// leaves the window answering; and the list's rows follow the store.
 #include "tests/gui/tools/tool_test_fixture.h"
 
+#include "tests/gui/dialogs/silent_server.h"
 #include "tests/gui/support/message_box_answer.h"
 #include "torvane/core/store/pop3_mailbox_file.h"
 #include "torvane/resource/resource.h"
 #include "torvane/tools/pop3_manager.h"
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
@@ -97,6 +100,49 @@ TEST_F(Pop3ManagerTest, ARefusedLoginShowsTheFailureAndChangesNothing) {
   EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(manager.m_pageTest.m_hWnd, IDC_POP3_START)));
 }
 
+// What a timer sees while the retrieving test waits for a server that never answers.
+struct WaitWatch {
+  HWND start_button = nullptr;
+  HWND manager = nullptr;
+  int ticks_while_running = 0;
+};
+WaitWatch* watch = nullptr;
+
+void CALLBACK WatchTick(HWND, UINT, UINT_PTR, DWORD) {
+  if (!watch || !::IsWindow(watch->manager)) return;
+  if (!::IsWindowEnabled(watch->start_button)) ++watch->ticks_while_running;
+  // The user gives up and closes the manager.
+  if (watch->ticks_while_running == 5) ::DestroyWindow(watch->manager);
+}
+
+TEST_F(Pop3ManagerTest, ASilentServerLeavesTheWindowAnsweringAndClosingItEndsTheWait) {
+  gui_test::SilentServer silent;
+  ASSERT_NE(silent.port(), 0);
+  torvane::Pop3MailboxRecord mailbox;
+  mailbox.Pop3Mailbox = "quiet@x.example";
+  mailbox.Pop3Server = "127.0.0.1";
+  mailbox.Pop3Port = silent.port();
+  mailbox.LoginAcc = "quiet";
+  mailbox.LoginPwd = "secret";
+  ASSERT_NE(torvane::SavePop3Mailbox(mailbox), 0);
+  ASSERT_TRUE(manager.Create(IDD_POP3_MANAGER));
+  CDlgPop3ManagerTest& test = manager.m_pageTest;
+
+  WaitWatch seen{::GetDlgItem(test.m_hWnd, IDC_POP3_START), manager.m_hWnd};
+  watch = &seen;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, WatchTick);
+  ::SendDlgItemMessageW(test.m_hWnd, IDC_POP3_CHOICE, CB_SETCURSEL, 0, 0);
+  ClickControl(test.m_hWnd, IDC_POP3_START);  // returns once the manager is gone
+  ::KillTimer(nullptr, timer);
+  watch = nullptr;
+
+  EXPECT_EQ(seen.ticks_while_running, 5) << "the window handled nothing while the server was silent";
+  EXPECT_FALSE(::IsWindow(seen.manager));
+  torvane::Pop3MailboxRecord after;
+  ASSERT_TRUE(torvane::LoadPop3Mailbox(mailbox.Pop3No, &after));
+  EXPECT_TRUE(after.LastRetrieved.empty());
+}
+
 TEST_F(Pop3ManagerTest, ListFollowsTheStoreAndDeleteEmptiesTheTestChoice) {
   std::vector<int> numbers;
   for (const char* address : {"a@x.example", "b@x.example"}) {
@@ -140,6 +186,19 @@ TEST_F(Pop3ManagerTest, ListFollowsTheStoreAndDeleteEmptiesTheTestChoice) {
   EXPECT_EQ(torvane::LoadPop3Mailbox(numbers[0]), 0);
   EXPECT_NE(torvane::LoadPop3Mailbox(numbers[1]), 0);
   EXPECT_EQ(::SendDlgItemMessageW(manager.m_pageTest.m_hWnd, IDC_POP3_CHOICE, CB_GETCOUNT, 0, 0), 1);
+
+  // A file that cannot be removed (here a folder has taken its name) keeps its row, and the user is told.
+  const std::string path = torvane::DataFilePath({}, ".pop", numbers[1], torvane::kJobsFolder);
+  ASSERT_EQ(std::remove(path.c_str()), 0);
+  ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+  list.m_list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  {
+    MessageBoxAnswer yes(IDYES);
+    ClickControl(list.m_hWnd, 5);
+    ASSERT_EQ(yes.boxes().size(), 2u);
+    EXPECT_EQ(yes.boxes()[1].text.ToUtf8(), "These POP3 mailboxes could not be deleted:\r\nb@x.example");
+  }
+  EXPECT_EQ(list.m_list.GetItemCount(), 1);
 }
 
 }  // namespace

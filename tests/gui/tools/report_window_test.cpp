@@ -3,8 +3,8 @@
 #include "tests/gui/tools/tool_test_fixture.h"
 
 #include "tests/gui/support/message_box_answer.h"
+#include "torvane/core/report/report_page.h"
 #include "torvane/resource/resource.h"
-#include "torvane/tools/report_page.h"
 #include "torvane/tools/report_window.h"
 
 #include <set>
@@ -140,19 +140,25 @@ TEST_F(ReportWindowTest, ChoosingAnotherJobRefillsTheTabs) {
                  reinterpret_cast<LPARAM>(selector));
   EXPECT_EQ(report.m_nJobNo, other);
   EXPECT_EQ(ListedRows(), (Rows{{"ann@z.org", "Succeeded"}}));
-  EXPECT_NE(ReadData("misc/reportpie.htm").find("Autumn News"), std::string::npos);
+  std::string page;
+  ASSERT_TRUE(gui_test::ReadFileBytes(torvane::ReportPagePath(other), &page));
+  EXPECT_NE(page.find("Autumn News"), std::string::npos);
 }
 
 TEST_F(ReportWindowTest, StatisticsCountEveryKindAndCutPercentagesDown) {
-  const torvane::ReportCounts counts = torvane::CountReport(job_no);
-  const std::string page = torvane::FillReportTemplate(
+  torvane::JobRecord job;
+  ASSERT_TRUE(torvane::LoadJob(job_no, &job));
+  const std::string page = torvane::FillReportPage(
       "(%JobName%)|(%Total%)|(%Succeeded%)|(%Failed%)|(%Unsent%)|(%Skipped%)|(%1%)|(%2%)|(%3%)|(%4%)|(%StartTime%)",
-      job_no, counts);
+      job, torvane::CountReportFigures(job_no));
   EXPECT_EQ(page, "Spring News|7|2|1|2|2|28%|14%|28%|28%|-");
-  EXPECT_EQ(torvane::FillReportTemplate("(%JobName%) (%Total%) (%1%)", 999, torvane::CountReport(999)), "(?) 0 0%");
+  EXPECT_EQ(torvane::FillReportPage("(%JobName%) (%Total%) (%1%)", torvane::JobRecord{},
+                                    torvane::CountReportFigures(999)),
+            "(?) 0 0%");
 
   Open(CDlgReport::kBriefStatistics);
-  const std::string written = ReadData("misc/reportpie.htm");
+  std::string written;
+  ASSERT_TRUE(gui_test::ReadFileBytes(torvane::ReportPagePath(job_no), &written));
   EXPECT_EQ(written.substr(0, 3), "\xEF\xBB\xBF");
   EXPECT_NE(written.find("Spring News"), std::string::npos);
   EXPECT_EQ(written.find("(%"), std::string::npos) << "every placeholder is filled";

@@ -423,10 +423,12 @@ void CDlgComposeHtml::SetFormattingShown(bool shown) {
   Layout();
 }
 
+bool CDlgComposeHtml::IsBodyLoading() { return m_loadPending || m_editor.GetBusy(); }
+
 CString CDlgComposeHtml::CurrentEditorHtml(BOOL clear_dirty) {
   CString html;
-  if (SUCCEEDED(m_editor.GetDocumentHtml(html, clear_dirty))) return html;
-  // No document to ask (no engine): the working copy still holds the body as loaded.
+  if (!IsBodyLoading() && SUCCEEDED(m_editor.GetDocumentHtml(html, clear_dirty))) return html;
+  // No document to ask (no engine, or the body still loads): the working copy still holds the body as loaded.
   ReadHtmlWorkingCopy(m_strHtmlPath, &html);
   return html;
 }
@@ -434,7 +436,7 @@ CString CDlgComposeHtml::CurrentEditorHtml(BOOL clear_dirty) {
 void CDlgComposeHtml::ShowSourceView() {
   if (m_bSourceView) return;
   // Leaving the design view clears the editor's dirty flag: what it says is kept first.
-  if (m_editor.IsDirty()) m_bodyChanged = true;
+  if (!IsBodyLoading() && m_editor.IsDirty()) m_bodyChanged = true;
   m_bSourceView = 1;
   m_toolbar.SetState(ID_HTML_SOURCE, TBSTATE_CHECKED | TBSTATE_ENABLED);
   m_toolbar.SetState(ID_HTML_VIEW, TBSTATE_ENABLED);
@@ -467,7 +469,7 @@ void CDlgComposeHtml::ShowHtmlView() {
   m_editor.SetFocus();
 }
 
-BOOL CDlgComposeHtml::IsModified() { return m_bodyChanged || m_editor.IsDirty(); }
+BOOL CDlgComposeHtml::IsModified() { return m_bodyChanged || (!IsBodyLoading() && m_editor.IsDirty()); }
 
 void CDlgComposeHtml::ClearModified() {
   m_bodyChanged = false;
@@ -480,8 +482,8 @@ BOOL CDlgComposeHtml::SaveWorkingCopy() {
   CString html;
   if (m_bSourceView) {
     if (!m_editSource.IsPromptShowing()) m_editSource.GetWindowText(html);
-  } else if (FAILED(m_editor.GetDocumentHtml(html, TRUE))) {
-    // Without a document nothing can have changed the body: the working copy stands as it is.
+  } else if (IsBodyLoading() || FAILED(m_editor.GetDocumentHtml(html, TRUE))) {
+    // Without the body's document nothing can have changed the body: the working copy stands as it is.
     return torvane::FileExists(m_strHtmlPath);
   }
   return WriteHtmlWorkingCopy(m_strHtmlPath, html);

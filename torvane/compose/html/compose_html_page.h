@@ -38,6 +38,9 @@ class CDlgComposeHtml : public CDialog {
   CXEditPrompt m_editSource;
   int m_bSourceView = 0;
 
+  // True until the editor shows the working copy: meanwhile its document is a blank page or half a body, and the
+  // working copy alone holds the body.
+  bool IsBodyLoading();
   // True once the body was changed in either view since the last save or load.
   BOOL IsModified();
   void ClearModified();

@@ -148,12 +148,13 @@ void CDlgConnectionString::OnBrowseFile() {
   ShowBuiltConnection();
 }
 
-CString CDlgConnectionString::TestConnection() {
+bool CDlgConnectionString::TestConnection(CString& failure) {
   const std::string connection = m_strConnection.ToUtf8();
   // The thread writes only what it owns: a cancelled wait leaves this window before the answer.
-  auto failure = std::make_shared<std::string>();
-  if (!m_test.Run([connection, failure] { *failure = platform::ado::TryConnection(connection); })) return {};
-  return CString::FromUtf8(*failure);
+  auto answer = std::make_shared<std::string>();
+  if (!m_test.Run([connection, answer] { *answer = platform::ado::TryConnection(connection); })) return false;
+  failure = CString::FromUtf8(*answer);
+  return true;
 }
 
 void CDlgConnectionString::OnTest() {
@@ -163,11 +164,15 @@ void CDlgConnectionString::OnTest() {
   button->EnableWindow(FALSE);
   GetDlgItem(IDOK)->EnableWindow(FALSE);
   SetDlgItemText(IDC_CONN_RESULT, L"Connecting...");
-  const CString failure = TestConnection();
+  CString failure;
+  const bool answered = TestConnection(failure);
   if (!m_hWnd) return;
   button->EnableWindow(TRUE);
   GetDlgItem(IDOK)->EnableWindow(TRUE);
-  m_strResult = failure.IsEmpty() ? CString(L"Test connection succeeded.") : L"Test connection failed: " + failure;
+  // A test given up proved nothing: it is not called a success.
+  m_strResult = !answered           ? CString(L"Test connection cancelled.")
+                : failure.IsEmpty() ? CString(L"Test connection succeeded.")
+                                    : L"Test connection failed: " + failure;
   SetDlgItemText(IDC_CONN_RESULT, m_strResult);
 }
 

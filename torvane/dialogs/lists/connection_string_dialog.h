@@ -20,8 +20,9 @@ class CDlgConnectionString : public CDialog {
 
   // The string the current choices make (empty while they name nothing).
   CString BuiltConnection() const;
-  // Opens the string and returns how that went: "" when it opened, else the reason.
-  CString TestConnection();
+  // Opens the string on a thread of its own: false when the wait was given up; else failure is "" when it opened, or
+  // the reason it did not.
+  bool TestConnection(CString& failure);
   const CString& TestResult() const { return m_strResult; }
 
  protected:

@@ -9,11 +9,16 @@
 #include "torvane/core/store/job_file.h"
 #include "torvane/core/store/record_names.h"
 #include "torvane/core/store/recipients_list_file.h"
+#include "torvane/core/text/charset.h"
+#include "torvane/core/text/text_format.h"
+#include "torvane/dialogs/account_manager.h"
 #include "torvane/dialogs/lists/list_source_fields.h"
 #include "torvane/dialogs/lists/new_list_wizard.h"
 #include "torvane/dialogs/lists/recipients_list_manager.h"
+#include "torvane/dialogs/new_account_wizard.h"
 #include "torvane/resource/list_dialogs.h"
 
+#include <string>
 #include <vector>
 
 BEGIN_MESSAGE_MAP(CDlgNewJobBegin, CWizardPage)
@@ -154,11 +159,10 @@ CDlgNewJob::CDlgNewJob(CWnd* parent)
       m_pageJobset(*this),
       m_pageMailing(*this),
       m_pageRcptlist(*this),
+      m_createAccount(RunNewAccountWizard),
+      m_manageAccounts(RunAccountManager),
       m_createList(RunNewListWizard),
-      m_manageLists([](CWnd* parent_window) {
-        CDlgRecipientsList manager(parent_window);
-        manager.DoModal();
-      }) {
+      m_manageLists(RunRecipientsListManager) {
   AddPage(&m_pageBegin);
   AddPage(&m_pageJobset);
   AddPage(&m_pageMailing);
@@ -181,4 +185,23 @@ CString CDlgNewJob::JobName() const {
 bool CDlgNewJob::FinishWizard() {
   if (m_pageBegin.m_hWnd && !m_pageBegin.UpdateData(TRUE)) return false;
   return m_pageJobset.CheckNewJobName() && m_pageMailing.CheckChoice() && m_pageRcptlist.CheckChoice();
+}
+
+int RunNewJobWizard(CWnd* parent) {
+  CDlgNewJob wizard(parent);
+  if (wizard.DoModal() != IDOK) return 0;
+  const std::string name = wizard.JobName().ToUtf8();
+  if (wizard.CloneJobNo() != 0) return torvane::CloneJob(wizard.CloneJobNo(), name);
+  torvane::JobRecord job;
+  job.JobName = name;
+  job.AccountNo = wizard.AccountNo();
+  job.RcptlistNo = wizard.ListNo();
+  job.Modified = torvane::NowText();
+  if (!torvane::SaveJob(job)) return 0;
+  torvane::JobMessageRecord message;
+  message.JobNo = job.JobNo;
+  message.Subject = name;
+  message.Charset = torvane::DefaultCharset();
+  torvane::SaveJobMessage(message);
+  return job.JobNo;
 }

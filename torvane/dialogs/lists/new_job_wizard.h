@@ -148,8 +148,8 @@ class CDlgNewJob : public CWizardSheet {
   int AccountNo() const { return m_pageMailing.m_nChosenNo; }
   int ListNo() const { return m_pageRcptlist.m_nChosenNo; }
 
-  // The dialogs that create and manage accounts and lists: each create gives the new object's number (0 when
-  // cancelled). The account ones are the account dialogs' to provide; without them those actions do nothing.
+  // The dialogs that create and manage accounts and lists (the new-account and new-list wizards, the two managers
+  // unless a test puts its own): each create gives the new object's number (0 when cancelled).
   std::function<int(CWnd* parent)> m_createAccount;
   std::function<void(CWnd* parent)> m_manageAccounts;
   std::function<int(CWnd* parent)> m_createList;
@@ -159,3 +159,8 @@ class CDlgNewJob : public CWizardSheet {
   BOOL OnInitDialog() override;
   bool FinishWizard() override;
 };
+
+// The New Job command's whole work: runs the wizard modally and, after Finish, stores the job it describes (a copy of
+// the chosen job under the new name, or a new job on the chosen account and list with the name as its subject). The
+// stored job's number; 0 when the wizard was cancelled or the job could not be stored.
+int RunNewJobWizard(CWnd* parent);

@@ -8,8 +8,8 @@
 #include "torvane/core/store/recipients_list_file.h"
 #include "torvane/dialogs/lists/database_list_editor.h"
 #include "torvane/dialogs/lists/new_list_wizard.h"
-#include "torvane/dialogs/lists/running_job_use.h"
 #include "torvane/dialogs/lists/text_list_editor.h"
+#include "torvane/dialogs/running_job_use.h"
 #include "torvane/main/window_text.h"
 #include "torvane/resource/list_dialogs.h"
 
@@ -144,11 +144,13 @@ void CDlgRecipientsList::OnDelete() {
   if (m_listRows.GetSelectedItems(rows) == 0) return;
   // A running job whose list went away would lose its workers and stay "sending" for ever.
   for (int row : rows) {
-    torvane::JobRecord job;
-    if (!FindRunningJobUsing(0, static_cast<int>(m_listRows.GetRowUserData(row)), &job)) continue;
+    const int list_no = static_cast<int>(m_listRows.GetRowUserData(row));
+    const RunningJobUse use =
+        RunningJobUsing([list_no](const torvane::JobRecord& job) { return job.RcptlistNo == list_no; });
+    if (!use.job_no) continue;
     AfxMessageBox(CString::Formatted(L"The recipients list \"%s\" is used by the running job \"%s\".\r\n"
                                      L"Pause that job before deleting the list.",
-                                     m_listRows.GetItemText(row, 0), CString::FromUtf8(job.JobName)),
+                                     m_listRows.GetItemText(row, 0), CString::FromUtf8(use.job_name)),
                   MB_OK | MB_ICONINFORMATION);
     return;
   }
@@ -167,4 +169,9 @@ void CDlgRecipientsList::OnRowsDoubleClick(NMHDR*, LRESULT* result) {
   std::vector<int> rows;
   SendMessage(WM_COMMAND, m_listRows.GetSelectedItems(rows) > 0 ? IDC_LIST_MODIFY : IDC_LIST_CREATE, 0);
   *result = 0;
+}
+
+void RunRecipientsListManager(CWnd* parent) {
+  CDlgRecipientsList manager(parent);
+  manager.DoModal();
 }

@@ -39,3 +39,6 @@ class CDlgRecipientsList : public CDialog {
   CVistaBar m_ctrlHeaderBar;
   CSortListCtrl m_listRows;
 };
+
+// Runs the manager modally.
+void RunRecipientsListManager(CWnd* parent);
