@@ -66,7 +66,7 @@ start_kib=$(rss_kib)
 
 # The job is the first row, selected at start. Send, as a user clicks it.
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
-wine "$bin/window_probe.exe.so" answer "$title" 600 20 </dev/null >"$work/answers.out" 2>&1 &
+wine "$bin/window_probe.exe.so" answer "$title" 900 20 "$work/stop-probe" </dev/null >"$work/answers.out" 2>&1 &
 probe_pid=$!
 sleep 1
 started=$(now_ms)
@@ -76,7 +76,7 @@ until grep -q '^Status=3' "$job_file" 2>/dev/null; do
   [ $(($(now_ms) - started)) -lt 900000 ] || { echo "the job did not finish"; exit 1; }
 done
 finished=$(now_ms)
-kill "$probe_pid" 2>/dev/null || true
+touch "$work/stop-probe"
 wait "$probe_pid" 2>/dev/null || true
 screenshot "$work/finished.png"
 program_peak_kib=$(peak_kib)

@@ -46,7 +46,11 @@ void CTorvaneDlg::ShowJobInPanes(int job_no) {
   if (m_pPreviewPane && m_pPreviewPane->m_hWnd) {
     m_pPreviewPane->ShowJob(job_no, job_no != 0 && torvane::JobLiveThreads(job_no) > 0);
   }
-  if (m_pReportPane && m_pReportPane->m_hWnd) m_pReportPane->ShowReport(job_no);
+  // A hidden report pane is left alone: choosing its tab builds its page, and while a job sends the page would be built
+  // from the whole report at every refresh for no one to see.
+  if (m_pReportPane && m_pReportPane->m_hWnd && (m_pReportPane->GetStyle() & WS_VISIBLE)) {
+    m_pReportPane->ShowReport(job_no);
+  }
   if (m_pLogPane && m_pLogPane->m_hWnd) m_pLogPane->ShowJob(job_no);
 }
 

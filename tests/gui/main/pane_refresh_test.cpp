@@ -61,6 +61,22 @@ TEST_F(MainWindow, TheReportTabRebuildsTheReportPaneAndLeavesTheOthersAsTheyWere
   EXPECT_EQ(ChildText(log, IDC_PANE_LOG_LABEL), log_label);
 }
 
+TEST_F(MainWindow, AHiddenReportPaneIsNotRebuiltByRefreshesButAShownOneIs) {
+  StoreAccountAndList();
+  const int job_no = StoreJob("Sending", torvane::kJobSending);
+  Open();
+  const std::string page = torvane::ReportPagePath(job_no);
+  gui_test::RemoveTree(page);
+  // The engine's refreshes of the selected job, with the preview tab shown.
+  dialog.RefreshJobRow(job_no, CTorvaneDlg::kFillRow, FALSE);
+  EXPECT_FALSE(gui_test::Exists(page)) << "the hidden report pane built its page";
+  ChooseTab(dialog, 1);
+  EXPECT_TRUE(gui_test::Exists(page));
+  gui_test::RemoveTree(page);
+  dialog.RefreshJobRow(job_no, CTorvaneDlg::kFillRow, FALSE);
+  EXPECT_TRUE(gui_test::Exists(page)) << "the shown report pane did not follow the refresh";
+}
+
 TEST_F(MainWindow, TheTaskTextIsLoadedOnceAndANewTitleLeavesItAlone) {
   Open();
   auto* pane = dynamic_cast<CTorvaneDlgLeft*>(dialog.Chrome().m_pTaskPane.get());

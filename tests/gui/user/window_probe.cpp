@@ -5,14 +5,15 @@
 //   window_probe.exe.so windows TITLE
 //       prints each window below the main window, a line each: depth, control id, class, visible (1 or 0) and its
 //       window rectangle on the screen (left top right bottom).
-//   window_probe.exe.so answer TITLE SECONDS INTERVAL_MS
-//       sends the window an empty message every INTERVAL_MS for SECONDS (or until the window is gone) and prints
-//       "answers N max_ms X p99_ms Y": how long the window took to answer.
+//   window_probe.exe.so answer TITLE SECONDS INTERVAL_MS [STOP_FILE]
+//       sends the window an empty message every INTERVAL_MS for SECONDS (or until the window is gone, or STOP_FILE
+//       exists) and prints "answers N max_ms X p99_ms Y": how long the window took to answer.
 // The list and the status bar keep their texts in the program's memory: the item records are placed there with
 // VirtualAllocEx and read back with ReadProcessMemory.
 #include <windows.h>
 
 #include <commctrl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -136,7 +137,7 @@ void PrintWindows(HWND parent, int depth) {
   }
 }
 
-int MeasureAnswers(HWND main, double seconds, int interval_ms) {
+int MeasureAnswers(HWND main, double seconds, int interval_ms, const char* stop_file) {
   std::vector<double> answers;
   LARGE_INTEGER frequency, start, now;
   ::QueryPerformanceFrequency(&frequency);
@@ -145,6 +146,7 @@ int MeasureAnswers(HWND main, double seconds, int interval_ms) {
     ::QueryPerformanceCounter(&now);
     if (static_cast<double>(now.QuadPart - start.QuadPart) / frequency.QuadPart >= seconds) break;
     if (!::IsWindow(main)) break;
+    if (stop_file && access(stop_file, F_OK) == 0) break;
     LARGE_INTEGER sent, answered;
     ::QueryPerformanceCounter(&sent);
     DWORD_PTR result = 0;
@@ -178,6 +180,8 @@ int main(int argc, char** argv) {
     PrintWindows(main, 1);
     return 0;
   }
-  if (command == "answer" && argc == 5) return MeasureAnswers(main, std::atof(argv[3]), std::atoi(argv[4]));
+  if (command == "answer" && (argc == 5 || argc == 6)) {
+    return MeasureAnswers(main, std::atof(argv[3]), std::atoi(argv[4]), argc == 6 ? argv[5] : nullptr);
+  }
   return 2;
 }
