@@ -137,7 +137,7 @@ void CTorvaneDlg::UpdateWindowTitle() {
 
 void CTorvaneDlg::EnsureEngineStarted() {
   if (m_engineStarted) return;
-  // The log goes through the relay, whose own thread answers the workers; the pane's edit when it cannot start.
+  // The log goes to the relay in memory, which no worker waits for; to the pane's edit when it cannot be made.
   const HWND log = m_logRelay.Start() ? m_logRelay.Edit() : LogEditWindow();
   m_engineStarted = torvane::StartEngine(reinterpret_cast<platform::WindowHandle>(m_hWnd),
                                          reinterpret_cast<platform::WindowHandle>(log)) != 0;
