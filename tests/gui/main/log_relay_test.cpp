@@ -85,6 +85,13 @@ TEST_F(MainWindow, TheEnginesLogReachesTheLogPaneAndItsClearButtonEmptiesBoth) {
   ASSERT_NE(engine_log, pane_edit);
 
   ASSERT_TRUE(AppendWithoutPumping(engine_log, 1, "250 first\r\n"));
+  // A hidden log pane is not filled; shown, it takes the text at the next tick.
+  PumpUntil([] { return false; }, 2 * CTorvaneDlg::kLogRelayMs);
+  EXPECT_EQ(::GetWindowTextLengthW(pane_edit), 0);
+  dialog.PaneTabs().SetCurSel(2, TRUE);
+  NMHDR changed{dialog.PaneTabs().m_hWnd, IDC_PANE_TABS, TabNotifySelChanged};
+  dialog.SendMessage(WM_NOTIFY, IDC_PANE_TABS, reinterpret_cast<LPARAM>(&changed));
+  ASSERT_TRUE(log_pane->GetStyle() & WS_VISIBLE);
   EXPECT_TRUE(PumpUntil([&] { return TextOf(pane_edit) == L"250 first\r\n"; }, 3000)) << TextOf(pane_edit).ToUtf8();
 
   const HWND clear = ::GetDlgItem(log_pane->m_hWnd, IDC_PANE_LOG_CLEAR);
