@@ -190,16 +190,19 @@ row_reads 3 Paused || fail "job 3 is not shown paused after the restart: $(row_o
 row_reads 1 Finished 100% || fail "job 1 is not shown finished after the restart: $(row_of 1)"
 succeeded=$(row_of 3 | column 6)
 [ "$(row_of 3 | column 5)" -eq $recipients ] || fail "job 3's report lost its total: $(row_of 3)"
-# The program waited for the workers to store the messages they had in hand: every message sent is in the report.
-[ "$succeeded" -eq "$addresses" ] || fail "job 3's report counts $succeeded sent, the server got $addresses addresses"
-echo "job 3: $addresses addresses received before the exit, $succeeded in the report"
+# The row counts what the totals held when the job was stopped; the messages the workers finished after the stop are
+# in the report's results (counted again when the job goes on), so the page below shows every one of them.
+[ "$succeeded" -le "$addresses" ] && [ "$succeeded" -ge $((addresses - workers)) ] ||
+  fail "job 3's row counts $succeeded sent, the server got $addresses addresses"
+echo "job 3: $addresses addresses received before the exit, $succeeded in the row"
 click_row 3
 rm -f "$(report_page "${jobs[2]}")"
 click "$report_tab_at"
 wait_until 10 test -s "$(report_page "${jobs[2]}")" || fail "the report pane did not show job 3's report"
 sleep 1
 screenshot "$shots/sending-report-after-restart.png"
-page_count "${jobs[2]}" Succeeded "$succeeded" && page_count "${jobs[2]}" Total $recipients ||
+# The program waited for the workers to store the messages they had in hand: every message sent is in the report.
+page_count "${jobs[2]}" Succeeded "$addresses" && page_count "${jobs[2]}" Total $recipients ||
   fail "the report pane's page lacks job 3's counts"
 choose_exit "$title_pattern" || fail "could not choose Exit"
 wait "$program_pid" || fail "the program ended with code $?"
