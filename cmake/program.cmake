@@ -162,6 +162,16 @@ add_custom_command(OUTPUT ${TORVANE_GENERATED_RESOURCES}/dlg_close.ico
 add_custom_target(torvane_main_window_images DEPENDS ${main_window_images} ${TORVANE_GENERATED_RESOURCES}/dlg_close.ico)
 add_dependencies(torvane_generated_resources torvane_main_window_images)
 
+# The compose window's toolbar icons named by the program index file (Tango, public domain).
+list(APPEND TORVANE_PROGRAM_ICONS
+  clear actions/edit-clear
+  copy actions/edit-copy
+  cut actions/edit-cut
+  paste actions/edit-paste
+  attach status/mail-attachment
+  save actions/document-save
+  close actions/system-log-out)
+
 add_subdirectory(platform/win32)
 add_subdirectory(platform/ui)
 add_subdirectory(torvane/controls)

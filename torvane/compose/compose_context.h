@@ -1,6 +1,6 @@
 // What the compose window shares with its pages, and the seams through which it reaches the windows it opens but
 // does not own (the account, list and mailbox editors and wizards, the preview, the link and import dialogs) and the
-// two pages that come from the HTML editor's side (the HTML body page and the mailing test page).
+// two pages that come from the HTML editor's library (the HTML body page and the mailing test page).
 #pragma once
 
 #include "torvane/compose/compose_files.h"
@@ -9,6 +9,12 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+
+namespace torvane {
+struct JobRecord;
+struct JobMessageRecord;
+}  // namespace torvane
 
 namespace torvane::compose {
 
@@ -16,6 +22,8 @@ struct ComposeContext {
   int job_no = 0;
   bool read_only = false;  // the job was not composing when the window opened
   ComposeFiles files;
+  // The job and its message as the window holds them now (the bodies as last saved); false when a field is invalid.
+  std::function<bool(JobRecord& job, JobMessageRecord& message)> window_message;
 };
 
 // The dialogs the compose window runs. An empty hook behaves as a dialog the user cancelled.
@@ -42,8 +50,9 @@ class ComposeHtmlBody {
   // Creates the page as a child dialog of the compose window; it loads the HTML working copy.
   virtual BOOL CreatePage(CWnd* compose, const ComposeContext& context) = 0;
   virtual CWnd& PageWindow() = 0;
-  // The HTML to save: the document, or the source text in source view.
-  virtual CString BodyHtml(bool clear_modified) = 0;
+  // The bytes of the body file: the document (or the source text in source view) in the charset it declares, as
+  // the page itself writes its working copy. A document still loading gives the working copy it loads.
+  virtual std::string BodyBytes(bool clear_modified) = 0;
   // The body changed since it was loaded or last saved.
   virtual bool IsModified() = 0;
   // After a save: shows the working copy again, unmodified.
@@ -69,7 +78,7 @@ class ComposeTestPage {
   virtual HWND FocusControl() = 0;
 };
 
-// The pages the program is built with (compose_page_factory.cpp): the HTML editor's side replaces these two.
+// The pages the window is built with (compose_page_factory.cpp): the HTML editor's page and the mailing test page.
 std::unique_ptr<ComposeHtmlBody> MakeHtmlBodyPage();
 std::unique_ptr<ComposeTestPage> MakeTestPage();
 

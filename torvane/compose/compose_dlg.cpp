@@ -75,6 +75,14 @@ void CDlgCompose::DoDataExchange(CDataExchange* dx) {
 void CDlgCompose::LoadComposeJob(JobRecord& job, JobMessageRecord& message) {
   context_.job_no = m_nJobNo;
   context_.files = ComposeFilesOf(m_nJobNo);
+  context_.window_message = [this](JobRecord& shown_job, JobMessageRecord& shown_message) {
+    if (!UpdateData(TRUE) || !m_pageMore.UpdateData(TRUE) || !m_pageJob.UpdateData(TRUE)) return false;
+    LoadJob(m_nJobNo, &shown_job);
+    LoadJobMessage(m_nJobNo, &shown_message);
+    GetJobFromDialog(shown_job);
+    GetMessageFromDialog(shown_message);
+    return true;
+  };
   LoadJob(m_nJobNo, &job);
   LoadJobMessage(m_nJobNo, &message);
   m_nReadOnly = job.Status != kJobComposing ? 1 : 0;

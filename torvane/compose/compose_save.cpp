@@ -10,8 +10,8 @@
 namespace torvane::compose {
 namespace {
 
-// The text file's UTF-8 mark: the text body is stored as UTF-8 with it, the HTML body in the core's code page
-// (UTF-8 too, without a mark, so the charset its meta tag declares is the only one in it).
+// The text file's UTF-8 mark: the text body is stored as UTF-8 with it; the HTML body has none, its meta tag alone
+// declares its charset.
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 // The controls whose text or state is part of the job, as one text: edits (a body by its modified flag, a read-only
@@ -96,8 +96,7 @@ bool CDlgCompose::SaveBodyFiles() {
   const ComposeFiles& files = context_.files;
   const std::string text = std::string(kUtf8Mark) + m_pageText.m_strText.ToUtf8();
   if (!CommitBody(files.working_text, files.job_text, text)) return false;
-  const std::string html = m_pageHtml->BodyHtml(false).ToUtf8();
-  return CommitBody(files.working_html, files.job_html, html);
+  return CommitBody(files.working_html, files.job_html, m_pageHtml->BodyBytes(false));
 }
 
 BOOL CDlgCompose::SaveComposeJob() {

@@ -37,6 +37,13 @@ BOOL CDlgComposeTest::OnInitDialog() {
   m_anchoring.dialog = m_hWnd;
   GetClientRect(&m_anchoring.last_client);
   m_anchoring.AddControl(::GetDlgItem(m_hWnd, IDC_TEST_LOG), AnchorTop | AnchorLeft | AnchorRight | AnchorBottom);
+  // The compose window's page is narrower than the template: the target and the result give up the width, the
+  // buttons and the counter keep to the right edge.
+  for (int id : {IDC_TEST_TARGET, IDC_TEST_RESULT})
+    m_anchoring.AddControl(::GetDlgItem(m_hWnd, id), AnchorTop | AnchorLeft | AnchorRight);
+  for (int id : {IDC_STEP_FIRST, IDC_STEP_PREVIOUS, IDC_STEP_NEXT, IDC_STEP_LAST, IDC_STEP_COUNTER, IDC_TEST_START,
+                 IDC_TEST_CLEAR})
+    m_anchoring.AddControl(::GetDlgItem(m_hWnd, id), AnchorTop | AnchorRight);
   m_buttonClear.SetBitmap(IDB_BUTTON_CLEAR, torvane::kButtonPictureMask);
   m_buttonClear.SetTextLayout(FALSE, FALSE, FALSE);
   m_buttonClear.Invalidate();
@@ -62,10 +69,14 @@ void CDlgComposeTest::ReloadRecipients(int list_no) {
   m_list = torvane::RecipientsListRecord{};
   if (!torvane::LoadRecipientsList(list_no, &m_list)) return;
   m_nPosition = 0;
-  StepTestRecipient(kFirstRecipient);
+  // Loading the list shows its first recipient without choosing it: the job's file stays as it is (a job that is
+  // being sent is not written at all).
+  ShowRecipient(kFirstRecipient, false);
 }
 
-void CDlgComposeTest::StepTestRecipient(int step) {
+void CDlgComposeTest::StepTestRecipient(int step) { ShowRecipient(step, true); }
+
+void CDlgComposeTest::ShowRecipient(int step, bool choose) {
   // A step dispatches messages while it reads; a click meanwhile must not start another on the open list.
   if (m_stepping || IsSending()) return;
   m_stepping = true;
@@ -75,7 +86,7 @@ void CDlgComposeTest::StepTestRecipient(int step) {
                                            [&](torvane::RecipientsListRecord& list) {
                                              target = CString::FromUtf8(torvane::FormatNamedAddress(
                                                  list.current_name, list.current_address));
-                                             torvane::StoreRecipientFields("", list, m_nJobNo);
+                                             if (choose) torvane::StoreRecipientFields("", list, m_nJobNo);
                                            });
   m_stepping = false;
   if (!done.opened) return;

@@ -53,6 +53,9 @@ class CDlgComposeTest : public CDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // Shows the record the step leads to; a chosen one becomes the recipient the test's merge fields take.
+  void ShowRecipient(int step, bool choose);
+
   ControlAnchoring m_anchoring;
   CXEditPrompt m_editTarget;
   CExtFooButton m_buttonClear;

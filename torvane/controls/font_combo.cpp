@@ -1,6 +1,7 @@
 #include "torvane/controls/font_combo.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "platform/ui/gdi.h"
 #include "torvane/controls/logic/leading_number.h"
@@ -28,6 +29,13 @@ BOOL EnumFontsRunner::Start(HWND window) {
   if (thread_) return FALSE;
   thread_ = ::CreateThread(nullptr, 0, EnumFontsThread, window, 0, nullptr);
   return thread_ != nullptr;
+}
+
+void StartFontEnumerationOnce() {
+  // Joined at the run's end, so the list is never destroyed under the thread.
+  static EnumFontsRunner runner;
+  static std::once_flag started;
+  std::call_once(started, [] { runner.Start(nullptr); });
 }
 
 void EnumFontsRunner::Join() {

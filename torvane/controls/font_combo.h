@@ -16,6 +16,10 @@ extern std::atomic<int> FontsReady;
 DWORD WINAPI EnumFontsThread(LPVOID window);
 int CALLBACK EnumFontsProc(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD font_type, LPARAM user);
 
+// Starts the enumeration into FontNameList on its first call in the run (on the screen's device context); later
+// calls do nothing, so the list is filled once whichever window asks first.
+void StartFontEnumerationOnce();
+
 // The enumeration thread, joined when this object dies, so the list it appends to is never gone under it.
 // The window that starts it keeps it as a member.
 class EnumFontsRunner {

@@ -141,7 +141,7 @@ TEST_F(JobExclusion, RemovingEveryLineStoresAnEmptyListAndCancelStoresNothing) {
   EXPECT_TRUE(job.ExcludeList.empty());
 }
 
-// Golden images: the compose window on each of its own pages, and both dialogs.
+// Golden images: the compose window on each of its pages, and both dialogs.
 using ComposeLooks = ComposeFixture;
 
 TEST_F(ComposeLooks, PagesMatchTheirGoldenImages) {
@@ -153,7 +153,9 @@ TEST_F(ComposeLooks, PagesMatchTheirGoldenImages) {
   std::vector<LoopScript::Step> steps;
   const std::pair<int, const char*> pages[] = {{torvane::compose::kPageText, "compose_text_page"},
                                                {torvane::compose::kPageMore, "compose_mail_settings_page"},
-                                               {torvane::compose::kPageJob, "compose_job_page"}};
+                                               {torvane::compose::kPageJob, "compose_job_page"},
+                                               {torvane::compose::kPageHtml, "compose_window_html_page"},
+                                               {torvane::compose::kPageTest, "compose_window_mailing_test_page"}};
   for (const auto& [page, name] : pages) {
     steps.push_back([&window, page = page] { window.ClickTab(page); });
     steps.push_back([&images, &window, name = name] { images.emplace_back(name, gui_test::PaintWindow(window)); });

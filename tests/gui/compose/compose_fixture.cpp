@@ -4,6 +4,7 @@
 #include "torvane/core/store/account_file.h"
 #include "torvane/core/store/data_folder.h"
 #include "torvane/core/store/recipients_list_file.h"
+#include "torvane/resource/compose_html_ids.h"
 #include "torvane/resource/resource.h"
 
 namespace compose_test {
@@ -49,6 +50,12 @@ void Window::ClickTab(int page) {
   const LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
   m_tabs.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
   m_tabs.SendMessage(WM_LBUTTONUP, 0, at);
+}
+
+CDlgComposeHtml& Window::HtmlSourceView() {
+  auto& page = static_cast<CDlgComposeHtml&>(*PageWindow(torvane::compose::kPageHtml));
+  page.SendMessage(WM_COMMAND, ID_HTML_SOURCE, 0);
+  return page;
 }
 
 void ComposeFixture::SetUp() {

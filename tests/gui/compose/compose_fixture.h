@@ -7,9 +7,11 @@
 #include "tests/gui/support/loop_script.h"
 #include "tests/gui/support/test_files.h"
 #include "torvane/compose/compose_dlg.h"
+#include "torvane/compose/html/compose_html_page.h"
 #include "torvane/core/store/job_file.h"
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,10 @@ struct JobFiles {
   std::string job, text, html;
   bool operator==(const JobFiles&) const = default;
 };
+
+inline void PrintTo(const JobFiles& files, std::ostream* out) {
+  *out << "\n[job]\n" << files.job << "\n[text]\n" << files.text << "\n[html]\n" << files.html << "\n";
+}
 
 inline constexpr INT_PTR kStuck = 99;
 // Text no ANSI code page holds in full.
@@ -35,6 +41,9 @@ class Window : public torvane::compose::CDlgCompose {
   void SetText(CWnd& page, int id, const CString& text);
   void ChooseFormat(int format);
   void ClickTab(int page);
+  // The HTML body page switched to its source view, whose edit (IDC_HTML_SOURCE) holds the body as text: without
+  // a web engine (the null driver) it is the one view of the body that can be typed into and read.
+  CDlgComposeHtml& HtmlSourceView();
   // The posted commands that reached the command target while the window ran.
   std::vector<UINT> posted;
 };

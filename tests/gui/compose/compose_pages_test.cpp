@@ -6,6 +6,7 @@
 #include "torvane/core/store/account_file.h"
 #include "torvane/core/store/global_lists.h"
 #include "torvane/core/store/pop3_mailbox_file.h"
+#include "torvane/resource/compose_html_ids.h"
 #include "torvane/resource/resource.h"
 
 namespace compose_test {
@@ -90,7 +91,7 @@ TEST_P(MergeFieldInsertion, GoesInAtTheCaretWithoutTheClipboard) {
                 window.SetText(window, IDC_COMPOSE_SUBJECT, L"Hi there");
                 HWND body_edit = c.page == kPageText
                                      ? window.m_pageText.m_editText.m_hWnd
-                                     : ::GetDlgItem(window.PageWindow(kPageHtml)->m_hWnd, IDC_COMPOSE_HTML_SOURCE);
+                                     : ::GetDlgItem(window.HtmlSourceView().m_hWnd, IDC_HTML_SOURCE);
                 ::SetWindowTextW(body_edit, L"Hello world");
                 ::SendMessageW(body_edit, EM_SETSEL, 6, 6);
                 ::SendDlgItemMessageW(window.m_hWnd, IDC_COMPOSE_SUBJECT, EM_SETSEL, 3, 8);
@@ -283,8 +284,8 @@ TEST_F(ComposePages, ListsFirstRecipientIsTheTestTarget) {
   window.m_nJobNo = job_no;
   CString target, counter;
   window.Run({[&] {
-    target = Text(*window.PageWindow(torvane::compose::kPageTest), IDC_COMPOSE_TEST_TARGET);
-    counter = Text(*window.PageWindow(torvane::compose::kPageTest), IDC_COMPOSE_TEST_COUNTER);
+    target = Text(*window.PageWindow(torvane::compose::kPageTest), IDC_TEST_TARGET);
+    counter = Text(*window.PageWindow(torvane::compose::kPageTest), IDC_STEP_COUNTER);
     window.Command(ID_COMPOSE_CLOSE);
   }});
   EXPECT_EQ(target, L"\"Bo\" <bo@example.test>");

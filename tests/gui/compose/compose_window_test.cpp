@@ -4,6 +4,7 @@
 
 #include "tests/gui/support/message_box_answer.h"
 #include "torvane/compose/compose_files.h"
+#include "torvane/resource/compose_html_ids.h"
 #include "torvane/resource/resource.h"
 
 namespace compose_test {
@@ -19,7 +20,6 @@ constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 
 CString Wide(const char* utf8) { return CString::FromUtf8(utf8); }
 CString Text(CWnd& page, int id) { return page.GetDlgItem(id)->GetWindowText(); }
-CWnd& HtmlPage(Window& window) { return *window.PageWindow(kPageHtml); }
 
 using ComposeWindow = ComposeFixture;
 
@@ -32,7 +32,7 @@ TEST_F(ComposeWindow, PageSwitchingKeepsEveryFieldAndSaveWritesThem) {
       [&] {
         window.SetText(window, IDC_COMPOSE_SUBJECT, L"Spring news");
         window.SetText(window.m_pageText, IDC_COMPOSE_TEXT_BODY, L"Plain words");
-        window.SetText(HtmlPage(window), IDC_COMPOSE_HTML_SOURCE, L"<p>Rich words</p>");
+        window.SetText(window.HtmlSourceView(), IDC_HTML_SOURCE, L"<p>Rich words</p>");
         window.SetText(window.m_pageMore, IDC_MORE_CC, L"cc@example.test");
         window.SetText(window.m_pageJob, IDC_JOBPAGE_NAME, L"Summer");
         window.SetText(window.m_pageJob, IDC_JOBPAGE_THREADS, L"500");
@@ -46,7 +46,7 @@ TEST_F(ComposeWindow, PageSwitchingKeepsEveryFieldAndSaveWritesThem) {
       [&] { window.ClickTab(kPageHtml); },
       [&] {
         shown = {Text(window, IDC_COMPOSE_SUBJECT), Text(window.m_pageText, IDC_COMPOSE_TEXT_BODY),
-                 Text(HtmlPage(window), IDC_COMPOSE_HTML_SOURCE), Text(window.m_pageMore, IDC_MORE_CC),
+                 Text(window.HtmlSourceView(), IDC_HTML_SOURCE), Text(window.m_pageMore, IDC_MORE_CC),
                  Text(window.m_pageJob, IDC_JOBPAGE_NAME), Text(window.m_pageJob, IDC_JOBPAGE_THREADS)};
         window.Command(ID_COMPOSE_SAVE);
       },
@@ -78,7 +78,7 @@ TEST_F(ComposeWindow, NonAsciiTextSurvivesSaveAndReopenInBodiesAndSubject) {
         [&] {
           window.SetText(window, IDC_COMPOSE_SUBJECT, Wide(kWorldText));
           window.SetText(window.m_pageText, IDC_COMPOSE_TEXT_BODY, Wide(kWorldText));
-          window.SetText(HtmlPage(window), IDC_COMPOSE_HTML_SOURCE, Wide(kWorldText));
+          window.SetText(window.HtmlSourceView(), IDC_HTML_SOURCE, Wide(kWorldText));
           window.Command(ID_COMPOSE_SAVE);
         },
         [&] { window.Command(ID_COMPOSE_CLOSE); },
@@ -97,11 +97,52 @@ TEST_F(ComposeWindow, NonAsciiTextSurvivesSaveAndReopenInBodiesAndSubject) {
   reopened.Run({[&] { reopened.ClickTab(kPageText); },
                 [&] {
                   shown = {Text(reopened, IDC_COMPOSE_SUBJECT), Text(reopened.m_pageText, IDC_COMPOSE_TEXT_BODY),
-                           Text(HtmlPage(reopened), IDC_COMPOSE_HTML_SOURCE)};
+                           Text(reopened.HtmlSourceView(), IDC_HTML_SOURCE)};
                   reopened.Command(ID_COMPOSE_CLOSE);
                 }});
   EXPECT_EQ(shown, std::vector<CString>(3, Wide(kWorldText)));
 }
+
+// The HTML body is stored as the HTML page writes its working copy: in the charset the document declares, with
+// what that charset lacks as numeric references; reopened, the page shows the text as typed.
+struct CharsetCase {
+  const char* name;
+  const char* typed;   // UTF-8
+  const char* stored;  // the job's body file
+};
+
+class HtmlBodyCharset : public ComposeFixture, public testing::WithParamInterface<CharsetCase> {};
+
+TEST_P(HtmlBodyCharset, BodyFileHoldsTheDeclaredCharsetsBytes) {
+  const CharsetCase& c = GetParam();
+  MakeJob(torvane::kJobComposing);
+  {
+    Window window;
+    window.m_nJobNo = job_no;
+    window.Run({[&] {
+                  window.SetText(window.HtmlSourceView(), IDC_HTML_SOURCE, Wide(c.typed));
+                  window.Command(ID_COMPOSE_SAVE);
+                },
+                [&] { window.Command(ID_COMPOSE_CLOSE); }});
+  }
+  EXPECT_EQ(ReadJobFiles().html, c.stored);
+  Window reopened;
+  reopened.m_nJobNo = job_no;
+  CString shown;
+  reopened.Run({[&] {
+    shown = Text(reopened.HtmlSourceView(), IDC_HTML_SOURCE);
+    reopened.Command(ID_COMPOSE_CLOSE);
+  }});
+  EXPECT_EQ(shown.ToUtf8(), c.typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HtmlBodyCharset,
+    testing::Values(CharsetCase{"Undeclared", "<p>Grüße € 中文 😀</p>", "<p>Grüße € 中文 😀</p>"},
+                    CharsetCase{"Utf8", "<meta charset=\"utf-8\"><p>Grüße 😀</p>", "<meta charset=\"utf-8\"><p>Grüße 😀</p>"},
+                    CharsetCase{"Latin1", "<meta charset=\"iso-8859-1\"><p>Grüße</p>",
+                                "<meta charset=\"iso-8859-1\"><p>Gr\xFC\xDF" "e</p>"}),
+    [](const testing::TestParamInfo<CharsetCase>& info) { return std::string(info.param.name); });
 
 // A change on any page counts; the question offers Yes, No and Cancel.
 struct CloseCase {
@@ -125,7 +166,7 @@ TEST_P(CloseQuestion, AsksOnlyAfterAChangeAndWritesWhatTheAnswerSays) {
       [&] {
         switch (c.page) {
           case kPageText: window.Type(window.m_pageText.m_editText.m_hWnd, L"!"); break;
-          case kPageHtml: window.Type(::GetDlgItem(HtmlPage(window).m_hWnd, IDC_COMPOSE_HTML_SOURCE), L"!"); break;
+          case kPageHtml: window.Type(::GetDlgItem(window.HtmlSourceView().m_hWnd, IDC_HTML_SOURCE), L"!"); break;
           case kPageMore: window.SetText(window.m_pageMore, IDC_MORE_CC, L"cc@example.test"); break;
           case kPageJob: window.SetText(window.m_pageJob, IDC_JOBPAGE_NAME, L"Renamed"); break;
           case 100: window.SetText(window, IDC_COMPOSE_SUBJECT, L"New subject"); break;
@@ -277,7 +318,7 @@ TEST_P(ReadOnly, RefusesEveryChange) {
       [&] {
         window.Type(window.m_editSubject.m_hWnd, L"typed");
         window.Type(window.m_pageText.m_editText.m_hWnd, L"typed");
-        window.Type(::GetDlgItem(HtmlPage(window).m_hWnd, IDC_COMPOSE_HTML_SOURCE), L"typed");
+        window.Type(::GetDlgItem(window.HtmlSourceView().m_hWnd, IDC_HTML_SOURCE), L"typed");
         window.ApplyMergeFieldChoice({500, L"(%Email Address%)"}, window.m_editSubject.m_hWnd);
         CToolBarCtrl& bar = window.m_toolbar.GetToolBarCtrl();
         for (UINT id : {ID_JOB_SEND, ID_COMPOSE_CLEAR, ID_COMPOSE_COPY, ID_COMPOSE_CUT, ID_COMPOSE_PASTE,

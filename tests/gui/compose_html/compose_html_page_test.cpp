@@ -179,14 +179,17 @@ TEST_F(HtmlPage, FormattingDoesNothingInTheSourceView) {
 
 TEST_F(HtmlPage, EnumeratedFacesJoinTheComboOnceEach) {
   Open(false);
+  const int standard = page.FaceCombo().GetCount();
+  // The page starts the run's enumeration, whose faces join the combo.
+  ASSERT_TRUE(compose_test::PumpUntil([&] { return page.FaceCombo().GetCount() > standard; }, 20000));
+  // Its list is swapped for a made one.
+  const std::vector<CString> enumerated = FontNameList;
   const int before = page.FaceCombo().GetCount();
   // The enumeration as it ends: one face twice, and one with which a listed face begins ("Arial").
   FontNameList = {L"Zeta Sans", L"Zeta Sans", L"Aria"};
-  FontsReady = 1;
   page.SendMessage(WM_TIMER, CDlgComposeHtml::IDT_FONT_LIST);
   page.SendMessage(WM_TIMER, CDlgComposeHtml::IDT_FONT_LIST);
-  FontsReady = 0;
-  FontNameList.clear();
+  FontNameList = enumerated;
   EXPECT_EQ(page.FaceCombo().GetCount(), before + 1);
   EXPECT_NE(page.FaceCombo().FindStringExact(-1, L"Zeta Sans"), CB_ERR);
   EXPECT_EQ(page.FaceCombo().FindStringExact(-1, L"Aria"), CB_ERR);

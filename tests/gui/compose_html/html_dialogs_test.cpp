@@ -7,9 +7,12 @@
 #include "tests/gui/support/loop_script.h"
 #include "torvane/compose/html/html_editor_dialogs.h"
 #include "torvane/compose/html/insert_scribe_dialog.h"
+#include "torvane/core/program/localisation.h"
+#include "torvane/core/program/paths.h"
 #include "torvane/core/store/pop3_mailbox_file.h"
 #include "torvane/resource/compose_html_ids.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -220,6 +223,59 @@ TEST_F(InsertScribeDialog, EmptyLinkTextKeepsTheDialogOpen) {
   EXPECT_TRUE(still_open);
   EXPECT_EQ(dialog.m_strLinkText, CString(L"Join us"));
   EXPECT_EQ(dialog.m_strSubject, CString(L"join"));
+}
+
+// Each dialog shows its texts from the current language's file: the template's texts and the phrases the code
+// composes (the link dialog's by its kind) are keys of the dialog's section.
+class DialogLanguage : public compose_test::ComposeFixture {
+ protected:
+  void SetUp() override {
+    ComposeFixture::SetUp();
+    language_file_ = torvane::ProgramPath("language/HtmlDialogsTestish.ini");
+    ASSERT_TRUE(gui_test::WriteFile(language_file_,
+                                    "[DlgHtmBackground]\nBackground=Hintergrund\nOK=Gut\n"
+                                    "[DlgHtmlPaste]\nInsert HTML Source Code=HTML-Quelltext einf\xC3\xBCgen\n"
+                                    "[DlgImport]\nImport HTML=HTML holen\nImport a Local .htm File.=Aus einer Datei\n"
+                                    "[DlgInsertScribe]\nInsert Subscribe Link=Anmeldelink\n"
+                                    "Subscribe Subject=Betreff der Anmeldung\n"
+                                    "To Subscribe, please click here.=Hier anmelden.\n"));
+    ASSERT_EQ(torvane::SetLanguage("", "HtmlDialogsTestish"), "HtmlDialogsTestish");
+  }
+  void TearDown() override {
+    torvane::SetLanguage("HtmlDialogsTestish", "English");
+    std::remove(language_file_.c_str());
+    ComposeFixture::TearDown();
+  }
+  // The dialog's caption and the texts of the controls, as shown once it is open.
+  template <typename Dialog>
+  std::vector<CString> Shown(Dialog& dialog, std::initializer_list<int> ids) {
+    std::vector<CString> texts;
+    RunScript(dialog, {[&] {
+      texts.push_back(dialog.GetWindowText());
+      for (int id : ids) texts.push_back(Text(dialog, id));
+      dialog.EndDialog(IDCANCEL);
+    }});
+    return texts;
+  }
+  std::string language_file_;
+};
+
+TEST_F(DialogLanguage, DialogsShowTheLanguagesTexts) {
+  Background background;
+  EXPECT_EQ(Shown(background, {IDOK, IDCANCEL}), (std::vector<CString>{L"Hintergrund", L"Gut", L"Cancel"}));
+  Paste paste;
+  EXPECT_EQ(Shown(paste, {}), std::vector<CString>{CString::FromUtf8("HTML-Quelltext einf\xC3\xBCgen")});
+  Import import;
+  EXPECT_EQ(Shown(import, {IDC_IMPORT_MODE_FILE, IDC_IMPORT_MODE_WEB}),
+            (std::vector<CString>{L"HTML holen", L"Aus einer Datei", L"Import From a Website Page."}));
+  Scribe subscribe;
+  subscribe.m_nKind = 1;
+  EXPECT_EQ(Shown(subscribe, {IDC_SCRIBE_SUBJECT_LABEL, IDC_SCRIBE_MAILBOX_LABEL, IDC_SCRIBE_LINK_TEXT}),
+            (std::vector<CString>{L"Anmeldelink", L"Betreff der Anmeldung", L"Subscribe Mailbox", L"Hier anmelden."}));
+  Scribe unsubscribe;
+  unsubscribe.m_nKind = 0;
+  EXPECT_EQ(Shown(unsubscribe, {IDC_SCRIBE_SUBJECT_LABEL}),
+            (std::vector<CString>{L"Insert Unsubscribe Link", L"Unsubscribe Subject"}));
 }
 
 }  // namespace

@@ -4,9 +4,14 @@
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/message_map.h"
 #include "torvane/core/program/localisation.h"
+#include "torvane/main/window_text.h"
 #include "torvane/resource/compose_html_ids.h"
 
 namespace {
+
+CString Lang(const char* english, const char* section) {
+  return CString::FromUtf8(torvane::LangString(english, section));
+}
 
 COLORREF RealColour(COLORREF colour) {
   return (colour & 0x80000000u) ? ::GetSysColor(static_cast<int>(colour & 0xFF)) : colour;
@@ -45,6 +50,8 @@ void CDlgHtmBackground::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CDlgHtmBackground::OnInitDialog() {
+  // Before the fields are filled: only the template's own texts are keys.
+  torvane::TranslateDialog(m_hWnd, {}, "DlgHtmBackground");
   CDialog::OnInitDialog();
   m_bar.LoadFromIni("DlgHtmBackground", torvane::LanguageFilePath());
   const int edits[] = {IDC_HTML_RED, IDC_HTML_GREEN, IDC_HTML_BLUE};
@@ -61,8 +68,8 @@ BOOL CDlgHtmBackground::OnInitDialog() {
     frame->ShowWindow(SW_HIDE);
   }
   m_picker.Create(L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, place, this, IDC_HTML_BACKGROUND_PICKER);
-  m_picker.SetDefaultText(L"Automatic");
-  m_picker.SetCustomText(L"More color...");
+  m_picker.SetDefaultText(Lang("Automatic", "DlgHtmBackground"));
+  m_picker.SetCustomText(Lang("More color...", "DlgHtmBackground"));
   m_picker.m_nSelectionMode = 1;
   m_picker.m_crColourBk = RGB(255, 255, 255);
   m_picker.SetColour(m_crColour);
@@ -95,10 +102,11 @@ void CDlgHtmBackground::OnRgbChange() {
 
 void CDlgHtmBackground::OnBrowse() {
   UpdateData(TRUE);
-  CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                     L"Image Files (*.jpg, *.gif, *.bmp, *.gif)|*.jpg; *.gif; *.bmp; *.gif|All Files (*.*)|*.*||",
-                     this);
-  dialog.m_ofn.lpstrTitle = L"Select Background Image";
+  const CString filter = Lang("Image Files (*.jpg, *.gif, *.bmp)", "DlgHtmBackground") + L"|*.jpg; *.gif; *.bmp|" +
+                        Lang("All Files (*.*)", "DlgHtmBackground") + L"|*.*||";
+  CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, this);
+  const CString title = Lang("Select Background Image", "DlgHtmBackground");
+  dialog.m_ofn.lpstrTitle = title.GetString();
   if (dialog.DoModal() != IDOK) return;
   m_strImage = dialog.GetPathName();
   UpdateData(FALSE);
@@ -113,6 +121,11 @@ void CDlgHtmBackground::OnOK() {
 // The HTML source dialog.
 
 CDlgHtmlPaste::CDlgHtmlPaste(CWnd* parent) : CDialog(IDD_HTML_PASTE, parent) {}
+
+BOOL CDlgHtmlPaste::OnInitDialog() {
+  torvane::TranslateDialog(m_hWnd, {}, "DlgHtmlPaste");
+  return CDialog::OnInitDialog();
+}
 
 void CDlgHtmlPaste::DoDataExchange(CDataExchange* dx) { DDX_Text(dx, IDC_HTML_PASTE_TEXT, m_strHtml); }
 
@@ -135,6 +148,7 @@ void CDlgImport::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CDlgImport::OnInitDialog() {
+  torvane::TranslateDialog(m_hWnd, {}, "DlgImport");
   CDialog::OnInitDialog();
   m_bar.LoadFromIni("DlgImport", torvane::LanguageFilePath());
   m_editFile.SetPromptText(L"");

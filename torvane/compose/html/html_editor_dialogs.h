@@ -44,6 +44,7 @@ class CDlgHtmlPaste : public CDialog {
   CString m_strHtml;
 
  protected:
+  BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
 };
 

@@ -6,6 +6,7 @@
 #include "torvane/core/program/localisation.h"
 #include "torvane/core/report/job_report.h"
 #include "torvane/core/store/pop3_mailbox_file.h"
+#include "torvane/main/window_text.h"
 #include "torvane/resource/compose_html_ids.h"
 #include "torvane/resource/resource.h"
 
@@ -36,6 +37,7 @@ CString CDlgInsertScribe::KeywordOf(const CString& mailbox) const {
 }
 
 BOOL CDlgInsertScribe::OnInitDialog() {
+  torvane::TranslateDialog(m_hWnd, {}, "DlgInsertScribe");
   CDialog::OnInitDialog();
   m_bar.LoadFromIni("DlgInsertScribe", torvane::LanguageFilePath());
   m_buttonNew.SetBitmap(IDB_ADD_MAILBOX, RGB(255, 255, 255));
@@ -44,15 +46,14 @@ BOOL CDlgInsertScribe::OnInitDialog() {
   m_buttonNew.EnableWindow(m_editMailbox != nullptr);
   m_buttonNew.Invalidate();
 
-  const CString word = m_nKind != 0 ? L"Subscribe" : L"Unsubscribe";
-  m_strLinkText.Format(L"To %s, please click here.", word.GetString());
-  CString text;
-  text.Format(L"Insert %s Link", word.GetString());
-  SetWindowText(text);
-  text.Format(L"%s Subject", word.GetString());
-  SetDlgItemText(IDC_SCRIBE_SUBJECT_LABEL, text);
-  text.Format(L"%s Mailbox", word.GetString());
-  SetDlgItemText(IDC_SCRIBE_MAILBOX_LABEL, text);
+  // Whole phrases are the keys: a language may order the words its own way.
+  auto lang = [this](const char* subscribe, const char* unsubscribe) {
+    return CString::FromUtf8(torvane::LangString(m_nKind != 0 ? subscribe : unsubscribe, "DlgInsertScribe"));
+  };
+  m_strLinkText = lang("To Subscribe, please click here.", "To Unsubscribe, please click here.");
+  SetWindowText(lang("Insert Subscribe Link", "Insert Unsubscribe Link"));
+  SetDlgItemText(IDC_SCRIBE_SUBJECT_LABEL, lang("Subscribe Subject", "Unsubscribe Subject"));
+  SetDlgItemText(IDC_SCRIBE_MAILBOX_LABEL, lang("Subscribe Mailbox", "Unsubscribe Mailbox"));
 
   std::vector<torvane::Pop3MailboxRecord> mailboxes;
   torvane::ListPop3Mailboxes(&mailboxes);
