@@ -10,6 +10,7 @@
 #include <webkit2/webkit2.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -193,8 +194,12 @@ void Place(html_engine_view* view, int root_x, int root_y, int width, int height
   int parent_x = 0, parent_y = 0;
   Window child;
   XTranslateCoordinates(display, view->parent, DefaultRootWindow(display), 0, 0, &parent_x, &parent_y, &child);
-  gdk_window_move_resize(window, root_x - parent_x, root_y - parent_y, width < 1 ? 1 : width,
-                         height < 1 ? 1 : height);
+  width = width < 1 ? 1 : width;
+  height = height < 1 ? 1 : height;
+  // GTK's own idea of the plug's size too: its next layout (a page load asks for one) would otherwise size the window
+  // back to what it last thought, at least 200 pixels high, past the bottom of a smaller host.
+  gtk_window_resize(GTK_WINDOW(view->plug), width, height);
+  gdk_window_move_resize(window, root_x - parent_x, root_y - parent_y, width, height);
   // A GtkPlug waits for an XEMBED socket to map it; the program's window is none, so the view maps itself.
   if (visible)
     XMapWindow(display, GDK_WINDOW_XID(window));
@@ -343,6 +348,26 @@ void html_engine_load_uri(html_engine_view* view, const char* uri) {
 }
 
 void html_engine_reload(html_engine_view* view) { Issue(view, webkit_web_view_reload); }
+
+int html_engine_window_rect(html_engine_view* view, int* root_x, int* root_y, int* width, int* height,
+                            int timeout_ms) {
+  std::string text;
+  const bool read = Ask([view](const AnswerPtr& answer) {
+    GdkWindow* window = gtk_widget_get_window(view->plug);
+    if (!window) return answer->Give(false);
+    Display* display = GDK_WINDOW_XDISPLAY(window);
+    Window root, child;
+    int x = 0, y = 0;
+    unsigned w = 0, h = 0, border = 0, depth = 0;
+    if (!XGetGeometry(display, GDK_WINDOW_XID(window), &root, &x, &y, &w, &h, &border, &depth) ||
+        !XTranslateCoordinates(display, GDK_WINDOW_XID(window), root, 0, 0, &x, &y, &child)) {
+      return answer->Give(false);
+    }
+    answer->Give(true, std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) + " " +
+                           std::to_string(h));
+  }, timeout_ms, &text);
+  return read && std::sscanf(text.c_str(), "%d %d %d %d", root_x, root_y, width, height) == 4;
+}
 
 int html_engine_is_loading(html_engine_view* view) {
   std::lock_guard lock(view->state_mutex);

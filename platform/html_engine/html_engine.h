@@ -38,6 +38,10 @@ void html_engine_destroy(html_engine_view* view);
 
 /* root_x, root_y: where the view's top left corner goes, in X root coordinates. */
 void html_engine_place(html_engine_view* view, int root_x, int root_y, int width, int height, int visible);
+/* Where the view's window is on the root window now, as the X server has it (which the toolkit may have changed
+   since the last place); 1 on success. */
+int html_engine_window_rect(html_engine_view* view, int* root_x, int* root_y, int* width, int* height,
+                            int timeout_ms);
 void html_engine_load_uri(html_engine_view* view, const char* uri);
 void html_engine_reload(html_engine_view* view);
 int html_engine_is_loading(html_engine_view* view);

@@ -1,6 +1,7 @@
 // The core's window services on real Win32 windows, and the same services published to the library (window_host.h).
 #include "platform/win32/window_host_win32.h"
 
+#include "platform/win32/text_buffer.h"
 #include "platform/win32/wide_text.h"
 #include "platform/window.h"
 #include "platform/window_host.h"
@@ -14,29 +15,39 @@ HWND Hwnd(WindowHandle window) { return reinterpret_cast<HWND>(window); }
 
 }  // namespace
 
-bool IsWindow(WindowHandle window) { return window && ::IsWindow(Hwnd(window)); }
+// A text buffer (text_buffer.h) is an edit control that no window message reaches.
+bool IsWindow(WindowHandle window) { return window && (win32::IsTextBuffer(window) || ::IsWindow(Hwnd(window))); }
 
-int EditTextLength(WindowHandle edit) { return GetWindowTextLengthW(Hwnd(edit)); }
+int EditTextLength(WindowHandle edit) {
+  int length = 0;
+  return win32::TextBufferLength(edit, &length) ? length : GetWindowTextLengthW(Hwnd(edit));
+}
 
 std::string EditText(WindowHandle edit) {
+  if (std::string text; win32::TextBufferText(edit, &text)) return text;
   win32::WideString text(GetWindowTextLengthW(Hwnd(edit)) + 1, u'\0');
   text.resize(GetWindowTextW(Hwnd(edit), win32::Wide(text), static_cast<int>(text.size())));
   return win32::Narrow(text);
 }
 
 void EditSetText(WindowHandle edit, std::string_view text) {
+  if (win32::TextBufferSetText(edit, text)) return;
   SetWindowTextW(Hwnd(edit), win32::Wide(win32::Widen(text)));
 }
 
 void EditSetSelection(WindowHandle edit, int start, int end) {
+  if (win32::TextBufferSetSelection(edit, start, end)) return;
   SendMessageW(Hwnd(edit), EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
 }
 
 void EditReplaceSelection(WindowHandle edit, std::string_view text) {
+  if (win32::TextBufferReplaceSelection(edit, text)) return;
   SendMessageW(Hwnd(edit), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(win32::Wide(win32::Widen(text))));
 }
 
-void EditScrollCaret(WindowHandle edit) { SendMessageW(Hwnd(edit), EM_SCROLLCARET, 0, 0); }
+void EditScrollCaret(WindowHandle edit) {
+  if (!win32::IsTextBuffer(edit)) SendMessageW(Hwnd(edit), EM_SCROLLCARET, 0, 0);
+}
 
 bool PostWindowMessage(WindowHandle window, unsigned message, std::uintptr_t wparam, std::intptr_t lparam) {
   return PostMessageW(Hwnd(window), message, wparam, lparam);

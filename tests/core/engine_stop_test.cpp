@@ -289,6 +289,43 @@ TEST_F(EngineStop, StopEngineEndsEveryThreadOf64Workers) {
   EXPECT_EQ(stored, server_.MessageCount());
 }
 
+// A paused job keeps counting the workers that still hold a message; a run sent again adds its own to them, and the
+// count falls to 0 only when the last of them has ended. Another job's count is its own.
+TEST_F(EngineStop, LiveThreadsCountThePausedRunsWorkersUntilTheyEnd) {
+  SilentServer silent;
+  ASSERT_TRUE(silent.port());
+  AccountRecord account = MakeAccount(silent.port());
+  const int list = MakeList(Rows(20));
+  JobRecord job = MakeJob(account.AccountNo, list, 4);
+  JobRecord other = MakeJob(account.AccountNo, list, 2);
+  EXPECT_EQ(JobLiveThreads(job.JobNo), 0);
+  ASSERT_EQ(StartEngine(main_window_, log_edit_), 1);
+  ASSERT_EQ(StartJob(job.JobNo), 1);
+  // From StartJob's return on the job is busy: its coordinator at least.
+  EXPECT_GE(JobLiveThreads(job.JobNo), 1);
+  // Four workers wait for a greeting that never comes; the coordinator is done once the report is built.
+  ASSERT_TRUE(test::WaitUntil([&] { return silent.accepted() >= 4 && JobLiveThreads(job.JobNo) == 4; },
+                              std::chrono::seconds(10)))
+      << JobLiveThreads(job.JobNo) << " threads live";
+  EXPECT_EQ(JobLiveThreads(other.JobNo), 0);
+
+  StopJob(EngineTable(), job.JobNo);
+  EXPECT_EQ(JobStatus(job.JobNo), kJobPaused);
+  EXPECT_EQ(JobLiveThreads(job.JobNo), 4) << "paused, but its workers still have messages in hand";
+
+  // Sent again while the paused run's workers wait: both runs' threads count.
+  ASSERT_EQ(StartJob(job.JobNo), 1);
+  ASSERT_TRUE(test::WaitUntil([&] { return silent.accepted() >= 8 && JobLiveThreads(job.JobNo) == 8; },
+                              std::chrono::seconds(10)))
+      << JobLiveThreads(job.JobNo) << " threads live";
+  EXPECT_EQ(JobLiveThreads(other.JobNo), 0);
+
+  StopEngine();
+  EXPECT_TRUE(test::WaitUntil([&] { return JobLiveThreads(job.JobNo) == 0; }, std::chrono::seconds(30)))
+      << JobLiveThreads(job.JobNo) << " threads live";
+  EXPECT_EQ(JobStatus(job.JobNo), kJobPaused);
+}
+
 // Sends and a mailbox read held by a server that never answers end within moments of the stop, not after the
 // minutes their replies may take.
 TEST_F(EngineStop, StopEngineEndsEveryNetworkWait) {

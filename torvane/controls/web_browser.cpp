@@ -285,6 +285,15 @@ void CWebBrowser2::SyncPlacement() {
   html_engine_place(view_, now.x, now.y, now.width, now.height, now.visible);
 }
 
+BOOL CWebBrowser2::GetViewRect(RECT* screen_rect) {
+  int x = 0, y = 0, width = 0, height = 0;
+  if (!view_ || !html_engine_window_rect(view_, &x, &y, &width, &height, 5000)) return FALSE;
+  x += GetSystemMetrics(SM_XVIRTUALSCREEN);
+  y += GetSystemMetrics(SM_YVIRTUALSCREEN);
+  *screen_rect = RECT{x, y, x + width, y + height};
+  return TRUE;
+}
+
 void CWebBrowser2::OnDestroy() {
   KillTimer(kPlacementTimer);
   DestroyView();

@@ -36,6 +36,8 @@ class CWebBrowser2 : public CWnd {
   BOOL GetBusy() const;
   // True when the engine shows this window's documents (never under the null graphics driver).
   BOOL HasEngine();
+  // Where the engine's view covers the screen now, in screen coordinates; false without a view.
+  BOOL GetViewRect(RECT* screen_rect);
 
   // Runs a script function body in the host's own world of the document, with the named text arguments; the
   // returned value as text. False on a script error, a time-out or without a document.

@@ -8,10 +8,33 @@
 #include "torvane/core/program/paths.h"
 #include "torvane/core/report/job_report.h"
 #include "torvane/core/program/product.h"
+#include "torvane/core/store/job_file.h"
 #include "torvane/main/start_up.h"
 #include "torvane/main/torvane_dlg.h"
 
 #include <commctrl.h>
+
+#include <vector>
+
+namespace {
+
+constexpr DWORD kJobThreadsWaitMs = 10000;
+
+// Once stopped, each worker finishes the message in hand and stores its result. The process waits for them (a while
+// at most): a message sent but missing from the report would be sent again when the job is resumed.
+void WaitForJobThreads() {
+  std::vector<torvane::JobRecord> jobs;
+  torvane::ListJobs(&jobs);
+  const DWORD end = ::GetTickCount() + kJobThreadsWaitMs;
+  for (;;) {
+    bool busy = false;
+    for (const torvane::JobRecord& job : jobs) busy = busy || torvane::JobLiveThreads(job.JobNo) > 0;
+    if (!busy || static_cast<int>(end - ::GetTickCount()) <= 0) return;
+    ::Sleep(20);
+  }
+}
+
+}  // namespace
 
 BEGIN_MESSAGE_MAP(CTorvaneApp, CWinApp)
   ON_COMMAND(ID_HELP, OnHelp)
@@ -51,6 +74,7 @@ BOOL CTorvaneApp::InitInstance() {
   torvane::UninstallMenuHook();
   // No job left running and every report on disk before the process ends.
   torvane::StopEngine();
+  WaitForJobThreads();
   torvane::FlushAllJobReports(true);
   m_pMainWnd = nullptr;
   return FALSE;

@@ -87,7 +87,10 @@ CTorvaneDlg::CTorvaneDlg(CWnd* parent)
 
 CTorvaneDlg::~CTorvaneDlg() {
   // The engine must not post to a window that is gone or, worse, a new window that got its handle.
-  if (m_engineStarted) torvane::EngineTable().main_window.store(0);
+  if (m_engineStarted) {
+    torvane::EngineTable().main_window.store(0);
+    torvane::EngineTable().log_edit.store(0);
+  }
 }
 
 void CTorvaneDlg::DoDataExchange(CDataExchange* dx) {
@@ -105,6 +108,7 @@ BOOL CTorvaneDlg::OnInitDialog() {
   SetIcon(m_hIcon, FALSE);
   SetupMenuIcons();
   SetupToolbarAndPanes();
+  LoadTaskPaneText();
   SetUpPaneTabs();
   SetUpJobList();
   ListStoredJobs();
@@ -121,6 +125,7 @@ int CTorvaneDlg::OnCreate(LPCREATESTRUCTW create) {
 
 void CTorvaneDlg::OnDestroy() {
   KillTimer(IDT_ENGINE_REFRESH);
+  KillTimer(IDT_LOG_RELAY);
   m_refreshTimerRunning = false;
   if (m_engineStarted) torvane::EngineTable().main_window.store(0);
   if (m_chrome.m_hWnd) m_chrome.DestroyWindow();
@@ -146,8 +151,11 @@ void CTorvaneDlg::UpdateWindowTitle() {
 
 void CTorvaneDlg::EnsureEngineStarted() {
   if (m_engineStarted) return;
+  // The log goes to the relay in memory, which no worker waits for; to the pane's edit when it cannot be made.
+  const HWND log = m_logRelay.Start() ? m_logRelay.Edit() : LogEditWindow();
   m_engineStarted = torvane::StartEngine(reinterpret_cast<platform::WindowHandle>(m_hWnd),
-                                         reinterpret_cast<platform::WindowHandle>(LogEditWindow())) != 0;
+                                         reinterpret_cast<platform::WindowHandle>(log)) != 0;
+  if (m_engineStarted && log == m_logRelay.Edit()) SetTimer(IDT_LOG_RELAY, kLogRelayMs);
 }
 
 void CTorvaneDlg::OnSize(UINT type, int cx, int cy) {

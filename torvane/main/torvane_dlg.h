@@ -9,6 +9,7 @@
 #include "torvane/controls/sort_list_ctrl.h"
 #include "torvane/main/ext_dlg_function.h"
 #include "torvane/main/job_row.h"
+#include "torvane/main/log_relay.h"
 #include "torvane/main/panes/torvane_dlg_job.h"
 #include "torvane/main/panes/torvane_dlg_log.h"
 #include "torvane/main/panes/torvane_dlg_rpt.h"
@@ -30,6 +31,9 @@ class CTorvaneDlg : public CDialog {
   // Progress of sending jobs is gathered and shown at this pace, however fast the engine reports it.
   static constexpr UINT_PTR IDT_ENGINE_REFRESH = 2003;
   static constexpr UINT kEngineRefreshMs = 300;
+  // The engine's log reaches the log pane at this pace.
+  static constexpr UINT_PTR IDT_LOG_RELAY = 2004;
+  static constexpr UINT kLogRelayMs = 300;
 
   explicit CTorvaneDlg(CWnd* parent = nullptr);
   ~CTorvaneDlg() override;
@@ -56,6 +60,8 @@ class CTorvaneDlg : public CDialog {
   // How often a row was filled from the store: the work the engine's messages cause.
   int RowRefreshCount() const { return m_rowRefreshes; }
   bool EngineStarted() const { return m_engineStarted; }
+  // The edit the engine writes its log into, whose text the log pane takes.
+  HWND EngineLogWindow() const { return m_logRelay.Edit(); }
 
   BOOL PreTranslateMessage(MSG* msg) override;
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
@@ -140,6 +146,10 @@ class CTorvaneDlg : public CDialog {
   // The seams to the panes: made on the pane rectangle (-1 when one cannot be made), and told which job to show.
   int CreatePanes(const CRect& rect);
   void ShowJobInPanes(int job_no);
+  // Only the report pane, as its tab is chosen: the other panes show the job already.
+  void ShowReportInPane(int job_no);
+  // The task text the user sees, loaded once the panes are built (a title change leaves it alone).
+  void LoadTaskPaneText();
   HWND LogEditWindow() const;
   static std::unique_ptr<CWnd> MakeTaskPane(CWnd* bar, UINT id);
   // Starts the engine once an account exists; the first send tries again when none existed at start-up.
@@ -155,6 +165,7 @@ class CTorvaneDlg : public CDialog {
   void RetranslateWindow(const std::string& previous_language);
   void RetranslateMenu(HMENU menu, const std::string& previous_language);
 
+  CLogRelay m_logRelay;  // outlives the panes
   std::unique_ptr<CTorvaneDlgJob> m_pPreviewPane;
   std::unique_ptr<CTorvaneDlgLog> m_pLogPane;
   std::unique_ptr<CTorvaneDlgRpt> m_pReportPane;

@@ -164,6 +164,6 @@ void CTorvaneDlg::OnPaneTabChanged(NMHDR*, LRESULT* result) {
   const int tab = m_tabPanes.GetCurSel();
   if (tab < 0) return;
   const int pane = static_cast<int>(m_tabPanes.GetItemData(tab));
-  if (pane == kReportPane) ShowJobInPanes(m_shownJob);
+  if (pane == kReportPane) ShowReportInPane(m_shownJob);
   if (pane >= kPreviewPane && pane <= kLogPane) ShowPane(static_cast<Pane>(pane));
 }

@@ -87,6 +87,12 @@ void CTorvaneDlg::OnTimer(UINT_PTR id) {
         m_refreshTimerRunning = false;
       }
       break;
+    case IDT_LOG_RELAY:
+      // Only into a shown pane: a 16 KB text laid out again three times a second for no one held the window up.
+      if (m_pLogPane && m_pLogPane->m_hWnd && (m_pLogPane->GetStyle() & WS_VISIBLE)) {
+        m_logRelay.CopyInto(LogEditWindow());
+      }
+      break;
     case IDT_JOBLIST_KEYNAV:
       RefreshJobRow(SelectedJob(), kFillRow, TRUE);
       m_keyNavPending = 0;

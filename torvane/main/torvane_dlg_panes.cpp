@@ -38,6 +38,7 @@ int CTorvaneDlg::CreatePanes(const CRect& rect) {
   if (!PlacePane(*m_pReportPane, this, rect, kReportPaneId, false)) return -1;
   m_pLogPane = std::make_unique<CTorvaneDlgLog>();
   if (!PlacePane(*m_pLogPane, this, rect, kLogPaneId, false)) return -1;
+  m_pLogPane->SetOnClear([this] { m_logRelay.Clear(); });
   return 0;
 }
 
@@ -45,8 +46,22 @@ void CTorvaneDlg::ShowJobInPanes(int job_no) {
   if (m_pPreviewPane && m_pPreviewPane->m_hWnd) {
     m_pPreviewPane->ShowJob(job_no, job_no != 0 && torvane::JobLiveThreads(job_no) > 0);
   }
-  if (m_pReportPane && m_pReportPane->m_hWnd) m_pReportPane->ShowReport(job_no);
+  // A hidden report pane is left alone: choosing its tab builds its page, and while a job sends the page would be built
+  // from the whole report at every refresh for no one to see.
+  if (m_pReportPane && m_pReportPane->m_hWnd && (m_pReportPane->GetStyle() & WS_VISIBLE)) {
+    m_pReportPane->ShowReport(job_no);
+  }
   if (m_pLogPane && m_pLogPane->m_hWnd) m_pLogPane->ShowJob(job_no);
+}
+
+void CTorvaneDlg::ShowReportInPane(int job_no) {
+  if (m_pReportPane && m_pReportPane->m_hWnd) m_pReportPane->ShowReport(job_no);
+}
+
+void CTorvaneDlg::LoadTaskPaneText() {
+  if (auto* pane = dynamic_cast<CTorvaneDlgLeft*>(m_chrome.m_pTaskPane.get()); pane && pane->m_hWnd) {
+    pane->LoadTaskText(L"TorvaneDlgLeft2");
+  }
 }
 
 HWND CTorvaneDlg::LogEditWindow() const {

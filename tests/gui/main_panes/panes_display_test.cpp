@@ -101,6 +101,36 @@ TEST_F(PanesOnDisplay, PreviewAndReportShowTheSelectedJob) {
   EXPECT_TRUE(Shows(report.Browser(), "Spring sale")) << PageText(report.Browser());
 }
 
+// The engine's view is a window of its own over the program's: nothing clips it to the pane, so its place must.
+// A pane lower than the toolkit's default window height is the case that showed the view over the tabs below.
+TEST_F(PanesOnDisplay, ThePreviewsWebViewStaysInsideALowPane) {
+  job.MoveWindow(204, 0, 760, 170);
+  job.ShowJob(pane_test::kComposingHtml);
+  ASSERT_TRUE(job.Browser().HasEngine());
+  ASSERT_TRUE(Shows(job.Browser(), "our offers are here")) << PageText(job.Browser());
+  CRect pane, browser;
+  job.GetClientRect(&pane);
+  job.ClientToScreen(&pane);
+  job.Browser().GetClientRect(&browser);
+  job.Browser().ClientToScreen(&browser);
+  ASSERT_LT(browser.Height(), 120);
+  CRect view;
+  auto placed_inside = [&] {
+    CRect common;
+    return job.Browser().GetViewRect(&view) && !view.IsRectEmpty() && common.IntersectRect(view, browser) &&
+           common == view;
+  };
+  EXPECT_TRUE(PumpUntil(placed_inside, 5000))
+      << "view " << view.left << "," << view.top << " " << view.Width() << "x" << view.Height() << ", control "
+      << browser.left << "," << browser.top << " " << browser.Width() << "x" << browser.Height();
+  CRect in_pane;
+  EXPECT_TRUE(in_pane.IntersectRect(view, pane) && in_pane == view);
+  // Most of the control is covered: the view was not left at some small size either.
+  EXPECT_GE(view.Height(), browser.Height() - 4);
+  EXPECT_GE(view.Width(), browser.Width() - 4);
+  Screenshot("panes_low_preview");
+}
+
 TEST_F(PanesOnDisplay, TextBodyAndLog) {
   log.ShowWindow(SW_SHOW);
   job.ShowJob(pane_test::kPausedText);

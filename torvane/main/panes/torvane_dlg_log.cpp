@@ -76,7 +76,10 @@ void CTorvaneDlgLog::ShowJob(int job_no) {
   SetDlgItemText(IDC_PANE_LOG_LABEL, label);
 }
 
-void CTorvaneDlgLog::OnClearLog() { m_editLog.SetWindowText(L""); }
+void CTorvaneDlgLog::OnClearLog() {
+  if (m_onClear) m_onClear();
+  m_editLog.SetWindowText(L"");
+}
 
 void CTorvaneDlgLog::OnOpenLog() {
   const std::string log = torvane::JobFilePath(m_nJobNo, ".log");

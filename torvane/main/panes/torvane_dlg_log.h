@@ -9,7 +9,9 @@
 #include "torvane/controls/pp_tooltip.h"
 #include "torvane/main/panes/pane_dialog.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 
 class CTorvaneDlgLog : public CPaneDialog {
  public:
@@ -19,6 +21,8 @@ class CTorvaneDlgLog : public CPaneDialog {
   int ShownJob() const { return m_nJobNo; }
   // The edit the engine writes its log into.
   CEdit& LogEdit() { return m_editLog; }
+  // What else the clear button empties: where the pane's text comes from.
+  void SetOnClear(std::function<void()> on_clear) { m_onClear = std::move(on_clear); }
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;
@@ -39,4 +43,5 @@ class CTorvaneDlgLog : public CPaneDialog {
   CExtFooButton m_buttonClear;
   CExtFooButton m_buttonOpen;
   int m_nJobNo = 0;
+  std::function<void()> m_onClear;
 };
