@@ -211,7 +211,7 @@ TEST_F(Personalise, AMessageFromTheJobsTemplateEqualsOneFromTheJob) {
       EXPECT_EQ(test::ReadFile(from_template.MailHtml), html);
       const platform::MemoryFile eml, txt, htm;
       ASSERT_TRUE(eml.ok() && txt.ok() && htm.ok());
-      const MessagePaths memory{eml.path(), txt.path(), htm.path()};
+      const MessagePaths memory{eml.path(), txt.path(), htm.path(), true};
       JobMessageRecord in_memory;
       EXPECT_EQ(PrepareRecipientMessage(shared, in_memory, Account(job_no), address, nullptr, &memory), 1);
       EXPECT_EQ(in_memory.MessageFile, eml.path());
@@ -235,6 +235,17 @@ TEST_F(Personalise, AMessageFromTheJobsTemplateEqualsOneFromTheJob) {
       if (address[0] == 'a') {
         EXPECT_EQ(velnor::ReadTextFile(from_template.MailText), c.ann_text);
       }
+      // Paths of its own without the text hand-over (a window that shows the bodies from their files): both bodies
+      // are written there.
+      const MessagePaths files{eml.path(), txt.path(), htm.path()};
+      JobMessageRecord to_files;
+      EXPECT_EQ(PrepareRecipientMessage(shared, to_files, Account(job_no), address, nullptr, &files), 1);
+      EXPECT_EQ(to_files.TextFromFile, 1);
+      EXPECT_EQ(to_files.HtmlFromFile, 1);
+      EXPECT_EQ(to_files.MailText, txt.path());
+      EXPECT_EQ(to_files.MailHtml, htm.path());
+      EXPECT_EQ(test::ReadFile(to_files.MailText), text);
+      EXPECT_EQ(test::ReadFile(to_files.MailHtml), html);
     }
   }
   JobMessageTemplate missing;

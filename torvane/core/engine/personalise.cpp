@@ -119,7 +119,7 @@ std::string Personalise(int job_no, const Fields& global_fields, JobMessageRecor
   for (std::string& value : message.XFieldValues) merge.Apply(value);
 
   // The library does not read a body of a kind the message does not show from its file.
-  const bool in_memory = paths != nullptr;
+  const bool in_memory = paths && paths->bodies_as_text;
   auto route = [&](int shown_without) {
     if (!in_memory) return BodyRoute::kFile;
     return message.MailType == shown_without ? BodyRoute::kNotShown : BodyRoute::kTextWhenSame;

@@ -25,11 +25,13 @@ struct JobMessageTemplate {
   std::vector<std::pair<std::string, std::string>> global_fields;
 };
 
-// Where a personalised message and its bodies are written, in place of the files named after the recipient: files in
-// memory, kept by a send worker for its run. A body the library reads the same from a text as from a file is then
-// handed over as that text instead of being written to its file.
+// Where a personalised message and its bodies are written, in place of the files named after the recipient (files
+// in memory, kept by a send worker for its run; the preview's own files). With bodies_as_text, a body the library
+// reads the same from a text as from a file is handed over as that text instead of being written to its file; a
+// window that shows the body from its file leaves it false.
 struct MessagePaths {
   std::string eml, txt, htm;
+  bool bodies_as_text = false;
 };
 
 // Kinds of body file: the plain-text body is written in UTF-8 with its mark, the HTML body in the code page.

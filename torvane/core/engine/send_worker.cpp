@@ -302,7 +302,7 @@ void JobWorkerLoop(const JobThreadStart& start) {
   constexpr long kFilesPerWorker = 5, kFilesToSpare = 256;
   const bool affordable = platform::OpenFilesAllow(kFilesPerWorker * std::max(job.Threads, 1) + kFilesToSpare);
   const platform::MemoryFile eml(affordable), txt(affordable), htm(affordable);
-  const MessagePaths memory{eml.path(), txt.path(), htm.path()};
+  const MessagePaths memory{eml.path(), txt.path(), htm.path(), true};
   const MessagePaths* in_memory = eml.ok() && txt.ok() && htm.ok() ? &memory : nullptr;
   LogFile log_file(JobFilePath(job_no, ".log"), in_memory != nullptr);
 
