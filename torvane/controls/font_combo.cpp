@@ -32,10 +32,11 @@ BOOL EnumFontsRunner::Start(HWND window) {
 }
 
 void StartFontEnumerationOnce() {
-  // Joined at the run's end, so the list is never destroyed under the thread.
-  static EnumFontsRunner runner;
+  // Never destroyed: a runner joined at exit waits on a thread that the process's end has already stopped, and the
+  // system then kills the process. The list is read only after the thread has published it.
+  static EnumFontsRunner* runner = new EnumFontsRunner;
   static std::once_flag started;
-  std::call_once(started, [] { runner.Start(nullptr); });
+  std::call_once(started, [] { runner->Start(nullptr); });
 }
 
 void EnumFontsRunner::Join() {

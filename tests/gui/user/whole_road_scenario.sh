@@ -12,6 +12,7 @@ program_source=$1 prefix=$2 shots=$3 source_dir=$4
 work=$(mktemp -d /tmp/torvane-road-XXXXXX)
 fail() {
   echo "FAILED: $*" >&2
+  tail -n 40 "$work/program.log" >&2 || true
   screenshot "$shots/road-failure.png" || true
   exit 1
 }
