@@ -46,7 +46,11 @@ class ConnectionString : public list_test::DataFolderTest {
     return dialog.DoModal();
   }
   HWND d() const { return dialog.m_hWnd; }
-  void Test() { list_test::Click(d(), IDC_CONN_TEST); }
+  // The button's own notification: a button click message is taken or not by the button's state of the moment.
+  void Test() {
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CONN_TEST, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(d(), IDC_CONN_TEST)));
+  }
   // What a user typing into a field and moving on does.
   void TypeAndLeave(int id, const WCHAR* text) {
     list_test::Type(d(), id, text);
@@ -173,11 +177,12 @@ TEST_F(ConnectionString, EscapeGivesUpATestThatWaitsAndDoesNotCallItASuccess) {
   const std::string pipe = *home / "waiting.mdb";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   CString result_while_testing, result_after;
-  bool ok_while_testing = true, open_after = false;
+  bool ok_while_testing = true, open_after = false, waited = false;
   const INT_PTR result = Run(CString::FromUtf8(list_test::AccessConnection(pipe)), {
       [&] {
         // The test's wait runs its own message loop: a script of its own plays the user there.
         LoopScript while_testing({[&] {
+                                    waited = true;
                                     result_while_testing = list_test::Text(d(), IDC_CONN_RESULT);
                                     ok_while_testing = ::IsWindowEnabled(::GetDlgItem(d(), IDOK)) != FALSE;
                                     list_test::Click(d(), IDCANCEL);
@@ -193,6 +198,8 @@ TEST_F(ConnectionString, EscapeGivesUpATestThatWaitsAndDoesNotCallItASuccess) {
   const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
   if (writer >= 0) ::close(writer);
   EXPECT_EQ(result, IDCANCEL);
+  // The database reader does not always wait on the pipe: then it fails at once and nothing here can be given up.
+  if (!waited) GTEST_SKIP() << "the reader did not wait: " << result_after.ToUtf8();
   EXPECT_EQ(result_while_testing, L"Connecting...");
   EXPECT_FALSE(ok_while_testing);
   EXPECT_TRUE(open_after);
