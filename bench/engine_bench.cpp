@@ -4,12 +4,17 @@
 // report took to build, the rate of the sending after it, the CPU time each spent per message, and the peak memory of
 // the run beside the size of the report file. The load of the machine is printed with each line: on a busy machine
 // both rates fall, and the one that needs more CPU per message falls further.
-// Each configuration runs in rounds, the engine and smtp-source taking turns; the medians are printed, as either
-// rate alone swings widely on a shared machine. Each line is judged against the goals: at least 0.9 of smtp-source's
-// rate with 8 or more workers, a build of at most 5 s for up to 1,000,000 recipients, and a peak of at most 1.5 times
-// the report file (for lists of 100,000 and more, where the report outweighs the rest of the process).
-//   engine_bench [recipients...] [-w workers...] [-b body bytes...] [-r rounds]
+// Each configuration runs in rounds, the engine and smtp-source taking turns at going first; each round goes to stderr
+// and the medians to stdout, as either rate alone swings widely on a shared machine. Beside each rate stands the CPU
+// time per message of the sender and of smtp-sink while it served that sender: the sink runs on one thread, so where
+// it is the bottleneck a sender whose messages cost it more is slower for that alone. Each line is judged against the
+// goals: at least 0.9 of smtp-source's rate with 8 or more workers, a build of at most 5 s for up to 1,000,000
+// recipients, and a peak of at most 1.5 times the report file (for lists of 100,000 and more, where the report
+// outweighs the rest of the process).
+//   engine_bench [recipients...] [-w workers...] [-b body bytes...] [-r rounds] [--build-only]
 //   default: 10000 100000 -w 1 8 64 -b 1024 -r 3; recipients up to 1,000,000
+// --build-only stops each job once its report is built: the build's time, CPU time and peak memory without the
+// sending (minutes instead of most of an hour at a million), judged by the build's and the peak's limits only.
 // With ENGINE_BENCH_PROGRESS set, the messages sent so far are printed to stderr every second. ENGINE_BENCH_DIR
 // names the folder that holds the data folder (default /tmp).
 #include "bench/smtp_sink.h"
@@ -123,7 +128,8 @@ int MakeJob(const std::string& folder, int port, int recipients, int workers, in
   return job.JobNo;
 }
 
-EngineRun RunJob(int job_no, int recipients, platform::WindowHandle window, platform::WindowHandle edit) {
+EngineRun RunJob(int job_no, int recipients, bool build_only, platform::WindowHandle window,
+               platform::WindowHandle edit) {
   EngineRun run;
   torvane::SendEngineTable& table = torvane::EngineTable();
   platform::memory_window::TakeMessages(window);
@@ -131,12 +137,15 @@ EngineRun RunJob(int job_no, int recipients, platform::WindowHandle window, plat
   const double cpu_before = CpuSeconds(RUSAGE_SELF);
   Clock::time_point start = Clock::now();
   if (torvane::StartEngine(window, edit) != 1 || torvane::StartJob(job_no) != 1) return run;
-  // The window's messages are taken as they come, so that a million of them do not pile up in this process.
+  // The window's messages are taken as they come, so that a million of them do not pile up in this process. A tick
+  // of 20 ms keeps this thread's own CPU time, which counts as the engine's, small beside the sending it measures.
+  constexpr auto kTick = std::chrono::milliseconds(20);
+  constexpr int kTicksPerSecond = 1000 / kTick.count();
   bool built = false;
   size_t messages = 0;
   int ticks = 0;
   for (;;) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(kTick);
     for (const auto& message : platform::memory_window::TakeMessages(window)) {
       ++messages;
       if (!built && message.message == torvane::WM_JOB_REPORT_BUILT) {
@@ -145,19 +154,30 @@ EngineRun RunJob(int job_no, int recipients, platform::WindowHandle window, plat
         run.report_cpu = CpuSeconds(RUSAGE_SELF) - cpu_before;
       }
     }
-    if (std::getenv("ENGINE_BENCH_PROGRESS") && ++ticks % 200 == 0) {
+    if (built && build_only) {
+      torvane::StopJob(table, job_no);
+      break;
+    }
+    if (std::getenv("ENGINE_BENCH_PROGRESS") && ++ticks % kTicksPerSecond == 0) {
       std::fprintf(stderr, "%6.1f s: %zu messages\n", std::chrono::duration<double>(Clock::now() - start).count(),
                    messages);
     }
     std::lock_guard guard(table.lock);
     if (!torvane::FindRunningJob(table, job_no)) break;
   }
+  // The job is done once its last thread has written its files: the next round's folder replaces them.
+  while (torvane::JobLiveThreads(job_no) > 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    platform::memory_window::TakeMessages(window);
+  }
   double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   run.cpu_per_message = (CpuSeconds(RUSAGE_SELF) - cpu_before) / recipients;
   run.peak_kib = PeakKiB();
   torvane::JobRecord job;
   torvane::LoadJob(job_no, &job);
-  if (job.Status == torvane::kJobFinished) {
+  if (build_only) {
+    run.rate = run.send_rate = built ? 0 : -1;
+  } else if (job.Status == torvane::kJobFinished) {
     run.rate = recipients / seconds;
     run.send_rate = recipients / (seconds - run.report_seconds);
   }
@@ -165,9 +185,12 @@ EngineRun RunJob(int job_no, int recipients, platform::WindowHandle window, plat
   return run;
 }
 
+// The middle value, or the mean of the two middle ones; 0 for none.
 double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+  const size_t half = values.size() / 2;
+  return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
 }
 
 }  // namespace
@@ -175,9 +198,12 @@ double Median(std::vector<double> values) {
 int main(int argc, char** argv) {
   std::vector<int> sizes, workers, bodies, rounds;
   std::vector<int>* into = &sizes;
+  bool build_only = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "-w") {
+    if (arg == "--build-only") {
+      build_only = true;
+    } else if (arg == "-w") {
       into = &workers;
     } else if (arg == "-b") {
       into = &bodies;
@@ -219,26 +245,41 @@ int main(int argc, char** argv) {
   std::printf("limits: ratio >= %.2f with 8 or more workers; report built in <= %.0f s; "
               "peak <= %.1f x report file from %d recipients\n",
               kMinRatio, kMaxBuildSeconds, kMaxPeakPerReport, kPeakJudgedFrom);
-  std::printf("%10s %7s %6s %9s %13s %6s %8s %9s %9s %10s %10s %10s %11s %6s %5s  %s\n", "recipients", "workers",
-              "body", "engine/s", "smtp-source/s", "ratio", "build s", "build CPU", "sending/s", "engine us",
-              "source us", "peak KiB", "report KiB", "peak/r", "load", "verdict");
+  std::printf("%10s %7s %6s %9s %13s %6s %8s %9s %9s %10s %10s %9s %9s %10s %11s %6s %5s  %s\n", "recipients",
+              "workers", "body", "engine/s", "smtp-source/s", "ratio", "build s", "build CPU", "sending/s", "engine us",
+              "source us", "sink us/e", "sink us/s", "peak KiB", "report KiB", "peak/r", "load", "verdict");
   bool ok = true, within = true;
   for (int body : bodies) {
     for (int size : sizes) {
       for (int count : workers) {
-        std::vector<double> ours, theirs, report_seconds, report_cpu, sending, our_cpu, their_cpu;
+        std::vector<double> ours, theirs, report_seconds, report_cpu, sending, our_cpu, their_cpu, our_sink_cpu,
+            their_sink_cpu;
         long peak_kib = 0, report_kib = 0;
         for (int round = 0; round < round_count; ++round) {
           const int job_no = MakeJob(folder, port, size, count, body);
-          EngineRun run = RunJob(job_no, size, window, edit);
           // smtp-source at the same concurrency. Its cost per message does not grow with the count, so a smaller one
           // keeps the single-session run and the million's short. smtp-sink is the only other child and is waited
           // for only at the end, so the children's CPU time grows by smtp-source's alone.
           const int source_messages = std::min(size, count == 1 ? 10000 : kMaxSourceMessages);
-          const double source_cpu_before = CpuSeconds(RUSAGE_CHILDREN);
-          const double rate = bench::SmtpSourceRate(port, source_messages, count, body);
-          their_cpu.push_back((CpuSeconds(RUSAGE_CHILDREN) - source_cpu_before) / source_messages);
-          ok = ok && run.rate > 0 && rate > 0;
+          double rate = 0;
+          auto run_source = [&] {
+            if (build_only) return;
+            const double source_cpu_before = CpuSeconds(RUSAGE_CHILDREN);
+            const double sink_cpu_before = sink.CpuSeconds();
+            rate = bench::SmtpSourceRate(port, source_messages, count, body);
+            their_cpu.push_back((CpuSeconds(RUSAGE_CHILDREN) - source_cpu_before) / source_messages);
+            their_sink_cpu.push_back((sink.CpuSeconds() - sink_cpu_before) / source_messages);
+          };
+          // The two take turns at going first, so that neither always meets the sink and the machine as the other
+          // left them.
+          if (round % 2 == 1) run_source();
+          const double sink_cpu_before = sink.CpuSeconds();
+          EngineRun run = RunJob(job_no, size, build_only, window, edit);
+          our_sink_cpu.push_back((sink.CpuSeconds() - sink_cpu_before) / size);
+          if (round % 2 == 0) run_source();
+          std::fprintf(stderr, "round %d: engine %.0f/s, smtp-source %.0f/s, load %.1f\n", round + 1, run.rate, rate,
+                       LoadAverage());
+          ok = ok && (build_only ? run.rate == 0 : run.rate > 0 && rate > 0);
           ours.push_back(run.rate);
           theirs.push_back(rate);
           report_seconds.push_back(run.report_seconds);
@@ -255,7 +296,7 @@ int main(int argc, char** argv) {
           const size_t used = std::strlen(verdict);
           std::snprintf(verdict + used, sizeof verdict - used, format, value, limit);
         };
-        if (count >= 8 && ratio < kMinRatio) over(" ratio %.2f < %.2f;", ratio, kMinRatio);
+        if (!build_only && count >= 8 && ratio < kMinRatio) over(" ratio %.2f < %.2f;", ratio, kMinRatio);
         if (Median(report_seconds) > kMaxBuildSeconds) {
           over(" build %.2f s > %.0f s;", Median(report_seconds), kMaxBuildSeconds);
         }
@@ -263,11 +304,12 @@ int main(int argc, char** argv) {
           over(" peak %.2f x > %.1f x the report file;", peak_ratio, kMaxPeakPerReport);
         }
         within = within && verdict[0] == 0;
-        std::printf("%10d %7d %6d %9.0f %13.0f %6.2f %8.2f %9.2f %9.0f %10.0f %10.0f %10ld %11ld %6.2f %5.1f  %s%s\n",
+        std::printf("%10d %7d %6d %9.0f %13.0f %6.2f %8.2f %9.2f %9.0f %10.0f %10.0f %9.0f %9.0f %10ld %11ld %6.2f "
+                    "%5.1f  %s%s\n",
                     size, count, body, Median(ours), Median(theirs), ratio, Median(report_seconds),
-                    Median(report_cpu), Median(sending),
-                    Median(our_cpu) * 1e6, Median(their_cpu) * 1e6, peak_kib, report_kib, peak_ratio, LoadAverage(),
-                    verdict[0] ? "LIMIT EXCEEDED:" : "within limits", verdict);
+                    Median(report_cpu), Median(sending), Median(our_cpu) * 1e6, Median(their_cpu) * 1e6,
+                    Median(our_sink_cpu) * 1e6, Median(their_sink_cpu) * 1e6, peak_kib, report_kib, peak_ratio,
+                    LoadAverage(), verdict[0] ? "LIMIT EXCEEDED:" : "within limits", verdict);
         std::fflush(stdout);
       }
     }

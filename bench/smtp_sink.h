@@ -16,6 +16,9 @@ class SmtpSink {
 
   // 0 when the sink did not start.
   int port() const { return port_; }
+  // CPU seconds (user and system) the sink has used so far. It serves one client at a time on one thread, so its time
+  // per message shows whether a client's way of sending costs the server more.
+  double CpuSeconds() const;
 
  private:
   pid_t pid_ = -1;

@@ -569,6 +569,23 @@ void IniFile::ReserveSections(size_t more) {
   section_index_.Reserve(static_cast<std::uint32_t>(sections));
 }
 
+void IniFile::ReserveKeys(std::string_view section, size_t keys, size_t bytes) {
+  Block* block = FindBlock(section);
+  if (!block || keys == 0) return;
+  if (!block->is_long()) MakeLong(*block, Text(*block));
+  LongText& long_text = long_texts_[block->chunk];
+  const size_t lines = long_text.lines.size() + keys;
+  if (lines > UINT32_MAX) return;
+  long_text.text.reserve(long_text.text.size() + bytes);
+  long_text.lines.reserve(lines);
+  if (lines < kIndexedSize) return;
+  if (!long_text.indexed) {
+    long_text.indexed = true;
+    long_text.Reindex();
+  }
+  long_text.keys.Reserve(static_cast<std::uint32_t>(lines));
+}
+
 void IniFile::IndexSections() {
   sections_indexed_ = true;
   for (std::uint32_t i = 0; i < blocks_.size(); ++i) {

@@ -88,6 +88,10 @@ class IniFile {
   // Room for this many more sections in the index of section names, so that a file about to grow by a known number of
   // sections (a report being built from a list) does not index its sections anew at every step of its growth.
   void ReserveSections(size_t more);
+  // Room in an existing section for keys more key lines of about bytes in all, and for their index, so that a section
+  // about to grow by a known number of keys (a report's list of addresses) is not copied and indexed anew as it grows.
+  // Room not used takes no memory: a large section's text and lines lie in pages the system gives on first touch.
+  void ReserveKeys(std::string_view section, size_t keys, size_t bytes);
 
   bool changed() const { return generation_ != 0; }
   // Counts the changes since the file was read: equal numbers mean equal content.

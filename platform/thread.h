@@ -1,5 +1,5 @@
-// Starts a detached thread. The GUI build replaces the implementation so that threads which touch windows are
-// created by the window system.
+// Starts a detached thread. The GUI build replaces the implementation: its threads may use the window services
+// (platform/window.h, platform/program.h) though the window system does not know them.
 #pragma once
 
 #include <functional>

@@ -6,19 +6,48 @@
 
 start_virtual_display() {
   local fd_file
-  fd_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
-  TORVANE_XVFB_PID=$!
-  for _ in $(seq 100); do
-    [ -s "$fd_file" ] && break
-    sleep 0.1
+  # A server that could not take a display number ends at once, and another try picks again; on a loaded machine one
+  # may take many seconds to start.
+  for _ in 1 2 3; do
+    fd_file=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
+    TORVANE_XVFB_PID=$!
+    for _ in $(seq 600); do
+      [ -s "$fd_file" ] && break
+      virtual_display_alive "$TORVANE_XVFB_PID" || break
+      sleep 0.1
+    done
+    if [ -s "$fd_file" ]; then
+      export DISPLAY=":$(cat "$fd_file")"
+      rm -f "$fd_file"
+      return 0
+    fi
+    rm -f "$fd_file"
+    stop_virtual_display
   done
-  export DISPLAY=":$(cat "$fd_file")"
-  rm -f "$fd_file"
+  echo "FAILED: no virtual display could be started" >&2
+  return 1
 }
 
+# Waits until the server has ended: the next test's server may take its display number only then.
 stop_virtual_display() {
-  [ -n "${TORVANE_XVFB_PID:-}" ] && kill "$TORVANE_XVFB_PID" 2>/dev/null || true
+  local pid=${TORVANE_XVFB_PID:-}
+  [ -n "$pid" ] || return 0
+  TORVANE_XVFB_PID=
+  kill "$pid" 2>/dev/null || true
+  for _ in $(seq 100); do
+    virtual_display_alive "$pid" || break
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+# True while the server runs; one that ended but is not yet waited for does not count.
+virtual_display_alive() {
+  local state
+  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
+  [[ $state != Z* ]]
 }
 
 wait_for_window() {

@@ -41,6 +41,9 @@ void Connection::Close() {
 ConnectResult ConnectPlain(Ipv4Address address, int port, int* run_flag, int timeout_seconds) {
   ConnectResult result;
   Socket socket = ConnectTcp(address, port, timeout_seconds, run_flag, &result.error);
+  // The line reader waits for replies inside the receive (else it polls). A TLS session keeps its socket
+  // non-blocking: OpenSSL's reads and writes must never wait.
+  if (socket.IsOpen()) socket.ReceiveWithWait();
   if (socket.IsOpen()) result.connection = Connection(std::move(socket));
   return result;
 }

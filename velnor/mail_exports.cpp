@@ -70,6 +70,8 @@ VELNOR_API int SetMailFile(int handle, const char* path) {
   WithMailRecord(handle, 0, [&](MailRecord& r) {
     r.fields.type = kMailFile;
     r.message_file = View(path);
+    r.in_memory = false;
+    r.encoded.clear();
     return 0;
   });
   return 0;

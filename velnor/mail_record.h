@@ -56,6 +56,10 @@ struct MailRecord {
   int cleared = 0;
   int encode_result = 0;
   std::string message_file;
+  // The message EncodeMailToMemory kept in place of a file; SendMail takes it out and sends it instead of
+  // message_file.
+  bool in_memory = false;
+  std::string encoded;
   MailFields fields;
   SmtpSession session;
 };

@@ -26,6 +26,8 @@ struct Delivery {
   bool relay = false;
   int encode_result = 0;
   std::string message_file;
+  bool in_memory = false;  // the message is encoded, not read from message_file
+  std::string encoded;
   int verbose = 0;
   platform::WindowHandle window = 0;
   SmtpTimeouts timeouts;
@@ -55,8 +57,10 @@ std::string CheckRecord(const Delivery& d, const SmtpOpening& opening, File* fil
   }
   if (d.encode_result == -1) return FailureText(Failure::kEncodeFailed);
   // Opened now and kept open: a file that exists at the check is the file that is sent.
-  file->reset(std::fopen(d.message_file.c_str(), "rb"));
-  if (!*file) return FailureText(Failure::kNoMessageFile, {d.message_file});
+  if (!d.in_memory) {
+    file->reset(std::fopen(d.message_file.c_str(), "rb"));
+    if (!*file) return FailureText(Failure::kNoMessageFile, {d.message_file});
+  }
   if (std::string refusal = CheckOpeningArguments(opening); !refusal.empty()) return refusal;
   for (const std::string& r : recipients)
     if (std::string refusal = CheckCommandArgument("RCPT TO", r); !refusal.empty()) return refusal;
@@ -72,6 +76,14 @@ SmtpOpening Opening(const Delivery& d) {
   opening.password = s.password;
   opening.mail_from = d.relay ? s.relay_mailbox : s.sender;
   return opening;
+}
+
+// Sends a message held in memory as DATA, its end included, in one piece; false when the connection broke.
+bool SendMessageData(SmtpClient& client, std::string_view message) {
+  DotStuffer stuffer;
+  std::string out = stuffer.Stuff(message);
+  out += stuffer.Terminator();
+  return client.Send(out);
 }
 
 // Streams the message file as DATA; false when the file could not be read or the connection broke.
@@ -142,7 +154,12 @@ bool Attempt(Delivery& d, const MailHostAddress& entry, const SmtpOpening& openi
   }
 
   if (!exchange("DATA\r\n", "354", SmtpWait::kDataStart)) return false;
-  SendMessageData(client, file);  // a broken stream shows in the reply to the end of data
+  // A broken stream shows in the reply to the end of data.
+  if (d.in_memory) {
+    SendMessageData(client, d.encoded);
+  } else {
+    SendMessageData(client, file);
+  }
   client.ReadReply(SmtpWait::kDataEnd);
   bool queued = CheckSmtpReply("250", client.reply(), &d.error) == 1;
   if (!queued || d.verbose) {
@@ -197,6 +214,9 @@ int SendMailWith(int handle, int verbose, platform::WindowHandle window, const S
     d.relay = !record->session.relay_host.empty();
     d.encode_result = record->encode_result;
     d.message_file = record->message_file;
+    d.in_memory = record->in_memory;
+    // A record is sent once: the encoded message is not needed in it again.
+    if (d.in_memory) d.encoded = std::move(record->encoded);
     record->state = kMailSending;
   }
   d.verbose = verbose;

@@ -7,6 +7,8 @@
 #include "velnor/smtp_reply.h"
 #include "velnor/text_util.h"
 
+#include <algorithm>
+
 namespace velnor {
 
 bool SmtpClient::ConnectPlain(Ipv4Address address, int port, int* error) {
@@ -116,25 +118,35 @@ Failure OpenSmtpSession(SmtpClient& client, const SmtpOpening& opening, const Ex
 std::string DotStuffer::Stuff(std::string_view chunk) {
   std::string out;
   out.reserve(chunk.size() + chunk.size() / 64 + 2);
-  for (char c : chunk) {
+  const char* p = chunk.data();
+  const char* const end = p + chunk.size();
+  while (p != end) {
+    const char c = *p;
     if (pending_cr_) {
       pending_cr_ = false;
       out += "\r\n";
       at_line_start_ = true;
-      if (c == '\n') continue;
+      if (c == '\n') {
+        ++p;
+        continue;
+      }
     }
-    if (c == '\r') {
-      pending_cr_ = true;
-      continue;
-    }
-    if (c == '\n') {
-      out += "\r\n";
-      at_line_start_ = true;
+    if (c == '\r' || c == '\n') {
+      if (c == '\n') {
+        out += "\r\n";
+        at_line_start_ = true;
+      } else {
+        pending_cr_ = true;
+      }
+      ++p;
       continue;
     }
     if (at_line_start_ && c == '.') out += '.';
-    out += c;
     at_line_start_ = false;
+    // The rest of the line goes as it is, in one piece.
+    const char* line_end = std::find_if(p, end, [](char b) { return b == '\r' || b == '\n'; });
+    out.append(p, line_end);
+    p = line_end;
   }
   return out;
 }

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -40,6 +41,8 @@ Socket& Socket::operator=(Socket&& other) noexcept {
     received_ = std::move(other.received_);
     taken_ = std::exchange(other.taken_, 0);
     received_end_ = std::exchange(other.received_end_, 0);
+    receive_waits_ = std::exchange(other.receive_waits_, false);
+    ended_ = std::exchange(other.ended_, 1);
   }
   return *this;
 }
@@ -50,27 +53,55 @@ void Socket::Close() {
   close(fd_);
   fd_ = -1;
   taken_ = received_end_ = 0;
+  receive_waits_ = false;
+  ended_ = 1;
+}
+
+bool Socket::ReceiveWithWait() {
+  if (!IsOpen()) return false;
+  const timeval slice{0, kPollSliceMs * 1000};
+  if (setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &slice, sizeof slice) != 0) return false;
+  // O_NONBLOCK is the only status flag a socket of ConnectTcp has.
+  if (fcntl(fd_, F_SETFL, 0) != 0) return false;
+  receive_waits_ = true;
+  return true;
+}
+
+ssize_t Socket::Receive(int flags) {
+  if (ended_ <= 0) return ended_;
+  if (!received_) received_ = std::make_unique_for_overwrite<char[]>(kReceiveSize);
+  for (;;) {
+    ssize_t n = recv(fd_, received_.get(), kReceiveSize, flags);
+    if (n > 0) {
+      taken_ = 0;
+      received_end_ = static_cast<size_t>(n);
+      return n;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return kWouldBlock;
+    ended_ = n < 0 ? -1 : 0;
+    return ended_;
+  }
 }
 
 WaitResult Socket::WaitReadable(int* run_flag, int timeout_ms) {
-  if (buffered() > 0) return IsRunning(run_flag) ? WaitResult::kReady : WaitResult::kStopped;
-  return WaitForFd(fd_, POLLIN, run_flag, timeout_ms);
+  if (buffered() > 0 || ended_ <= 0) return IsRunning(run_flag) ? WaitResult::kReady : WaitResult::kStopped;
+  if (!receive_waits_) return WaitForFd(fd_, POLLIN, run_flag, timeout_ms);
+  // Whole slices wait in the receive; a last piece shorter than a slice waits in a poll, to keep the time-out.
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    if (!IsRunning(run_flag)) return WaitResult::kStopped;
+    // Rounded up: the wait may not end before the caller's time-out does.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left < kPollSliceMs) return WaitForFd(fd_, POLLIN, run_flag, static_cast<int>(std::max<long long>(left, 0)));
+    if (Receive(0) != kWouldBlock) return WaitResult::kReady;
+  }
 }
 
 ssize_t Socket::Peek(char* out, size_t size) {
   if (buffered() == 0) {
-    if (!received_) received_ = std::make_unique_for_overwrite<char[]>(kReceiveSize);
-    for (;;) {
-      ssize_t n = recv(fd_, received_.get(), kReceiveSize, MSG_DONTWAIT);
-      if (n == 0) return 0;
-      if (n > 0) {
-        taken_ = 0;
-        received_end_ = static_cast<size_t>(n);
-        break;
-      }
-      if (errno == EINTR) continue;
-      return errno == EAGAIN || errno == EWOULDBLOCK ? kWouldBlock : -1;
-    }
+    const ssize_t n = Receive(MSG_DONTWAIT);
+    if (n <= 0) return n;
   }
   const size_t count = std::min(size, buffered());
   std::memcpy(out, received_.get() + taken_, count);

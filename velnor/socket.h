@@ -17,8 +17,9 @@ constexpr int kReadTimeoutSeconds = 60;     // per wait for a reply line
 constexpr int kSendTimeoutSeconds = 30;     // per wait for the socket to take data
 constexpr int kConnectTimeoutSeconds = 30;  // for the TCP connection to be made
 
-// A connected socket, closed (both directions shut down first) when the object goes. Non-blocking underneath; every
-// wait is a poll bounded by a time-out and the run flag.
+// A connected socket, closed (both directions shut down first) when the object goes. Every wait is bounded by a
+// time-out and the run flag: a poll, or, after ReceiveWithWait, a receive that waits itself in slices, so that a
+// reply costs one system call instead of a poll and a receive.
 class Socket {
  public:
   Socket() = default;
@@ -41,8 +42,17 @@ class Socket {
   // Sends all of text: false on an error, a cleared run flag, or no progress for timeout_seconds.
   bool Write(std::string_view text, int* run_flag, int timeout_seconds);
 
+  // Lets WaitReadable wait inside the receive: the socket blocks, each receive for at most one slice (sends never
+  // block, they pass MSG_DONTWAIT). For a socket whose only status flag is O_NONBLOCK, as ConnectTcp makes them.
+  // False when the socket refused; its waits then poll.
+  bool ReceiveWithWait();
+
  private:
   static constexpr size_t kReceiveSize = 4096;
+
+  // Receives what has come into the buffer, waiting up to the socket's slice when it blocks. kWouldBlock when
+  // nothing came, 0 when the peer closed, -1 on an error (both kept for Peek), else the count.
+  ssize_t Receive(int flags);
 
   // Bytes received and not yet taken.
   size_t buffered() const { return received_end_ - taken_; }
@@ -52,6 +62,8 @@ class Socket {
   // peek and a second receive for every line.
   std::unique_ptr<char[]> received_;
   size_t taken_ = 0, received_end_ = 0;
+  bool receive_waits_ = false;  // ReceiveWithWait made the socket's receives wait
+  ssize_t ended_ = 1;           // 0 once the peer closed, -1 once a receive failed: what Peek answers then
 };
 
 // IPv4 address in network byte order.

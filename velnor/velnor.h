@@ -22,6 +22,9 @@ VELNOR_API int SendQueryResult(int handle, const char* recipient, char* buffer, 
 
 // Message encoding: the record's message as a MIME file at path; 1 when a message was written, else 0.
 VELNOR_API int EncodeMail(int handle, const char* path);
+// The same message kept in the record instead of a file: SendMail sends exactly the bytes EncodeMail would have
+// written, without a file to write, read back and delete. 1 when a message was composed, else 0.
+VELNOR_API int EncodeMailToMemory(int handle);
 
 // SMTP delivery. window: an edit control (HWND as an integer) that shows the conversation live, or 0.
 VELNOR_API int SendMail(int handle, int verbose, std::uintptr_t window);

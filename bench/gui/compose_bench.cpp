@@ -1,12 +1,11 @@
 // The compose window opening and saving a job with a 1 MB HTML body, a 1 MB text body and 10 attachments of
 // 100 KB, against the core's own load and save of that job (the job's records, both bodies, the attachments'
 // sizes) in the same run. Aim: the window adds under 300 ms to each.
+#include "tests/gui/user/compose_job_fixture.h"
 #include "torvane/compose/compose_dlg.h"
 #include "torvane/core/program/paths.h"
-#include "torvane/core/store/account_file.h"
 #include "torvane/core/store/data_folder.h"
 #include "torvane/core/store/job_file.h"
-#include "torvane/core/store/recipients_list_file.h"
 #include "torvane/resource/resource.h"
 #include "velnor/text_file.h"
 
@@ -35,12 +34,7 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-bool Write(const std::string& path, const std::string& bytes) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
-}
+using compose_fixture::WriteBytes;
 
 // A body of paragraphs with some non-ASCII text, about `bytes` long.
 std::string Body(size_t bytes, bool html) {
@@ -83,41 +77,27 @@ int main() {
   if (!torvane::PrepareDataSubFolders()) return 2;
   // The program index file's charsets and the body templates, as beside the program.
   const std::string index = torvane::ProgramPath(".dbi");
-  Write(index, "[Charset]\r\nutf-8=Universal Alphabet (UTF-8)\r\niso-8859-1=Western Alphabet\r\n");
+  WriteBytes(index, "[Charset]\r\nutf-8=Universal Alphabet (UTF-8)\r\niso-8859-1=Western Alphabet\r\n");
   mkdir(torvane::ProgramPath("", "resource").c_str(), 0755);
   struct stat info {};
   if (stat(torvane::ProgramPath("blank.txt", "resource").c_str(), &info) != 0) {
-    Write(torvane::ProgramPath("blank.txt", "resource"), "");
-    Write(torvane::ProgramPath("blank.htm", "resource"), "<html><body></body></html>");
+    WriteBytes(torvane::ProgramPath("blank.txt", "resource"), "");
+    WriteBytes(torvane::ProgramPath("blank.htm", "resource"), "<html><body></body></html>");
   }
 
-  torvane::AccountRecord account;
-  account.AccountName = "Office";
-  account.SenderName = "Ann";
-  account.EmailAddress = "ann@example.test";
-  torvane::SaveAccount(account);
-  Write(folder + "/people.txt", "Email Address,Customer Name\r\nbo@example.test,Bo\r\n");
-  torvane::RecipientsListSettings list;
-  list.RcptlistName = "People";
-  list.TargetFile = folder + "/people.txt";
-  list.FieldEmail = "Email Address";
-  list.FieldName = "Customer Name";
-  torvane::SaveRecipientsList(list);
-  torvane::JobRecord job;
-  job.JobName = "Big";
-  torvane::SaveJob(job);
-  torvane::JobMessageRecord message;
-  torvane::LoadJobMessage(job.JobNo, &message);
-  message.Subject = "Spring offer";
-  message.MailType = torvane::kMailHtmlAndText;
+  compose_fixture::JobShape shape;
+  shape.sender_name = "Ann";
+  shape.people = "bo@example.test,Bo\r\n";
+  shape.job_name = "Big";
+  shape.subject = "Spring offer";
   for (int i = 0; i < kAttachments; ++i) {
     const std::string path = folder + "/attachment" + std::to_string(i) + ".bin";
-    Write(path, std::string(100 * 1024, static_cast<char>('a' + i)));
-    message.Attachments.push_back(path);
+    WriteBytes(path, std::string(100 * 1024, static_cast<char>('a' + i)));
+    shape.attachments.push_back(path);
   }
-  torvane::SaveJobMessage(message);
-  Write(torvane::JobFilePath(job.JobNo, ".txt"), Body(kBodyBytes, false));
-  Write(torvane::JobFilePath(job.JobNo, ".htm"), Body(kBodyBytes, true));
+  shape.text_body = Body(kBodyBytes, false);
+  shape.html_body = Body(kBodyBytes, true);
+  const int job_no = compose_fixture::StoreComposeJob(folder, shape);
 
   std::vector<double> core_load, core_save, window_open, window_save;
   for (int run = 0; run < kRuns; ++run) {
@@ -125,14 +105,14 @@ int main() {
     torvane::JobMessageRecord loaded_message;
     std::string text, html;
     auto start = std::chrono::steady_clock::now();
-    CoreLoad(job.JobNo, loaded, loaded_message, text, html);
+    CoreLoad(job_no, loaded, loaded_message, text, html);
     core_load.push_back(Ms(start));
     start = std::chrono::steady_clock::now();
     CoreSave(loaded, loaded_message, text, html);
     core_save.push_back(Ms(start));
 
     torvane::compose::CDlgCompose window;
-    window.m_nJobNo = job.JobNo;
+    window.m_nJobNo = job_no;
     start = std::chrono::steady_clock::now();
     if (!window.Create(IDD_COMPOSE, nullptr)) return 3;
     window_open.push_back(Ms(start));

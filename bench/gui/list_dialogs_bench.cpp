@@ -36,10 +36,12 @@ double Median(std::vector<double> values) {
 Clock::time_point opened_at;
 CDialog* running = nullptr;
 std::function<int()> rows_now;
+std::function<bool()> still_reading;
 int rows_at_open = 0;
 
-// The first idle moment of the dialog's modal loop: it is on screen with its rows.
+// The first idle moment of the dialog's modal loop once its source is read: it is on screen with its rows.
 void CALLBACK Shown(HWND, UINT, UINT_PTR timer, DWORD) {
+  if (still_reading && still_reading()) return;
   ::KillTimer(nullptr, timer);
   opened_at = Clock::now();
   rows_at_open = rows_now();
@@ -47,9 +49,11 @@ void CALLBACK Shown(HWND, UINT, UINT_PTR timer, DWORD) {
 }
 
 // From DoModal to the dialog's first idle moment; the rows its list shows then.
-double OpenSeconds(CDialog& dialog, std::function<int()> rows, int* rows_shown) {
+double OpenSeconds(CDialog& dialog, std::function<int()> rows, int* rows_shown,
+                   std::function<bool()> reading = nullptr) {
   running = &dialog;
   rows_now = std::move(rows);
+  still_reading = std::move(reading);
   const UINT_PTR timer = ::SetTimer(nullptr, 0, 0, Shown);
   const auto start = Clock::now();
   dialog.DoModal();
@@ -66,7 +70,8 @@ double OpenManagerSeconds(int* rows) {
 double OpenEditorSeconds(int list_no, int* rows) {
   CDlgRecipientsListTextFile editor;
   editor.m_nListNo = list_no;
-  return OpenSeconds(editor, [&] { return editor.PreviewList().GetItemCount(); }, rows);
+  return OpenSeconds(editor, [&] { return editor.PreviewList().GetItemCount(); }, rows,
+                     [&] { return editor.IsReadingSource(); });
 }
 
 // A line of /proc/self/status in kB ("VmRSS", "VmHWM").

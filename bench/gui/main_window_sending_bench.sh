@@ -36,7 +36,8 @@ ENGINE_BENCH_DIR=$work "$bin/engine_bench" "$recipients" -w "$workers" -b $body 
 engine_line=$(awk -v n="$recipients" -v w="$workers" '$1 == n && $2 == w' "$work/engine.out")
 [ -n "$engine_line" ] || { cat "$work/engine.out"; echo "the engine benchmark failed"; exit 1; }
 engine_rate=$(echo "$engine_line" | awk '{print $4}')
-engine_peak_kib=$(echo "$engine_line" | awk '{print $12}')
+engine_peak_kib=$(echo "$engine_line" | awk '{print $14}')
+engine_cpu_us=$(echo "$engine_line" | awk '{print $10}')
 
 # smtp-sink as engine_bench starts it.
 port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
@@ -61,6 +62,23 @@ program_pid=$!
 window=$(wait_for_window '^Torvane 1\.1$' 60) || { echo "the main window did not appear"; exit 1; }
 sleep 3
 rss_kib() { awk '/^VmRSS:/ {print $2}' "/proc/$program_pid/status"; }
+# CPU ticks (user and system) of the processes named by pid; a process gone counts nothing.
+cpu_ticks() {
+  local pid total=0
+  for pid in "$@"; do
+    [ -n "$pid" ] && [ -r "/proc/$pid/stat" ] || continue
+    total=$((total + $(sed 's/.*) //' "/proc/$pid/stat" | awk '{print $12 + $13}')))
+  done
+  echo $total
+}
+# The prefix's wineserver (its working folder is the server folder named after the prefix's device and inode), and
+# the program's child processes (the web engine's).
+server_folder=$(printf 'server-%x-%x' "$(stat -L -c %d "$WINEPREFIX")" "$(stat -L -c %i "$WINEPREFIX")")
+wineserver_pid=
+for pid in $(pgrep -x 'wineserver(64)?' || true); do
+  [ "$(basename "$(readlink "/proc/$pid/cwd")")" = "$server_folder" ] && wineserver_pid=$pid
+done
+children() { pgrep -P "$program_pid" | tr '\n' ' ' || true; }
 peak_kib() { awk '/^VmHWM:/ {print $2}' "/proc/$program_pid/status"; }
 start_kib=$(rss_kib)
 
@@ -69,6 +87,10 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 wine "$bin/window_probe.exe.so" answer "$title" 900 20 "$work/stop-probe" </dev/null >"$work/answers.out" 2>&1 &
 probe_pid=$!
 sleep 1
+program_cpu=$(cpu_ticks "$program_pid")
+server_cpu=$(cpu_ticks "$wineserver_pid")
+child_pids=$(children)
+children_cpu=$(cpu_ticks $child_pids)
 started=$(now_ms)
 xdotool mousemove --window "$window" 84 60 click 1
 until grep -q '^Status=3' "$job_file" 2>/dev/null; do
@@ -76,6 +98,9 @@ until grep -q '^Status=3' "$job_file" 2>/dev/null; do
   [ $(($(now_ms) - started)) -lt 900000 ] || { echo "the job did not finish"; exit 1; }
 done
 finished=$(now_ms)
+program_cpu=$(($(cpu_ticks "$program_pid") - program_cpu))
+server_cpu=$(($(cpu_ticks "$wineserver_pid") - server_cpu))
+children_cpu=$(($(cpu_ticks $child_pids) - children_cpu))
 touch "$work/stop-probe"
 wait "$probe_pid" 2>/dev/null || true
 screenshot "$work/finished.png"
@@ -85,10 +110,16 @@ rate=$(awk -v n="$recipients" -v ms=$((finished - started)) 'BEGIN {printf "%.0f
 ratio=$(awk -v a="$rate" -v b="$engine_rate" 'BEGIN {printf "%.2f", a / b}')
 memory=$(awk -v a="$program_peak_kib" -v b="$engine_peak_kib" 'BEGIN {printf "%.2f", a / b}')
 grown=$(awk -v a="$program_peak_kib" -v s="$start_kib" -v b="$engine_peak_kib" 'BEGIN {printf "%.2f", (a - s) / b}')
+ticks=$(getconf CLK_TCK)
+per_message_us() { awk -v t="$1" -v hz="$ticks" -v n="$recipients" 'BEGIN {printf "%.0f", t / hz * 1e6 / n}'; }
 read -r _ answers _ answer_max _ answer_p99 <"$work/answers.out" || true
 echo "recipients $recipients, workers $workers, body $body bytes, load $(cut -d ' ' -f 1 /proc/loadavg)"
 echo "rate: program $rate/s, engine alone $engine_rate/s, ratio $ratio (aim >= $min_ratio)"
+echo "CPU per message: program $(per_message_us "$program_cpu") us, wineserver $(per_message_us "$server_cpu") us," \
+  "web engine $(per_message_us "$children_cpu") us; engine alone ${engine_cpu_us:-?} us"
 echo "answers to the probe: $answers, max ${answer_max:-?} ms, p99 ${answer_p99:-?} ms (aim < $max_answer_ms ms)"
+# When the slow answers came, counted from a second before the Send click.
+grep '^slow at ' "$work/answers.out" | sed 's/^/  /' || true
 echo "peak memory: program $program_peak_kib KiB (at start $start_kib KiB), engine alone $engine_peak_kib KiB;" \
   "ratio $memory, growth while sending / engine's peak $grown (aim <= $max_memory)"
 within=1

@@ -79,9 +79,21 @@ class OdbcSource : public Source {
         result.append(text.substr(i, end - i + 1));
         i = end;
       } else if (c == '[') {
-        size_t end = text.find(']', i + 1);
-        if (end == std::string_view::npos) return std::string(text);
-        result += Quoted(text.substr(i + 1, end - i - 1));
+        // "]]" inside the brackets stands for a "]" of the name.
+        std::string name;
+        size_t end = i + 1;
+        for (; end < text.size(); ++end) {
+          if (text[end] != ']') {
+            name += text[end];
+          } else if (end + 1 < text.size() && text[end + 1] == ']') {
+            name += ']';
+            ++end;
+          } else {
+            break;
+          }
+        }
+        if (end >= text.size()) return std::string(text);
+        result += Quoted(name);
         i = end;
       } else {
         result += c;

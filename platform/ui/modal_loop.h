@@ -28,4 +28,9 @@ class ModalOwner {
 // application's, then dispatch. A WM_QUIT ends the loop too and is posted again for the outer loop.
 void RunModalLoop(const bool& ended);
 
+// Takes one waiting message of this thread from the queue, if any, and dispatches it: a long task on the user
+// interface thread keeps its windows painting. A WM_QUIT is posted again for the loop that waits for it. True when
+// a message was dispatched.
+bool DispatchOneMessage();
+
 }  // namespace ui

@@ -1,23 +1,21 @@
 // The program's own file as the host file system names it: the core opens files beside it with native calls.
 #include "platform/program.h"
 
+#include "platform/win32/host_paths.h"
+#include "platform/win32/window_caller.h"
+
 #include <windows.h>
 
-
-// Wine's kernel32 turns a Windows path into the host's; the result is freed with HeapFree.
-extern "C" char* CDECL wine_get_unix_file_name(const WCHAR* dos_path);
 
 namespace platform {
 
 std::string ProgramFilePath() {
-  WCHAR path[MAX_PATH * 4];
-  const DWORD length = GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));
-  if (length == 0 || length >= std::size(path)) return {};
-  char* unix_path = wine_get_unix_file_name(path);
-  if (!unix_path) return {};
-  std::string result(unix_path);
-  HeapFree(GetProcessHeap(), 0, unix_path);
-  return result;
+  return win32::OnWineThread([] {
+    WCHAR path[MAX_PATH * 4];
+    const DWORD length = GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));
+    if (length == 0 || length >= std::size(path)) return std::string();
+    return win32::ToHostPath(path);
+  });
 }
 
 // std::filesystem is not used in code built by wineg++: with _WIN32 defined it takes Windows paths of wchar_t.

@@ -1,27 +1,81 @@
-// Threads of the core inside the program are Wine threads: they post messages to windows and call Win32.
+// The core's threads inside the program are plain threads: a thread Wine makes costs about 1 MB resident whatever stack
+// is asked for, and a job runs one per worker. What they need of Win32 the window caller runs for them
+// (window_caller.h).
 #include "platform/thread.h"
 
-#include <windows.h>
+#include "platform/win32/window_caller.h"
+
+#include <asm/prctl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <memory>
 
 namespace platform {
 namespace {
 
-DWORD WINAPI RunBody(void* parameter) {
-  std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(parameter));
+thread_local bool plain_thread = false;
+
+// A new thread inherits its creator's GS base, through which Wine finds the Wine thread it runs on: a Win32 call on a
+// plain thread would act as, and on the state of, the thread that created it. Without it such a call faults at once.
+void ForgetWineThread() { syscall(SYS_arch_prctl, ARCH_SET_GS, 0UL); }
+
+void* RunPlainThread(void* parameter) {
+  const std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(parameter));
+  ForgetWineThread();
+  plain_thread = true;
   (*body)();
-  return 0;
+  return nullptr;
 }
+
+// Every signal but those a faulting instruction raises. Wine's handlers expect a Wine thread: a signal sent to the
+// process must land on one of those, never on a plain thread.
+sigset_t AsynchronousSignals() {
+  sigset_t set;
+  sigfillset(&set);
+  for (int synchronous : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) sigdelset(&set, synchronous);
+  return set;
+}
+
+class ThreadAttributes {
+ public:
+  ThreadAttributes() { ready_ = pthread_attr_init(&attributes_) == 0; }
+  ~ThreadAttributes() {
+    if (ready_) pthread_attr_destroy(&attributes_);
+  }
+  ThreadAttributes(const ThreadAttributes&) = delete;
+  ThreadAttributes& operator=(const ThreadAttributes&) = delete;
+
+  // Detached, with the signals blocked from its first instruction on.
+  bool SetPlain() {
+    const sigset_t blocked = AsynchronousSignals();
+    return ready_ && pthread_attr_setdetachstate(&attributes_, PTHREAD_CREATE_DETACHED) == 0 &&
+           pthread_attr_setsigmask_np(&attributes_, &blocked) == 0;
+  }
+  const pthread_attr_t* get() const { return &attributes_; }
+
+ private:
+  pthread_attr_t attributes_;
+  bool ready_ = false;
+};
 
 }  // namespace
 
+namespace win32 {
+bool OnPlainThread() { return plain_thread; }
+}  // namespace win32
+
 bool StartThread(std::function<void()> body) {
+  // Only a Wine thread can start the caller, and it must run before the first plain thread does.
+  if (!plain_thread && !win32::StartWindowCaller()) return false;
+  ThreadAttributes attributes;
+  if (!attributes.SetPlain()) return false;
   auto owned = std::make_unique<std::function<void()>>(std::move(body));
-  HANDLE thread = CreateThread(nullptr, 0, RunBody, owned.get(), 0, nullptr);
-  if (!thread) return false;
+  pthread_t thread;
+  if (pthread_create(&thread, attributes.get(), RunPlainThread, owned.get()) != 0) return false;
   owned.release();
-  CloseHandle(thread);
   return true;
 }
 

@@ -1,4 +1,5 @@
-// UTF-8 <-> UTF-16 at the Win32 boundary: the core speaks UTF-8, Win32 speaks WCHAR. Wide text is held as
+// UTF-8 <-> UTF-16 at the Win32 boundary: the core speaks UTF-8, Win32 speaks WCHAR. Malformed UTF-8 and unpaired
+// surrogates become U+FFFD; safe on any thread (no Win32 call). Wide text is held as
 // std::u16string: under winelib wchar_t is 2 bytes while the prebuilt std::wstring code assumes 4, so std::wstring
 // and the wcs* functions are never used.
 #pragma once

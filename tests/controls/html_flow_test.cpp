@@ -72,6 +72,8 @@ TEST(HtmlFlow, WrapsAtBreakCharactersAndSplitsLongWords) {
       {u"abcdefghijklmno", {u"abcdefghij", u"klmno"}},
       {u"aaaa-bbbb-cccc", {u"aaaa-bbbb-", u"cccc"}},
       {u"ab <b>cdefghijklm</b>", {u"ab", u"cdefghijkl", u"m"}},
+      {u"ab account...", {u"ab", u"account..."}},  // no break inside a row of marks
+      {u"ab cd... efgh", {u"ab cd...", u"efgh"}},
   };
   for (const Case& c : cases) {
     HtmlFixedDrawing d;

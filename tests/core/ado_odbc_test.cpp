@@ -225,6 +225,9 @@ TEST_F(AdoOdbc, DatesInEveryStoredForm) {
 }
 
 TEST_F(AdoOdbc, OpensTablesByNameQueriesAndCounts) {
+  // A "]" in a bracketed name is written twice.
+  test::WriteFile(dir_ / "bracket.sql", "CREATE TABLE \"a]b\" (x TEXT); INSERT INTO \"a]b\" VALUES ('in a]b');\n");
+  ASSERT_EQ(test::Shell("sqlite3 " + db_ + " < " + (dir_ / "bracket.sql")), 0);
   ADO::CADODatabase database;
   ASSERT_TRUE(database.Open(connection_));
   ADO::CADORecordset recordset(&database);
@@ -238,6 +241,8 @@ TEST_F(AdoOdbc, OpensTablesByNameQueriesAndCounts) {
       {"grown", {{"bob@example.test"}, {"cy@example.test"}}},
       {"select name, email from [people] where id = 2", {{"山田 太郎", "bob@example.test"}}},
       {"SELECT x FROM [odd name] WHERE x = '[not a name]' OR x = 'in odd'", {{"in odd"}}},
+      {"select * from [a]]b]", {{"in a]b"}}},
+      {"select x from [a]]b] where x <> '[a]'", {{"in a]b"}}},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(recordset.Open(c.source)) << c.source << ": " << recordset.GetLastErrorString();

@@ -144,8 +144,7 @@ TEST_F(LocalFailure, AFileThatCannotBeWrittenPausesTheJob) {
     std::map<std::string, int> expected;
     for (const std::string& address : addresses) expected[address] = Once(sent).count(address);
     EXPECT_EQ(Results(job.JobNo, addresses), expected) << "the rest stays pending, with its attempt";
-    EXPECT_EQ(JobStatus(job.JobNo), kJobPaused);
-    // Said in the pane, then to the main window, by the worker that paused the job.
+    // Said in the pane, then to the main window, by the worker that paused the job once the status says so.
     const std::string why =
         "JOB=[" + std::to_string(job.JobNo) + "] Newsletter Paused: " + file + " cannot be written (";
     EXPECT_TRUE(test::WaitUntil([&] {
@@ -153,6 +152,7 @@ TEST_F(LocalFailure, AFileThatCannotBeWrittenPausesTheJob) {
       return platform::EditText(log_edit_).find(why) != std::string::npos && messages.size() > messages_before &&
              messages.back() == "800C:0";
     })) << platform::EditText(log_edit_) << testing::PrintToString(WindowMessages());
+    EXPECT_EQ(JobStatus(job.JobNo), kJobPaused);
 
     // Once the file can be written, the job's log gets what it missed, and the job sends the rest.
     fs::remove_all(file);

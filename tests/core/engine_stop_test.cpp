@@ -262,7 +262,9 @@ TEST_F(EngineStop, StopEngineEndsEveryThreadOf64Workers) {
   JobRecord job = MakeJob(account_.AccountNo, MakeList(Rows(3000)), 64);
   ASSERT_EQ(StartEngine(main_window_, log_edit_), 1);
   ASSERT_EQ(StartJob(job.JobNo), 1);
-  EXPECT_GE(test::ThreadCount(), threads_at_start_ + 65);
+  // The coordinator starts the workers.
+  EXPECT_TRUE(test::WaitUntil([this] { return test::ThreadCount() >= threads_at_start_ + 65; }))
+      << test::ThreadCount() - threads_at_start_ << " threads started";
   ASSERT_TRUE(test::WaitUntil([&] { return server_.MessageCount() >= 200; }));
   StopEngine();
   const int sent_at_stop = server_.MessageCount();

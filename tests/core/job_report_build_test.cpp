@@ -247,6 +247,58 @@ TEST_F(JobReportBuild, TallyCountsFinalResults) {
   EXPECT_TRUE(TallyJobResults(job_no, nullptr, nullptr));
 }
 
+// The run's pending addresses and final counts come from PrepareJobRun: for a report built anew from the build itself,
+// otherwise from a tally. Either way they are what a tally of the prepared report finds.
+TEST_F(JobReportBuild, PreparedPendingAddressesAreWhatATallyFinds) {
+  const int mailbox = MakeMailbox("lists@x.org");
+  ASSERT_EQ(ClassifyRetrievedMessage(mailbox, "Subscribe", "Sub <sub@x.org>", "2026-01-01 10:00:00"),
+            kFiledSubscribe);
+  ASSERT_EQ(ClassifyRetrievedMessage(mailbox, "Subscribe", "b@x.org", "2026-01-01 10:00:00"), kFiledSubscribe);
+  struct Case {
+    const char* name;
+    int job_type;
+    int build_flag;
+    AddressList pending;
+  };
+  const Case cases[] = {
+      {"built anew", kJobSendAll, 0, {"a@x.org", "b@x.org", "c@x.org", "d@x.org", "sub@x.org"}},
+      {"new addresses added", kJobSendNewOnly, 0, {"e@x.org"}},
+      {"failed entries reset", kJobSendFailedOnly, 0, {"b@x.org", "d@x.org"}},
+      {"a paused job", kJobSendAll, 1, {"d@x.org"}},
+  };
+  for (const Case& c : cases) {
+    // A first run sent to a, failed for good on b and c (c counted final only by a tally: no attempt left).
+    const int list_no = MakeTextList("Email,Name\na@x.org,A\nb@x.org,B\nb@x.org,B again\nc@x.org,C\nbad,Bad\n"
+                                     "d@x.org,D\n");
+    const int job_no = MakeJob(list_no, 1);
+    JobRecord job = Job(job_no);
+    job.SubscribeMailbox = "lists@x.org";
+    SaveJob(job);
+    if (c.job_type != kJobSendAll || c.build_flag) {
+      ASSERT_EQ(PrepareJobRun(job_no, nullptr), 1) << c.name;
+      SaveResult({job_no, "a@x.org", kResultSent, 1, "t", "250 OK"});
+      SaveResult({job_no, "b@x.org", kResultFailed, 0, "t", "550 no"});
+      SaveResult({job_no, "c@x.org", kResultPending, 0, "t", "421 later"});
+      SaveResult({job_no, "sub@x.org", kResultSent, 1, "t", "250 OK"});
+      RecipientsListRecord list;
+      ASSERT_EQ(LoadRecipientsList(list_no, &list), 1);
+      test::WriteFile(list.TargetFile, "Email,Name\na@x.org,A\nb@x.org,B\nc@x.org,C\nd@x.org,D\ne@x.org,E\n");
+      if (c.job_type == kJobSendNewOnly) SaveResult({job_no, "d@x.org", kResultSent, 1, "t", "250 OK"});
+    }
+    SetJob(job_no, kJobSending, c.job_type, c.build_flag);
+    AddressList pending = {"left over"};
+    ASSERT_EQ(PrepareJobRun(job_no, nullptr, &pending), 1) << c.name;
+    EXPECT_EQ(pending, c.pending) << c.name;
+    const ResultSummaryRecord prepared = Totals(job_no);
+    AddressList tallied;
+    TallyJobResults(job_no, &tallied, nullptr);
+    EXPECT_EQ(tallied, pending) << c.name;
+    const ResultSummaryRecord totals = Totals(job_no);
+    EXPECT_EQ(prepared.Succeeded, totals.Succeeded) << c.name;
+    EXPECT_EQ(prepared.Failed, totals.Failed) << c.name;
+  }
+}
+
 // The build is in no journal: a report that the disk does not take leaves the job unprepared, to be built again.
 TEST_F(JobReportBuild, AReportTheDiskDoesNotTakeIsNotPrepared) {
   std::string list = "Email,Name,City\r\n";

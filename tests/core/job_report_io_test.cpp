@@ -5,11 +5,16 @@
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 #include "torvane/core/program/paths.h"
+#include "torvane/core/report/report_journal.h"
+#include "torvane/core/report/report_names.h"
+#include "torvane/core/report/report_store.h"
 #include "torvane/core/store/data_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -153,6 +158,117 @@ TEST_F(JobReportIo, SummaryRoundTrip) {
   EXPECT_EQ(file.substr(0, file.find("[ResultList]")),
             "[ResultSummary]\r\nJobNo=7\r\nTotalAll=10\r\nTotalValid=8\r\nTotalSkipped=1\r\nFailed=-3\r\n"
             "TotalDuplicate=1\r\nSucceeded=5\r\n");
+}
+
+std::vector<int> TotalsOf(const ResultSummaryRecord& summary) {
+  std::vector<int> totals{summary.JobNo};
+  for (const auto& [key, field] : kSummaryTotals) totals.push_back(summary.*field);
+  return totals;
+}
+
+std::string JournalLine(std::string_view key, std::string_view value) {
+  std::string line;
+  detail::AddJournalValue(line, kResultSummary, key, value);
+  detail::EndJournalRecord(line);
+  return line;
+}
+
+std::string Utf16Le(std::string_view ascii) {
+  std::string wide = "\xFF\xFE";
+  for (char c : ascii) wide += {c, '\0'};
+  return wide;
+}
+
+// The totals of a report no one holds are read from the head of its file when they are its first section, without
+// taking the report into memory; otherwise, and when a journal beside the file may hold newer values, from the whole
+// report. Either way they are what the whole report says.
+TEST_F(JobReportIo, TotalsFromTheHeadOfTheFileAreTheWholeReportsTotals) {
+  const std::string totals = "[ResultSummary]\r\nJobNo=7\r\nTotalAll=4\r\nSucceeded=2\r\nFailed=1\r\n";
+  const std::string rest = "[ResultList]\r\nann@x.org=1\r\n[ann@x.org]\r\nRcptTo=ann@x.org\r\nSentResult=1\r\n";
+  std::string long_totals = "[ResultSummary]\r\nSucceeded=5\r\n";
+  for (int i = 0; i < 10000; ++i) long_totals += "Note" + std::to_string(i) + "=x\r\n";
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string journal;
+    std::string old_journal;
+    bool from_head;
+  };
+  const Case cases[] = {
+      {"as the report is written", totals + rest, "", "", true},
+      {"only the totals, the last line without its end", "[ResultSummary]\r\nFailed=6\r\nTotalAll=9", "", "", true},
+      {"by hand: a mark, a comment, LF line ends, blanks, names in another case",
+       "\xEF\xBB\xBF; by hand\n\n  [resultsummary]\nsucceeded = 3\nTotalAll=5\nSucceeded=9\n"
+       "\t[ResultList]\nann@x.org=1\n[ResultSummary]\nFailed=8\n",
+       "", "", true},
+      {"by hand: the totals not first", rest + "[ResultSummary]\r\nSucceeded=4\r\nFailed=3\r\n", "", "", false},
+      {"no totals", rest, "", "", false},
+      {"a journal beside", totals + rest, JournalLine("Succeeded", "3"), "", false},
+      {"a previous journal beside", totals + rest, "", JournalLine("Failed", "2"), false},
+      {"totals longer than a head", long_totals + rest, "", "", false},
+      {"UTF-16", Utf16Le(totals + rest), "", "", false},
+  };
+  const std::string path = ReportFile();
+  for (const Case& c : cases) {
+    DiscardJobReport(kJob);
+    WriteReport(c.file);
+    const std::pair<std::string, std::string> journals[] = {{path + ".journal", c.journal},
+                                                            {path + ".journal.old", c.old_journal}};
+    for (const auto& [journal, lines] : journals) {
+      std::filesystem::remove(journal);
+      if (!lines.empty()) test::WriteFile(journal, lines);
+    }
+    platform::IniFile whole = platform::IniFile::FromBytes(c.file);
+    detail::ReplayJournal(path + ".journal.old", whole);
+    detail::ReplayJournal(path + ".journal", whole);
+    const ResultSummaryRecord expected = detail::LoadResultSummary(whole, kJob);
+
+    platform::IniFile head;
+    EXPECT_EQ(detail::ReadLeadingSection(path, kResultSummary, &head), c.from_head) << c.name;
+    ResultSummaryRecord summary;
+    ASSERT_EQ(LoadResultSummary(kJob, &summary), 1) << c.name;
+    EXPECT_EQ(TotalsOf(summary), TotalsOf(expected)) << c.name;
+    EXPECT_EQ(detail::ReportHeld(path), !c.from_head) << c.name << ": only a report read whole is held";
+  }
+}
+
+// A job's report once released: its totals are read from the file without holding the report again, and a value
+// stored afterwards is read back at once.
+TEST_F(JobReportIo, TotalsOfAReleasedReportAreReadWithoutHoldingIt) {
+  WriteReport(kReport);
+  ASSERT_EQ(SaveMessageResults(kJob, {{kJob, "bob@x.org", kResultSent, 0, "2026-01-02 03:04:05", "250 OK"}}, true,
+                               nullptr),
+            1);
+  ASSERT_EQ(FlushJobReport(kJob, true), 1);
+  ResultSummaryRecord summary;
+  ASSERT_EQ(LoadResultSummary(kJob, &summary), 1);
+  EXPECT_EQ(TotalsOf(summary), (std::vector<int>{kJob, 4, 2, 0, 1, 1, 1}));
+  EXPECT_FALSE(detail::ReportHeld(ReportFile()));
+  ASSERT_EQ(SaveResultSummary({kJob, 4, 2, 0, 1, 2, 0}), 1);
+  ASSERT_EQ(LoadResultSummary(kJob, &summary), 1);
+  EXPECT_EQ(TotalsOf(summary), (std::vector<int>{kJob, 4, 2, 0, 1, 2, 0}));
+}
+
+// A window is not kept waiting by a report in use elsewhere for long (a finishing job's tally): it is told to look
+// again, and reads the totals once the report is free.
+TEST_F(JobReportIo, TryLoadResultSummaryDoesNotWaitForAReportInUse) {
+  WriteReport(kReport);
+  ASSERT_EQ(SaveResultSummary({kJob, 4, 2, 0, 1, 1, 1}), 1);
+  std::atomic<bool> holding = false, let_go = false;
+  std::thread holder([&] {
+    detail::ReportAccess report(ReportFile());
+    holding = true;
+    while (!let_go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  while (!holding) std::this_thread::yield();
+  ResultSummaryRecord summary{kJob, 9, 9, 9, 9, 9, 9};
+  EXPECT_EQ(TryLoadResultSummary(kJob, &summary), -1);
+  EXPECT_EQ(TotalsOf(summary), (std::vector<int>{kJob, 9, 9, 9, 9, 9, 9})) << "left as it was";
+  let_go = true;
+  holder.join();
+  ASSERT_EQ(TryLoadResultSummary(kJob, &summary), 1);
+  EXPECT_EQ(TotalsOf(summary), (std::vector<int>{kJob, 4, 2, 0, 1, 1, 1}));
+  EXPECT_EQ(TryLoadResultSummary(8, &summary), 0) << "no report file";
 }
 
 TEST_F(JobReportIo, ValuesAndSectionsForPersonalisation) {

@@ -245,6 +245,11 @@ TEST_F(Pop3ProcessingTest, APassGivesUpOnAMailboxThatCannotBeReadAndGoesOn) {
     const std::string log = MailboxLog(odd_number, odd_address);
     EXPECT_NE(log.find(c.logged), std::string::npos) << log;
     EXPECT_NE(log.find("POP3: Total="), std::string::npos) << log;
+    Pop3MailboxRecord stored;
+    ASSERT_EQ(LoadPop3Mailbox(odd_number, &stored), 1);
+    EXPECT_EQ(stored.LastRetrieved, "") << "a mailbox not read through keeps the time it last was";
+    ASSERT_EQ(LoadPop3Mailbox(next_number, &stored), 1);
+    EXPECT_FALSE(stored.LastRetrieved.empty());
     for (int number : {odd_number, next_number}) std::filesystem::remove(DataFilePath("", ".pop", number, kJobsFolder));
   }
 }

@@ -87,8 +87,13 @@ TEST_F(Product, ProductKeysAreReadOncePerProcess) {
   EXPECT_EQ(ExpandPlaceholders("(%Software%)"), "Second");
 }
 
-TEST_F(Product, WithoutProductFileOnlyTheBuiltInPlaceholdersExpand) {
-  EXPECT_EQ(ExpandPlaceholders("(%Software%) (%Version%)"), "(%Software%) 1.1");
+TEST_F(Product, WithoutProductFileTheBuiltInPlaceholdersAndTheDefaultNameExpand) {
+  EXPECT_EQ(ExpandPlaceholders("(%Software%) (%Version%) (%Company%)"), "Torvane 1.1 (%Company%)");
+  EXPECT_EQ(ExpandPlaceholders("(%Software%)"), GetProductString(kProductName));
+  // A product file without the name: the default names the product, and a value is not expanded again.
+  WriteProduct("[Software]\r\nDataFolder=Main\r\nTeam=(%Software%) team\r\n");
+  ForgetProductPlaceholders();
+  EXPECT_EQ(ExpandPlaceholders("(%Software%): (%Team%)"), "Torvane: (%Software%) team");
 }
 
 TEST_F(Product, FirstRunPresets) {

@@ -96,6 +96,47 @@ TEST_F(RecordNames, DefaultNameAfterTheThousandthIsNotSearchedFurther) {
   EXPECT_EQ(NextDefaultName(kDefaultNameAccount), "ACC001");
 }
 
+TEST_F(RecordNames, NameInUseFindsAnotherObjectOfTheKindInAnyCase) {
+  const int account = Account("Büro Zürich");
+  const int second_account = Account("Relay");
+  const int list = List("Kunden");
+  const int job = Job("März");
+  struct Case {
+    int kind;
+    const char* name;
+    int own_no;
+    int expected;
+  };
+  const Case cases[] = {
+      {kDefaultNameAccount, "Büro Zürich", 0, account},
+      {kDefaultNameAccount, "BÜRO ZÜRICH", 0, account},  // not only ASCII letters fold
+      {kDefaultNameAccount, "büro zürich", account, 0},   // an object may keep its own name in another case
+      {kDefaultNameAccount, "RELAY", account, second_account},
+      {kDefaultNameAccount, "Büro Zürich ", 0, 0},  // compared as given
+      {kDefaultNameAccount, "Büro", 0, 0},          // not a prefix match
+      {kDefaultNameAccount, "Kunden", 0, 0},        // a list's name does not count for accounts
+      {kDefaultNameRecipientsList, "KUNDEN", 0, list},
+      {kDefaultNameRecipientsList, "kunden", list, 0},
+      {kDefaultNameRecipientsList, "Relay", 0, 0},
+      {kDefaultNameJob, "MÄRZ", 0, job},
+      {kDefaultNameJob, "märz", job, 0},
+      {kDefaultNameJob, "", 0, 0},
+      {3, "Relay", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " \"" << c.name << "\" own " << c.own_no);
+    EXPECT_EQ(NameInUse(c.kind, c.name, c.own_no), c.expected);
+  }
+}
+
+TEST_F(RecordNames, NameInUseFindsTheOtherOfTwoObjectsThatShareAName) {
+  // Two files may bear one name (written by hand or by an older version): neither may take it as its own alone.
+  const int first = List("Doppelt");
+  const int second = List("doppelt");
+  EXPECT_EQ(NameInUse(kDefaultNameRecipientsList, "DOPPELT", first), second);
+  EXPECT_EQ(NameInUse(kDefaultNameRecipientsList, "DOPPELT", second), first);
+}
+
 TEST_F(RecordNames, DescribeAccountByMethod) {
   struct Case {
     std::string name;

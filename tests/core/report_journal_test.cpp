@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -93,7 +94,7 @@ class ReportJournal : public testing::Test {
   std::string journal_ = report_ + ".journal";
 };
 
-TEST_F(ReportJournal, ALastLineCutAtAnyByteIsPassedOverAndTheNextLineStandsApart) {
+TEST_F(ReportJournal, ALastLineCutAtAnyBytePassesOverAllItsValuesAndTheNextLineStandsApart) {
   Reset(nullptr);
   ASSERT_EQ(InChild([] { return SaveResult(Result(0)) + SaveResult(Result(1)) == 2 ? 0 : 1; }), 0);
   const std::string journal = test::ReadFile(journal_);
@@ -101,12 +102,10 @@ TEST_F(ReportJournal, ALastLineCutAtAnyByteIsPassedOverAndTheNextLineStandsApart
   ASSERT_EQ(journal.back(), '\n');
   const size_t last_line = journal.rfind('\n', journal.size() - 2) + 1;
 
-  // Cut inside the last line, the result of address 1 lacks the value that line sets: its SentError.
-  ReportRecord without_last = Result(1);
-  without_last.SentError.clear();
+  // The values one store set are taken together: cut anywhere in its line, the result of address 1 is not there at
+  // all, not there in part.
   const std::string cut_expected = Expected([&] {
     SaveResult(Result(0));
-    SaveResult(without_last);
     SaveResult(Result(2));
   });
   const std::string whole_expected = Expected([] {
@@ -120,6 +119,38 @@ TEST_F(ReportJournal, ALastLineCutAtAnyByteIsPassedOverAndTheNextLineStandsApart
     // A process resumes from the cut journal and stores the next result after the damaged line.
     ASSERT_EQ(InChild([] { return SaveResult(Result(2)) == 1 ? 0 : 1; }), 0) << "cut at " << cut;
     EXPECT_EQ(WrittenOut(), cut == journal.size() ? whole_expected : cut_expected) << "cut at " << cut;
+  }
+}
+
+// A kill can cut the journal's write at any page: a message's results are then read back with its count in the
+// totals or not at all.
+TEST_F(ReportJournal, AMessageCutAnywhereLeavesTotalsThatCountItsResults) {
+  static const std::atomic<int> sending{2};
+  auto store_message = [](int i) {
+    return SaveMessageResults(kJob, {{kJob, Address(i), kResultSent, 0, "2026-01-01 10:00:00", "250 OK"}}, true,
+                              &sending);
+  };
+  Reset(nullptr);
+  ASSERT_EQ(InChild([&] { return store_message(0) + store_message(1) == 2 ? 0 : 1; }), 0);
+  const std::string journal = test::ReadFile(journal_);
+  const size_t second = journal.find('\n') + 1;
+  ASSERT_GT(second, 0u);
+  ASSERT_LT(second, journal.size());
+  for (size_t cut = second; cut <= journal.size(); ++cut) {
+    const std::string kept = journal.substr(0, cut);
+    Reset(&kept);
+    const int expected = cut == journal.size() ? 2 : 1;
+    const int code = InChild([expected] {
+      int sent = 0;
+      for (int i = 0; i < kAddresses; ++i) {
+        ReportRecord record;
+        if (LoadResult(kJob, &record, Address(i)) && record.SentResult == kResultSent) ++sent;
+      }
+      ResultSummaryRecord totals;
+      LoadResultSummary(kJob, &totals);
+      return sent == expected && totals.Succeeded == expected ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0) << "cut at " << cut;
   }
 }
 

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -150,6 +152,63 @@ TEST_F(ReportStoreTest, TheFileIsWrittenOnceItsJournalHoldsAQuarterOfIt) {
     ASSERT_EQ(file.Get(section(i), "SentError"), "250 2.0.0 Ok: queued as " + std::to_string(i)) << i;
   }
   EXPECT_EQ(file.Get(section(next), "SentResult"), "0");
+}
+
+// Whether a write of the file is under way: its temporary file lies beside it until the write ends.
+bool WriteUnderWay(const std::string& path) {
+  const std::filesystem::path file(path);
+  const std::string prefix = "." + file.filename().string() + ".";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(prefix) && name.ends_with(".tmp")) return true;
+  }
+  return false;
+}
+
+// A release writes a large report with the report free between the pieces of the file: a reader gets in while the file
+// is being written, and what it stores then is in the file once the copy and its journals are gone.
+TEST_F(ReportStoreTest, AReleaseLetsOthersInDuringItsWriteAndKeepsWhatTheyStore) {
+  std::string text = "[ResultSummary]\r\nSucceeded=0\r\n";
+  for (int i = 0; i < 60000; ++i) {
+    const std::string address = "recipient" + std::to_string(i) + "@example.org";
+    text += "[" + address + "]\r\nRcptTo=" + address + "\r\nSentResult=1\r\nSentError=250 2.0.0 Ok: queued as " +
+            std::to_string(i * 7919) + "\r\n";
+  }
+  test::WriteFile(path_, text);
+  // The reader may come only after a write has ended: each release is a fresh chance.
+  bool got_in = false;
+  for (int attempt = 1; attempt <= 10 && !got_in; ++attempt) {
+    const std::string count = std::to_string(attempt);
+    {
+      ReportAccess report(path_);
+      report.Record("ResultSummary", "Succeeded", count);
+    }
+    std::atomic<bool> released = false;
+    std::thread reader([&] {
+      while (!released && !WriteUnderWay(path_)) std::this_thread::yield();
+      if (released) return;
+      ReportAccess report(path_);
+      got_in = WriteUnderWay(path_);
+      EXPECT_EQ(report.ini().Get("ResultSummary", "Succeeded"), count) << "a reader sees the values set before";
+      // In the first section, which the write has passed by now.
+      report.Record("ResultSummary", "Reader" + count, "stored");
+    });
+    ASSERT_EQ(FlushReport(path_, true), 1);
+    released = true;
+    reader.join();
+    if (!got_in) continue;
+    EXPECT_FALSE(ReportHeld(path_));
+    EXPECT_FALSE(std::filesystem::exists(path_ + ".journal"));
+    EXPECT_FALSE(std::filesystem::exists(path_ + ".journal.old"));
+    platform::IniFile file;
+    ASSERT_TRUE(platform::LoadIniFile(path_, &file));
+    EXPECT_EQ(file.Get("ResultSummary", "Reader" + count), "stored") << "stored during the release's write";
+    EXPECT_EQ(file.Get("ResultSummary", "Succeeded"), count);
+    EXPECT_EQ(file.Get("recipient59999@example.org", "SentError"),
+              "250 2.0.0 Ok: queued as " + std::to_string(59999 * 7919));
+  }
+  EXPECT_TRUE(got_in) << "a reader waited for the whole of every release's write";
 }
 
 TEST_F(ReportStoreTest, AFailedWriteKeepsTheChanges) {

@@ -5,14 +5,19 @@
 
 #include "platform/memory_window.h"
 #include "tests/core/engine_fixture.h"
+#include "torvane/core/report/job_report.h"
+#include "torvane/core/report/report_names.h"
+#include "torvane/core/report/report_store.h"
 #include "torvane/core/store/ini_access.h"
 #include "torvane/core/store/job_file.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 namespace torvane {
 namespace {
@@ -125,8 +130,9 @@ TEST_F(SendEngine, StartJobMarksTheJobSendingAndStartsItsThreads) {
       RunningJob* run = FindRunningJob(table_, job.JobNo);
       ASSERT_NE(run, nullptr);
       EXPECT_EQ(run->worker_count, workers) << threads;
-      // The coordinator and every worker exist once StartJob returns; none can end while the lock is held.
-      EXPECT_EQ(test::ThreadCount() - threads_before, workers + 1) << threads;
+      // The coordinator exists once StartJob returns; it starts the workers, and cannot count one while the lock is
+      // held. That every worker starts is shown by the stop tests of 64 workers.
+      EXPECT_EQ(test::ThreadCount() - threads_before, 1) << threads;
       StopJob(table_, job.JobNo);
       EXPECT_EQ(JobStatus(job.JobNo), kJobPaused);
     }
@@ -168,6 +174,53 @@ TEST_F(SendEngine, StopEnginePausesEveryRunningJob) {
   for (int job_no : jobs) EXPECT_EQ(JobStatus(job_no), kJobPaused);
   for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(table_.slots[slot].load(), kSlotFree);
   EXPECT_TRUE(test::WaitUntil([this] { return test::ThreadCount() <= threads_at_start_; }));
+}
+
+// A stop (Pause, or Exit with every job) writes the job's report out without the engine lock: a large report takes a
+// while, and every other job's workers need the lock for each message. Here the test holds the report, so the stop's
+// write waits for it; meanwhile the engine lock must be free, the run out of the table and the job already paused.
+TEST_F(SendEngine, AStopWritesTheReportWithoutHoldingTheEngineLock) {
+  struct Case {
+    const char* what;
+    void (*stop)(int job_no);
+  } cases[] = {
+      {"StopJob", [](int job_no) { StopJob(EngineTable(), job_no); }},
+      {"StopEngine", [](int) { StopEngine(); }},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(StartEngine(main_window_, log_edit_), 1) << c.what;
+    const JobRecord job = MakePreparedJob(2);
+    ResultSummaryRecord summary;
+    summary.JobNo = job.JobNo;
+    summary.TotalValid = 1;
+    ASSERT_EQ(SaveResultSummary(summary), 1);  // the report held in memory, with a change to write
+    std::atomic<bool> stopped{false};
+    std::thread stopper;
+    {
+      std::unique_lock hold(table_.lock);
+      ASSERT_EQ(StartJob(job.JobNo), 1) << c.what;
+      auto report = std::make_unique<detail::ReportAccess>(detail::ReportFilePath(job.JobNo));
+      stopper = std::thread([&] {
+        c.stop(job.JobNo);
+        stopped = true;
+      });
+      hold.unlock();
+      const bool free_while_writing = test::WaitUntil(
+          [&] {
+            std::unique_lock engine(table_.lock, std::try_to_lock);
+            return engine.owns_lock() && FindRunningJob(table_, job.JobNo) == nullptr &&
+                   JobStatus(job.JobNo) == kJobPaused;
+          },
+          std::chrono::seconds(10));
+      EXPECT_TRUE(free_while_writing) << c.what << ": the engine lock was held while the report waited";
+      EXPECT_FALSE(stopped) << c.what << ": the stop did not write the report";
+    }
+    stopper.join();
+    EXPECT_TRUE(NoJobThreadLeft()) << c.what;
+    EXPECT_EQ(JobStatus(job.JobNo), kJobPaused) << c.what;
+    LoadResultSummary(job.JobNo, &summary);
+    EXPECT_EQ(summary.TotalValid, 1) << c.what;
+  }
 }
 
 TEST_F(SendEngine, AJobStoppedWhileItsReportIsPreparedEndsPaused) {

@@ -14,6 +14,8 @@ p.add_argument("--tls-mode", choices=["implicit", "starttls"], default="implicit
 p.add_argument("--auth", metavar="USER:PASS")               # AUTH PLAIN/LOGIN required
 p.add_argument("--user-prompt", default="Username:")       # first AUTH LOGIN prompt
 p.add_argument("--reject", action="append", default=[])    # answer 550 to RCPT TO
+p.add_argument("--reject-file")                            # more such addresses, a line each, read at every RCPT TO
+p.add_argument("--slow-file")                              # while it exists: seconds each message's answer waits
 a = p.parse_args()
 warnings.filterwarnings("ignore", "Requiring AUTH")
 logging.basicConfig(level=logging.ERROR)
@@ -27,9 +29,25 @@ def put(path, data):  # readers never see half a file
     os.rename(path + ".tmp", path)
 
 
+def rejected():  # the file may change between two sessions, so a test can let the refused through later
+    names = list(a.reject)
+    if a.reject_file and os.path.exists(a.reject_file):
+        with open(a.reject_file, encoding="utf-8") as f:
+            names += f.read().split()
+    return {name.lower() for name in names}
+
+
+def answer_delay():  # read at every message, so a test can slow the server down mid-way
+    try:
+        with open(a.slow_file, encoding="utf-8") as f:
+            return float(f.read().strip() or 0)
+    except (TypeError, OSError, ValueError):
+        return 0
+
+
 class Handler:
     async def handle_RCPT(self, server, session, env, address, rcpt_options):
-        if address.lower() in (r.lower() for r in a.reject):
+        if address.lower() in rejected():
             return "550 5.1.1 <%s>: Recipient address rejected" % address
         env.rcpt_tos.append(address)
         env.rcpt_options.extend(rcpt_options)
@@ -44,6 +62,9 @@ class Handler:
             "auth_login": session.login_data.decode() if session.login_data else None,
             "tls": server.transport.get_extra_info("ssl_object") is not None,
             "size": len(env.original_content)}).encode())
+        delay = answer_delay()
+        if delay > 0:
+            await asyncio.sleep(delay)
         return "250 2.0.0 OK queued as %s" % n
 
 

@@ -1,6 +1,6 @@
-// The indexes of an ini file in memory: random edits checked against a model of what each section holds, against a
-// fresh read of the stored bytes (whose indexes are built anew), and the bytes stored into a reused string against
-// bytes put together anew.
+// The indexes of an ini file in memory: random edits (room reserved for keys among them) checked against a model of
+// what each section holds, against a fresh read of the stored bytes (whose indexes are built anew), and the bytes
+// stored into a reused string against bytes put together anew.
 #include "platform/ini.h"
 
 #include "platform/text.h"
@@ -196,7 +196,10 @@ TEST(IniIndex, RandomEditsAnswerAsTheModelAndAsAFreshRead) {
         std::string section = RandomCase(Pick(kSections, random), random);
         std::string context = std::string(start.name) + " round " + std::to_string(round) + " edit " +
                               std::to_string(i);
-        if (random() % 40 == 0) {
+        if (random() % 30 == 0) {
+          // Room made for keys to come changes no answer and no byte (stored is left without it).
+          ini.ReserveKeys(section, random() % 40, random() % 2000);
+        } else if (random() % 40 == 0) {
           ini.ClearSection(section);
           stored.ClearSection(section);
           model.ClearSection(section);

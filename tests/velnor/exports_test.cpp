@@ -13,9 +13,9 @@ constexpr const char* kExports[] = {
     "Pop3Start",    "Pop3Clear",          "Pop3INIT",        "Pop3CONNECT",     "Pop3STAT",
     "Pop3UIDL",     "Pop3TOP",            "Pop3RETR",        "Pop3DELE",        "Pop3QUIT",
     "Pop3STOP",     "Pop3QueryLog",       "Pop3Detect",      "EncodeMail",      "DecodeHeader",
-    "DecodeGetField", "DecodeClear",      "SmtpINIT",
+    "DecodeGetField", "DecodeClear",      "SmtpINIT",        "EncodeMailToMemory",
 };
-static_assert(std::size(kExports) == 32, "every export of the library");
+static_assert(std::size(kExports) == 33, "every export of the library");
 
 struct Library {
   void* handle = dlopen(VELNOR_LIBRARY, RTLD_NOW | RTLD_LOCAL);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <mutex>
 
 using namespace velnor;
@@ -261,5 +262,60 @@ TEST_F(ScriptedServer, RecordsThatCannotBeSentFailBeforeAnyConnection) {
       EXPECT_EQ(test::QueryResult(h, c.recipients[0]), (test::RecipientResult{0, c.reason}));
     }
     ClearMail(h);
+  }
+}
+
+// A message kept in the record goes out byte for byte as the same message read from its file, which is streamed in
+// pieces of 4096 bytes: dots that start lines, line ends of every kind (also a CR at the end of a piece and its LF at
+// the start of the next), a dot just after a piece's end, and no last line end. The record's results and log are
+// the same too.
+TEST_F(ScriptedServer, AMessageKeptInMemoryGoesOutAsFromItsFile) {
+  std::string long_lines;
+  while (long_lines.size() < 4095) long_lines += "0123456789 line of the message\r\n";
+  long_lines.resize(4095);
+  const struct {
+    const char* name;
+    std::string message;
+  } cases[] = {
+      {"CR LF with dots", "Subject: t\r\n\r\n.\r\n..two\r\nhello\r\n.x\r\n"},
+      {"mixed line ends, no last one", "Subject: m\n\r\n.a\r..b\n\rlast"},
+      {"CR at a piece's end", long_lines + "\r\n.after the piece\r\n"},
+      {"dot after a piece's end", long_lines + "\n.dot\r\n" + std::string(9000, 'y') + "\r\n.\r\n"},
+      {"empty", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto send = [&](bool in_memory) {
+      test::ScriptedPeer peer(Concat({kGreeting}, GoodRest()));
+      // The kept message needs no file.
+      const std::string path = *dir / "kept.eml";
+      std::filesystem::remove(path);
+      if (!in_memory) test::WriteFile(path, c.message);
+      int h = test::MakeEncodedMail(path, kRecipients, "", "client.test");
+      if (in_memory) {
+        MailTable& table = GetMailTable();
+        std::lock_guard guard(table.lock);
+        MailRecord* r = MailRecordAt(FindMailRecord(h));
+        r->message_file.clear();
+        r->in_memory = true;
+        r->encoded = c.message;
+      }
+      SetSmtpRelay(h, "127.0.0.1", "me@sender.test", peer.port(), 0, 0, "", "");
+      EXPECT_EQ(SendMail(h, 1, 0), 1);
+      std::vector<std::string> sent{peer.ClientBytes()};
+      for (const std::string& r : kRecipients) sent.push_back(test::QueryResult(h, r).text);
+      for (std::string line : LogLines(h)) {
+        // The time of each line, and the port of the connect line, are the only differences allowed.
+        line = line.substr(std::min(line.find(']'), line.size()));
+        sent.push_back(line.find("CONNECT") == std::string::npos ? line : "CONNECT");
+      }
+      ClearMail(h);
+      return sent;
+    };
+    const std::vector<std::string> from_file = send(false);
+    const std::vector<std::string> from_memory = send(true);
+    ASSERT_FALSE(from_file.empty());
+    EXPECT_NE(from_file[0].find("DATA\r\n"), std::string::npos) << from_file[0];
+    EXPECT_EQ(from_memory, from_file);
   }
 }

@@ -26,6 +26,8 @@ TEST(DotStuffer, EveryLineEndsWithCrLfAndADotThatStartsALineIsDoubled) {
       {{"a\r", ".b"}, "a\r\n..b", "\r\n.\r\n"},          // a bare CR at a chunk's end
       {{"last\r"}, "last", "\r\n.\r\n"},                     // ... and at the data's end
       {{"no line end"}, "no line end", "\r\n.\r\n"},
+      {{"..a line", " goes on.\n."}, "...a line goes on.\r\n..", "\r\n.\r\n"},  // a chunk that starts mid-line
+      {{std::string("a\0.b\r\n.\0", 8)}, std::string("a\0.b\r\n..\0", 9), "\r\n.\r\n"},  // NUL bytes go as they are
       {{}, "", ".\r\n"},
   };
   for (const Case& c : cases) {

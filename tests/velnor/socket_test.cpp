@@ -38,15 +38,25 @@ class PlainPeer : public ::testing::Test {
 }  // namespace
 
 TEST_F(PlainPeer, ClearedRunFlagStopsASendThatCannotProceed) {
-  // The peer reads nothing: the socket buffers fill and the send waits until the flag is cleared.
-  int run = 1;
-  std::thread stopper([&run] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    StopRunning(&run);
-  });
-  std::string big(64 << 20, 'x');
-  EXPECT_FALSE(client.Write(big, &run, 30));
-  stopper.join();
+  // The peer reads nothing: the socket buffers fill and the send waits until the flag is cleared, also on a socket
+  // whose receives wait (its sends must not).
+  for (bool receive_waits : {false, true}) {
+    SCOPED_TRACE(receive_waits ? "receives wait" : "polls");
+    if (receive_waits) {
+      SetUp();
+      ASSERT_TRUE(client.ReceiveWithWait());
+    }
+    int run = 1;
+    std::thread stopper([&run] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      StopRunning(&run);
+    });
+    std::string big(64 << 20, 'x');
+    const Clock::time_point start = Clock::now();
+    EXPECT_FALSE(client.Write(big, &run, 30));
+    stopper.join();
+    EXPECT_LT(SecondsSince(start), 5.0);
+  }
 }
 
 TEST_F(PlainPeer, SendsEverythingEvenWhenTheSocketIsFull) {

@@ -6,6 +6,10 @@
 #include "platform/ui/menu.h"
 
 #include <shellapi.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 #include "torvane/core/store/account_file.h"
 #include "torvane/core/store/record_names.h"
 #include "torvane/core/store/recipients_list_file.h"
@@ -134,15 +138,27 @@ void CDlgCompose::RefreshAutoFrom() {
 }
 
 void CDlgCompose::ReloadTestRecipient() {
-  if (m_nList < 0) return;
+  test_recipient_stale_ = true;
+  if (CurrentPage() == kPageTest) LoadStaleTestRecipient();
+}
+
+void CDlgCompose::LoadStaleTestRecipient() {
+  if (!test_recipient_stale_ || m_nList < 0) return;
+  test_recipient_stale_ = false;
   m_pageTest->ReloadRecipients(SelectedRowData(IDC_COMPOSE_TO, m_nList));
 }
 
 void CDlgCompose::InsertMergeField() {
   const HWND focus_before = focus_before_menu_ ? focus_before_menu_ : ::GetFocus();
   focus_before_menu_ = nullptr;
-  if (context_.read_only || !m_pageJob.UpdateData(TRUE)) return;
-  const std::vector<MergeFieldItem> items = MergeFieldItems(m_nJobNo);
+  if (context_.read_only || merge_fields_read_.IsRunning() || !m_pageJob.UpdateData(TRUE)) return;
+  auto columns = std::make_shared<std::vector<std::string>>();
+  const int job_no = m_nJobNo;
+  const HWND window = m_hWnd;
+  if (!merge_fields_read_.Run([job_no, columns] { *columns = SavedListColumns(job_no); })) return;
+  // Closed meanwhile: no menu over a window that is gone or going.
+  if (!::IsWindow(window) || !::IsWindowVisible(window)) return;
+  const std::vector<MergeFieldItem> items = MergeFieldItems(*columns);
   CMenu menu;
   menu.CreatePopupMenu();
   const bool links = CurrentPage() == kPageHtml;
@@ -161,6 +177,13 @@ void CDlgCompose::InsertMergeField() {
   for (const MergeFieldItem& item : items) {
     if (item.id != 0 && item.id == chosen) ApplyMergeFieldChoice(item, focus_before);
   }
+}
+
+BOOL CDlgCompose::OnSetCursor(CWnd* window, UINT hit, UINT message) {
+  if (SetWaitCursorWhileRunning(merge_fields_read_) || SetWaitCursorWhileRunning(m_pageTest->RecipientRead())) {
+    return TRUE;
+  }
+  return CDialog::OnSetCursor(window, hit, message);
 }
 
 void CDlgCompose::ApplyMergeFieldChoice(const MergeFieldItem& item, HWND focus_before) {

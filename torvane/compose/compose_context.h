@@ -4,6 +4,7 @@
 #pragma once
 
 #include "torvane/compose/compose_files.h"
+#include "torvane/dialogs/background_call.h"
 
 #include "platform/ui/dialog.h"
 
@@ -75,6 +76,8 @@ class ComposeTestPage {
   virtual CWnd& PageWindow() = 0;
   // Loads the list and shows its first recipient as the target.
   virtual void ReloadRecipients(int list_no) = 0;
+  // The read of the list's source a step or a load makes, on a thread of its own while the window answers.
+  virtual BackgroundCall& RecipientRead() = 0;
   virtual HWND FocusControl() = 0;
 };
 

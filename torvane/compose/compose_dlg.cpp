@@ -3,7 +3,9 @@
 
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/menu.h"
+#include "torvane/controls/control_support.h"
 #include "torvane/controls/menu_items.h"
+#include "torvane/controls/program_icons.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/store/account_file.h"
 #include "torvane/core/store/ini_access.h"
@@ -42,6 +44,7 @@ BEGIN_MESSAGE_MAP(CDlgCompose, CDialog)
   ON_COMMAND(ID_COMPOSE_CLOSE, OnCloseCommand)
   ON_COMMAND(ID_COMPOSE_IMPORT, OnImport)
   ON_WM_CLOSE()
+  ON_WM_SETCURSOR()
   ON_WM_SIZE()
   ON_CBN_SELCHANGE(IDC_COMPOSE_FORMAT, OnFormatChanged)
   ON_CBN_SELCHANGE(IDC_COMPOSE_CHARSET, OnCharsetChanged)
@@ -104,8 +107,7 @@ BOOL CDlgCompose::OnInitDialog() {
   JobMessageRecord message;
   LoadComposeJob(job, message);
 
-  m_fontLabel.Attach(::CreateFontW(14, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, L"Airal"));
+  CreateLabelFont(m_fontLabel);
   for (int label : {IDC_COMPOSE_FROM_LABEL, IDC_COMPOSE_TO_LABEL, IDC_COMPOSE_SUBJECT_LABEL}) {
     GetDlgItem(label)->SetFont(&m_fontLabel);
   }
@@ -213,8 +215,7 @@ void CDlgCompose::CreateComposePages() {
 
   CreateToolbar(finished);
 
-  anchoring_.dialog = m_hWnd;
-  ::GetClientRect(m_hWnd, &anchoring_.last_client);
+  anchoring_.Start(m_hWnd);
   anchoring_.AddControl(m_tabs.m_hWnd, AnchorTop | AnchorLeft | AnchorRight);
   anchoring_.AddControl(::GetDlgItem(m_hWnd, IDC_COMPOSE_TOOLBAR_LINE), AnchorTop | AnchorLeft | AnchorRight);
   for (int id : {IDC_COMPOSE_FROM, IDC_COMPOSE_TO, IDC_COMPOSE_SUBJECT}) {
@@ -259,10 +260,7 @@ void CDlgCompose::CreateToolbar(bool finished) {
     ids.push_back(button.command);
     if (!button.key) continue;
     // The icon named by the program index file; a missing one leaves the button with its label only.
-    const std::string file = ReadIniString("", "Toolbar", button.key, ProgramPath(".dbi"));
-    HICON icon = file.empty() ? nullptr
-                              : static_cast<HICON>(::LoadImageW(nullptr, Utf16(ProgramPath(file)), IMAGE_ICON, 24,
-                                                                24, LR_LOADFROMFILE));
+    HICON icon = LoadProgramIcon(button.key, 24);
     if (icon) {
       toolbar_images_.Add(icon);
       ::DestroyIcon(icon);
@@ -318,30 +316,32 @@ int CDlgCompose::CurrentPage() const {
   return tab < 0 ? -1 : static_cast<int>(m_tabs.GetItemData(tab));
 }
 
-void CDlgCompose::ShowFormatTabs() {
-  auto show_only = [this](int shown) {
-    for (int page = kPageHtml; page <= kPageTest; ++page) {
-      if (CWnd* window = PageWindow(page); window && window->m_hWnd) {
-        window->ShowWindow(page == shown ? SW_SHOW : SW_HIDE);
-      }
+void CDlgCompose::ShowOnlyPage(int shown) {
+  for (int page = kPageHtml; page <= kPageTest; ++page) {
+    if (CWnd* window = PageWindow(page); window && window->m_hWnd) {
+      window->ShowWindow(page == shown ? SW_SHOW : SW_HIDE);
     }
-  };
+  }
+  if (shown == kPageTest) LoadStaleTestRecipient();
+}
+
+void CDlgCompose::ShowFormatTabs() {
   const int html_tab = m_tabs.FindItemByData(kPageHtml);
   const int text_tab = m_tabs.FindItemByData(kPageText);
   if (m_nFormat == kMailHtml) {
     if (text_tab >= 0) m_tabs.DeleteItem(text_tab);
     if (m_tabs.FindItemByData(kPageHtml) < 0) m_tabs.InsertItem(0, kTabNames[kPageHtml], kPageHtml);
     m_tabs.SetCurSel(m_tabs.FindItemByData(kPageHtml));
-    show_only(kPageHtml);
+    ShowOnlyPage(kPageHtml);
   } else if (m_nFormat == kMailText) {
     if (html_tab >= 0) m_tabs.DeleteItem(html_tab);
     if (m_tabs.FindItemByData(kPageText) < 0) m_tabs.InsertItem(0, kTabNames[kPageText], kPageText);
     m_tabs.SetCurSel(m_tabs.FindItemByData(kPageText));
-    show_only(kPageText);
+    ShowOnlyPage(kPageText);
   } else {
     if (html_tab < 0) m_tabs.InsertItem(0, kTabNames[kPageHtml], kPageHtml);
     if (m_tabs.FindItemByData(kPageText) < 0) m_tabs.InsertItem(1, kTabNames[kPageText], kPageText);
-    show_only(CurrentPage());
+    ShowOnlyPage(CurrentPage());
   }
   m_tabs.Invalidate();
   FocusCurrentPage();
@@ -351,11 +351,7 @@ void CDlgCompose::ShowComposePage(int page) {
   const int tab = m_tabs.FindItemByData(page);
   if (tab >= 0) {
     m_tabs.SetCurSel(tab);
-    for (int other = kPageHtml; other <= kPageTest; ++other) {
-      if (CWnd* window = PageWindow(other); window && window->m_hWnd) {
-        window->ShowWindow(other == page ? SW_SHOW : SW_HIDE);
-      }
-    }
+    ShowOnlyPage(page);
   }
   FocusCurrentPage();
 }

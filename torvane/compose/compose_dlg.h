@@ -14,6 +14,7 @@
 #include "torvane/controls/custom_tab_ctrl.h"
 #include "torvane/controls/edit_prompt.h"
 #include "torvane/controls/foo_button.h"
+#include "torvane/dialogs/background_call.h"
 
 #include "platform/ui/control_bar.h"
 #include "platform/ui/gdi.h"
@@ -74,12 +75,20 @@ class CDlgCompose : public CDialog {
   bool SaveBodyFiles();
   void ShowFormatTabs();
   void ShowComposePage(int page);
+  void ShowOnlyPage(int page);
   void FocusCurrentPage();
   // Ends the window unless the user cancels the save question or the save fails; true when it ended.
   bool CloseCompose();
   void RefreshAutoFrom();
+  // The list's source (perhaps a slow server) is read for the mailing test page only when that page shows: a
+  // change of list meanwhile marks the shown recipient stale. The page reads on a thread of its own.
   void ReloadTestRecipient();
+  void LoadStaleTestRecipient();
+  // The merge-field menu. The saved list's columns are read on a thread of their own first (its source may be a slow
+  // server): the window answers meanwhile with the wait cursor, and Escape or closing gives the menu up.
   void InsertMergeField();
+  bool IsReadingMergeFields() const { return merge_fields_read_.IsRunning(); }
+  bool IsReadingTestRecipient() const { return m_pageTest->RecipientRead().IsRunning(); }
   // What a choice of the merge-field menu does, given the field text and the window that had the focus before the
   // menu: the text goes in at that field's caret, or the current body page's.
   void ApplyMergeFieldChoice(const MergeFieldItem& item, HWND focus_before);
@@ -104,9 +113,17 @@ class CDlgCompose : public CDialog {
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
   void OnOK() override {}
-  void OnCancel() override {}
+  // Escape gives up whatever read of the list the window waits on, not the window.
+  void OnCancel() override {
+    merge_fields_read_.Cancel();
+    m_pageTest->RecipientRead().Cancel();
+  }
   BOOL PreTranslateMessage(MSG* msg) override;
-  void OnClose() { CloseCompose(); }
+  void OnClose() {
+    merge_fields_read_.Cancel();
+    CloseCompose();
+  }
+  BOOL OnSetCursor(CWnd* window, UINT hit, UINT message);
   void OnSize(UINT type, int cx, int cy);
   void OnFormatChanged();
   void OnCharsetChanged();
@@ -143,6 +160,8 @@ class CDlgCompose : public CDialog {
   int shown_list_ = -1;
   CString saved_state_;
   HWND focus_before_menu_ = nullptr;
+  bool test_recipient_stale_ = true;
+  BackgroundCall merge_fields_read_;
   HACCEL accelerators_ = nullptr;
   CImageList toolbar_images_;
   ControlAnchoring anchoring_;

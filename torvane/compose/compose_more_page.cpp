@@ -1,7 +1,7 @@
 #include "torvane/compose/compose_more_page.h"
 
 #include "torvane/compose/edit_insert.h"
-#include "torvane/compose/host_path.h"
+#include "platform/win32/host_paths.h"
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/data_exchange.h"
 #include "torvane/core/program/paths.h"
@@ -14,6 +14,8 @@ namespace {
 
 constexpr DWORD kListStyles = 0x431;  // grid lines, header drag and drop, full-row select, info tips
 constexpr int kPathColumn = 2;
+// The size column of an attachment whose file is not there.
+constexpr const WCHAR* kMissingSize = L"missing";
 
 CString Utf16(const std::string& text) { return CString::FromUtf8(text); }
 
@@ -32,6 +34,7 @@ BEGIN_MESSAGE_MAP(CDlgComposeMore, CTabPageSSL)
   ON_BN_CLICKED(IDC_MORE_AUTO_TO, OnAutoTo)
   ON_NOTIFY(NM_CLICK, IDC_MORE_XFIELDS, OnXFieldClick)
   ON_NOTIFY(NM_DBLCLK, IDC_MORE_ATTACHMENTS, OnAttachmentsDoubleClick)
+  ON_MESSAGE(kWarnMissingAttachments, OnWarnMissingAttachments)
 END_MESSAGE_MAP()
 
 BOOL CDlgComposeMore::CreatePage(CWnd* compose, const ComposeContext& context) {
@@ -73,14 +76,22 @@ BOOL CDlgComposeMore::OnInitDialog() {
   m_listAttachments.AddColumn(L"Size", 80);
   m_listAttachments.AddColumn(L"Path", 250);
   m_listAttachments.CreateColumns();
+  m_missingAttachments.clear();
   for (const std::string& path : message.Attachments) {
     FileInfoRecord info;
-    // A file that is gone is left out; the next save writes the list without it.
-    if (!GetFileInfo(path, info) || info.is_folder) continue;
+    // A file out of reach for now (an offline share, a disk unplugged) keeps its row and is saved again: only the
+    // user removes an attachment.
+    if (!GetFileInfo(path, info) || info.is_folder) {
+      m_listAttachments.AddItem(Utf16(FileNamePart(path)), kMissingSize, Utf16(path));
+      m_missingAttachments.push_back(Utf16(path));
+      continue;
+    }
     const int row = m_listAttachments.AddItem(Utf16(info.file_name), Utf16(info.size_text), Utf16(path));
     m_listAttachments.SetRowUserData(row, static_cast<std::uint32_t>(info.size));
   }
   UpdateAttachmentTotal();
+  // Said once, when the window is up.
+  if (!m_missingAttachments.empty()) PostMessage(kWarnMissingAttachments);
 
   m_listXFields.SetExtendedStyle(kListStyles);
   m_listXFields.m_alignments[1] = LVCFMT_LEFT;
@@ -96,6 +107,14 @@ BOOL CDlgComposeMore::OnInitDialog() {
   if (context_.read_only) LockPage(m_hWnd);
   UpdateData(FALSE);
   return TRUE;
+}
+
+LRESULT CDlgComposeMore::OnWarnMissingAttachments(WPARAM, LPARAM) {
+  CString text = L"These attachments were not found; they stay in the message until you remove them:";
+  for (const CString& path : m_missingAttachments) text += L"\r\n" + path;
+  CWnd* owner = GetParent() ? GetParent() : this;
+  owner->MessageBox(text, nullptr, MB_OK | MB_ICONWARNING);
+  return 0;
 }
 
 void CDlgComposeMore::ShowAutoFrom(const CString& from) {
@@ -127,7 +146,7 @@ void CDlgComposeMore::AddAttachments(const std::vector<CString>& paths) {
   for (const CString& chosen : paths) {
     CString windows_path = chosen;
     windows_path.Replace(L"\\\\", L"\\");
-    const std::string path = HostPath(windows_path);
+    const std::string path = platform::win32::ToHostPath(windows_path);
     FileInfoRecord info;
     // A file that cannot be read ends the adding; those before it stay.
     if (!GetFileInfo(path, info) || info.is_folder) break;

@@ -37,6 +37,10 @@ class CDlgComposeMore : public CTabPageSSL {
   // The From text shown while AutoFrom is set.
   void ShowAutoFrom(const CString& from);
 
+  // The attachments whose files were not found when the page opened; their rows stay, marked missing.
+  const std::vector<CString>& MissingAttachments() const { return m_missingAttachments; }
+  static constexpr UINT kWarnMissingAttachments = WM_APP + 0x133;
+
   // Command ids of the page's buttons, for the compose window and tests.
   void OnAttach();
   void OnRemoveAttachments();
@@ -52,6 +56,7 @@ class CDlgComposeMore : public CTabPageSSL {
   void DoDataExchange(CDataExchange* dx) override;
   void OnXFieldClick(NMHDR* header, LRESULT* result);
   void OnAttachmentsDoubleClick(NMHDR* header, LRESULT* result);
+  LRESULT OnWarnMissingAttachments(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -60,6 +65,7 @@ class CDlgComposeMore : public CTabPageSSL {
   std::vector<int> SelectedRows(const CSortListCtrl& list) const;
 
   ComposeContext context_;
+  std::vector<CString> m_missingAttachments;
 };
 
 }  // namespace torvane::compose

@@ -50,6 +50,7 @@ class MailingTestPage : public ComposeTestPage {
   }
   CWnd& PageWindow() override { return page_; }
   void ReloadRecipients(int list_no) override { page_.ReloadRecipients(list_no); }
+  BackgroundCall& RecipientRead() override { return page_.RecipientRead(); }
   HWND FocusControl() override { return ::GetDlgItem(page_.m_hWnd, IDC_TEST_TARGET); }
 
  private:

@@ -128,7 +128,8 @@ BOOL CDlgCompose::SaveComposeJob() {
     return FALSE;
   }
   job.Modified = NowText();
-  SaveJob(job);
+  // Without an account or a list to fill in, the job's settings are not written: that is said, not passed over.
+  const bool job_saved = SaveJob(job) != 0;
   if (!SaveJobMessage(message)) {
     MessageBox(L"The message could not be saved: the job's file cannot be written.", nullptr, MB_OK | MB_ICONERROR);
     return FALSE;
@@ -136,6 +137,12 @@ BOOL CDlgCompose::SaveComposeJob() {
   stored_format_ = m_nFormat;
   m_pageHtml->ReloadWorkingCopy();
 
+  if (!job_saved) {
+    MessageBox(L"The job's settings could not be saved: it needs a mailing account and a recipients list.", nullptr,
+               MB_OK | MB_ICONERROR);
+    GetDlgItem(job.AccountNo == 0 ? IDC_COMPOSE_FROM : IDC_COMPOSE_TO)->SetFocus();
+    return FALSE;
+  }
   if (job.AccountNo == 0) {
     GetDlgItem(IDC_COMPOSE_FROM)->SetFocus();
     return FALSE;
@@ -159,6 +166,9 @@ bool CDlgCompose::CloseCompose() {
   // The stored format decides: a body the saved job uses is never reset, whatever the window shows.
   if (!context_.read_only) ResetUnusedBody(context_.files, stored_format_);
   RemoveWorkingFiles(context_.files);
+  // A read of the test page's recipient still waiting would hold the window open until it ends; what it brings is
+  // dropped.
+  m_pageTest->RecipientRead().Cancel();
   EndDialog(IDOK);
   return true;
 }

@@ -26,8 +26,7 @@ void CDlgComposeText::DoDataExchange(CDataExchange* dx) {
 
 BOOL CDlgComposeText::OnInitDialog() {
   CTabPageSSL::OnInitDialog();
-  anchoring_.dialog = m_hWnd;
-  ::GetClientRect(m_hWnd, &anchoring_.last_client);
+  anchoring_.Start(m_hWnd);
   anchoring_.AddControl(::GetDlgItem(m_hWnd, IDC_COMPOSE_TEXT_BODY), AnchorTop | AnchorLeft | AnchorRight | AnchorBottom);
   // The core reads any of the four encodings; its narrow text is UTF-8.
   m_strText = CString::FromUtf8(velnor::ReadTextFile(context_.files.working_text));

@@ -1,6 +1,6 @@
 #include "torvane/compose/job_exclude_dlg.h"
 
-#include "torvane/compose/host_path.h"
+#include "platform/win32/host_paths.h"
 #include "torvane/main/window_text.h"
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/data_exchange.h"
@@ -52,7 +52,8 @@ void CDlgJobExclude::OnImport() {
 }
 
 void CDlgJobExclude::AddFile(const CString& path) {
-  const CString host_path = CString::FromUtf8(HostPath(path));
+  const CString host_path = CString::FromUtf8(platform::win32::ToHostPath(path));
+  if (host_path.IsEmpty()) return;
   for (int line = 0; line < m_listFiles.GetCount(); ++line) {
     if (m_listFiles.GetText(line).CompareNoCase(host_path) == 0) return;
   }

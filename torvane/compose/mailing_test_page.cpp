@@ -9,6 +9,7 @@
 #include "torvane/resource/compose_html_ids.h"
 #include "torvane/resource/resource.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -20,8 +21,10 @@ BEGIN_MESSAGE_MAP(CDlgComposeTest, CDialog)
   ON_BN_CLICKED(IDC_STEP_NEXT, OnStepNext)
   ON_BN_CLICKED(IDC_STEP_LAST, OnStepLast)
   ON_MESSAGE(kSendDone, OnSendDone)
+  ON_MESSAGE(kShowFirstRecipient, OnShowFirstRecipient)
   ON_WM_SETCURSOR()
   ON_WM_SIZE()
+  ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CDlgComposeTest::CDlgComposeTest() : CDialog(IDD_COMPOSE_TEST) {}
@@ -34,8 +37,7 @@ void CDlgComposeTest::DoDataExchange(CDataExchange* dx) {
 
 BOOL CDlgComposeTest::OnInitDialog() {
   CDialog::OnInitDialog();
-  m_anchoring.dialog = m_hWnd;
-  GetClientRect(&m_anchoring.last_client);
+  m_anchoring.Start(m_hWnd);
   m_anchoring.AddControl(::GetDlgItem(m_hWnd, IDC_TEST_LOG), AnchorTop | AnchorLeft | AnchorRight | AnchorBottom);
   // The compose window's page is narrower than the template: the target and the result give up the width, the
   // buttons and the counter keep to the right edge.
@@ -66,38 +68,51 @@ void CDlgComposeTest::ClearResult() {
 
 void CDlgComposeTest::ReloadRecipients(int list_no) {
   if (IsSending()) return;
+  // A read of the list before is given up: what it brings would be of a list no longer shown.
+  const bool was_reading = IsReading();
+  m_read.Cancel();
   m_list = torvane::RecipientsListRecord{};
   if (!torvane::LoadRecipientsList(list_no, &m_list)) return;
   m_nPosition = 0;
   // Loading the list shows its first recipient without choosing it: the job's file stays as it is (a job that is
-  // being sent is not written at all).
+  // being sent is not written at all). The given-up read's wait unwinds first.
+  if (was_reading) {
+    PostMessage(kShowFirstRecipient);
+    return;
+  }
   ShowRecipient(kFirstRecipient, false);
+}
+
+LRESULT CDlgComposeTest::OnShowFirstRecipient(WPARAM, LPARAM) {
+  ShowRecipient(kFirstRecipient, false);
+  return 0;
 }
 
 void CDlgComposeTest::StepTestRecipient(int step) { ShowRecipient(step, true); }
 
 void CDlgComposeTest::ShowRecipient(int step, bool choose) {
-  // A step dispatches messages while it reads; a click meanwhile must not start another on the open list.
-  if (m_stepping || IsSending()) return;
-  m_stepping = true;
+  // One read at a time; a click meanwhile does not start another.
+  if (IsReading() || IsSending()) return;
   ClearResult();
-  CString target;
-  const RecipientStep done = StepRecipient(m_list, m_nPosition, step, DispatchOneMessage,
-                                           [&](torvane::RecipientsListRecord& list) {
-                                             target = CString::FromUtf8(torvane::FormatNamedAddress(
-                                                 list.current_name, list.current_address));
-                                             if (choose) torvane::StoreRecipientFields("", list, m_nJobNo);
-                                           });
-  m_stepping = false;
-  if (!done.opened) return;
+  const auto read = std::make_shared<RecipientStepRead>(m_list, m_nPosition, step);
+  const HWND page = m_hWnd;
+  // Given up (Escape, the window closing, another list loaded): nothing of it is shown or stored.
+  if (!m_read.Run([read] { read->Run(); })) return;
+  if (!::IsWindow(page) || m_hWnd != page || !read->done().opened) return;
+  const torvane::RecipientsListRecord& list = read->list();
+  m_nPosition = read->index();
+  m_list.total = list.total;
   SetDlgItemText(IDC_STEP_COUNTER, CounterText(m_nPosition, m_list.total));
-  if (!done.read) return;
-  m_strTarget = target;
+  if (!read->done().read) return;
+  if (choose) torvane::StoreRecipientFields("", list, m_nJobNo);
+  m_strTarget = CString::FromUtf8(torvane::FormatNamedAddress(list.current_name, list.current_address));
   m_editTarget.SetText(m_strTarget);
 }
 
 void CDlgComposeTest::SendTestMessage() {
   if (IsSending()) return CancelSend();
+  // The recipient the test would take is still being read.
+  if (IsReading()) return;
   SetDlgItemText(IDC_TEST_RESULT, L"");
   if (!UpdateData(TRUE)) return;
   const std::string address = torvane::NormalizeAddress(m_strTarget.ToUtf8());
@@ -124,6 +139,12 @@ LRESULT CDlgComposeTest::OnSendDone(WPARAM posted, LPARAM) {
 
 BOOL CDlgComposeTest::OnSetCursor(CWnd* window, UINT, UINT) {
   // While sending, the wait cursor everywhere but over Cancel, which stays clickable.
-  if (m_send.SetCursor(window ? window->GetSafeHwnd() : nullptr)) return TRUE;
+  if (SetWaitCursorWhileRunning(m_read) || m_send.SetCursor(window ? window->GetSafeHwnd() : nullptr)) return TRUE;
   return static_cast<BOOL>(Default());
+}
+
+void CDlgComposeTest::OnDestroy() {
+  // A page that goes while its read waits stops waiting; the read ends unobserved.
+  m_read.Cancel();
+  CDialog::OnDestroy();
 }

@@ -1,6 +1,8 @@
 // The compose window's "Mailing Test" page: one message of the job, personalised as the preview's recipient, sent
 // to a typed address (or one taken from the job's list by stepping through it), with the SMTP session shown. The
-// send runs on its own thread; meanwhile "Start" reads "Cancel" and the window stays responsive.
+// send runs on its own thread; meanwhile "Start" reads "Cancel" and the window stays responsive. A step's read of the
+// list (its source may be a slow or locked database) runs on a thread of its own too, with the wait cursor; what it
+// found shows only while the page lives and still holds the list the read was of.
 #pragma once
 
 #include "platform/ui/dialog.h"
@@ -9,6 +11,7 @@
 #include "torvane/controls/edit_prompt.h"
 #include "torvane/controls/foo_button.h"
 #include "torvane/core/store/recipients_list_file.h"
+#include "torvane/dialogs/background_call.h"
 
 #include <functional>
 
@@ -16,6 +19,8 @@ class CDlgComposeTest : public CDialog {
  public:
   // Posted by the send's thread when it is done.
   static constexpr UINT kSendDone = WM_APP + 0x131;
+  // Posted to itself when a list was loaded while a read of the list before still waited.
+  static constexpr UINT kShowFirstRecipient = WM_APP + 0x134;
 
   CDlgComposeTest();
 
@@ -37,6 +42,10 @@ class CDlgComposeTest : public CDialog {
   // Gives up a running send; its result is dropped.
   void CancelSend();
   bool IsSending() const { return m_send.IsSending(); }
+  // A step's read of the list, on a thread of its own. Given up (Escape, the window closing), nothing of it is shown
+  // or stored.
+  BackgroundCall& RecipientRead() { return m_read; }
+  bool IsReading() const { return m_read.IsRunning(); }
 
  protected:
   BOOL OnInitDialog() override;
@@ -48,8 +57,10 @@ class CDlgComposeTest : public CDialog {
   void OnStepNext() { StepTestRecipient(1); }
   void OnStepLast() { StepTestRecipient(2); }
   LRESULT OnSendDone(WPARAM posted, LPARAM);
+  LRESULT OnShowFirstRecipient(WPARAM, LPARAM);
   BOOL OnSetCursor(CWnd* window, UINT hit, UINT message);
   void OnSize(UINT type, int cx, int cy);
+  void OnDestroy();
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -60,5 +71,5 @@ class CDlgComposeTest : public CDialog {
   CXEditPrompt m_editTarget;
   CExtFooButton m_buttonClear;
   TestSendPanel m_send;
-  bool m_stepping = false;
+  BackgroundCall m_read;
 };

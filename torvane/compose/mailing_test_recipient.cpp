@@ -40,13 +40,7 @@ RecipientStep StepRecipient(torvane::RecipientsListRecord& list, int& index, int
   return result;
 }
 
-void DispatchOneMessage() {
-  MSG message;
-  if (!::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) return;
-  if (message.message == WM_QUIT) {
-    ::PostQuitMessage(static_cast<int>(message.wParam));
-    return;
-  }
-  ::TranslateMessage(&message);
-  ::DispatchMessageW(&message);
+RecipientStepRead::RecipientStepRead(const torvane::RecipientsListSettings& settings, int index, int step)
+    : index_(index), step_(step) {
+  static_cast<torvane::RecipientsListSettings&>(list_) = settings;
 }

@@ -28,5 +28,21 @@ RecipientStep StepRecipient(torvane::RecipientsListRecord& list, int& index, int
                             const std::function<void()>& pump = nullptr,
                             const std::function<void(torvane::RecipientsListRecord&)>& on_read = nullptr);
 
-// Dispatches one waiting window message, if any.
-void DispatchOneMessage();
+// A step read on a thread of its own. It holds its own copy of the list's settings, since the window may load another
+// list while the read waits, and keeps what it found for the window to show once it is back.
+class RecipientStepRead {
+ public:
+  RecipientStepRead(const torvane::RecipientsListSettings& settings, int index, int step);
+  void Run() { done_ = StepRecipient(list_, index_, step_); }
+
+  const RecipientStep& done() const { return done_; }
+  // The index after the step, and the list as the read left it: its total and, when read, the record's values.
+  int index() const { return index_; }
+  const torvane::RecipientsListRecord& list() const { return list_; }
+
+ private:
+  torvane::RecipientsListRecord list_;
+  int index_;
+  int step_;
+  RecipientStep done_;
+};

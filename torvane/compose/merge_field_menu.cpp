@@ -9,7 +9,19 @@
 
 namespace torvane::compose {
 
-std::vector<MergeFieldItem> MergeFieldItems(int job_no) {
+std::vector<std::string> SavedListColumns(int job_no) {
+  std::vector<std::string> columns;
+  JobRecord job;
+  RecipientsListRecord list;
+  if (LoadJob(job_no, &job) && LoadRecipientsList(job.RcptlistNo, &list) &&
+      OpenRecipientSource(list, SourceTotal::kSkip)) {
+    columns = list.column_names;
+  }
+  CloseRecipientSource(list);
+  return columns;
+}
+
+std::vector<MergeFieldItem> MergeFieldItems(const std::vector<std::string>& columns) {
   std::vector<MergeFieldItem> items{{kUnsubscribeLinkItem, L"Unsubscribe Link"},
                                     {kSubscribeLinkItem, L"Subscribe Link"},
                                     {0, {}}};
@@ -19,15 +31,8 @@ std::vector<MergeFieldItem> MergeFieldItems(int job_no) {
   for (const std::string& name : names) items.push_back({id++, CString::FromUtf8("[%" + name + "%]")});
   if (!names.empty()) items.push_back({0, {}});
 
-  JobRecord job;
-  RecipientsListRecord list;
-  if (LoadJob(job_no, &job) && LoadRecipientsList(job.RcptlistNo, &list) && OpenRecipientSource(list)) {
-    id = kFirstColumnItem;
-    for (const std::string& column : list.column_names) {
-      items.push_back({id++, CString::FromUtf8("(%" + column + "%)")});
-    }
-    CloseRecipientSource(list);
-  }
+  id = kFirstColumnItem;
+  for (const std::string& column : columns) items.push_back({id++, CString::FromUtf8("(%" + column + "%)")});
   return items;
 }
 

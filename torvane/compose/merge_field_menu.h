@@ -4,6 +4,7 @@
 
 #include "platform/ui/cstring.h"
 
+#include <string>
 #include <vector>
 
 namespace torvane::compose {
@@ -20,8 +21,14 @@ struct MergeFieldItem {
   CString text;     // the menu text, which is also the text inserted
 };
 
+// The column names of the recipients list saved with the job; none when its source cannot be opened. It opens the
+// source (perhaps a slow server) and touches no window, so that it can run on a thread of its own.
+std::vector<std::string> SavedListColumns(int job_no);
+
 // The items in menu order, separators included: after the two links, and after the global fields when there are
-// any. The columns are those of the list saved with the job.
-std::vector<MergeFieldItem> MergeFieldItems(int job_no);
+// any; then the columns given.
+std::vector<MergeFieldItem> MergeFieldItems(const std::vector<std::string>& columns);
+// The same with the columns of the list saved with the job.
+inline std::vector<MergeFieldItem> MergeFieldItems(int job_no) { return MergeFieldItems(SavedListColumns(job_no)); }
 
 }  // namespace torvane::compose

@@ -29,6 +29,12 @@ bool ControlAnchoring::ReadRect(HWND control, RECT* rect) const {
   return true;
 }
 
+void ControlAnchoring::Start(HWND dialog_window) {
+  dialog = dialog_window;
+  last_client = RECT{};
+  if (dialog) ::GetClientRect(dialog, &last_client);
+}
+
 BOOL ControlAnchoring::AddControl(HWND control, DWORD flags) {
   AnchoredControl node{control, flags, {}};
   if (!ReadRect(control, &node.rect)) return FALSE;

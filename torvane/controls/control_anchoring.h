@@ -1,6 +1,6 @@
 // ControlAnchoring: keeps a resizable dialog's controls at their distances from the edges they are anchored to.
-// The dialog sets its window and client rectangle, adds its controls with anchor flags, and calls Reposition from
-// WM_SIZE (and CaptureRects when something else has moved the controls).
+// The dialog starts it on its window, adds its controls with anchor flags, and calls Reposition from WM_SIZE (and
+// CaptureRects when something else has moved the controls).
 #pragma once
 
 #include <windows.h>
@@ -29,6 +29,8 @@ class ControlAnchoring {
   HWND dialog = nullptr;
   RECT last_client{};  // the client rectangle of the previous Reposition
 
+  // Follows the dialog from its current client rectangle; a null dialog leaves the record not started.
+  void Start(HWND dialog_window);
   // Follows the control from its current place; FALSE when its rectangle cannot be read.
   BOOL AddControl(HWND control, DWORD flags);
   // Re-reads every control's rectangle (a control that cannot be read keeps its old one).

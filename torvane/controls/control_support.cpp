@@ -30,4 +30,9 @@ BOOL MakeControlFont(CFont* font, const WCHAR* face, int height, int weight, BYT
   return font->CreateFontIndirect(&log);
 }
 
+BOOL CreateLabelFont(CFont& font) {
+  font.DeleteObject();
+  return MakeControlFont(&font, L"Arial", 14, FW_BOLD, DEFAULT_CHARSET, DEFAULT_PITCH | FF_SWISS);
+}
+
 }  // namespace torvane

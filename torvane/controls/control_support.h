@@ -18,4 +18,8 @@ bool RegisterControlClass(const WCHAR* name, UINT style, const WCHAR* cursor);
 // A font of the given face, height and weight, default width, no italics, in charset and pitch_and_family.
 BOOL MakeControlFont(CFont* font, const WCHAR* face, int height, int weight, BYTE charset, BYTE pitch_and_family);
 
+// Arial, 14 pixels, bold, in any charset (a sans-serif face where Arial is missing): the windows' field labels.
+// A font the object held before is deleted first.
+BOOL CreateLabelFont(CFont& font);
+
 }  // namespace torvane

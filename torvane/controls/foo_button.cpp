@@ -2,6 +2,8 @@
 
 #include "platform/ui/win_app.h"
 
+#include <algorithm>
+
 int CExtFooButton::s_instances = 0;
 HMODULE CExtFooButton::s_msimg32 = nullptr;
 CExtFooButton::GradientFillFn CExtFooButton::s_gradientFill = nullptr;
@@ -11,6 +13,9 @@ namespace {
 
 constexpr int kDropPartWidth = 18;  // a press in the rightmost pixels presses the drop-down part
 constexpr COLORREF kLinkColour = 0xE00000;
+constexpr int kArrowGap = 4;     // between a label and the drop-down arrow beside it
+constexpr int kArrowWidth = 6;
+constexpr int kArrowInset = 10;  // an arrow at the right edge starts this far from it
 
 // A pen selected for the holder's life.
 class SelectedPen {
@@ -192,8 +197,9 @@ void CExtFooButton::DrawItem(LPDRAWITEMSTRUCT item) {
   if (!IsMark()) DrawFace(dc, rect, state);
   int text_left = DrawBitmap(dc, client, state);
   if (IsMark()) text_left = DrawMark(dc, rect, text_left, state);
-  DrawArrow(dc, client, state);
-  const int caption_right = DrawCaption(dc, client, text_left, state);
+  int label_right = client.right;
+  const int caption_right = DrawCaption(dc, client, text_left, state, &label_right);
+  DrawArrow(dc, client, state, label_right);
   if (!m_bNoFace && !m_bFlat && m_nFocusStyle != 0 && (state & ODS_FOCUS)) {
     RECT focus{text_left + 4, client.top + 4, caption_right - 4, client.bottom - 4};
     ::DrawFocusRect(dc, &focus);
@@ -315,13 +321,16 @@ int CExtFooButton::DrawMark(HDC dc, const RECT& rect, int left, UINT state) {
   return mark.right;
 }
 
-void CExtFooButton::DrawArrow(HDC dc, const RECT& client, UINT state) {
+void CExtFooButton::DrawArrow(HDC dc, const RECT& client, UINT state, int label_right) {
   if (!m_bArrowMark && !m_bSplitMenu) return;
   const int colour = m_bLinkLook ? COLOR_HOTLIGHT : (state & ODS_DISABLED) ? COLOR_GRAYTEXT : COLOR_BTNTEXT;
   {
     SelectedPen pen(dc, PS_INSIDEFRAME, 1, ::GetSysColor(colour));
     const int p = (state & ODS_SELECTED) || m_bDropPressed ? 1 : 0;
-    const int x = client.right - 10 + p, y = client.bottom - 8 + p;
+    // On the label's middle line: right after the label, or in the split part at the right edge.
+    const int edge = client.right - kArrowInset;
+    const int x = (ArrowBesideLabel() ? std::min(label_right + kArrowGap, edge) : edge) + p;
+    const int y = client.top + (client.bottom - client.top - 3) / 2 + p;
     Line(dc, x, y, x + 5, y);
     Line(dc, x + 1, y + 1, x + 4, y + 1);
     Line(dc, x + 2, y + 2, x + 3, y + 2);
@@ -332,8 +341,8 @@ void CExtFooButton::DrawArrow(HDC dc, const RECT& client, UINT state) {
   }
 }
 
-int CExtFooButton::DrawCaption(HDC dc, const RECT& client, int left, UINT state) {
-  int right = client.right - (m_bArrowMark ? 6 : m_bSplitMenu ? 12 : 0);
+int CExtFooButton::DrawCaption(HDC dc, const RECT& client, int left, UINT state, int* label_right) {
+  int right = client.right - (m_bSplitMenu ? 12 : m_bArrowMark ? kArrowInset + 1 : 0);
   if (!m_bShowText) return right;
   if (!m_bCentreText) left += 5;
   if (right - left <= 0) return right;
@@ -350,11 +359,16 @@ int CExtFooButton::DrawCaption(HDC dc, const RECT& client, int left, UINT state)
   const int text_width = measured.right - measured.left, text_height = measured.bottom - measured.top;
   RECT caption{left, client.top + (client.bottom - client.top - text_height) / 2, right, 0};
   caption.bottom = caption.top + text_height;
-  if (m_bCentreText && text_width < right - left) {
+  if (m_bCentreText && ArrowBesideLabel() && text_width < right - left) {
+    // The label and its arrow centred together over the whole width.
+    caption.left += (client.right - left - text_width - kArrowGap - kArrowWidth) / 2;
+    caption.right = caption.left + text_width;
+  } else if (m_bCentreText && text_width < right - left) {
     const int inset = (right - left - text_width) / 2;
     caption.left += inset;
     caption.right -= inset;
   }
+  if (label_right) *label_right = std::min<int>(caption.left + text_width, right);
   if (!IsMark() && !m_bNoFace && !m_bLinkLook && !m_bDropPressed && (state & ODS_SELECTED)) ::OffsetRect(&caption, 1, 1);
   const int old_mode = ::SetBkMode(dc, TRANSPARENT);
   const COLORREF old_colour = ::GetTextColor(dc);

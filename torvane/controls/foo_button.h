@@ -68,8 +68,11 @@ class CExtFooButton : public CButton {
   void DrawGradient(HDC dc, const RECT& rect, COLORREF colour);
   int DrawBitmap(HDC dc, const RECT& client, UINT state);
   int DrawMark(HDC dc, const RECT& rect, int left, UINT state);
-  void DrawArrow(HDC dc, const RECT& client, UINT state);
-  int DrawCaption(HDC dc, const RECT& client, int left, UINT state);
+  // A drop-down arrow without a split part goes right after the label (label_right), centred with it.
+  bool ArrowBesideLabel() const { return m_bArrowMark && !m_bSplitMenu; }
+  void DrawArrow(HDC dc, const RECT& client, UINT state, int label_right);
+  // The caption's right bound; label_right, when given, receives where the label's text ends.
+  int DrawCaption(HDC dc, const RECT& client, int left, UINT state, int* label_right = nullptr);
   void DrawDefaultFrame(HDC dc, const RECT& rect, UINT state);
 
   static int s_instances;

@@ -26,6 +26,7 @@ CString GlyphText(WCHAR glyph, UINT code_page) {
 BEGIN_MESSAGE_MAP(JMatrixCtrl, CWnd)
   ON_WM_TIMER()
   ON_WM_PAINT()
+  ON_MESSAGE(WM_PRINTCLIENT, OnPrintClient)
 END_MESSAGE_MAP()
 
 bool JMatrixCtrl::Layer::Make(CDC* like, CFont* font, int width, int height) {
@@ -338,4 +339,12 @@ void JMatrixCtrl::OnPaint() {
   CRect client;
   GetClientRect(&client);
   paint.BitBlt(0, 0, client.Width(), client.Height(), &frame_.dc, 0, 0, SRCCOPY);
+}
+
+LRESULT JMatrixCtrl::OnPrintClient(WPARAM dc, LPARAM) {
+  if (!frame_.dc.m_hDC) return 0;
+  CRect client;
+  GetClientRect(&client);
+  ::BitBlt(reinterpret_cast<HDC>(dc), 0, 0, client.Width(), client.Height(), frame_.dc.m_hDC, 0, 0, SRCCOPY);
+  return 0;
 }

@@ -49,6 +49,8 @@ class JMatrixCtrl : public CWnd {
  protected:
   void OnTimer(UINT_PTR id);
   void OnPaint();
+  // The frame as the screen shows it, into the given context (a print of the window and its parent).
+  LRESULT OnPrintClient(WPARAM dc, LPARAM flags);
   DECLARE_MESSAGE_MAP()
 
  private:

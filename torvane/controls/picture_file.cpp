@@ -1,6 +1,6 @@
 #include "torvane/controls/picture_file.h"
 
-#include "platform/win32/wide_text.h"
+#include "platform/win32/host_paths.h"
 
 #include <objbase.h>
 #include <wincodec.h>
@@ -26,16 +26,6 @@ class ComPtr {
   T* p_ = nullptr;
 };
 
-// The Windows form of a path of the core.
-std::u16string WindowsPath(std::string_view path) {
-  const std::string unix_path(path);
-  WCHAR* dos = wine_get_dos_file_name(unix_path.c_str());
-  if (!dos) return platform::win32::Widen(path);
-  std::u16string result(reinterpret_cast<const char16_t*>(dos));
-  ::HeapFree(::GetProcessHeap(), 0, dos);
-  return result;
-}
-
 }  // namespace
 
 HBITMAP LoadPictureFile(std::string_view path) {
@@ -47,7 +37,7 @@ HBITMAP LoadPictureFile(std::string_view path) {
     ComPtr<IWICBitmapDecoder> decoder;
     ComPtr<IWICBitmapFrameDecode> frame;
     ComPtr<IWICFormatConverter> converter;
-    const std::u16string file = WindowsPath(path);
+    const std::u16string file = platform::win32::ToWindowsPath(path);
     UINT width = 0, height = 0;
     if (SUCCEEDED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                      reinterpret_cast<void**>(factory.put()))) &&

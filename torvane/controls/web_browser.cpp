@@ -2,6 +2,8 @@
 
 #include "platform/html_engine/html_engine.h"
 #include "platform/ui/gdi.h"
+#include "platform/win32/host_paths.h"
+#include "torvane/core/text/web_text.h"
 
 #include <poll.h>
 
@@ -82,23 +84,9 @@ std::string EngineUri(const CString& url) {
   if (!drive_path && (text.empty() || text[0] != '/')) return text;
   std::string unix_path = text;
   if (drive_path) {
-    if (char* converted = wine_get_unix_file_name(url.GetString())) {
-      unix_path = converted;
-      HeapFree(GetProcessHeap(), 0, converted);
-    }
+    if (std::string converted = platform::win32::ToHostPath(url.GetString()); !converted.empty()) unix_path = converted;
   }
-  std::string uri = "file://";
-  static const char kHex[] = "0123456789ABCDEF";
-  for (unsigned char ch : unix_path) {
-    if (isalnum(ch) || std::string_view("/-._~").find(static_cast<char>(ch)) != std::string_view::npos) {
-      uri += static_cast<char>(ch);
-    } else {
-      uri += '%';
-      uri += kHex[ch >> 4];
-      uri += kHex[ch & 15];
-    }
-  }
-  return uri;
+  return "file://" + torvane::PercentEncode(unix_path, "/");
 }
 
 unsigned ModifierState() {

@@ -4,6 +4,7 @@
 #include "platform/ui/message_map.h"
 #include "torvane/core/program/localisation.h"
 #include "torvane/core/store/account_file.h"
+#include "torvane/core/store/record_names.h"
 #include "torvane/dialogs/store_files.h"
 #include "torvane/main/window_text.h"
 #include "torvane/resource/resource.h"
@@ -160,9 +161,9 @@ bool CDlgAccount::CheckSmtpSettings() {
 
 bool CDlgAccount::SaveAccountFromEditor() {
   if (!UpdateData(TRUE) || !CheckSenderInfo() || !CheckSmtpSettings() || !m_pageMore.UpdateData(TRUE)) return false;
-  const FieldCheck connections = CheckMaxConnection(m_pageMore.m_fields.max_connection);
-  if (!connections.Passed()) {
-    PointAtField(kPageAdvanced, connections, false);
+  const FieldCheck numbers = CheckAdvancedFields(m_pageMore.m_fields);
+  if (!numbers.Passed()) {
+    PointAtField(kPageAdvanced, numbers, false);
     return false;
   }
   m_strAccountName.Trim();
@@ -170,7 +171,7 @@ bool CDlgAccount::SaveAccountFromEditor() {
     m_editAccountName.Flash();
     return false;
   }
-  if (OtherAccountNamed(m_strAccountName, m_nAccountNo)) {
+  if (torvane::NameInUse(torvane::kDefaultNameAccount, m_strAccountName.ToUtf8(), m_nAccountNo)) {
     ShowAccountMessage(L"This Account Name is already existed!");
     m_editAccountName.Flash();
     return false;
@@ -190,10 +191,7 @@ bool CDlgAccount::SaveAccountFromEditor() {
 }
 
 void CDlgAccount::TestSmtpSettings() {
-  if (m_detect.IsRunning()) {
-    m_detect.Cancel();
-    return;
-  }
+  if (CancelWhileRunning(m_detect)) return;
   if (!CheckSmtpSettings()) return;
   // Meanwhile OK waits for the test.
   HWND ok = ::GetDlgItem(m_hWnd, IDOK);
@@ -206,9 +204,7 @@ void CDlgAccount::TestSmtpSettings() {
 }
 
 BOOL CDlgAccount::OnSetCursor(CWnd* window, UINT hit, UINT message) {
-  if (!m_detect.IsRunning()) return CDialog::OnSetCursor(window, hit, message);
-  ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
-  return TRUE;
+  return SetWaitCursorWhileRunning(m_detect) ? TRUE : CDialog::OnSetCursor(window, hit, message);
 }
 
 void CDlgAccount::OnOK() {
@@ -218,10 +214,7 @@ void CDlgAccount::OnOK() {
 
 // Escape or the close box while the test runs give up the test, not the editor.
 void CDlgAccount::OnCancel() {
-  if (m_detect.IsRunning()) {
-    m_detect.Cancel();
-    return;
-  }
+  if (CancelWhileRunning(m_detect)) return;
   RemovePop3Mailboxes(m_pageMore.m_createdMailboxes);
   CDialog::OnCancel();
 }

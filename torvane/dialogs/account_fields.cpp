@@ -5,6 +5,7 @@
 #include "torvane/core/text/address.h"
 #include "torvane/resource/resource.h"
 
+#include <climits>
 #include <vector>
 
 namespace {
@@ -14,6 +15,12 @@ bool IsAddress(const CString& text) { return !torvane::NormalizeAddress(text.ToU
 FieldCheck Fail(int control_id, const WCHAR* message = nullptr) { return {control_id, message}; }
 
 }  // namespace
+
+bool IsBlankPassword(const CString& password) {
+  CString trimmed = password;
+  trimmed.Trim();
+  return trimmed.IsEmpty();
+}
 
 AccountFields AccountFieldsOf(const torvane::AccountRecord& a) {
   AccountFields f;
@@ -53,20 +60,6 @@ torvane::AccountRecord AccountRecordOf(int account_no, const AccountFields& f) {
   return a;
 }
 
-int OtherAccountNamed(const CString& name, int own_number) {
-  std::vector<torvane::AccountRecord> accounts;
-  torvane::ListAccounts(&accounts);
-  CString key = name;
-  key.MakeLower();
-  for (const auto& other : accounts) {
-    CString other_key = CString::FromUtf8(other.AccountName);
-    other_key.MakeLower();
-    // The first account of that name decides, as a look-up by name would find it.
-    if (other_key == key) return other.AccountNo == own_number ? 0 : other.AccountNo;
-  }
-  return 0;
-}
-
 FieldCheck CheckSenderFields(SenderFields& fields) {
   fields.name.Trim();
   if (fields.name.IsEmpty()) return Fail(IDC_SENDER_NAME);
@@ -92,13 +85,33 @@ FieldCheck CheckSmtpFields(SmtpFields& fields, SmtpCheckOrder order) {
   if (fields.port < 1 || fields.port > 65535) return Fail(IDC_SMTP_PORT);
   fields.login.Trim();
   if (fields.authentication && fields.login.IsEmpty()) return Fail(IDC_SMTP_LOGIN);
-  fields.password.Trim();
-  if (fields.authentication && fields.password.IsEmpty()) return Fail(IDC_SMTP_PASSWORD);
+  if (fields.authentication && IsBlankPassword(fields.password)) return Fail(IDC_SMTP_PASSWORD);
   return {};
 }
 
-FieldCheck CheckMaxConnection(int max_connection) {
-  return max_connection < 1 ? Fail(IDC_MAX_CONNECTION) : FieldCheck{};
+std::span<const AdvancedNumberRule, kAdvancedNumberCount> AdvancedNumberRules() {
+  using F = AdvancedFields;
+  static constexpr AdvancedNumberRule kRules[] = {
+      {IDC_MAX_CONNECTION, IDC_SPIN_MAX_CONNECTION, &F::max_connection, 1, 1024, 1024,
+       L"Max Connection must be a number from 1 to 1024."},
+      {IDC_RETRY_TIMES, IDC_SPIN_RETRY_TIMES, &F::retry_times, 0, 1000, 32,
+       L"The retry times must be a number from 0 to 1000."},
+      {IDC_RETRY_INTERVAL, IDC_SPIN_RETRY_INTERVAL, &F::retry_interval, 0, 527040, 65535,
+       L"The retry interval must be a number from 0 to 527040."},
+      {IDC_PAUSE_NUMBER, IDC_SPIN_PAUSE_NUMBER, &F::pause_number, 0, INT_MAX, 65535,
+       L"The number of messages between pauses must be 0 or more."},
+      {IDC_PAUSE_INTERVAL, IDC_SPIN_PAUSE_INTERVAL, &F::pause_interval, 30, INT_MAX, 65535,
+       L"A pause must last 30 minutes or more."},
+  };
+  return kRules;
+}
+
+FieldCheck CheckAdvancedFields(const AdvancedFields& fields) {
+  for (const AdvancedNumberRule& rule : AdvancedNumberRules()) {
+    const int value = fields.*rule.field;
+    if (value < rule.min || value > rule.max) return Fail(rule.control_id, rule.message);
+  }
+  return {};
 }
 
 ServerTestRun::Work SmtpTestWork(const SmtpFields& fields) {

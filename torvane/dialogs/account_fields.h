@@ -6,6 +6,7 @@
 #include "torvane/core/store/account_file.h"
 #include "torvane/dialogs/server_test_run.h"
 
+#include <span>
 #include <string>
 
 struct FieldCheck {
@@ -28,7 +29,7 @@ struct SmtpFields {
   int ssl = 0;
   int authentication = 1;
   CString login;
-  CString password;
+  CString password;  // never trimmed: blanks at its ends are part of it
 };
 
 // New accounts start with these (the wizard's starting values; the editor's too when its number has no account).
@@ -52,17 +53,31 @@ struct AccountFields {
 AccountFields AccountFieldsOf(const torvane::AccountRecord& account);
 torvane::AccountRecord AccountRecordOf(int account_no, const AccountFields& fields);
 
+// Passwords are kept exactly as typed; one of blanks alone (or none) is a slip that the checks refuse.
+bool IsBlankPassword(const CString& password);
+
 // The wizard tests the mailbox before the server, the editor the server first.
 enum class SmtpCheckOrder { kMailboxFirst, kServerFirst };
 
 FieldCheck CheckSenderFields(SenderFields& fields);
 FieldCheck CheckSmtpFields(SmtpFields& fields, SmtpCheckOrder order);
-// A thread count below one would never send anything.
-FieldCheck CheckMaxConnection(int max_connection);
+// The rule of the advanced numbers, shared by the editor's OK, the wizard's Finish and the spin controls: a value
+// outside its range is refused (its field named, with a message saying the range), never changed behind the user's
+// back. The lower bounds are what works (a thread count below one never sends) and the spins' minimums; the upper
+// bounds are what the store reads back unchanged.
+struct AdvancedNumberRule {
+  int control_id;
+  int spin_id;
+  int AdvancedFields::*field;
+  int min, max;
+  int spin_max;  // the arrows stop here; typing may go on up to max
+  const WCHAR* message;
+};
+inline constexpr size_t kAdvancedNumberCount = 5;
+std::span<const AdvancedNumberRule, kAdvancedNumberCount> AdvancedNumberRules();
+FieldCheck CheckAdvancedFields(const AdvancedFields& fields);
 // The usual port of a plain or an encrypted connection to an SMTP server.
 inline int SmtpPortFor(int ssl) { return ssl ? 465 : 25; }
-// The account whose name equals the name in any case, other than the account numbered own_number; 0 when none.
-int OtherAccountNamed(const CString& name, int own_number);
 
 // The SMTP settings test of Detect, to run on a ServerTestRun (it holds copies of the fields).
 ServerTestRun::Work SmtpTestWork(const SmtpFields& fields);

@@ -5,7 +5,6 @@
 #include "platform/ui/win_app.h"
 #include "torvane/core/program/localisation.h"
 #include "torvane/core/store/account_file.h"
-#include "torvane/core/store/data_folder.h"
 #include "torvane/dialogs/account_editor.h"
 #include "torvane/dialogs/new_account_wizard.h"
 #include "torvane/dialogs/running_job_use.h"
@@ -128,18 +127,8 @@ void CDlgMailingAccountList::OnDeleteAccounts() {
   const std::vector<int> rows = SelectedRows(m_listAccounts);
   if (rows.empty()) return;
   // Its workers would quit and leave the job "sending" for ever: the job is named and nothing is deleted.
-  for (int row : rows) {
-    const int number = static_cast<int>(m_listAccounts.GetRowUserData(row));
-    const RunningJobUse use =
-        RunningJobUsing([number](const torvane::JobRecord& job) { return job.AccountNo == number; });
-    if (!use.job_no) continue;
-    AfxMessageBox(CString::Formatted(L"The mailing account \"%s\" is used by the running job \"%s\". Pause the job "
-                                     L"before deleting the account.",
-                                     m_listAccounts.GetItemText(row, kNameColumn).GetString(),
-                                     CString::FromUtf8(use.job_name).GetString()),
-                  MB_OK | MB_ICONINFORMATION);
-    return;
-  }
+  const auto sends_with = [](const torvane::JobRecord& job, int number) { return job.AccountNo == number; };
+  if (RefuseWhileRunningJobUses(m_listAccounts, rows, L"mailing account", sends_with)) return;
   CString question = CString::Formatted(L"Are you sure to delete selected %d mailing account(s)?",
                                         static_cast<int>(rows.size()));
   for (int row : rows) {
@@ -147,11 +136,10 @@ void CDlgMailingAccountList::OnDeleteAccounts() {
     question += m_listAccounts.GetItemText(row, kNameColumn);
   }
   if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-  for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
-    const int number = static_cast<int>(m_listAccounts.GetRowUserData(*row));
-    UpdateAccountRow(number, kRemoveRow);
-    RemoveStoreFile(torvane::DataFilePath("", ".acc", number, torvane::kJobsFolder));
-  }
+  if (RefuseWhileRunningJobUses(m_listAccounts, rows, L"mailing account", sends_with)) return;
+  const CString kept = DeleteRowObjects(m_listAccounts, rows, torvane::DeleteAccount,
+                                        [this](int number) { UpdateAccountRow(number, kRemoveRow); });
+  if (!kept.IsEmpty()) AfxMessageBox(L"These mailing accounts could not be deleted:" + kept, MB_OK | MB_ICONERROR);
 }
 
 void CDlgMailingAccountList::OnListDoubleClick(NMHDR*, LRESULT* result) {

@@ -100,11 +100,10 @@ void AdvancedControls::Exchange(CDataExchange* dx, AdvancedFields& fields) {
 }
 
 void AdvancedControls::SetUp(CWnd* page) {
-  SetUpSpin(page, max_connection, IDC_SPIN_MAX_CONNECTION, IDC_MAX_CONNECTION, 1, 2048);
-  SetUpSpin(page, retry_times, IDC_SPIN_RETRY_TIMES, IDC_RETRY_TIMES, 0, 32);
-  SetUpSpin(page, retry_interval, IDC_SPIN_RETRY_INTERVAL, IDC_RETRY_INTERVAL, 0, 65535);
-  SetUpSpin(page, pause_number, IDC_SPIN_PAUSE_NUMBER, IDC_PAUSE_NUMBER, 0, 65535);
-  SetUpSpin(page, pause_interval, IDC_SPIN_PAUSE_INTERVAL, IDC_PAUSE_INTERVAL, 30, 65535);
+  const auto rules = AdvancedNumberRules();
+  for (size_t i = 0; i < rules.size(); ++i) {
+    SetUpSpin(page, spins[i], rules[i].spin_id, rules[i].control_id, rules[i].min, rules[i].spin_max);
+  }
   if (!add_mailbox.m_hWnd) add_mailbox.SubclassDlgItem(IDC_BOUNCED_ADD, page);
   if (!bounced_to.m_hWnd) bounced_to.SubclassDlgItem(IDC_BOUNCED_TO, page);
   ShowAddPicture();

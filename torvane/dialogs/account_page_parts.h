@@ -31,7 +31,8 @@ struct SmtpControls {
 struct AdvancedControls {
   CComboBox bounced_to;
   CExtFooButton add_mailbox;
-  CSpinButtonCtrl max_connection, retry_times, retry_interval, pause_number, pause_interval;
+  // One per advanced number, in the order of AdvancedNumberRules.
+  CSpinButtonCtrl spins[kAdvancedNumberCount];
   void Exchange(CDataExchange* dx, AdvancedFields& fields);
   // The spins with their fields and ranges, the "+" button's picture, the POP3 mailboxes in the combo. Before the
   // page's first exchange: taking a range would move the values shown.

@@ -21,3 +21,21 @@ class BackgroundCall {
   bool running_ = false;
   bool cancelled_ = false;
 };
+
+// What a window does while it waits on a call (a BackgroundCall or a ServerTestRun) in its own message loop.
+// In OnSetCursor: the wait cursor over the window while the call runs; true when it was set (the handler then
+// returns TRUE instead of the default handling).
+template <class Call>
+bool SetWaitCursorWhileRunning(const Call& call) {
+  if (!call.IsRunning()) return false;
+  ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+  return true;
+}
+// Escape, Cancel, the close box or the test's button pressed again while the call runs give up the call, not the
+// window: true when it did (the handler then stops).
+template <class Call>
+bool CancelWhileRunning(Call& call) {
+  if (!call.IsRunning()) return false;
+  call.Cancel();
+  return true;
+}

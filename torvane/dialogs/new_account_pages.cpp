@@ -42,7 +42,7 @@ BOOL CDlgNewAccountBegin::CheckNewAccountName() {
     m_editAccountName.Flash();
     return FALSE;
   }
-  if (OtherAccountNamed(m_strAccountName, 0)) {
+  if (torvane::NameInUse(torvane::kDefaultNameAccount, m_strAccountName.ToUtf8(), 0)) {
     ShowAccountMessage(L"This Account Name is already existed!");
     m_editAccountName.Flash();
     return FALSE;
@@ -89,9 +89,7 @@ LRESULT CDlgNewAccountSmtp::OnWizardNext() {
 
 // Cancel while the settings are being tried gives up the test, not the wizard.
 BOOL CDlgNewAccountSmtp::OnQueryCancel() {
-  if (!m_sheet.IsTesting()) return TRUE;
-  m_sheet.CancelTest();
-  return FALSE;
+  return !m_sheet.CancelTest();
 }
 
 // A port typed by hand gives way to the usual one of the chosen connection.
@@ -132,15 +130,14 @@ void CDlgNewAccountMore::OnAddMailboxClicked() {
   UpdateData(FALSE);
 }
 
-BOOL CDlgNewAccountMore::ClampAdvancedSettings() {
+BOOL CDlgNewAccountMore::CheckAdvancedSettings() {
   if (!m_hWnd) return TRUE;
   if (!UpdateData(TRUE)) return FALSE;
-  AdvancedFields& f = m_fields;
-  if (IsOptionalMark(f.bounced_to)) f.bounced_to.Empty();
-  if (f.max_connection <= 0) f.max_connection = 1;
-  if (f.pause_number < 0) f.pause_number = 0;
-  if (f.pause_interval <= 0) f.pause_interval = 1;
-  if (f.retry_times < 0) f.retry_times = 0;
-  if (f.retry_interval <= 0) f.retry_interval = 1;
-  return TRUE;
+  if (IsOptionalMark(m_fields.bounced_to)) m_fields.bounced_to.Empty();
+  const FieldCheck check = CheckAdvancedFields(m_fields);
+  if (check.Passed()) return TRUE;
+  m_sheet.SetActivePage(this);
+  if (check.message) ShowAccountMessage(check.message);
+  GotoDlgCtrl(GetDlgItem(check.control_id));
+  return FALSE;
 }

@@ -16,7 +16,7 @@ BEGIN_MESSAGE_MAP(CDlgNewAccount, CWizardSheet)
 END_MESSAGE_MAP()
 
 CDlgNewAccount::CDlgNewAccount(CWnd* parent)
-    : CWizardSheet(L"Create Mailing Account", "CDlgNewAccount", parent),
+    : CWizardSheet(L"Create Mailing Account", "DlgNewAccount", parent),
       m_pageBegin(*this),
       m_pageInfo(*this),
       m_pageSmtp(*this),
@@ -66,10 +66,7 @@ BOOL CDlgNewAccount::CheckSmtpSettings() {
 }
 
 void CDlgNewAccount::TestSmtpSettings() {
-  if (m_detect.IsRunning()) {
-    m_detect.Cancel();
-    return;
-  }
+  if (CancelWhileRunning(m_detect)) return;
   if (!CheckSmtpSettings()) return;
   // Meanwhile the wizard cannot move on.
   if (!RunFromButton(m_detect, m_pageSmtp.GetDlgItem(IDC_SMTP_DETECT)->m_hWnd,
@@ -82,14 +79,12 @@ void CDlgNewAccount::TestSmtpSettings() {
 }
 
 BOOL CDlgNewAccount::OnSetCursor(CWnd* window, UINT hit, UINT message) {
-  if (!m_detect.IsRunning()) return CWizardSheet::OnSetCursor(window, hit, message);
-  ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
-  return TRUE;
+  return SetWaitCursorWhileRunning(m_detect) ? TRUE : CWizardSheet::OnSetCursor(window, hit, message);
 }
 
 bool CDlgNewAccount::FinishWizard() {
   if (m_detect.IsRunning()) return false;
-  if (!CheckSenderInfo() || !CheckSmtpSettings() || !m_pageMore.ClampAdvancedSettings()) return false;
+  if (!CheckSenderInfo() || !CheckSmtpSettings() || !m_pageMore.CheckAdvancedSettings()) return false;
   AccountFields fields{m_pageBegin.m_strAccountName, m_pageBegin.m_nMethod, m_pageInfo.m_fields, m_pageSmtp.m_fields,
                        m_pageMore.m_fields};
   torvane::AccountRecord account = AccountRecordOf(0, fields);

@@ -82,9 +82,9 @@ class CDlgNewAccountMore : public CWizardPage {
   // The POP3 mailboxes "+" created: a cancelled wizard removes them.
   std::vector<int> m_createdMailboxes;
 
-  // Finish's last step: "<Optional>" means no bounced-to mailbox; numbers that would stop the sending are raised
-  // to the least that works.
-  BOOL ClampAdvancedSettings();
+  // Finish's last step: "<Optional>" means no bounced-to mailbox; a number outside its range (CheckAdvancedFields)
+  // keeps the wizard here with its field named.
+  BOOL CheckAdvancedSettings();
 
  protected:
   BOOL OnInitDialog() override;
@@ -122,7 +122,8 @@ class CDlgNewAccount : public CWizardSheet {
   // again, Escape or Cancel give up the test), the outcome shown and the field it blames flashed.
   void TestSmtpSettings();
   bool IsTesting() const { return m_detect.IsRunning(); }
-  void CancelTest() { m_detect.Cancel(); }
+  // Gives up a test that runs: true when one did.
+  bool CancelTest() { return CancelWhileRunning(m_detect); }
 
  protected:
   bool FinishWizard() override;

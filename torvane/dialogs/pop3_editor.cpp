@@ -6,6 +6,7 @@
 #include "torvane/core/binding/pop3_session.h"
 #include "torvane/core/program/localisation.h"
 #include "torvane/core/store/pop3_mailbox_file.h"
+#include "torvane/dialogs/account_fields.h"
 #include "torvane/main/window_text.h"
 #include "torvane/resource/resource.h"
 
@@ -83,13 +84,12 @@ BOOL CDlgPop3::CheckPop3Fields() {
   m_strPop3Mailbox.Trim();
   m_strPop3Server.Trim();
   m_strLoginAcc.Trim();
-  m_strLoginPwd.Trim();
-  const std::pair<int, const CString*> required[] = {{IDC_POP3_MAILBOX, &m_strPop3Mailbox},
-                                                     {IDC_POP3_SERVER, &m_strPop3Server},
-                                                     {IDC_POP3_LOGIN, &m_strLoginAcc},
-                                                     {IDC_POP3_PASSWORD, &m_strLoginPwd}};
-  for (const auto& [id, text] : required) {
-    if (!text->IsEmpty()) continue;
+  const std::pair<int, bool> required[] = {{IDC_POP3_MAILBOX, m_strPop3Mailbox.IsEmpty()},
+                                           {IDC_POP3_SERVER, m_strPop3Server.IsEmpty()},
+                                           {IDC_POP3_LOGIN, m_strLoginAcc.IsEmpty()},
+                                           {IDC_POP3_PASSWORD, IsBlankPassword(m_strLoginPwd)}};
+  for (const auto& [id, missing] : required) {
+    if (!missing) continue;
     PromptField(id)->Flash();
     return FALSE;
   }
@@ -109,10 +109,7 @@ void CDlgPop3::OnSslClicked() {
 }
 
 void CDlgPop3::OnDetect() {
-  if (m_detect.IsRunning()) {
-    m_detect.Cancel();
-    return;
-  }
+  if (CancelWhileRunning(m_detect)) return;
   if (!CheckPop3Fields()) return;
   HWND ok = ::GetDlgItem(m_hWnd, IDOK);
   const bool finished = RunFromButton(
@@ -128,9 +125,7 @@ void CDlgPop3::OnDetect() {
 }
 
 BOOL CDlgPop3::OnSetCursor(CWnd* window, UINT hit, UINT message) {
-  if (!m_detect.IsRunning()) return CDialog::OnSetCursor(window, hit, message);
-  ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
-  return TRUE;
+  return SetWaitCursorWhileRunning(m_detect) ? TRUE : CDialog::OnSetCursor(window, hit, message);
 }
 
 void CDlgPop3::OnOK() {
@@ -161,10 +156,7 @@ void CDlgPop3::OnOK() {
 
 // Escape or the close box while the test runs give up the test, not the dialog.
 void CDlgPop3::OnCancel() {
-  if (m_detect.IsRunning()) {
-    m_detect.Cancel();
-    return;
-  }
+  if (CancelWhileRunning(m_detect)) return;
   CDialog::OnCancel();
 }
 

@@ -25,8 +25,9 @@ class CDlgPop3 : public CDialog {
   int m_bRemoveAll = 0;
   int m_bAutoRetrieve = 1;
 
-  // The required fields (address, server, login, password) hold text once trimmed, and the port is one a server can
-  // listen on; the first that fails is flashed (or focused) without a message.
+  // The required fields (address, server, login, password) hold text, and the port is one a server can listen on;
+  // the first that fails is flashed (or focused) without a message. All but the password are trimmed: its blanks
+  // are part of it.
   BOOL CheckPop3Fields();
 
   CXEditPrompt* PromptField(int control_id);

@@ -1,5 +1,6 @@
 #include "torvane/dialogs/running_job_use.h"
 
+#include "platform/ui/win_app.h"
 #include "torvane/core/engine/send_engine.h"
 
 #include <mutex>
@@ -18,4 +19,20 @@ RunningJobUse RunningJobUsing(const std::function<bool(const torvane::JobRecord&
     if (torvane::LoadJob(job_no, &job) && uses(job)) return {job_no, job.JobName};
   }
   return {};
+}
+
+bool RefuseWhileRunningJobUses(const CSortListCtrl& list, const std::vector<int>& rows, const WCHAR* what,
+                               const std::function<bool(const torvane::JobRecord&, int number)>& uses) {
+  for (int row : rows) {
+    const int number = static_cast<int>(list.GetRowUserData(row));
+    const RunningJobUse use = RunningJobUsing([&](const torvane::JobRecord& job) { return uses(job, number); });
+    if (!use.job_no) continue;
+    AfxMessageBox(CString::Formatted(L"The %s \"%s\" is used by the running job \"%s\".\r\nPause that job before "
+                                     L"deleting it.",
+                                     what, list.GetItemText(row, 0).GetString(),
+                                     CString::FromUtf8(use.job_name).GetString()),
+                  MB_OK | MB_ICONINFORMATION);
+    return true;
+  }
+  return false;
 }

@@ -2,10 +2,13 @@
 // make its workers quit and leave the job "sending" for ever, so the managers refuse and name the job.
 #pragma once
 
+#include "platform/ui/cstring.h"
+#include "torvane/controls/sort_list_ctrl.h"
 #include "torvane/core/store/job_file.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 struct RunningJobUse {
   int job_no = 0;  // 0: no running job uses it
@@ -14,3 +17,9 @@ struct RunningJobUse {
 
 // The first job running now (in the order the jobs were started) whose stored record passes `uses`.
 RunningJobUse RunningJobUsing(const std::function<bool(const torvane::JobRecord&)>& uses);
+
+// A manager's Delete, before the question and again after Yes (a job may have started while the question waited):
+// when a running job uses the object of one of the rows (`uses` with the job and the row's data), a message names
+// the object (its kind, `what`, and the row's first cell) and the job, and the answer is true: nothing is deleted.
+bool RefuseWhileRunningJobUses(const CSortListCtrl& list, const std::vector<int>& rows, const WCHAR* what,
+                               const std::function<bool(const torvane::JobRecord&, int number)>& uses);

@@ -1,13 +1,22 @@
 #include "torvane/dialogs/store_files.h"
 
-#include "torvane/core/store/data_folder.h"
-
-#include <cerrno>
-#include <unistd.h>
-
-// The paths are the core's (UTF-8, POSIX): removed with the system call, not through Win32's drive letters.
-bool RemoveStoreFile(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
+#include "torvane/core/store/pop3_mailbox_file.h"
 
 void RemovePop3Mailboxes(const std::vector<int>& numbers) {
-  for (int number : numbers) RemoveStoreFile(torvane::DataFilePath("", ".pop", number, torvane::kJobsFolder));
+  for (int number : numbers) torvane::DeletePop3Mailbox(number);
+}
+
+CString DeleteRowObjects(const CSortListCtrl& list, const std::vector<int>& rows,
+                         const std::function<bool(int number)>& remove,
+                         const std::function<void(int number)>& remove_row) {
+  CString kept;
+  for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+    const int number = static_cast<int>(list.GetRowUserData(*row));
+    if (remove(number)) {
+      remove_row(number);
+    } else {
+      kept = L"\r\n" + list.GetItemText(*row, 0) + kept;
+    }
+  }
+  return kept;
 }

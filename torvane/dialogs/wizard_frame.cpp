@@ -37,6 +37,34 @@ CString SectionText(const char* english, const std::string& section) {
   return CString::FromUtf8(torvane::LangString(english, section));
 }
 
+// The caption of a dialog template, classic or extended; empty without one.
+CString TemplateCaption(const DLGTEMPLATE* dialog_template) {
+  if (!dialog_template) return {};
+  const auto* at = reinterpret_cast<const WORD*>(dialog_template);
+  const bool extended = at[0] == 1 && at[1] == 0xFFFF;
+  // The fixed part is 13 words in the extended form, 9 in the classic one.
+  at += extended ? 13 : 9;
+  // The menu, then the window class: none (a 0 word), an ordinal (0xFFFF and a word) or a string.
+  for (int field = 0; field < 2; ++field) {
+    if (*at == 0xFFFF) {
+      at += 2;
+      continue;
+    }
+    while (*at) ++at;
+    ++at;
+  }
+  return CString(reinterpret_cast<const WCHAR*>(at));
+}
+
+// The title the system shows for the page: the one it was given, else its template's caption.
+CString PageTitle(const CPropertyPage& page) {
+  const PROPSHEETPAGEW& description = page.m_psp;
+  if ((description.dwFlags & PSP_USETITLE) && description.pszTitle && !IS_INTRESOURCE(description.pszTitle)) {
+    return description.pszTitle;
+  }
+  return TemplateCaption(CDialog::LoadTemplate(page.m_nIDTemplate));
+}
+
 }  // namespace
 
 HFONT WizardPageFont() {
@@ -70,17 +98,40 @@ BEGIN_MESSAGE_MAP(CWizardSheet, CPropertySheet)
 END_MESSAGE_MAP()
 
 CWizardSheet::CWizardSheet(const WCHAR* caption, std::string language_section, CWnd* parent)
-    : CPropertySheet(caption, parent), section_(std::move(language_section)) {
+    : CPropertySheet(caption, parent), section_(std::move(language_section)), english_caption_(caption) {
   SetWizardMode();
   // The system gives Help a place of its own only when it is shown; Cancel moves into that place.
   m_psh.dwFlags |= PSH_HASHELP;
 }
 
+INT_PTR CWizardSheet::DoModal() {
+  const int count = GetPageCount();
+  std::vector<PROPSHEETPAGEW> given;
+  page_titles_.clear();
+  page_titles_.reserve(count);
+  for (int i = 0; i < count; ++i) {
+    given.push_back(GetPage(i)->m_psp);
+    CString title = PageTitle(*GetPage(i));
+    if (title.IsEmpty()) title = english_caption_;
+    page_titles_.push_back(CString::FromUtf8(torvane::LangString(title.ToUtf8(), section_)));
+  }
+  for (int i = 0; i < count; ++i) {
+    PROPSHEETPAGEW& description = GetPage(i)->m_psp;
+    description.dwFlags |= PSP_USETITLE;
+    description.pszTitle = page_titles_[i].GetString();
+  }
+  const INT_PTR result = CPropertySheet::DoModal();
+  // A later run translates the pages' own titles again, in the language of that time.
+  for (int i = 0; i < count; ++i) {
+    GetPage(i)->m_psp.dwFlags = given[i].dwFlags;
+    GetPage(i)->m_psp.pszTitle = given[i].pszTitle;
+  }
+  return result;
+}
+
 BOOL CWizardSheet::OnInitDialog() {
   torvane::TranslateDialog(m_hWnd, {}, section_);
   const BOOL result = CPropertySheet::OnInitDialog();
-  // The system captions the sheet in its own start.
-  SetWindowText(CString::FromUtf8(torvane::LangString(GetWindowText().ToUtf8(), section_)));
   const CString ok = SectionText("OK", section_);
   const CString cancel_text = SectionText("Cancel", section_);
   const CString next_text = SectionText("Next", section_);

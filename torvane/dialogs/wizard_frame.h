@@ -8,6 +8,7 @@
 #include "torvane/controls/vista_bar.h"
 
 #include <string>
+#include <vector>
 
 // The two fonts are made on first use and kept for the program's run: every page of every wizard shares them.
 HFONT WizardPageFont();
@@ -27,6 +28,10 @@ class CWizardSheet : public CPropertySheet {
 
   const std::string& LanguageSection() const { return section_; }
 
+  // The system captions a wizard with the title of the page it shows, at each page: every page is given its title
+  // (its template's caption, or the sheet's when it has none) translated in the sheet's section before the run.
+  INT_PTR DoModal() override;
+
  protected:
   BOOL OnInitDialog() override;
   // The wizard's checks, then its work (storing, or keeping values for the caller). False keeps the sheet open on
@@ -38,6 +43,9 @@ class CWizardSheet : public CPropertySheet {
 
  private:
   std::string section_;
+  CString english_caption_;
+  // The pages' translated titles; the system reads them when it makes the sheet.
+  std::vector<CString> page_titles_;
 };
 
 // Where a page stands decides the buttons it shows when it becomes active.

@@ -1,5 +1,5 @@
-// The menu commands' icons: one image list for the whole program, with parallel lists of the command id and of the
-// source (the icon file, or the resource id as decimal text) of each image.
+// The menu commands' icons: one image list, with parallel lists of the command id and of the source (the icon file,
+// or the resource id as decimal text) of each image.
 #pragma once
 
 #include "platform/ui/cstring.h"
@@ -8,18 +8,15 @@
 #include <vector>
 
 struct CIconCache {
+  // The index of key's image, -1 when the cache has none.
+  int Find(int key) const;
+  // The index of key's image, loaded from icon_file (its first icon) or, without a file, from the program's icon
+  // resource numbered key; -1 when no icon could be loaded.
+  int Add(const WCHAR* icon_file, int key);
+
   CImageList images;
   int icon_width = 16;
   int icon_height = 16;
   std::vector<int> keys;
   std::vector<CString> texts;
 };
-
-// The one cache, built before the program starts and gone at exit.
-extern CIconCache IconCache;
-
-// The index of key's image, -1 when the cache has none.
-int IconCacheFind(int key);
-// The index of key's image, loaded from icon_file (its first icon) or, without a file, from the program's icon
-// resource numbered key; -1 when no icon could be loaded.
-int IconCacheAdd(const WCHAR* icon_file, int key);

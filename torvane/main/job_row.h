@@ -23,7 +23,7 @@ inline constexpr std::array<JobListColumn, kJobListColumns> kJobListColumnSet = 
     {"Modified", 70},
     {"Progress", 70},
     {"Total", 70},
-    {"Succeeded", 65},
+    {"Succeeded", 75},  // its heading is the widest of the counts
     {"Failed", 65},
     {"Skipped", 65},
 }};

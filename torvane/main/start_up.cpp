@@ -2,6 +2,7 @@
 
 #include "torvane/core/program/paths.h"
 #include "torvane/core/program/product.h"
+#include "torvane/core/program/settings.h"
 #include "torvane/core/store/account_file.h"
 #include "torvane/core/store/data_folder.h"
 #include "torvane/core/store/ini_access.h"
@@ -68,7 +69,7 @@ bool PrepareProgramDataFolder() {
 }
 
 void CreateFirstRunPresets() {
-  if (ReadIniInt("System", "Setup", 0, DataPath(".ini")) != 0) return;
+  if (ReadSetting(kSettingSetup) != 0) return;
   const FirstRunPresets presets = ReadFirstRunPresets();
 
   AccountRecord account;

@@ -3,11 +3,12 @@
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/win_app.h"
+#include "platform/win32/posted_folding.h"
 #include "torvane/controls/custom_tab_ctrl.h"
 #include "torvane/controls/menu_items.h"
 #include "torvane/core/engine/send_engine.h"
 #include "torvane/core/program/product.h"
-#include "torvane/core/store/ini_access.h"
+#include "torvane/core/program/settings.h"
 #include "torvane/main/panes/torvane_dlg_job.h"
 #include "torvane/main/panes/torvane_dlg_log.h"
 #include "torvane/main/panes/torvane_dlg_rpt.h"
@@ -19,9 +20,6 @@ namespace {
 // The smallest client area the window can be sized to.
 constexpr int kMinClientWidth = 690;
 constexpr int kMinClientHeight = 500;
-
-// Set at start, cleared by the main window's first paint.
-bool g_firstPaint = true;
 
 }  // namespace
 
@@ -112,6 +110,8 @@ BOOL CTorvaneDlg::OnInitDialog() {
   SetUpPaneTabs();
   SetUpJobList();
   ListStoredJobs();
+  // Each worker posts a message sent after every message; the window needs only one at a time to look again.
+  platform::win32::FoldPostedMessages(m_hWnd, torvane::WM_JOB_MESSAGE_SENT);
   EnsureEngineStarted();
   UpdateWindowTitle();
   SetTimer(IDT_FIRST_RUN, 1000);
@@ -128,7 +128,9 @@ void CTorvaneDlg::OnDestroy() {
   KillTimer(IDT_LOG_RELAY);
   m_refreshTimerRunning = false;
   if (m_engineStarted) torvane::EngineTable().main_window.store(0);
-  if (m_chrome.m_hWnd) m_chrome.DestroyWindow();
+  platform::win32::StopFoldingPostedMessages(m_hWnd);
+  // The menus must not draw from the image list that goes with the window.
+  for (int command : m_menuIcons.keys) torvane::SetMenuCommandImage(command, {});
   CDialog::OnDestroy();
 }
 
@@ -173,9 +175,9 @@ void CTorvaneDlg::OnGetMinMaxInfo(MINMAXINFO* info) {
 }
 
 void CTorvaneDlg::OnPaint() {
-  if (g_firstPaint) {
-    g_firstPaint = false;
-    if (torvane::ReadIniInt("SYSTEM", "AutoMinimize", 0, torvane::SettingsFilePath()) != 0) {
+  if (m_firstPaint) {
+    m_firstPaint = false;
+    if (torvane::ReadSetting(torvane::kSettingAutoMinimize) != 0) {
       PostMessage(WM_COMMAND, ID_MAIN_HIDE);
     }
   }

@@ -8,6 +8,7 @@
 #include "torvane/controls/custom_tab_ctrl.h"
 #include "torvane/controls/sort_list_ctrl.h"
 #include "torvane/main/ext_dlg_function.h"
+#include "torvane/main/icon_cache.h"
 #include "torvane/main/job_row.h"
 #include "torvane/main/log_relay.h"
 #include "torvane/main/panes/torvane_dlg_job.h"
@@ -50,6 +51,7 @@ class CTorvaneDlg : public CDialog {
   CCustomTabCtrl& PaneTabs() { return m_tabPanes; }
   CImageList& JobStatusImages() { return m_imageJobStatus; }
   CExtDlgFunction& Chrome() { return m_chrome; }
+  CIconCache& MenuIcons() { return m_menuIcons; }
   CWnd* PaneWindow(Pane pane) const;
   // The job buttons and status text of the job shown last.
   const torvane::JobButtonStates& ShownJobButtons() const { return m_shownButtons; }
@@ -141,11 +143,16 @@ class CTorvaneDlg : public CDialog {
   void LayOutPanes();
   // The row's texts and image from the job and its stored totals.
   void FillJobRow(int row, const torvane::JobRecord& job);
-  void ApplyShownJob();
+  // The toolbar's job buttons and the status text of the shown job.
+  void ApplyShownButtons();
+  void RefreshShownJobOnTick(int job_no);
+  // Whether the panes show the job as the store has it now: the same job, status and workers. job gets what was read.
+  bool PanesShowAsStored(int job_no, torvane::JobRecord* job);
   void ShowPane(Pane pane);
   // The seams to the panes: made on the pane rectangle (-1 when one cannot be made), and told which job to show.
   int CreatePanes(const CRect& rect);
-  void ShowJobInPanes(int job_no);
+  void ShowJobInPanes(int job_no, bool workers_live);
+  static bool WorkersLive(int job_no, int status);
   // Only the report pane, as its tab is chosen: the other panes show the job already.
   void ShowReportInPane(int job_no);
   // The task text the user sees, loaded once the panes are built (a title change leaves it alone).
@@ -157,6 +164,8 @@ class CTorvaneDlg : public CDialog {
   // An engine message about the job: its row is filled at the next refresh tick, not at once.
   void MarkJobDirty(int job_no);
   void RefreshDirtyJobs();
+  // Lets the job's next progress post through to the window.
+  void TakeJobProgress(int job_no);
   // The rule of a job command for the selected job (torvane/main/job_commands.h).
   bool JobCommandAllowed(UINT command);
   void ShowTrayMenu();
@@ -170,6 +179,7 @@ class CTorvaneDlg : public CDialog {
   std::unique_ptr<CTorvaneDlgLog> m_pLogPane;
   std::unique_ptr<CTorvaneDlgRpt> m_pReportPane;
   CExtDlgFunction m_chrome;
+  CIconCache m_menuIcons;  // the images of the menu commands
   HACCEL m_hAccel = nullptr;
   CImageList m_imageJobStatus;
   CSortListCtrl m_listJobs;
@@ -177,8 +187,16 @@ class CTorvaneDlg : public CDialog {
   HICON m_hIcon;
   CStatic m_staticPanes;
   int m_keyNavPending = 0;
+  bool m_firstPaint = true;
 
   int m_shownJob = 0;
+  // What the panes were built for: a tick that finds the same rebuilds none of them.
+  struct PanesShow {
+    int job_no = -1;
+    int status = -1;
+    bool workers_live = false;
+    bool operator==(const PanesShow&) const = default;
+  } m_panesShow;
   torvane::JobButtonStates m_shownButtons;
   CString m_shownStatus;
   std::vector<int> m_dirtyJobs;  // in the order their first message came

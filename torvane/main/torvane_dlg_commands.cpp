@@ -64,7 +64,10 @@ void CTorvaneDlg::OnJobSend() {
   if (job_no == 0) return;
   // No account at start-up left the engine unstarted; the first send starts it.
   EnsureEngineStarted();
-  if (torvane::StartJob(job_no)) RefreshJobRow(job_no, kFillRow, TRUE);
+  if (!torvane::StartJob(job_no)) return;
+  // The engine's started message has shown the job already; a second showing would build the panes again.
+  torvane::JobRecord job;
+  if (!PanesShowAsStored(job_no, &job)) RefreshJobRow(job_no, kFillRow, TRUE);
 }
 
 void CTorvaneDlg::OnJobPause() {

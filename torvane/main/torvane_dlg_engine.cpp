@@ -3,10 +3,11 @@
 #include "torvane/main/torvane_dlg.h"
 
 #include "platform/ui/win_app.h"
+#include "platform/win32/posted_folding.h"
 #include "torvane/core/engine/send_engine.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/program/product.h"
-#include "torvane/core/store/ini_access.h"
+#include "torvane/core/program/settings.h"
 #include "torvane/main/dlg_close.h"
 #include "torvane/main/window_text.h"
 #include "torvane/resource/resource.h"
@@ -36,14 +37,18 @@ LRESULT CTorvaneDlg::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_TRAY_NOTIFY:
       ShowTrayMenu();
       break;
-    // Progress: each worker reports every message; the row follows at the refresh pace, not at the engine's.
+    // Progress: each worker reports every message, its posts folded until the refresh looked at the job; the row
+    // follows at the refresh pace, not at the engine's.
     case torvane::WM_JOB_REPORT_BUILT:
     case torvane::WM_JOB_WORKER_DONE:
     case torvane::WM_JOB_MESSAGE_SENT:
       MarkJobDirty(job_no);
       break;
     case torvane::WM_JOB_STARTED:
-      if (static_cast<int>(lparam) == kRemoveRow) std::erase(m_dirtyJobs, job_no);
+      if (static_cast<int>(lparam) == kRemoveRow) {
+        std::erase(m_dirtyJobs, job_no);
+        TakeJobProgress(job_no);
+      }
       RefreshJobRow(job_no, static_cast<int>(lparam), FALSE);
       break;
     case WM_HTML_LINK:
@@ -58,6 +63,14 @@ LRESULT CTorvaneDlg::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
 void CTorvaneDlg::MarkJobDirty(int job_no) {
   if (std::find(m_dirtyJobs.begin(), m_dirtyJobs.end(), job_no) == m_dirtyJobs.end()) m_dirtyJobs.push_back(job_no);
   if (!m_refreshTimerRunning) m_refreshTimerRunning = SetTimer(IDT_ENGINE_REFRESH, kEngineRefreshMs) != 0;
+  // Without a tick to look at the job, its next progress must come through.
+  if (!m_refreshTimerRunning) TakeJobProgress(job_no);
+}
+
+// The job's progress posts are folded from its first one until the window looks at the job (platform/win32/
+// posted_folding.h): looking after this reads everything stored before a post that was folded.
+void CTorvaneDlg::TakeJobProgress(int job_no) {
+  platform::win32::PostedMessageTaken(m_hWnd, torvane::WM_JOB_MESSAGE_SENT, static_cast<WPARAM>(job_no), 0);
 }
 
 // The rows of the jobs heard from are filled from the totals the engine keeps; the panes, the job buttons and the
@@ -67,8 +80,9 @@ void CTorvaneDlg::RefreshDirtyJobs() {
   jobs.swap(m_dirtyJobs);
   const int selected = SelectedJob();
   for (int job_no : jobs) {
+    TakeJobProgress(job_no);
     if (job_no == selected || job_no == m_shownJob) {
-      RefreshJobRow(job_no, kFillRow, FALSE);
+      RefreshShownJobOnTick(job_no);
       continue;
     }
     // Only the row: RefreshJobRow would show this job in the panes.
@@ -99,9 +113,9 @@ void CTorvaneDlg::OnTimer(UINT_PTR id) {
       KillTimer(IDT_JOBLIST_KEYNAV);
       break;
     case IDT_FIRST_RUN:
-      if (torvane::ReadIniInt("SYSTEM", "Setup", 0, torvane::SettingsFilePath()) == 0) {
+      if (torvane::ReadSetting(torvane::kSettingSetup) == 0) {
         PostMessage(WM_COMMAND, ID_JOB_NEW);
-        torvane::WriteIniInt("SYSTEM", "Setup", 1, torvane::SettingsFilePath());
+        torvane::WriteSetting(torvane::kSettingSetup, 1);
         KillTimer(IDT_FIRST_RUN);
       }
       break;
@@ -114,9 +128,9 @@ void CTorvaneDlg::OnTimer(UINT_PTR id) {
 BOOL CTorvaneDlg::PreTranslateMessage(MSG* msg) {
   if (m_hAccel && ::TranslateAcceleratorW(m_hWnd, m_hAccel, msg)) return TRUE;
   CExtStatusControlBar& status = m_chrome.m_wndStatusBar;
-  if (msg->message == WM_LBUTTONDBLCLK && status.m_hWnd && msg->hwnd == status.m_hWnd && m_chrome.m_nClockPane >= 0) {
+  if (msg->message == WM_LBUTTONDBLCLK && status.m_hWnd && msg->hwnd == status.m_hWnd) {
     CRect clock;
-    status.GetItemRect(m_chrome.m_nClockPane, &clock);
+    status.GetItemRect(CTorvaneStatusBar::kClockPane, &clock);
     const POINT at{static_cast<short>(LOWORD(msg->lParam)), static_cast<short>(HIWORD(msg->lParam))};
     if (clock.PtInRect(at)) {
       const bool data_folder = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;

@@ -1,9 +1,10 @@
 // The main window's job list: its columns and state images, the jobs found at start-up, and RefreshJobRow.
 #include "torvane/main/torvane_dlg.h"
 
+#include "torvane/core/engine/send_engine.h"
 #include "torvane/core/report/job_report.h"
 #include "torvane/core/store/job_file.h"
-#include "torvane/main/program_icons.h"
+#include "torvane/controls/program_icons.h"
 #include "torvane/resource/resource.h"
 
 namespace {
@@ -20,7 +21,7 @@ void CTorvaneDlg::SetUpJobList() {
   m_imageJobStatus.Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 8);
   for (const char* key : kJobStatusIconKeys) {
     // A missing icon leaves its image out, as the index file asks.
-    if (HICON icon = torvane::ExtractFirstIcon(torvane::ProgramIconFile(key))) {
+    if (HICON icon = torvane::LoadProgramIcon(key, 16)) {
       m_imageJobStatus.Add(icon);
       ::DestroyIcon(icon);
     }
@@ -34,16 +35,20 @@ void CTorvaneDlg::SetUpJobList() {
 }
 
 // A job left sending by an earlier run is no longer sending: it is stored as paused before anything can start it.
+// The rows are only filled; the panes show the selected job once, at the end.
 void CTorvaneDlg::ListStoredJobs() {
   std::vector<torvane::JobRecord> jobs;
   torvane::ListJobs(&jobs);
   for (const torvane::JobRecord& listed : jobs) {
     torvane::JobRecord job;
-    if (torvane::LoadJob(listed.JobNo, &job) && job.Status == torvane::kJobSending) {
+    if (!torvane::LoadJob(listed.JobNo, &job)) continue;
+    if (job.Status == torvane::kJobSending) {
       job.Status = torvane::kJobPaused;
       torvane::SaveJob(job);
     }
-    RefreshJobRow(listed.JobNo, kAddRow, TRUE);
+    const int row = m_listJobs.AddItem(L"JobName");
+    m_listJobs.SetRowUserData(row, static_cast<std::uint32_t>(listed.JobNo));
+    FillJobRow(row, job);
   }
   RefreshJobRow(jobs.empty() ? 0 : jobs.front().JobNo, kFillRow, TRUE);
 }
@@ -76,22 +81,61 @@ void CTorvaneDlg::RefreshJobRow(int job_no, int mode, BOOL select) {
 
   m_shownJob = job_no;
   m_shownStatus = job_no == 0 ? CString(L"Ready.") : CString::Formatted(L"Ready. [Job=%d]", job_no);
-  ApplyShownJob();
+  m_panesShow = PanesShow{job_no, read ? job.Status : -1, read && WorkersLive(job_no, job.Status)};
+  ShowJobInPanes(job_no, m_panesShow.workers_live);
+  ApplyShownButtons();
+}
+
+// A tick of a sending job: the panes are rebuilt only when the shown job's status or its workers' presence changed;
+// otherwise the row, the buttons and the report pane's figures follow, the preview keeps its page and its scroll.
+void CTorvaneDlg::RefreshShownJobOnTick(int job_no) {
+  const int row = m_listJobs.FindItemByData(static_cast<std::uint32_t>(job_no));
+  torvane::JobRecord job;
+  if (row < 0 || !PanesShowAsStored(job_no, &job)) {
+    RefreshJobRow(job_no, kFillRow, FALSE);
+    return;
+  }
+  FillJobRow(row, job);
+  if (m_pReportPane && m_pReportPane->m_hWnd && (m_pReportPane->GetStyle() & WS_VISIBLE) &&
+      !m_pReportPane->RefreshFigures()) {
+    MarkJobDirty(job_no);
+  }
+}
+
+bool CTorvaneDlg::PanesShowAsStored(int job_no, torvane::JobRecord* job) {
+  if (job_no != m_shownJob || !torvane::LoadJob(job_no, job)) return false;
+  return m_panesShow == PanesShow{job_no, job->Status, WorkersLive(job_no, job->Status)};
+}
+
+// A sending job has its workers, and asking the engine would wait for its lock, which a finishing job holds while it
+// counts its results.
+bool CTorvaneDlg::WorkersLive(int job_no, int status) {
+  return status == torvane::kJobSending || torvane::JobLiveThreads(job_no) > 0;
 }
 
 void CTorvaneDlg::FillJobRow(int row, const torvane::JobRecord& job) {
   torvane::ResultSummaryRecord summary;
-  const bool summary_read = torvane::LoadResultSummary(job.JobNo, &summary) != 0;
-  const auto texts = torvane::JobRowTexts(job, summary, summary_read);
-  for (int column = 0; column < torvane::kJobListColumns; ++column) {
-    m_listJobs.SetItemText(row, column, CString::FromUtf8(texts[column]));
+  // A report in use for more than a moment (a finishing job's tally, a release's write) is not waited for: the row
+  // keeps its texts until the next refresh, which looks again.
+  const int summary_read = torvane::TryLoadResultSummary(job.JobNo, &summary);
+  if (summary_read < 0) {
+    MarkJobDirty(job.JobNo);
+    return;
   }
-  m_listJobs.SetItemImage(row, 0, job.Status);
+  const auto texts = torvane::JobRowTexts(job, summary, summary_read != 0);
+  // Only the cells that changed: each change repaints the row, and a sending job changes two or three a tick.
+  for (int column = 0; column < torvane::kJobListColumns; ++column) {
+    const CString text = CString::FromUtf8(texts[column]);
+    if (m_listJobs.GetItemText(row, column) != text) m_listJobs.SetItemText(row, column, text);
+  }
+  LVITEMW image{};
+  image.mask = LVIF_IMAGE;
+  image.iItem = row;
+  if (!m_listJobs.GetItem(&image) || image.iImage != job.Status) m_listJobs.SetItemImage(row, 0, job.Status);
   ++m_rowRefreshes;
 }
 
-void CTorvaneDlg::ApplyShownJob() {
-  ShowJobInPanes(m_shownJob);
+void CTorvaneDlg::ApplyShownButtons() {
   CToolBar& toolbar = m_chrome.m_wndToolbar;
   if (toolbar.m_hWnd) {
     const std::pair<UINT, torvane::JobButtonState> buttons[] = {{ID_JOB_SEND, m_shownButtons.send},
@@ -103,12 +147,12 @@ void CTorvaneDlg::ApplyShownJob() {
     }
   }
   CExtStatusControlBar& status = m_chrome.m_wndStatusBar;
-  if (status.m_hWnd && m_chrome.m_nReadyPane >= 0) status.SetPaneText(m_chrome.m_nReadyPane, m_shownStatus);
+  if (status.m_hWnd) status.SetPaneText(CTorvaneStatusBar::kTextPane, m_shownStatus);
 }
 
 CString CTorvaneDlg::ShownStatusText() const {
   const CExtStatusControlBar& status = m_chrome.m_wndStatusBar;
-  if (status.m_hWnd && m_chrome.m_nReadyPane >= 0) return status.GetPaneText(m_chrome.m_nReadyPane);
+  if (status.m_hWnd) return status.GetPaneText(CTorvaneStatusBar::kTextPane);
   return m_shownStatus;
 }
 

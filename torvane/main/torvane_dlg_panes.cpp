@@ -1,7 +1,6 @@
 // The main window's panes: the task pane in the task bar, and the preview, report and log panes below the job list.
 #include "torvane/main/torvane_dlg.h"
 
-#include "torvane/core/engine/send_engine.h"
 #include "torvane/main/panes/torvane_dlg_job.h"
 #include "torvane/main/panes/torvane_dlg_left.h"
 #include "torvane/main/panes/torvane_dlg_log.h"
@@ -42,10 +41,8 @@ int CTorvaneDlg::CreatePanes(const CRect& rect) {
   return 0;
 }
 
-void CTorvaneDlg::ShowJobInPanes(int job_no) {
-  if (m_pPreviewPane && m_pPreviewPane->m_hWnd) {
-    m_pPreviewPane->ShowJob(job_no, job_no != 0 && torvane::JobLiveThreads(job_no) > 0);
-  }
+void CTorvaneDlg::ShowJobInPanes(int job_no, bool workers_live) {
+  if (m_pPreviewPane && m_pPreviewPane->m_hWnd) m_pPreviewPane->ShowJob(job_no, workers_live);
   // A hidden report pane is left alone: choosing its tab builds its page, and while a job sends the page would be built
   // from the whole report at every refresh for no one to see.
   if (m_pReportPane && m_pReportPane->m_hWnd && (m_pReportPane->GetStyle() & WS_VISIBLE)) {

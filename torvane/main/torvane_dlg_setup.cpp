@@ -3,10 +3,8 @@
 
 #include "platform/ui/win_app.h"
 #include "torvane/controls/menu_items.h"
-#include "torvane/core/program/localisation.h"
+#include "torvane/controls/program_icons.h"
 #include "torvane/core/program/product.h"
-#include "torvane/main/icon_cache.h"
-#include "torvane/main/program_icons.h"
 #include "torvane/main/window_text.h"
 #include "torvane/resource/resource.h"
 
@@ -28,7 +26,7 @@ constexpr CommandIcon kMenuIcons[] = {
 struct ToolbarEntry {
   int command;  // 0: a separator
   const char* key;
-  const char* text;
+  const char* text;  // English; the toolbar shows it translated
 };
 
 constexpr ToolbarEntry kToolbar[] = {
@@ -62,14 +60,11 @@ CRect ChildRect(CWnd* parent, UINT id) {
 }  // namespace
 
 int CTorvaneDlg::SetupMenuIcons() {
-  if (!IconCache.images.m_hImageList) {
-    IconCache.images.Create(IconCache.icon_width, IconCache.icon_height, ILC_COLOR32 | ILC_MASK, 1, 16);
+  for (const CommandIcon& icon : kMenuIcons) {
+    m_menuIcons.Add(CString::FromUtf8(torvane::ProgramIconFile(icon.key)), icon.command);
   }
   for (const CommandIcon& icon : kMenuIcons) {
-    IconCacheAdd(CString::FromUtf8(torvane::ProgramIconFile(icon.key)), icon.command);
-  }
-  for (const CommandIcon& icon : kMenuIcons) {
-    torvane::SetMenuCommandImage(icon.command, {IconCache.images.m_hImageList, IconCacheFind(icon.command)});
+    torvane::SetMenuCommandImage(icon.command, {m_menuIcons.images.m_hImageList, m_menuIcons.Find(icon.command)});
   }
   SetProp(torvane::kMenuXPProperty, reinterpret_cast<HANDLE>(1));
   HMENU menu = ::GetMenu(m_hWnd);
@@ -84,12 +79,11 @@ int CTorvaneDlg::SetupMenuIcons() {
 void CTorvaneDlg::AddToolbarButtons() {
   for (const ToolbarEntry& entry : kToolbar) {
     if (entry.command == 0) {
-      m_chrome.AddToolbarButton(0, nullptr, nullptr);
+      m_chrome.m_wndToolbar.AddButton(0, nullptr, nullptr);
       continue;
     }
     const CString file = CString::FromUtf8(torvane::ProgramIconFile(entry.key));
-    const CString text = CString::FromUtf8(torvane::LangString(entry.text, "TorvaneToolBar"));
-    m_chrome.AddToolbarButton(entry.command, file, text);
+    m_chrome.m_wndToolbar.AddButton(entry.command, file, CString::FromUtf8(entry.text));
   }
 }
 
@@ -97,14 +91,14 @@ int CTorvaneDlg::SetupToolbarAndPanes() {
   m_chrome.Attach(this);
   m_chrome.m_wndTray.Create(CString::FromUtf8(torvane::ExpandPlaceholders("(%Software%)")), m_hIcon);
 
-  m_chrome.CreateStatusBar();
-  CExtLed& led = m_chrome.m_wndLed;
+  m_chrome.m_wndStatusBar.CreateBar(this);
+  CExtLed& led = m_chrome.m_wndStatusBar.Led();
   led.m_bBlinking = 1;
   led.SetLed(CExtLed::kGreen, CExtLed::kLit, led.m_nExtraOffset);
   led.SetTimer(1, 1500);
 
   AddToolbarButtons();
-  m_chrome.CreateToolbar(kToolbarImageSize, kToolbarImageSize, 1);
+  m_chrome.m_wndToolbar.CreateBar(this, kToolbarImageSize, kToolbarImageSize, 1);
   CToolBar& toolbar = m_chrome.m_wndToolbar;
   toolbar.SendMessage(TB_HIDEBUTTON, ID_JOB_RESEND, TRUE);
   // The bars take their bands before the controls below them are measured.

@@ -75,7 +75,7 @@ void CTorvaneDlg::RetranslateWindow(const std::string& previous_language) {
   torvane::TranslateDialog(m_hWnd, previous_language, "TorvaneDlg");
   if (HMENU menu = ::GetMenu(m_hWnd)) RetranslateMenu(menu, previous_language);
   ShowWindow(SW_HIDE);
-  m_chrome.RetranslateToolbar();
+  m_chrome.m_wndToolbar.Retranslate();
   BringWindowToTop();
   ShowWindow(SW_SHOW);
   DrawMenuBar();

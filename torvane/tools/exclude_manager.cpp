@@ -45,7 +45,7 @@ BOOL CDlgExcludeManager::OnInitDialog() {
   m_tabs.AddPage(L"Possible Bounced", 3, &m_pageBounced);
   m_tabs.ActivatePage(0);
 
-  torvane::StartAnchoring(m_anchoring, *this);
+  m_anchoring.Start(m_hWnd);
   torvane::Anchor(m_anchoring, *this, IDC_HEADER_BAR, AnchorTop | AnchorLeft | AnchorRight);
   torvane::Anchor(m_anchoring, *this, IDC_TOOL_TABS, AnchorTop | AnchorLeft | AnchorRight | AnchorBottom);
   torvane::Anchor(m_anchoring, *this, IDCANCEL, AnchorTop | AnchorRight);

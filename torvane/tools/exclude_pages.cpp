@@ -1,6 +1,7 @@
 #include "torvane/tools/exclude_pages.h"
 
 #include "platform/ui/common_dialogs.h"
+#include "platform/win32/host_paths.h"
 #include "platform/ui/data_exchange.h"
 #include "torvane/core/report/job_report.h"
 #include "torvane/core/store/global_lists.h"
@@ -25,7 +26,7 @@ constexpr int kAnsiText = 0;
 constexpr size_t kSkippedShown = 10;
 
 void AnchorList(ControlAnchoring& anchoring, CWnd& page) {
-  torvane::StartAnchoring(anchoring, page);
+  anchoring.Start(page.m_hWnd);
   torvane::Anchor(anchoring, page, IDC_TOOL_LIST, kAllEdges);
 }
 
@@ -136,7 +137,7 @@ void CDlgExcludeManagerGlobal::OnDelete() {
 
 int CDlgExcludeManagerGlobal::ImportFile(const CString& path) {
   const torvane::ExcludeImport found =
-      torvane::ParseExcludeImport(velnor::ReadTextFile(torvane::HostPath(path)));
+      torvane::ParseExcludeImport(velnor::ReadTextFile(platform::win32::ToHostPath(path)));
   const std::string default_memo = "Imported from " + path.ToUtf8();
   int written = 0;
   for (const torvane::ExcludeImportEntry& entry : found.entries) {
@@ -167,7 +168,7 @@ void CDlgExcludeManagerGlobal::OnImport() {
 bool CDlgExcludeManagerGlobal::ExportFile(const CString& path) {
   std::string text = "Email Address\r\n";
   for (int row = 0; row < m_list.GetItemCount(); ++row) text += m_list.GetItemText(row, 0).ToUtf8() + "\r\n";
-  const std::string host_path = torvane::HostPath(path);
+  const std::string host_path = platform::win32::ToHostPath(path);
   if (!host_path.empty() && velnor::WriteTextFile(kAnsiText, false, host_path, text)) return true;
   MessageBox(L"The file could not be written:\r\n" + path, nullptr, MB_OK | MB_ICONWARNING);
   return false;

@@ -4,6 +4,7 @@
 #include "torvane/tools/csv_text.h"
 #include "torvane/tools/tool_support.h"
 #include "platform/utf16.h"
+#include "platform/win32/host_paths.h"
 #include "velnor/text_file.h"
 
 #include <algorithm>
@@ -77,7 +78,7 @@ int WriteExportFile(ExportSource& source, const ExportChoices& choices) {
   }
   const std::vector<CString> headings = source.Headings();
   if (columns.empty() || headings.empty()) return 0;
-  const std::string path = HostPath(choices.output_path);
+  const std::string path = platform::win32::ToHostPath(choices.output_path);
   if (path.empty()) return 0;
 
   velnor::CTextFileWrite file;

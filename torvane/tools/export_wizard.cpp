@@ -1,8 +1,10 @@
 #include "torvane/tools/export_wizard.h"
 
 #include "platform/ui/common_dialogs.h"
+#include "platform/win32/host_paths.h"
 #include "platform/ui/data_exchange.h"
 #include "torvane/controls/sort_list_ctrl.h"
+#include "torvane/core/program/localisation.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/main/window_text.h"
 #include "torvane/resource/resource.h"
@@ -11,8 +13,19 @@
 #include <shlobj.h>
 
 #include <ctime>
+#include <string_view>
 
 namespace {
+
+// The language sections: the sheet's (its caption, buttons and messages) and each page's.
+constexpr std::string_view kSheetSection = "DlgExport";
+constexpr std::string_view kBeginSection = "DlgExportBegin";
+constexpr std::string_view kColumnSection = "DlgExportColumn";
+constexpr std::string_view kOutputSection = "DlgExportOutput";
+
+CString LangText(std::string_view english, std::string_view section) {
+  return CString::FromUtf8(torvane::LangString(english, section));
+}
 
 // The wizards' common start of a page, the heading label (a plain label here, not the HTML text other wizards show in
 // the same place) in the sheet's bold font.
@@ -45,10 +58,10 @@ void CDlgExportBegin::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CDlgExportBegin::OnInitDialog() {
-  StartPage(*this, m_header, "DlgExportBegin", m_pWizard->m_fontBold);
+  StartPage(*this, m_header, kBeginSection, m_pWizard->m_fontBold);
   auto* what = static_cast<CComboBox*>(GetDlgItem(IDC_EXPORT_WHAT));
-  what->AddString(L"Export Entire Table (All Rows)");
-  what->AddString(L"Only Export Selected Rows");
+  what->AddString(LangText("Export Entire Table (All Rows)", kBeginSection));
+  what->AddString(LangText("Only Export Selected Rows", kBeginSection));
   UpdateRowCount();
   UpdateData(FALSE);
   return TRUE;
@@ -61,9 +74,12 @@ BOOL CDlgExportBegin::OnSetActive() {
 
 void CDlgExportBegin::UpdateRowCount() {
   const torvane::ExportChoices& choices = m_pWizard->m_choices;
-  SetDlgItemText(IDC_ROW_COUNT,
-                 m_nChoice == 0 ? CString::Formatted(L"Total Rows in Table: %d", choices.total_rows)
-                                : CString::Formatted(L"Selected Rows: %d/%d", choices.selected_rows, choices.total_rows));
+  // Placeholders rather than a format: a translation cannot make the counts read the wrong argument.
+  CString text = m_nChoice == 0 ? LangText("Total Rows in Table: (#Total#)", kBeginSection)
+                                : LangText("Selected Rows: (#Selected#)/(#Total#)", kBeginSection);
+  text.Replace(L"(#Selected#)", CString::Formatted(L"%d", choices.selected_rows));
+  text.Replace(L"(#Total#)", CString::Formatted(L"%d", choices.total_rows));
+  SetDlgItemText(IDC_ROW_COUNT, text);
 }
 
 void CDlgExportBegin::OnChoiceChange() {
@@ -87,7 +103,7 @@ void CDlgExportColumn::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CDlgExportColumn::OnInitDialog() {
-  StartPage(*this, m_header, "DlgExportColumn", m_pWizard->m_fontBold);
+  StartPage(*this, m_header, kColumnSection, m_pWizard->m_fontBold);
   UpdateData(FALSE);
   for (const CString& heading : m_pWizard->m_choices.headings) {
     const int index = m_columns.AddString(heading);
@@ -144,7 +160,7 @@ void CDlgExportOutput::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CDlgExportOutput::OnInitDialog() {
-  StartPage(*this, m_header, "DlgExportOutput", m_pWizard->m_fontBold);
+  StartPage(*this, m_header, kOutputSection, m_pWizard->m_fontBold);
   m_strPath = torvane::DefaultExportPath(m_pWizard->m_choices.output_path);
   UpdateData(FALSE);
   m_browse.SetKind(2);
@@ -166,10 +182,11 @@ void CDlgExportOutput::OnBrowse() {
     folder = m_strPath.Left(slash);
     name = m_strPath.Mid(slash + 1);
   }
-  CFileDialog dialog(FALSE, L"*.txt", name, OFN_HIDEREADONLY | OFN_NOTESTFILECREATE,
-                     L"Text Files (*.txt)|*.txt|All files (*.*)|*.*||", this);
+  const CString filter = LangText("Text Files (*.txt)|*.txt|All files (*.*)|*.*||", kOutputSection);
+  const CString title = LangText("Select Output File", kOutputSection);
+  CFileDialog dialog(FALSE, L"*.txt", name, OFN_HIDEREADONLY | OFN_NOTESTFILECREATE, filter, this);
   dialog.m_ofn.lpstrInitialDir = folder.GetString();
-  dialog.m_ofn.lpstrTitle = L"Select Output File";
+  dialog.m_ofn.lpstrTitle = title.GetString();
   if (dialog.DoModal() != IDOK) return;
   m_strPath = dialog.GetPathName();
   SetDlgItemText(IDC_OUTPUT_PATH, m_strPath);
@@ -178,7 +195,8 @@ void CDlgExportOutput::OnBrowse() {
 // The sheet.
 
 CDlgExport::CDlgExport(CWnd* parent)
-    : CWizardSheet(L"Export Wizard", "TorvaneDlg", parent), m_pageBegin(this), m_pageColumn(this), m_pageOutput(this) {
+    : CWizardSheet(L"Export Wizard", std::string(kSheetSection), parent),
+      m_pageBegin(this), m_pageColumn(this), m_pageOutput(this) {
   LOGFONTW bold{};
   bold.lfHeight = 13;
   bold.lfWeight = FW_BOLD;
@@ -199,9 +217,11 @@ bool CDlgExport::FinishWizard() {
   if (m_pageOutput.m_hWnd && !m_pageOutput.UpdateData(TRUE)) return false;
   const CString path = m_pageOutput.m_hWnd ? m_pageOutput.m_strPath : torvane::DefaultExportPath(m_choices.output_path);
   // A file that is there already is replaced only when the user says so.
-  const std::string host_path = torvane::HostPath(path);
+  const std::string host_path = platform::win32::ToHostPath(path);
   if (!host_path.empty() && torvane::FileExists(host_path)) {
-    const CString question = L"The file already exists:\r\n" + path + L"\r\nDo you want to replace it?";
+    CString question =
+        LangText("The file already exists:\\r\\n(#Path#)\\r\\nDo you want to replace it?", kSheetSection);
+    question.Replace(L"(#Path#)", path);
     if (MessageBox(question, nullptr, MB_YESNO | MB_ICONQUESTION) != IDYES) {
       SetActivePage(&m_pageOutput);
       return false;
@@ -223,6 +243,22 @@ bool CDlgExport::FinishWizard() {
 
 namespace torvane {
 
+CString FileTitleFromName(const CString& name) {
+  constexpr std::u16string_view kForbidden = u"<>:\"/\\|?*";
+  CString title;
+  auto last = [&title] { return title.IsEmpty() ? WCHAR(0) : title.GetAt(title.GetLength() - 1); };
+  for (int i = 0; i < name.GetLength(); ++i) {
+    const WCHAR ch = name.GetAt(i);
+    // A run of dots becomes one: ".." is no way up out of the folder, and "a...b" reads the same.
+    if (ch == L'.' && last() == L'.') continue;
+    const bool forbidden = ch < 0x20 || ch == 0x7F || kForbidden.find(static_cast<char16_t>(ch)) != kForbidden.npos;
+    title += forbidden ? WCHAR(L'_') : ch;
+  }
+  // The system drops dots and spaces at a file name's end; a name of only those has no title.
+  while (last() == L'.' || last() == L' ') title = title.Left(title.GetLength() - 1);
+  return title;
+}
+
 CString DefaultExportPath(const CString& name) {
   WCHAR documents[MAX_PATH] = {};
   ::SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, documents);
@@ -231,7 +267,7 @@ CString DefaultExportPath(const CString& name) {
   localtime_r(&now, &local);
   char date[16];
   std::strftime(date, sizeof date, "%Y%m%d", &local);
-  CString title = name;
+  CString title = FileTitleFromName(name);
   // A name that is a file name already ("SubscribeList.txt") keeps one extension.
   if (title.GetLength() > 4 && title.Right(4).CompareNoCase(L".txt") == 0) title = title.Left(title.GetLength() - 4);
   CString path = title.IsEmpty() ? CString::Formatted(L"%s\\%s.txt", documents, date)
@@ -247,11 +283,12 @@ void RunExport(CWnd* owner, ExportSource& source, const CString& name, bool rows
   wizard.m_choices.output_path = name;
   if (wizard.DoModal() != IDOK) return;
   if (!WriteExportFile(source, wizard.m_choices)) {
-    const CString text = L"The export could not be written to the file:\r\n" + wizard.m_choices.output_path;
+    CString text = LangText("The export could not be written to the file:\\r\\n(#Path#)", kSheetSection);
+    text.Replace(L"(#Path#)", wizard.m_choices.output_path);
     ShowMessage(owner, text, MB_OK | MB_ICONWARNING);
     return;
   }
-  if (wizard.m_nAutoOpen == 1) OpenWithShell(HostPath(wizard.m_choices.output_path));
+  if (wizard.m_nAutoOpen == 1) OpenWithShell(platform::win32::ToHostPath(wizard.m_choices.output_path));
 }
 
 void RunExport(CWnd* owner, CSortListCtrl& list, const CString& name, bool rows_required) {

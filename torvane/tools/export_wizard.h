@@ -88,7 +88,12 @@ class CDlgExport : public CWizardSheet {
 
 namespace torvane {
 
-// The default output file: the user's documents folder, today's date and the name ("" for none).
+// The name as part of a file name: each character a file name cannot hold (path separators, control characters,
+// < > : " | ? *) as "_", a run of dots as one dot, no dots or spaces at the end.
+CString FileTitleFromName(const CString& name);
+
+// The default output file: the user's documents folder, today's date and the name ("" for none) made fit for a file
+// name.
 CString DefaultExportPath(const CString& name);
 
 // The whole export of a table: the wizard (when it has columns, and rows when rows_required), the file written,

@@ -3,7 +3,6 @@
 #include "platform/text.h"
 #include "platform/ui/data_exchange.h"
 #include "torvane/core/report/job_report.h"
-#include "torvane/core/store/data_folder.h"
 #include "torvane/core/store/pop3_mailbox_file.h"
 #include "torvane/dialogs/store_files.h"
 #include "torvane/resource/resource.h"
@@ -49,7 +48,7 @@ BOOL CDlgPop3Manager::OnInitDialog() {
   m_tabs.AddPage(L"Pop3 Mailboxes", 0, &m_pageList);
   m_tabs.AddPage(L"Retrieving Test", 1, &m_pageTest);
   m_tabs.ActivatePage(0);
-  torvane::StartAnchoring(m_anchoring, *this);
+  m_anchoring.Start(m_hWnd);
   torvane::Anchor(m_anchoring, *this, IDC_HEADER_BAR, AnchorTop | AnchorLeft | AnchorRight);
   torvane::Anchor(m_anchoring, *this, IDC_TOOL_TABS, kAllEdges);
   torvane::Anchor(m_anchoring, *this, IDCANCEL, AnchorTop | AnchorRight);
@@ -89,7 +88,7 @@ BOOL CDlgPop3ManagerList::OnInitDialog() {
   std::vector<torvane::Pop3MailboxRecord> mailboxes;
   torvane::ListPop3Mailboxes(&mailboxes);
   for (const auto& mailbox : mailboxes) UpdatePop3Row(mailbox.Pop3No, 0);
-  torvane::StartAnchoring(m_anchoring, *this);
+  m_anchoring.Start(m_hWnd);
   torvane::Anchor(m_anchoring, *this, IDC_TOOL_LIST, kAllEdges);
   return TRUE;
 }
@@ -157,16 +156,8 @@ void CDlgPop3ManagerList::OnDeleteMailboxes() {
       CString::Formatted(L"Are you sure to delete selected %d POP3 mailbox(es)?", static_cast<int>(rows.size()));
   for (int row : rows) question += L"\r\n" + m_list.GetItemText(row, 0);
   if (MessageBox(question, nullptr, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-  // A row goes only with its file: one that stays would come back at the next opening.
-  CString kept;
-  for (size_t i = rows.size(); i-- > 0;) {
-    const int pop3_no = static_cast<int>(m_list.GetRowUserData(rows[i]));
-    if (RemoveStoreFile(torvane::DataFilePath({}, ".pop", pop3_no, torvane::kJobsFolder))) {
-      UpdatePop3Row(pop3_no, 2);
-    } else {
-      kept = L"\r\n" + m_list.GetItemText(rows[i], 0) + kept;
-    }
-  }
+  const CString kept =
+      DeleteRowObjects(m_list, rows, torvane::DeletePop3Mailbox, [this](int pop3_no) { UpdatePop3Row(pop3_no, 2); });
   m_pManager->m_pageTest.FillMailboxChoice(CString());
   if (!kept.IsEmpty()) MessageBox(L"These POP3 mailboxes could not be deleted:" + kept, nullptr, MB_OK | MB_ICONERROR);
 }
@@ -191,7 +182,7 @@ BOOL CDlgPop3ManagerTest::OnInitDialog() {
   CTabPageSSL::OnInitDialog();
   static_cast<CEdit*>(GetDlgItem(IDC_RETRIEVE_RESULT))->SetLimitText(kResultLimit);
   FillMailboxChoice(CString());
-  torvane::StartAnchoring(m_anchoring, *this);
+  m_anchoring.Start(m_hWnd);
   torvane::Anchor(m_anchoring, *this, IDC_RETRIEVE_SUMMARY, AnchorTop | AnchorLeft | AnchorRight);
   torvane::Anchor(m_anchoring, *this, IDC_RETRIEVE_RESULT, kAllEdges);
   return TRUE;
@@ -244,14 +235,15 @@ void CDlgPop3ManagerTest::RunRetrievingTest() {
   if (!ended || !::IsWindow(m_hWnd)) return;
 
   SetDlgItemText(IDC_RETRIEVE_SUMMARY, torvane::Wide(torvane::RetrievingSummary(*result)));
-  if (result->outcome == torvane::kRetrieved) {
+  // A pass cut short still lists what it filed; only a whole one has a new time to show.
+  if (result->outcome == torvane::kRetrieved || result->outcome == torvane::kIncomplete) {
     const int end = result_edit->GetWindowTextLength();
     result_edit->SetSel(end, end);
     result_edit->ReplaceSel(torvane::Wide(result->list_text));
     const int caret = end >= 2 ? end - 2 : 0;
     result_edit->SetSel(caret, caret);
     result_edit->SendMessage(EM_SCROLLCARET);
-    m_pManager->m_pageList.UpdatePop3Row(pop3_no, 1);
   }
+  if (result->outcome == torvane::kRetrieved) m_pManager->m_pageList.UpdatePop3Row(pop3_no, 1);
   start->EnableWindow(TRUE);
 }

@@ -24,11 +24,11 @@ RetrievingTestResult RetrieveMailboxNow(int pop3_no, platform::WindowHandle log_
     result.outcome = kLoginFailed;
     return result;
   }
-  result.outcome = kRetrieved;
   result.total = VelnorPop3STAT(pop3);
   int line = 0;
   for (int number = 1; number <= result.total; ++number) {
     const RetrievedMessage message = HandleRetrievedMessage(pop3, mailbox, number);
+    if (!message.read) ++result.unread;
     if (message.read && !message.seen) {
       if (message.filed == kFiledSubscribe) ++result.subscribe;
       if (message.filed == kFiledUnsubscribe) ++result.unsubscribe;
@@ -39,6 +39,10 @@ RetrievingTestResult RetrieveMailboxNow(int pop3_no, platform::WindowHandle log_
     }
   }
   VelnorPop3QUIT(pop3);
+  // A session dropped mid-way leaves every later message unread: the mailbox was not read through, and its time says
+  // when it last was.
+  result.outcome = result.unread == 0 ? kRetrieved : kIncomplete;
+  if (result.outcome != kRetrieved) return result;
 
   // Reloaded so that an edit made meanwhile is kept.
   Pop3MailboxRecord stored;
@@ -50,11 +54,17 @@ RetrievingTestResult RetrieveMailboxNow(int pop3_no, platform::WindowHandle log_
 }
 
 std::string RetrievingSummary(const RetrievingTestResult& result) {
-  char text[160];
+  char text[256];
   switch (result.outcome) {
     case kRetrieved:
       std::snprintf(text, sizeof text, "Total=%d, Subscribe=%d, Unsubscribe=%d, PossibleBounced=%d", result.total,
                     result.subscribe, result.unsubscribe, result.bounced);
+      return text;
+    case kIncomplete:
+      std::snprintf(text, sizeof text,
+                    "Failed: %d of %d messages could not be read (the log below tells why); from the others "
+                    "Subscribe=%d, Unsubscribe=%d, PossibleBounced=%d. Last Retrieved was not changed.",
+                    result.unread, result.total, result.subscribe, result.unsubscribe, result.bounced);
       return text;
     case kMailboxBusy:
       return "Failed: the mailbox is being read by the background retrieval; try again in a moment.";

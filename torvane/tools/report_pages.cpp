@@ -1,6 +1,7 @@
 #include "torvane/tools/report_pages.h"
 
 #include "platform/ui/data_exchange.h"
+#include "platform/ui/modal_loop.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/report/job_report.h"
 #include "torvane/core/store/data_folder.h"
@@ -101,7 +102,7 @@ void CDlgReportRpt::DoDataExchange(CDataExchange* dx) {
 BOOL CDlgReportRpt::OnInitDialog() {
   CTabPageSSL::OnInitDialog();
   UpdateData(FALSE);
-  torvane::StartAnchoring(m_anchoring, *this);
+  m_anchoring.Start(m_hWnd);
   torvane::Anchor(m_anchoring, *this, IDC_REPORT_BROWSER, kAllEdges);
   return TRUE;
 }
@@ -158,7 +159,7 @@ BOOL CDlgReportAdr::OnInitDialog() {
     column.pszText = const_cast<WCHAR*>(kColumns[i].heading);
     m_list.InsertColumn(i, &column);
   }
-  torvane::StartAnchoring(m_anchoring, *this);
+  m_anchoring.Start(m_hWnd);
   torvane::Anchor(m_anchoring, *this, IDC_TOOL_LIST, kAllEdges);
   torvane::Anchor(m_anchoring, *this, IDC_TOTAL_LABEL, AnchorLeft | AnchorBottom);
   torvane::Anchor(m_anchoring, *this, IDC_EXPORT, AnchorRight | AnchorBottom);
@@ -239,7 +240,7 @@ bool CDlgReportAdr::FillOnce(int job_no, bool reload) {
       selected_up_to = part.rows.size();
       if (pace.ShowNow(shown_.size())) SetShownCount();
       if (!pace.LookNow(index)) return true;
-      torvane::HandleOnePendingMessage();
+      ui::DispatchOneMessage();
       return !StopRequested();
     });
     if (!read) {
@@ -351,7 +352,7 @@ BOOL CDlgReportLog::OnInitDialog() {
   UpdateData(FALSE);
   m_clear.SetKind(2);
   m_clear.SetTextLayout(TRUE, TRUE, FALSE);
-  torvane::StartAnchoring(m_anchoring, *this);
+  m_anchoring.Start(m_hWnd);
   torvane::Anchor(m_anchoring, *this, IDC_LOG_TEXT, kAllEdges);
   torvane::Anchor(m_anchoring, *this, IDC_LOG_PATH, AnchorTop | AnchorLeft | AnchorRight);
   torvane::Anchor(m_anchoring, *this, IDC_LOG_OPEN, AnchorTop | AnchorRight);

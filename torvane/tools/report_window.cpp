@@ -54,7 +54,7 @@ BOOL CDlgReport::OnInitDialog() {
   }
 
   ShowJob(m_nJobNo);
-  torvane::StartAnchoring(m_anchoring, *this);
+  m_anchoring.Start(m_hWnd);
   torvane::Anchor(m_anchoring, *this, IDC_TOOL_TABS, AnchorTop | AnchorLeft | AnchorRight | AnchorBottom);
   m_tabs.ActivatePage(m_nFirstTab);
   initialized_ = true;

@@ -19,22 +19,13 @@ namespace torvane {
 void LoadHeaderBar(CVistaBar& bar, std::string_view section);
 // A small flat button that shows only its bitmap resource, white drawn transparent.
 void SetPictureButton(CExtFooButton& button, int bitmap_id, COLORREF clear = RGB(255, 255, 255));
-// Removes one waiting message of this thread from the queue, if any, and dispatches it.
-void HandleOnePendingMessage();
 // A message box over owner (the desktop when there is none or it has no window); the button pressed.
 int ShowMessage(CWnd* owner, const CString& text, unsigned type);
 // Opens a file or folder with the user's application, as the shell's "open" does.
 void OpenWithShell(std::string_view path);
 
-// Anchoring starts from the dialog's client rectangle now; Anchor adds the dialog's control of that id.
-void StartAnchoring(ControlAnchoring& anchoring, CWnd& dialog);
+// Adds the dialog's control of that id to the anchoring.
 void Anchor(ControlAnchoring& anchoring, CWnd& dialog, int control_id, unsigned long flags);
-
-// A path as the host's file system names it: a Windows path (a file dialog's, "Z:\\...") turned into the host's,
-// a host path ("/...") unchanged; "" when it cannot be turned.
-std::string HostPath(const CString& path);
-// A host path as Windows programs name it (for file dialogs and edit fields); the path itself when it cannot be turned.
-CString WindowsPath(std::string_view host_path);
 
 inline CString Wide(std::string_view utf8) { return CString::FromUtf8(utf8); }
 

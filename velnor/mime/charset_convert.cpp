@@ -80,7 +80,14 @@ bool IsHeaderCharset(std::string_view charset) {
 
 bool IsValidUtf8(std::string_view text) {
   bool bad = false;
-  for (size_t pos = 0; pos < text.size() && !bad;) platform::utf8::Next(text, pos, bad);
+  for (size_t pos = 0; pos < text.size() && !bad;) {
+    // ASCII, most of a body, needs no decoding.
+    if (static_cast<unsigned char>(text[pos]) < 0x80) {
+      ++pos;
+      continue;
+    }
+    platform::utf8::Next(text, pos, bad);
+  }
   return !bad;
 }
 

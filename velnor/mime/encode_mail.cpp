@@ -1,4 +1,5 @@
-// EncodeMail: the mail record's message as a MIME file, for SendMail to stream.
+// EncodeMail: the mail record's message as a MIME file, for SendMail to stream; EncodeMailToMemory: the same kept in
+// the record.
 #include "velnor/mail_record.h"
 #include "velnor/mime/coder_registry.h"
 #include "velnor/mime/folding.h"
@@ -59,11 +60,9 @@ bool WriteMessageFile(const std::string& path, const char* bytes, size_t size) {
   return ok;
 }
 
-}  // namespace
-
-VELNOR_API int EncodeMail(int handle, const char* path) {
-  std::string output(View(path));
-  if (output.empty()) return 0;
+// Encodes the record's message and stores it in the file at path, or in the record itself when path is empty.
+int Encode(int handle, std::string path) {
+  const bool in_memory = path.empty();
   MailTable& table = GetMailTable();
   MailFields fields;
   {
@@ -71,14 +70,22 @@ VELNOR_API int EncodeMail(int handle, const char* path) {
     MailRecord* record = MailRecordAt(FindMailRecord(handle));
     if (!record || record->fields.type == kMailFile) return 0;
     fields = record->fields;
-    record->message_file = output;
+    record->message_file = path;
+    record->in_memory = in_memory;
+    record->encoded.clear();
     record->state = kMailEncoding;
   }
   bool encoded = false;
+  std::string kept;
   try {
     StoredText text = EncodeFields(fields);
-    // A file that cannot be written is a failed encoding, not a message ready to send.
-    encoded = text.size > 0 && WriteMessageFile(output, text.bytes.get(), text.size);
+    if (in_memory) {
+      kept.assign(text.bytes.get(), text.size);
+      encoded = text.size > 0;
+    } else {
+      // A file that cannot be written is a failed encoding, not a message ready to send.
+      encoded = text.size > 0 && WriteMessageFile(path, text.bytes.get(), text.size);
+    }
   } catch (const std::exception&) {  // out of memory for a huge attachment
     encoded = false;
   }
@@ -87,5 +94,16 @@ VELNOR_API int EncodeMail(int handle, const char* path) {
   if (!record) return 0;
   record->state = kMailEncoded;
   record->encode_result = encoded ? 1 : -1;
+  if (encoded) record->encoded = std::move(kept);
   return encoded ? 1 : 0;
 }
+
+}  // namespace
+
+VELNOR_API int EncodeMail(int handle, const char* path) {
+  std::string output(View(path));
+  if (output.empty()) return 0;
+  return Encode(handle, std::move(output));
+}
+
+VELNOR_API int EncodeMailToMemory(int handle) { return Encode(handle, {}); }

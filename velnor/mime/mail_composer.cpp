@@ -93,13 +93,15 @@ bool IsFieldName(std::string_view name) {
 std::string WithCrLfLineEnds(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 32);
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') {
-      out += "\r\n";
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      out += text[i];
-    }
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p != end) {
+    // The line as it is, in one piece, then its end as CR LF.
+    const char* line_end = std::find_if(p, end, [](char c) { return c == '\r' || c == '\n'; });
+    out.append(p, line_end);
+    if (line_end == end) break;
+    out += "\r\n";
+    p = line_end + (*line_end == '\r' && line_end + 1 != end && line_end[1] == '\n' ? 2 : 1);
   }
   return out;
 }

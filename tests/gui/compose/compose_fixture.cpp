@@ -17,6 +17,8 @@ INT_PTR Window::Run(std::vector<LoopScript::Step> steps) {
   INT_PTR result = 0;
   {
     LoopScript script(std::move(steps), [this] { EndDialog(kStuck); });
+    // The merge-field menu and the mailing test page read the list on a thread of their own: no step while they do.
+    script.HoldWhile([this] { return IsReadingMergeFields() || IsReadingTestRecipient(); });
     result = DoModal();
   }
   for (MSG msg; ::PeekMessageW(&msg, target.m_hWnd, WM_COMMAND, WM_COMMAND, PM_REMOVE);) {
@@ -121,6 +123,23 @@ std::string ComposeFixture::File(const std::string& path) const {
   std::string bytes;
   gui_test::ReadFileBytes(path, &bytes);
   return bytes;
+}
+
+int ComposeFixture::UseDatabaseList(const std::string& database) {
+  torvane::RecipientsListSettings list;
+  list.RcptlistName = "Held";
+  list.RcptlistType = torvane::kListDatabase;
+  list.ConnectString = std::string("Driver=") + SQLITE_ODBC_DRIVER + ";Database=" + database + ";NoCreat=1";
+  list.Table = "people";
+  list.SQL = "Select * from [people]";
+  list.FieldEmail = "email";
+  list.FieldName = "name";
+  EXPECT_TRUE(torvane::SaveRecipientsList(list));
+  torvane::JobRecord job;
+  torvane::LoadJob(job_no, &job);
+  job.RcptlistNo = list.RcptlistNo;
+  EXPECT_TRUE(torvane::SaveJob(job));
+  return list.RcptlistNo;
 }
 
 JobFiles ComposeFixture::ReadJobFiles() const {

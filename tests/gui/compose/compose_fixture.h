@@ -55,6 +55,8 @@ class ComposeFixture : public testing::Test {
 
   // The job's number; status as stored.
   int MakeJob(int status, int mail_type = torvane::kMailHtmlAndText);
+  // The job's list becomes one on the SQLite database's table "people" (gui_test::HeldDatabase makes it); its number.
+  int UseDatabaseList(const std::string& database);
   JobFiles ReadJobFiles() const;
   std::string File(const std::string& path) const;
   bool WorkingFilesGone() const;

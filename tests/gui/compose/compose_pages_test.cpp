@@ -1,11 +1,13 @@
 // The merge-field menu and what it inserts, the choosers, and the mail-settings and job pages.
 #include "tests/gui/compose/compose_fixture.h"
 
+#include "tests/gui/support/held_database.h"
 #include "tests/gui/support/message_box_answer.h"
 #include "torvane/compose/merge_field_menu.h"
 #include "torvane/core/store/account_file.h"
 #include "torvane/core/store/global_lists.h"
 #include "torvane/core/store/pop3_mailbox_file.h"
+#include "torvane/core/store/recipients_list_file.h"
 #include "torvane/resource/compose_html_ids.h"
 #include "torvane/resource/resource.h"
 
@@ -172,6 +174,102 @@ TEST_F(ComposePages, AttachingCountsFilesOnceAndTotalsTheirSizes) {
   EXPECT_EQ(message.Attachments, (std::vector<std::string>{one, two, three}));
 }
 
+// The job's list on a database another process holds locked, as a slow server: the window opens without reading it,
+// Insert Merge Fields waits for the columns while the window answers; Escape gives the menu up, and once the lock goes
+// the menu offers the columns.
+TEST_F(ComposePages, MergeFieldMenuWaitsForASlowListWhileTheWindowAnswers) {
+  const std::string database = *data / "held.db";
+  gui_test::HeldDatabase held(database);
+  ASSERT_TRUE(held.held());
+  MakeJob(torvane::kJobComposing);
+  UseDatabaseList(database);
+
+  Window window;
+  window.m_nJobNo = job_no;
+  MessageBoxAnswer answer(IDNO);
+  bool reading_then_given_up = false, reading = false, held_until_let_go = false;
+  CString subject, body;
+  auto click = [&] {
+    window.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_COMPOSE_MERGE_FIELDS, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(window.m_btnMergeFields.m_hWnd));
+  };
+  window.Run({[&] {
+                window.ClickTab(kPageText);
+                ::SetWindowTextW(window.m_pageText.m_editText.m_hWnd, L"Dear ,");
+                ::SetFocus(window.m_pageText.m_editText.m_hWnd);
+                ::SendMessageW(window.m_pageText.m_editText.m_hWnd, EM_SETSEL, 5, 5);
+                // Escape while the columns are read: no menu, nothing inserted.
+                LoopScript waiting({[&] {
+                                     reading_then_given_up = window.IsReadingMergeFields();
+                                     ::PostMessageW(window.m_btnMergeFields.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 1);
+                                   }},
+                                   nullptr);
+                waiting.HoldWhile([&] { return !window.IsReadingMergeFields(); });
+                click();
+              },
+              [&] {
+                LoopScript* inside = nullptr;
+                LoopScript waiting({[&] {
+                                      reading = window.IsReadingMergeFields();
+                                      window.SetText(window, IDC_COMPOSE_SUBJECT, L"typed while waiting");
+                                      subject = Text(window, IDC_COMPOSE_SUBJECT);
+                                      held_until_let_go = held.Release();
+                                      inside->HoldWhile([&] { return window.IsReadingMergeFields(); });
+                                    },
+                                    // Inside the menu's loop: the last item is the list's last column.
+                                    [&] { ::PostMessageW(::GetFocus(), WM_KEYDOWN, VK_UP, 1); },
+                                    [&] { ::PostMessageW(::GetFocus(), WM_KEYDOWN, VK_RETURN, 1); }},
+                                   nullptr);
+                inside = &waiting;
+                waiting.HoldWhile([&] { return !window.IsReadingMergeFields(); });
+                ::SetFocus(window.m_pageText.m_editText.m_hWnd);
+                ::SendMessageW(window.m_pageText.m_editText.m_hWnd, EM_SETSEL, 5, 5);
+                click();
+                body = window.m_pageText.m_editText.GetWindowText();
+                window.Command(ID_COMPOSE_CLOSE);
+              }});
+  EXPECT_TRUE(reading_then_given_up) << "the columns were not waited for";
+  EXPECT_TRUE(reading);
+  EXPECT_TRUE(held_until_let_go) << "the window waited for the list before the user asked for its columns";
+  EXPECT_EQ(subject, L"typed while waiting");
+  EXPECT_EQ(body, L"Dear (%name%),");
+}
+
+// An attachment out of reach when the window opens (an offline share, an unplugged disk) keeps its row, marked
+// missing, is warned about once, and is saved again with the others in their order.
+TEST_F(ComposePages, AttachmentMissingAtOpenKeepsItsRowAndIsSavedAgain) {
+  MakeJob(torvane::kJobComposing);
+  const std::string here = *data / "here.bin", gone = *data / "offline share/price list.pdf";
+  const std::string also_here = *data / "also.bin";
+  gui_test::WriteFile(here, std::string(1024, 'a'));
+  gui_test::WriteFile(also_here, std::string(1024, 'b'));
+  torvane::JobMessageRecord stored;
+  torvane::LoadJobMessage(job_no, &stored);
+  stored.Attachments = {here, gone, also_here};
+  ASSERT_TRUE(torvane::SaveJobMessage(stored));
+  Window window;
+  window.m_nJobNo = job_no;
+  MessageBoxAnswer answer(IDOK);
+  std::vector<CString> gone_row;
+  CString total;
+  window.Run({[&] {
+                CSortListCtrl& list = window.m_pageMore.m_listAttachments;
+                ASSERT_EQ(list.GetItemCount(), 3);
+                gone_row = {list.GetItemText(1, 0), list.GetItemText(1, 1), list.GetItemText(1, 2)};
+                total = Text(window.m_pageMore, IDC_MORE_ATTACH_TOTAL);
+              },
+              [&] { window.Command(ID_COMPOSE_SAVE); },
+              [&] { window.Command(ID_COMPOSE_CLOSE); }});
+  EXPECT_EQ(gone_row, (std::vector<CString>{L"price list.pdf", L"missing", CString::FromUtf8(gone)}));
+  EXPECT_EQ(total, L"(Total: 3, Size: 2.0 K)");
+  ASSERT_EQ(answer.boxes().size(), 1u);
+  EXPECT_NE(answer.boxes()[0].text.Find(CString::FromUtf8(gone)), -1) << answer.boxes()[0].text.ToUtf8();
+  EXPECT_EQ(answer.boxes()[0].text.Find(CString::FromUtf8(here)), -1);
+  torvane::JobMessageRecord message;
+  torvane::LoadJobMessage(job_no, &message);
+  EXPECT_EQ(message.Attachments, (std::vector<std::string>{here, gone, also_here}));
+}
+
 TEST_F(ComposePages, XFieldOfTheSameNameInAnyCaseIsRewrittenAndSaved) {
   MakeJob(torvane::kJobComposing);
   Window window;
@@ -278,18 +376,28 @@ TEST_F(ComposePages, CancelledAccountCreationReturnsTheChooserToItsAccount) {
   EXPECT_EQ(selection, 0);
 }
 
-TEST_F(ComposePages, ListsFirstRecipientIsTheTestTarget) {
+// The list is read for the mailing test page when that page shows, and again when the list changes while it shows.
+TEST_F(ComposePages, ListsFirstRecipientIsTheTestTargetOnceThePageShows) {
   MakeJob(torvane::kJobComposing);
   Window window;
   window.m_nJobNo = job_no;
-  CString target, counter;
+  CString before, target, counter, after_change;
   window.Run({[&] {
-    target = Text(*window.PageWindow(torvane::compose::kPageTest), IDC_TEST_TARGET);
-    counter = Text(*window.PageWindow(torvane::compose::kPageTest), IDC_STEP_COUNTER);
-    window.Command(ID_COMPOSE_CLOSE);
-  }});
+                before = Text(*window.PageWindow(torvane::compose::kPageTest), IDC_TEST_TARGET);
+                window.ClickTab(torvane::compose::kPageTest);
+                target = Text(*window.PageWindow(torvane::compose::kPageTest), IDC_TEST_TARGET);
+                counter = Text(*window.PageWindow(torvane::compose::kPageTest), IDC_STEP_COUNTER);
+                // The same list chosen again after its file changed: its new first recipient shows at once.
+                gui_test::WriteFile(*data / "people.txt", "Email Address,Customer Name\r\nal@example.test,Al\r\n");
+                HWND to = ::GetDlgItem(window.m_hWnd, IDC_COMPOSE_TO);
+                window.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_COMPOSE_TO, CBN_SELCHANGE), reinterpret_cast<LPARAM>(to));
+                after_change = Text(*window.PageWindow(torvane::compose::kPageTest), IDC_TEST_TARGET);
+              },
+              [&] { window.Command(ID_COMPOSE_CLOSE); }});
+  EXPECT_EQ(before, CString());
   EXPECT_EQ(target, L"\"Bo\" <bo@example.test>");
   EXPECT_EQ(counter, L"(1/3)");
+  EXPECT_EQ(after_change, L"\"Al\" <al@example.test>");
 }
 
 TEST_F(ComposePages, EditedAccountReplacesItsRowAndTheAutomaticFrom) {

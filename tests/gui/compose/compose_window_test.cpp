@@ -4,6 +4,8 @@
 
 #include "tests/gui/support/message_box_answer.h"
 #include "torvane/compose/compose_files.h"
+#include "torvane/core/store/account_file.h"
+#include "torvane/core/store/data_folder.h"
 #include "torvane/resource/compose_html_ids.h"
 #include "torvane/resource/resource.h"
 
@@ -241,6 +243,34 @@ INSTANTIATE_TEST_SUITE_P(
                     FailedSaveCase{"ThreadsNotANumberClose", kPageJob, IDC_JOBPAGE_THREADS, L"many", ID_COMPOSE_CLOSE},
                     FailedSaveCase{"ThreadsNotANumberSend", kPageJob, IDC_JOBPAGE_THREADS, L"many", ID_JOB_SEND}),
     [](const testing::TestParamInfo<FailedSaveCase>& info) { return std::string(info.param.name); });
+
+// With its account gone and none left to fill in, the job's settings cannot be written: Save says so and points at
+// the From chooser instead of passing it over.
+TEST_F(ComposeWindow, SaveThatCannotWriteTheJobSaysSo) {
+  MakeJob(torvane::kJobComposing);
+  gui_test::RemoveTree(torvane::DataFilePath("", ".acc", account_no, torvane::kJobsFolder));
+  ASSERT_EQ(torvane::ListAccounts(), 0);
+  Window window;
+  window.m_nJobNo = job_no;
+  std::vector<ShownBox> boxes;
+  BOOL saved = TRUE;
+  bool from_focused = false;
+  window.Run({[&] { window.SetText(window.m_pageJob, IDC_JOBPAGE_NAME, L"Renamed"); },
+              [&] {
+                MessageBoxAnswer answer(IDOK);
+                saved = window.SaveComposeJob();
+                boxes = answer.boxes();
+                from_focused = ::GetFocus() == ::GetDlgItem(window.m_hWnd, IDC_COMPOSE_FROM);
+                window.EndDialog(IDOK);
+              }});
+  EXPECT_FALSE(saved);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.Find(L"could not be saved"), -1) << boxes[0].text.ToUtf8();
+  EXPECT_TRUE(from_focused);
+  torvane::JobRecord job;
+  torvane::LoadJob(job_no, &job);
+  EXPECT_EQ(job.JobName, "Spring");
+}
 
 TEST_F(ComposeWindow, BlankJobNameBringsTheJobPageForward) {
   MakeJob(torvane::kJobComposing);

@@ -16,33 +16,6 @@
 
 namespace compose_test {
 
-namespace {
-
-// Ends the process right after the results are printed. A job's report keeps a writer thread; ending the program
-// through Wine's process exit with it sometimes hangs until the server kills the process (a fault of the shared exit
-// path, not of the windows tested here), which would turn a passed run into a killed one.
-class EndAfterResults : public testing::EmptyTestEventListener {
-  void OnTestProgramEnd(const testing::UnitTest& unit) override {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::_Exit(unit.Passed() ? 0 : 1);
-  }
-};
-
-class OrderListeners : public testing::Environment {
-  void SetUp() override {
-    // Called last at the end: the result printer is put after this listener (end events run in reverse order).
-    testing::TestEventListeners& listeners = testing::UnitTest::GetInstance()->listeners();
-    testing::TestEventListener* printer = listeners.Release(listeners.default_result_printer());
-    listeners.Append(new EndAfterResults);
-    if (printer) listeners.Append(printer);
-  }
-};
-
-[[maybe_unused]] testing::Environment* const kOrderListeners = testing::AddGlobalTestEnvironment(new OrderListeners);
-
-}  // namespace
-
 std::string RunCommand(const std::string& command, int* status) {
   std::string output;
   FILE* pipe = ::popen(command.c_str(), "r");

@@ -4,6 +4,7 @@
 #include "tests/gui/support/gtest_winelib.h"
 
 #include "tests/gui/compose_html/compose_fixture.h"
+#include "tests/gui/support/message_box_answer.h"
 #include "tests/gui/support/test_files.h"
 #include "torvane/compose/html/compose_html_page.h"
 #include "torvane/resource/compose_html_ids.h"
@@ -127,6 +128,33 @@ TEST_F(HtmlPage, TypingInTheSourceIsAChangeAndReachesTheWorkingCopy) {
   EXPECT_EQ(FileText(), "<b>新</b>" + original);
   page.ClearModified();
   EXPECT_FALSE(page.IsModified());
+}
+
+// The design view shows the working copy: when it cannot take the source's edits, the source view stays with them
+// and says so, and the next try that can write shows them.
+TEST_F(HtmlPage, SourceEditsStayInTheSourceViewWhenTheWorkingCopyCannotBeWritten) {
+  Open(false);
+  page.ShowSourceView();
+  TypeInSource(L"<i>kept</i>");
+  page.m_strHtmlPath = (*folder) / "missing-folder/copy.htm";
+  {
+    MessageBoxAnswer answer(IDOK);
+    page.SendMessage(WM_COMMAND, ID_HTML_VIEW, 0);
+    ASSERT_EQ(answer.boxes().size(), 1u);
+    EXPECT_NE(answer.boxes()[0].text.Find(L"cannot be written"), -1) << answer.boxes()[0].text.ToUtf8();
+  }
+  EXPECT_EQ(page.m_bSourceView, 1);
+  EXPECT_TRUE(Shown(page.m_editSource));
+  EXPECT_FALSE(Shown(page.m_editor));
+  EXPECT_EQ(State(ID_HTML_SOURCE), TBSTATE_CHECKED | TBSTATE_ENABLED);
+  EXPECT_TRUE(page.Toolbar().IsButtonHidden(ID_HTML_BOLD));
+  EXPECT_EQ(SourceText().ToUtf8(), "<i>kept</i>" + original);
+  EXPECT_TRUE(page.IsModified());
+
+  page.m_strHtmlPath = path;
+  page.SendMessage(WM_COMMAND, ID_HTML_VIEW, 0);
+  EXPECT_EQ(page.m_bSourceView, 0);
+  EXPECT_EQ(FileText(), "<i>kept</i>" + original);
 }
 
 TEST_F(HtmlPage, SaveWritesTheSourceAsShown) {

@@ -5,7 +5,9 @@
 
 #include "tests/gui/compose_html/compose_fixture.h"
 #include "torvane/compose/mailing_test_page.h"
+#include "torvane/core/report/report_names.h"
 #include "torvane/core/store/account_file.h"
+#include "torvane/core/store/ini_access.h"
 #include "torvane/core/store/job_file.h"
 #include "torvane/core/store/recipients_list_file.h"
 #include "tests/gui/support/test_files.h"
@@ -35,6 +37,10 @@ class MailingTestPage : public compose_test::ComposeFixture {
     ASSERT_TRUE(page.Create(IDD_COMPOSE_TEST, &host));
   }
   void Click(int id) { page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+  // The recipient a step chose last: the one the test's merge fields take.
+  std::string Chosen() const {
+    return torvane::ReadIniString("", "Preview", torvane::kRcptToAddr, torvane::JobFilePath(page.m_nJobNo, ".job"));
+  }
   CString Text(int id) {
     CString text;
     page.GetDlgItemText(id, text);
@@ -68,23 +74,27 @@ TEST_F(MailingTestPage, StepsThroughTheListAndTakesTheRecipientAsTarget) {
     int button;
     const WCHAR* counter;
     const WCHAR* target;
+    const char* chosen;
   };
   const Step steps[] = {
-      {IDC_STEP_FIRST, L"(1/3)", L"\"Ann Archer\" <ann@example.test>"},
-      {IDC_STEP_NEXT, L"(2/3)", L"\"Bob Baker\" <bob@example.test>"},
-      {IDC_STEP_NEXT, L"(3/3)", L"\"Cid Carter\" <cid@example.test>"},
-      {IDC_STEP_NEXT, L"(3/3)", L"\"Cid Carter\" <cid@example.test>"},
-      {IDC_STEP_PREVIOUS, L"(2/3)", L"\"Bob Baker\" <bob@example.test>"},
-      {IDC_STEP_FIRST, L"(1/3)", L"\"Ann Archer\" <ann@example.test>"},
-      {IDC_STEP_PREVIOUS, L"(1/3)", L"\"Ann Archer\" <ann@example.test>"},
-      {IDC_STEP_LAST, L"(3/3)", L"\"Cid Carter\" <cid@example.test>"},
+      {IDC_STEP_LAST, L"(3/3)", L"\"Cid Carter\" <cid@example.test>", "cid@example.test"},
+      {IDC_STEP_FIRST, L"(1/3)", L"\"Ann Archer\" <ann@example.test>", "ann@example.test"},
+      {IDC_STEP_NEXT, L"(2/3)", L"\"Bob Baker\" <bob@example.test>", "bob@example.test"},
+      {IDC_STEP_NEXT, L"(3/3)", L"\"Cid Carter\" <cid@example.test>", "cid@example.test"},
+      {IDC_STEP_NEXT, L"(3/3)", L"\"Cid Carter\" <cid@example.test>", "cid@example.test"},
+      {IDC_STEP_PREVIOUS, L"(2/3)", L"\"Bob Baker\" <bob@example.test>", "bob@example.test"},
+      {IDC_STEP_FIRST, L"(1/3)", L"\"Ann Archer\" <ann@example.test>", "ann@example.test"},
+      {IDC_STEP_PREVIOUS, L"(1/3)", L"\"Ann Archer\" <ann@example.test>", "ann@example.test"},
+      {IDC_STEP_LAST, L"(3/3)", L"\"Cid Carter\" <cid@example.test>", "cid@example.test"},
   };
   for (const auto& step : steps) {
     page.SetDlgItemText(IDC_TEST_RESULT, L"old result");
     Click(step.button);
+    EXPECT_FALSE(page.IsReading());
     EXPECT_EQ(Text(IDC_STEP_COUNTER), CString(step.counter));
     EXPECT_EQ(Text(IDC_TEST_TARGET), CString(step.target));
     EXPECT_EQ(Text(IDC_TEST_RESULT), CString(L""));
+    EXPECT_EQ(Chosen(), step.chosen);
   }
 }
 
@@ -92,7 +102,8 @@ TEST_F(MailingTestPage, ReloadingTheListShowsItsFirstRecipient) {
   const int job_no = MakeJob(MakeList(compose_test::kThreeRecipients), MakeAccount(25));
   Open(job_no);
   Click(IDC_STEP_LAST);
-  // The compose window chose another list: two recipients, the first shown.
+  ASSERT_EQ(Chosen(), "cid@example.test");
+  // The compose window chose another list: two recipients, the first shown but not chosen.
   const std::string other = Path("other.csv");
   gui_test::WriteFile(other, "Email,Name\ndee@example.test,Dee Dunn\neve@example.test,\n");
   torvane::RecipientsListSettings list;
@@ -104,6 +115,7 @@ TEST_F(MailingTestPage, ReloadingTheListShowsItsFirstRecipient) {
   page.ReloadRecipients(list.RcptlistNo);
   EXPECT_EQ(Text(IDC_STEP_COUNTER), CString(L"(1/2)"));
   EXPECT_EQ(Text(IDC_TEST_TARGET), CString(L"\"Dee Dunn\" <dee@example.test>"));
+  EXPECT_EQ(Chosen(), "cid@example.test");
   // A recipient without a name is the bare address.
   Click(IDC_STEP_NEXT);
   EXPECT_EQ(Text(IDC_TEST_TARGET), CString(L"eve@example.test"));

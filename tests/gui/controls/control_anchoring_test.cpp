@@ -11,8 +11,7 @@ class Anchoring : public testing::Test {
   void SetUp() override {
     // A popup has no frame: its client area is its window, 301 x 200.
     ASSERT_TRUE(dialog.CreateEx(0, nullptr, L"anchors", WS_POPUP, CRect(0, 0, 301, 200), nullptr, 0));
-    anchoring.dialog = dialog.m_hWnd;
-    ::GetClientRect(dialog.m_hWnd, &anchoring.last_client);
+    anchoring.Start(dialog.m_hWnd);
   }
   void TearDown() override { dialog.DestroyWindow(); }
   HWND AddStatic(DWORD flags) {
@@ -96,7 +95,8 @@ TEST_F(Anchoring, RefusalsAndAnEmptyList) {
   Resize(350, 250);
   EXPECT_EQ(anchoring.last_client.right, 350) << "an empty list still records the new client rectangle";
   ControlAnchoring orphan;
-  orphan.dialog = nullptr;
+  orphan.Start(nullptr);
+  EXPECT_EQ(orphan.dialog, nullptr);
   orphan.last_client = RECT{0, 0, 7, 7};
   EXPECT_FALSE(orphan.Reposition());
   EXPECT_EQ(orphan.last_client.right, 7);

@@ -83,6 +83,11 @@ TEST_F(EditPrompt, TheFirstKeyLandsInAnEmptyField) {
 }
 
 TEST_F(EditPrompt, AClickLeavesThePromptToo) {
+  // Wine's edit pastes the clipboard at a middle click, and the clipboard belongs to every program on the prefix's
+  // wineserver (the compose tests copy text): emptied, it shows what the click alone leaves in the field.
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  ::EmptyClipboard();
+  ::CloseClipboard();
   for (UINT click : {WM_LBUTTONDOWN, WM_MBUTTONDOWN, WM_RBUTTONDOWN}) {
     CXEditPrompt field;
     Place(field);

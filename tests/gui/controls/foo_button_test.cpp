@@ -5,6 +5,7 @@
 #include "tests/gui/support/golden_image.h"
 #include "torvane/controls/foo_button.h"
 
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -106,21 +107,23 @@ TEST_F(FooButton, HoverComesWithTheMouseAndGoesWithIt) {
 }
 
 // Rows: the flat default, a push button of kind 1 with the default frame, the split button of kind 5, a check box
-// of kind 9, a link. Columns: normal, hot, pressed, disabled, checked.
+// of kind 9, a link, a flat button with a drop-down arrow beside its label. Columns: normal, hot, pressed, disabled,
+// checked.
 TEST_F(FooButton, EachLookInEachStateLooksAsItsGoldenImage) {
   constexpr int kWidth = 96, kHeight = 28;
   struct Look {
     const WCHAR* text;
     int kind;
     bool link;
+    bool arrow = false;
   } looks[] = {{L"Close", 2, false}, {L"OK", 1, false}, {L"Send", 5, false}, {L"Option", 9, false},
-               {L"Web site", 2, true}};
+               {L"Web site", 2, true}, {L"Fields", 2, false, true}};
   struct State {
     UINT item_state;
     int hover;
     BYTE checked;
   } states[] = {{0, 0, 0}, {0, 1, 0}, {ODS_SELECTED | ODS_FOCUS, 1, 0}, {ODS_DISABLED, 0, 0}, {ODS_FOCUS, 0, 1}};
-  gui_test::Canvas canvas(kWidth * 5, kHeight * 5, ::GetSysColor(COLOR_BTNFACE));
+  gui_test::Canvas canvas(kWidth * 5, kHeight * static_cast<int>(std::size(looks)), ::GetSysColor(COLOR_BTNFACE));
   int row = 0;
   for (const Look& look : looks) {
     CExtFooButton& button = Place(look.text, look.kind == 1 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, kWidth);
@@ -128,6 +131,7 @@ TEST_F(FooButton, EachLookInEachStateLooksAsItsGoldenImage) {
     button.SetKind(look.kind);
     button.SetFocusStyle(2);
     button.m_bLinkLook = look.link;
+    button.m_bArrowMark = look.arrow;
     int column = 0;
     for (const State& state : states) {
       button.m_nHover = state.hover;

@@ -119,7 +119,7 @@ TEST_F(AccountEditor, OkSavesANewSmtpAccountWithEveryFieldAsTyped) {
         editor.Type(editor.m_pageMore, IDC_MAX_CONNECTION, L"12");
         editor.Type(editor.m_pageMore, IDC_RETRY_TIMES, L"3");
         editor.Type(editor.m_pageMore, IDC_RETRY_INTERVAL, L"90");
-        editor.Type(editor.m_pageMore, IDC_PAUSE_NUMBER, L"-2");
+        editor.Type(editor.m_pageMore, IDC_PAUSE_NUMBER, L"4");
         editor.Type(editor.m_pageMore, IDC_PAUSE_INTERVAL, L"70000");
         editor.Type(editor.m_pageMore, IDC_BOUNCED_TO, L"bounces@example.org");
       },
@@ -139,7 +139,7 @@ TEST_F(AccountEditor, OkSavesANewSmtpAccountWithEveryFieldAsTyped) {
   expected.MaxConnection = 12;
   expected.RetryTimes = 3;
   expected.RetryInterval = 90;
-  expected.PauseNumber = 0;        // written as typed (below), read back bounded by the core
+  expected.PauseNumber = 4;
   expected.PauseInterval = 70000;  // the spin's range limits the arrows, not the typing
   expected.BouncedTo = "bounces@example.org";
   expected.SmtpServer = "relay.example.org";
@@ -148,14 +148,14 @@ TEST_F(AccountEditor, OkSavesANewSmtpAccountWithEveryFieldAsTyped) {
   expected.SSL = 1;
   expected.ESMTP = 1;
   expected.LoginAcc = "zoe";
-  expected.LoginPwd = "pass word";
+  expected.LoginPwd = " pass word ";  // blanks at a password's ends are part of it
   torvane::AccountRecord saved;
   ASSERT_TRUE(torvane::LoadAccount(editor.m_nAccountNo, &saved));
   EXPECT_EQ(saved, expected);
   const std::string file = FileText(AccountFile(editor.m_nAccountNo));
   EXPECT_NE(file.find("AccountName=Newsletter"), std::string::npos) << file;
   EXPECT_NE(file.find("SmtpPort=465"), std::string::npos) << file;
-  EXPECT_NE(file.find("PauseNumber=-2"), std::string::npos) << "only the thread count is refused below one";
+  EXPECT_NE(file.find("PauseInterval=70000"), std::string::npos) << file;
   EXPECT_EQ(file.find("pass word"), std::string::npos) << "the password is stored encoded";
 }
 
@@ -524,9 +524,9 @@ TEST_F(AccountEditor, BadFieldsKeepTheEditorOpenOnTheFieldAndWriteNothing) {
       {"port 0", P::kPageSmtp, IDC_SMTP_PORT, L"", [](Editor& e) { e.Type(e.m_pageSmtp, IDC_SMTP_PORT, L"0"); }},
       {"port above 65535", P::kPageSmtp, IDC_SMTP_PORT, L"",
        [](Editor& e) { e.Type(e.m_pageSmtp, IDC_SMTP_PORT, L"65536"); }},
-      {"authentication without password", P::kPageSmtp, IDC_SMTP_PASSWORD, L"",
+      {"authentication with a password of blanks only", P::kPageSmtp, IDC_SMTP_PASSWORD, L"",
        [](Editor& e) { e.Type(e.m_pageSmtp, IDC_SMTP_PASSWORD, L"  "); }},
-      {"no connections", P::kPageAdvanced, IDC_MAX_CONNECTION, L"",
+      {"no connections", P::kPageAdvanced, IDC_MAX_CONNECTION, L"Max Connection must be a number from 1 to 1024.",
        [](Editor& e) { e.Type(e.m_pageMore, IDC_MAX_CONNECTION, L"0"); }},
       {"blank account name", -1, IDC_ACCOUNT_NAME, L"", [](Editor& e) { e.SetDlgItemText(IDC_ACCOUNT_NAME, L"  "); }},
       {"another account's name in another case", -1, IDC_ACCOUNT_NAME, L"This Account Name is already existed!",
@@ -580,6 +580,48 @@ TEST_F(AccountEditor, BadFieldsKeepTheEditorOpenOnTheFieldAndWriteNothing) {
     EXPECT_EQ(FileText(AccountFile(number)), before) << c.what;
   }
   EXPECT_EQ(torvane::ListAccounts(), 2);
+}
+
+// OK takes an advanced number inside its range as typed; one outside keeps the editor on the advanced tab, says the
+// range and points at the field, writing nothing. The wizard's Finish follows the same table.
+TEST_F(AccountEditor, AdvancedNumbersOutsideTheirRangeKeepTheEditorOnTheField) {
+  const int number = Store(StoredRelayAccount());
+  for (const gui_test::AdvancedNumberCase& c : gui_test::AdvancedNumberCases()) {
+    SCOPED_TRACE(testing::Message() << "field " << c.field << " typed " << CString(c.typed).ToUtf8());
+    const std::string before = FileText(AccountFile(number));
+    MessageBoxAnswer answer(IDOK);
+    FocusRecorder focus;
+    Editor editor;
+    editor.m_nAccountNo = number;
+    int shown = -2;
+    bool focused = false;
+    const INT_PTR result = editor.Run({
+        [&] {
+          editor.Type(editor.m_pageMore, c.field, c.typed);
+          focus.Clear();
+          editor.PressOk();
+        },
+        [&] {
+          shown = editor.ShownPage();
+          focused = focus.WasFocused(::GetDlgItem(editor.m_pageMore.m_hWnd, c.field));
+          editor.PressCancel();
+        },
+    });
+    if (c.taken) {
+      ASSERT_EQ(result, IDOK);
+      torvane::AccountRecord saved;
+      ASSERT_TRUE(torvane::LoadAccount(number, &saved));
+      EXPECT_EQ(gui_test::AdvancedNumberOf(saved, c.field), c.stored);
+      EXPECT_TRUE(answer.boxes().empty());
+      continue;
+    }
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(shown, CDlgAccount::kPageAdvanced);
+    EXPECT_TRUE(focused);
+    ASSERT_EQ(answer.boxes().size(), 1u);
+    EXPECT_NE(answer.boxes()[0].text.Find(L" must "), -1) << answer.boxes()[0].text.ToUtf8();
+    EXPECT_EQ(FileText(AccountFile(number)), before);
+  }
 }
 
 }  // namespace

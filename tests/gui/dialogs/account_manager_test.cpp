@@ -4,13 +4,11 @@
 #include "tests/gui/support/loop_script.h"
 #include "tests/gui/support/message_box_answer.h"
 
-#include "torvane/core/engine/send_engine.h"
 #include "torvane/core/store/account_file.h"
 #include "torvane/core/store/job_file.h"
 #include "torvane/dialogs/account_manager.h"
 #include "torvane/resource/resource.h"
 
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -69,6 +67,15 @@ torvane::AccountRecord Account(const char* name, int method) {
 int Store(torvane::AccountRecord account) {
   torvane::SaveAccount(account);
   return account.AccountNo;
+}
+
+// A job that sends with the account; its number (0 when it could not be saved).
+int StoreJob(const char* name, int account_no) {
+  torvane::JobRecord job;
+  job.JobName = name;
+  job.AccountNo = account_no;
+  job.RcptlistNo = 1;  // no list is needed to save the job
+  return torvane::SaveJob(job) ? job.JobNo : 0;
 }
 
 using AccountManager = gui_test::StoreTest;
@@ -196,21 +203,11 @@ TEST_F(AccountManager, DeleteAsksOnceForTheSelectedRowsAndRemovesExactlyThose) {
 TEST_F(AccountManager, AnAccountARunningJobUsesIsNotDeletedAndTheJobIsNamed) {
   const int used = Store(Account("Busy", 0));
   const int unused = Store(Account("Idle", 0));
-  torvane::JobRecord job;
-  job.JobName = "Spring newsletter";
-  job.AccountNo = used;
-  job.RcptlistNo = 1;  // no list is needed to save the job
-  ASSERT_TRUE(torvane::SaveJob(job));
+  const int job_no = StoreJob("Spring newsletter", used);
   torvane::JobRecord loaded;
-  ASSERT_TRUE(torvane::LoadJob(job.JobNo, &loaded));
+  ASSERT_TRUE(torvane::LoadJob(job_no, &loaded));
   ASSERT_EQ(loaded.AccountNo, used);
-  torvane::SendEngineTable& table = torvane::EngineTable();
-  {
-    const std::lock_guard<std::recursive_mutex> hold(table.lock);
-    torvane::RunningJob running;
-    running.job_no = job.JobNo;
-    table.running_jobs.push_back(running);
-  }
+  gui_test::RunningJobScope running(job_no);
   MessageBoxAnswer answer(IDYES);
   Manager manager;
   size_t rows_left = 0;
@@ -224,10 +221,6 @@ TEST_F(AccountManager, AnAccountARunningJobUsesIsNotDeletedAndTheJobIsNamed) {
         manager.Press(IDCANCEL);
       },
   });
-  {
-    const std::lock_guard<std::recursive_mutex> hold(table.lock);
-    table.running_jobs.clear();
-  }
   EXPECT_EQ(result, IDCANCEL);
   ASSERT_EQ(answer.boxes().size(), 1u);
   const std::string shown = answer.boxes()[0].text.ToUtf8();
@@ -251,6 +244,54 @@ TEST_F(AccountManager, DISABLED_ShowcaseWithThreeAccounts) {
   EXPECT_EQ(manager.Run({[&] { ::RedrawWindow(manager.m_hWnd, nullptr, nullptr, RDW_ALLCHILDREN | RDW_UPDATENOW); },
                          [] { ::Sleep(3000); }, [&] { manager.Press(IDCANCEL); }}),
             IDCANCEL);
+}
+
+// The user may answer Yes after a job started: the check is made again and nothing is deleted. Without a running
+// job, an account whose file cannot be removed (a folder has taken its name) keeps its row and is named.
+TEST_F(AccountManager, DeleteChecksForARunningJobAfterYesAndKeepsTheRowsOfFilesThatStay) {
+  const int stuck = Store(Account("Stuck", 0));
+  const int plain = Store(Account("Plain", 0));
+  const int job_no = StoreJob("Started meanwhile", plain);
+  ASSERT_GT(job_no, 0);
+
+  struct Case {
+    bool job_starts_during_question;
+    std::vector<CString> names_left;
+    const char* second_box;  // a part of it
+  };
+  const Case cases[] = {
+      {true, {L"Stuck", L"Plain"}, "\"Started meanwhile\""},
+      {false, {L"Stuck"}, "These mailing accounts could not be deleted:\r\nStuck"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.second_box);
+    gui_test::RunningJobScope running;
+    MessageBoxAnswer answer(IDYES, [&](const ShownBox& box) {
+      if (box.text.Find(L"Are you sure") == 0 && c.job_starts_during_question) running.Set(job_no);
+    });
+    Manager manager;
+    std::vector<CString> names_left;
+    bool stuck_made = true;
+    manager.Run({
+        [&] {
+          // Once the rows are shown: a folder is no account to list.
+          if (!c.job_starts_during_question) stuck_made = gui_test::MakeUndeletable(AccountFile(stuck));
+          manager.Select({0, 1});
+          manager.Press(IDC_ACCOUNTS_DELETE);
+        },
+        [&] {
+          for (const auto& row : manager.Rows()) names_left.push_back(row[0]);
+          manager.Press(IDCANCEL);
+        },
+    });
+    ASSERT_TRUE(stuck_made);
+    ASSERT_EQ(answer.boxes().size(), 2u);
+    EXPECT_EQ(answer.boxes()[0].text.Find(L"Are you sure to delete selected 2 mailing account(s)?"), 0);
+    EXPECT_NE(answer.boxes()[1].text.ToUtf8().find(c.second_box), std::string::npos) << answer.boxes()[1].text.ToUtf8();
+    EXPECT_EQ(names_left, c.names_left);
+    EXPECT_EQ(gui_test::IsFile(AccountFile(plain)), c.job_starts_during_question);
+  }
+  EXPECT_EQ(torvane::LoadAccount(stuck), 0) << "a folder is no account";
 }
 
 }  // namespace

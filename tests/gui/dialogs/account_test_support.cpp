@@ -1,9 +1,12 @@
 #include "tests/gui/dialogs/account_test_support.h"
 
+#include "torvane/core/engine/send_engine.h"
 #include "torvane/core/store/data_folder.h"
+#include "torvane/resource/resource.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <ostream>
 
 namespace gui_test {
@@ -13,6 +16,44 @@ void StoreTest::SetUp() {
   setenv("XDG_DATA_HOME", home->path().c_str(), 1);
   ASSERT_TRUE(torvane::PrepareDataFolder("Torvane"));
   ASSERT_TRUE(torvane::PrepareDataSubFolders());
+}
+
+void RunningJobScope::Set(int job_no) {
+  torvane::SendEngineTable& table = torvane::EngineTable();
+  const std::lock_guard<std::recursive_mutex> hold(table.lock);
+  table.running_jobs.clear();
+  if (job_no == 0) return;
+  torvane::RunningJob running;
+  running.job_no = job_no;
+  table.running_jobs.push_back(std::move(running));
+}
+
+const std::vector<AdvancedNumberCase>& AdvancedNumberCases() {
+  static const std::vector<AdvancedNumberCase> cases = {
+      {IDC_MAX_CONNECTION, L"0", 0, false},  // no thread would send
+      {IDC_MAX_CONNECTION, L"1024", 1024, true},
+      {IDC_MAX_CONNECTION, L"1025", 0, false},  // more than the store keeps
+      {IDC_RETRY_TIMES, L"-1", 0, false},
+      {IDC_RETRY_TIMES, L"99", 99, true},  // above the spin's range: the arrows stop there, typing does not
+      {IDC_RETRY_INTERVAL, L"0", 0, true},
+      {IDC_PAUSE_NUMBER, L"-2", 0, false},
+      {IDC_PAUSE_INTERVAL, L"0", 0, false},
+      {IDC_PAUSE_INTERVAL, L"29", 0, false},  // below the spin's least
+      {IDC_PAUSE_INTERVAL, L"30", 30, true},
+      {IDC_PAUSE_INTERVAL, L"70000", 70000, true},
+  };
+  return cases;
+}
+
+int AdvancedNumberOf(const torvane::AccountRecord& account, int field) {
+  switch (field) {
+    case IDC_MAX_CONNECTION: return account.MaxConnection;
+    case IDC_RETRY_TIMES: return account.RetryTimes;
+    case IDC_RETRY_INTERVAL: return account.RetryInterval;
+    case IDC_PAUSE_NUMBER: return account.PauseNumber;
+    case IDC_PAUSE_INTERVAL: return account.PauseInterval;
+    default: return -1;
+  }
 }
 
 std::string AccountFile(int number) { return torvane::DataFilePath("", ".acc", number, torvane::kJobsFolder); }

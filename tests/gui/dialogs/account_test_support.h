@@ -52,6 +52,29 @@ HWND DescendantWithId(HWND top, int id);
 // A click on the dialog's button, as its notification reaches the dialog.
 void ClickButton(HWND dialog, int id);
 
+// While alive, the engine counts the job as the one running, as if it had been started: the managers ask the engine
+// before deleting what a running job uses. Set may change the job meanwhile (0: none runs).
+class RunningJobScope {
+ public:
+  explicit RunningJobScope(int job_no = 0) { Set(job_no); }
+  ~RunningJobScope() { Set(0); }
+  RunningJobScope(const RunningJobScope&) = delete;
+  RunningJobScope& operator=(const RunningJobScope&) = delete;
+  void Set(int job_no);
+};
+
+// An advanced number typed on the editor's or the wizard's last page, and whether the account takes it (stored as
+// typed) or refuses it (the window stays, says the field's range and points at it). One rule for both windows.
+struct AdvancedNumberCase {
+  int field;
+  const WCHAR* typed;
+  int stored;  // when taken
+  bool taken;
+};
+const std::vector<AdvancedNumberCase>& AdvancedNumberCases();
+// The record's number that the advanced field holds.
+int AdvancedNumberOf(const torvane::AccountRecord& account, int field);
+
 }  // namespace gui_test
 
 namespace torvane {

@@ -72,7 +72,7 @@ int StoreAccount(const char* name) {
 
 using NewAccountWizard = gui_test::StoreTest;
 
-TEST_F(NewAccountWizard, FinishSavesAnSmtpAccountAsTypedWithTheAdvancedNumbersRaisedToWhatWorks) {
+TEST_F(NewAccountWizard, FinishSavesAnSmtpAccountAsTyped) {
   Wizard wizard;
   CString proposed_name, bounced_shown, port_after_tick;
   const INT_PTR result = wizard.Run({
@@ -100,11 +100,11 @@ TEST_F(NewAccountWizard, FinishSavesAnSmtpAccountAsTypedWithTheAdvancedNumbersRa
       },
       [&] {
         bounced_shown = wizard.Text(kMore, IDC_BOUNCED_TO);
-        wizard.Type(kMore, IDC_MAX_CONNECTION, L"0");
+        wizard.Type(kMore, IDC_MAX_CONNECTION, L"16");
         wizard.Type(kMore, IDC_RETRY_TIMES, L"99");
         wizard.Type(kMore, IDC_RETRY_INTERVAL, L"0");
-        wizard.Type(kMore, IDC_PAUSE_NUMBER, L"-2");
-        wizard.Type(kMore, IDC_PAUSE_INTERVAL, L"0");
+        wizard.Type(kMore, IDC_PAUSE_NUMBER, L"7");
+        wizard.Type(kMore, IDC_PAUSE_INTERVAL, L"45");
         wizard.Finish();
       },
   });
@@ -121,18 +121,18 @@ TEST_F(NewAccountWizard, FinishSavesAnSmtpAccountAsTypedWithTheAdvancedNumbersRa
   expected.EmailAddress = "\"Zoë\" <zoe@example.org>";
   expected.HelloString = "mail.example.org";
   expected.BouncedTo = "";  // "<Optional>"
-  expected.MaxConnection = 1;
+  expected.MaxConnection = 16;
   expected.RetryTimes = 99;  // above the spin's range, as typed
-  expected.RetryInterval = 1;
-  expected.PauseNumber = 0;
-  expected.PauseInterval = 1;
+  expected.RetryInterval = 0;
+  expected.PauseNumber = 7;
+  expected.PauseInterval = 45;
   expected.SmtpServer = "relay.example.org";
   expected.SmtpMailbox = "zoe@example.org";
   expected.SmtpPort = 465;
   expected.SSL = 1;
   expected.ESMTP = 1;
   expected.LoginAcc = "zoe";
-  expected.LoginPwd = "pass word";
+  expected.LoginPwd = " pass word ";  // blanks at a password's ends are part of it
   torvane::AccountRecord saved;
   ASSERT_TRUE(torvane::LoadAccount(wizard.m_nAccountNo, &saved));
   EXPECT_EQ(saved, expected);
@@ -288,6 +288,48 @@ TEST_F(NewAccountWizard, BadFieldsKeepTheWizardOnTheFieldAndStoreNothing) {
     EXPECT_EQ(wizard.m_nAccountNo, 0) << c.what;
   }
   EXPECT_EQ(torvane::ListAccounts(), 1);
+}
+
+// Finish takes an advanced number inside its range as typed; one outside keeps the wizard on the page, says the
+// range and points at the field, storing nothing. The editor's OK follows the same table.
+TEST_F(NewAccountWizard, AdvancedNumbersOutsideTheirRangeKeepTheWizardOnTheField) {
+  for (const gui_test::AdvancedNumberCase& c : gui_test::AdvancedNumberCases()) {
+    SCOPED_TRACE(testing::Message() << "field " << c.field << " typed " << CString(c.typed).ToUtf8());
+    MessageBoxAnswer answer(IDOK);
+    gui_test::FocusRecorder focus;
+    Wizard wizard;
+    int shown = -1;
+    bool focused = false;
+    const INT_PTR result = wizard.Run({
+        [&] { wizard.Next(); },
+        [&] { wizard.TypeSender(); wizard.Next(); },
+        [&] {
+          wizard.Type(kMore, c.field, c.typed);
+          focus.Clear();
+          wizard.Finish();
+        },
+        [&] {
+          shown = wizard.GetActiveIndex();
+          focused = focus.WasFocused(wizard.PageWindow(kMore).GetDlgItem(c.field)->m_hWnd);
+          wizard.Cancel();
+        },
+    });
+    if (c.taken) {
+      ASSERT_EQ(result, IDOK);
+      torvane::AccountRecord saved;
+      ASSERT_TRUE(torvane::LoadAccount(wizard.m_nAccountNo, &saved));
+      EXPECT_EQ(gui_test::AdvancedNumberOf(saved, c.field), c.stored);
+      EXPECT_TRUE(answer.boxes().empty());
+      ASSERT_TRUE(torvane::DeleteAccount(wizard.m_nAccountNo));
+      continue;
+    }
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(shown, kMore);
+    EXPECT_TRUE(focused);
+    ASSERT_EQ(answer.boxes().size(), 1u);
+    EXPECT_NE(answer.boxes()[0].text.Find(L" must "), -1) << answer.boxes()[0].text.ToUtf8();
+    EXPECT_EQ(torvane::ListAccounts(), 0);
+  }
 }
 
 // Without authentication the login and password are disabled and may stay empty.

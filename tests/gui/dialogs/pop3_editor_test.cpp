@@ -103,7 +103,7 @@ TEST_F(Pop3Editor, OkSavesANewMailboxAsTypedAndTheSslSwitchReplacesThePort) {
   expected.Pop3Port = 995;
   expected.SSL = 1;
   expected.LoginAcc = "bounces";
-  expected.LoginPwd = "pass word";
+  expected.LoginPwd = " pass word ";  // blanks at a password's ends are part of it
   expected.Subscribe = "";
   expected.Unsubscribe = "STOP";
   expected.RemovePart = 0;

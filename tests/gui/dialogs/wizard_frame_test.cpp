@@ -211,6 +211,42 @@ TEST_F(WizardFrame, TheButtonsTakeTheirNeighboursPlacesWithTheSectionsCaptions) 
   }
 }
 
+// The system captions a wizard with the title of each page it shows: every page, going forward and back, shows the
+// caption in the wizard's language, the page's own caption where it has one and the sheet's where it has none. The
+// same sheet run again follows the language of that run.
+TEST_F(WizardFrame, EveryPageShowsItsCaptionInTheWizardsLanguage) {
+  struct Run {
+    const char* language;  // the file's text; empty: no language file
+    std::vector<CString> captions;
+  };
+  const std::vector<Run> runs = {
+      {"", {L"Frame Test", L"Frame Test", L"Last Step", L"Frame Test", L"Frame Test"}},
+      {"[FrameWizard]\r\nFrame Test=Rahmentest\r\nLast Step=Letzter Schritt\r\n"
+       "[FramePageLast]\r\nLast Step=Wrong section\r\n",
+       {L"Rahmentest", L"Rahmentest", L"Letzter Schritt", L"Rahmentest", L"Rahmentest"}},
+      {"[FrameWizard]\r\nFrame Test=Essai du cadre\r\nLast Step=Derni\xc3\xa8re \xc3\xa9tape\r\n",
+       {L"Essai du cadre", L"Essai du cadre", L"Dernière étape", L"Essai du cadre", L"Essai du cadre"}},
+  };
+  FrameWizard wizard;
+  for (const Run& run : runs) {
+    if (*run.language) UseLanguage(run.language);
+    std::vector<CString> captions;
+    std::vector<int> pages;
+    const auto look_then = [&](int button) {
+      return [&, button] {
+        captions.push_back(wizard.GetWindowText());
+        pages.push_back(wizard.GetActiveIndex());
+        wizard.PressButton(button);
+      };
+    };
+    const INT_PTR result = wizard.Run({look_then(PSBTN_NEXT), look_then(PSBTN_NEXT), look_then(PSBTN_BACK),
+                                       look_then(PSBTN_BACK), look_then(PSBTN_CANCEL)});
+    EXPECT_EQ(result, IDCANCEL) << run.language;
+    EXPECT_EQ(pages, (std::vector<int>{0, 1, 2, 1, 0}));
+    EXPECT_EQ(captions, run.captions) << run.language;
+  }
+}
+
 // What the user sees after each move: the page, whether Back and Next can be pressed, whether Finish shows.
 struct Buttons {
   int page;

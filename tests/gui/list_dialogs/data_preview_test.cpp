@@ -129,8 +129,16 @@ TEST_F(DataPreview, ColumnsRowsAndFieldsOfEachSourceKind) {
                    {L"r1@example.com", L"Person 1"}, 2, {L"Email", L"Name"}, L"Email", L""});
   cases.push_back({"text, saved fields in another case", TextSource(comma, 1), "name", "EMAIL", {L"Email", L"Name"},
                    {L"r1@example.com", L"Person 1"}, 2, {L"Email", L"Name"}, L"Name", L"Email"});
-  cases.push_back({"text, saved address no longer there", TextSource(comma, 1), "Mail", "", {L"Email", L"Name"},
+  // A saved field is found whole or not at all; an address field that is gone falls back to the first column.
+  cases.push_back({"text, saved fields no longer there", TextSource(comma, 1), "Mail", "Nickname", {L"Email", L"Name"},
                    {L"r1@example.com", L"Person 1"}, 2, {L"Email", L"Name"}, L"Email", L""});
+  // The column that merely begins with a stored name is not the first, so a prefix match would show as "EmailOld".
+  const std::string renamed = Write("renamed.csv", "Names,EmailOld\r\nOld,old@example.com\r\n");
+  cases.push_back({"text, saved fields only the beginnings of columns", TextSource(renamed, 1), "Email", "Name",
+                   {L"Names", L"EmailOld"}, {L"Old", L"old@example.com"}, 1, {L"EmailOld", L"Names"}, L"Names", L""});
+  cases.push_back({"text, no saved address: the first column whole", TextSource(renamed, 1), "", "emailold",
+                   {L"Names", L"EmailOld"}, {L"Old", L"old@example.com"}, 1, {L"EmailOld", L"Names"}, L"Names",
+                   L"EmailOld"});
   cases.push_back({"text without a header row", TextSource(comma, 0), "", "", {L"Field#1", L"Field#2"},
                    {L"Email", L"Name"}, 3, {L"Field#1", L"Field#2"}, L"Field#1", L""});
   cases.push_back({"UTF-16 text with a header, semicolons", TextSource(list_test::SourcePath("people-utf16.csv"), 1, ";"),

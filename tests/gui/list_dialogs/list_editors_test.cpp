@@ -16,10 +16,12 @@ namespace {
 
 constexpr INT_PTR kStuck = 99;
 
-// Runs a dialog modally with the user's steps; a dialog still open after them ends with kStuck.
+// Runs a dialog modally with the user's steps; a dialog still open after them ends with kStuck. A step waits for the
+// source the editor reads once it is shown.
 template <class Dialog>
 INT_PTR RunWith(Dialog& dialog, std::vector<LoopScript::Step> steps) {
   LoopScript script(std::move(steps), [&dialog] { dialog.EndDialog(kStuck); });
+  script.HoldWhile([&dialog] { return dialog.IsReadingSource(); });
   return dialog.DoModal();
 }
 

@@ -2,14 +2,15 @@
 // lists after one question, and the refusal to delete a list that a running job reads.
 #include "tests/gui/list_dialogs/list_test_support.h"
 
+#include "tests/gui/dialogs/account_test_support.h"
+
 #include "tests/gui/support/loop_script.h"
+#include "torvane/dialogs/lists/list_editor_base.h"
 #include "tests/gui/support/message_box_answer.h"
-#include "torvane/core/engine/send_engine.h"
 #include "torvane/core/store/job_file.h"
 #include "torvane/dialogs/lists/recipients_list_manager.h"
 #include "torvane/resource/list_dialogs.h"
 
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,11 @@ class ListManager : public list_test::DataFolderTest {
     manager.SendMessage(WM_NOTIFY, IDC_LIST_ROWS, reinterpret_cast<LPARAM>(&notice));
   }
   // The caption of the dialog that an action opens; the dialog is cancelled.
+  // An editor the manager opened reads its source once shown: its user waits for that.
+  static bool OpenedEditorReads() {
+    auto* editor = dynamic_cast<CRecipientsListEditor*>(CWnd::FromHandlePermanent(::GetActiveWindow()));
+    return editor && editor->IsReadingSource();
+  }
   CString CaptionOfDialogOpenedBy(const std::function<void()>& action) {
     CString caption;
     LoopScript inner({[&] {
@@ -82,6 +88,7 @@ class ListManager : public list_test::DataFolderTest {
                        ::SendMessageW(opened, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
                      }},
                      nullptr);
+    inner.HoldWhile(OpenedEditorReads);
     action();
     return caption;
   }
@@ -148,13 +155,7 @@ TEST_F(ListManager, RefusesToDeleteAListThatARunningJobReads) {
                           "\r\n");
   ASSERT_EQ(torvane::LoadJob(job.JobNo, &job), 1);
   ASSERT_EQ(job.RcptlistNo, people);
-  torvane::SendEngineTable& table = torvane::EngineTable();
-  {
-    const std::lock_guard<std::recursive_mutex> hold(table.lock);
-    torvane::RunningJob running;
-    running.job_no = job.JobNo;
-    table.running_jobs.push_back(std::move(running));
-  }
+  gui_test::RunningJobScope running(job.JobNo);
   MessageBoxAnswer answer(IDYES);
   int rows_left = 0;
   Run({[&] {
@@ -163,16 +164,53 @@ TEST_F(ListManager, RefusesToDeleteAListThatARunningJobReads) {
     rows_left = manager.Rows().GetItemCount();
     Press(IDCANCEL);
   }});
-  {
-    const std::lock_guard<std::recursive_mutex> hold(table.lock);
-    table.running_jobs.clear();
-  }
   ASSERT_EQ(answer.boxes().size(), 1u);
   EXPECT_GE(answer.boxes()[0].text.Find(L"\"People\""), 0);
   EXPECT_GE(answer.boxes()[0].text.Find(L"\"Spring Sale\""), 0);
   EXPECT_EQ(rows_left, 3);
   EXPECT_TRUE(gui_test::Exists(ListFile(people)));
   EXPECT_TRUE(gui_test::Exists(ListFile(customers)));
+}
+
+// The user may answer Yes after a job started: the check is made again and nothing is deleted. Once the job is
+// gone, a list whose file cannot be removed (a folder has taken its name) keeps its row and is named.
+TEST_F(ListManager, DeleteChecksForARunningJobAfterYesAndKeepsTheRowsOfFilesThatStay) {
+  torvane::JobRecord job;
+  job.JobNo = 901;
+  gui_test::WriteFile(torvane::JobFilePath(job.JobNo, ".job"),
+                      "[Job]\r\nJobNo=901\r\nJobName=Started Meanwhile\r\nStatus=1\r\nRcptlistNo=" +
+                          std::to_string(people) + "\r\n");
+  gui_test::RunningJobScope running;
+  int questions = 0;
+  MessageBoxAnswer answer(IDYES, [&](const ShownBox& box) {
+    if (box.text.Find(L"Are you sure") == 0 && ++questions == 1) running.Set(job.JobNo);
+  });
+  int rows_after_refusal = 0, rows_after_delete = 0;
+  Row people_row, customers_row;
+  bool stuck_made = false;
+  Run({[&] {
+    Select({customers, people});
+    Press(IDC_LIST_DELETE);
+    rows_after_refusal = manager.Rows().GetItemCount();
+    running.Set(0);
+    stuck_made = gui_test::MakeUndeletable(ListFile(customers));
+    Select({customers, people});
+    Press(IDC_LIST_DELETE);
+    rows_after_delete = manager.Rows().GetItemCount();
+    people_row = RowOf(people);
+    customers_row = RowOf(customers);
+    Press(IDCANCEL);
+  }});
+  ASSERT_TRUE(stuck_made);
+  ASSERT_EQ(answer.boxes().size(), 4u);
+  EXPECT_GE(answer.boxes()[1].text.Find(L"\"Started Meanwhile\""), 0) << answer.boxes()[1].text.ToUtf8();
+  EXPECT_EQ(rows_after_refusal, 3);
+  EXPECT_EQ(answer.boxes()[3].text, CString(L"These recipients lists could not be deleted:\r\nCustomers"));
+  EXPECT_EQ(rows_after_delete, 2);
+  EXPECT_EQ(people_row, Row{}) << "its row went with its file";
+  EXPECT_FALSE(gui_test::Exists(ListFile(people)));
+  ASSERT_FALSE(customers_row.empty());
+  EXPECT_EQ(customers_row[0], CString(L"Customers"));
 }
 
 TEST_F(ListManager, DoubleClickModifiesTheSelectedListOrCreatesOne) {
@@ -220,6 +258,7 @@ TEST_F(ListManager, AnEditedListsRowShowsItsNewValues) {
                         ::SendMessageW(editor, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
                       }},
                      nullptr);
+    inner.HoldWhile(OpenedEditorReads);
     Press(IDC_LIST_MODIFY);
     row = RowOf(customers);
     Press(IDCANCEL);

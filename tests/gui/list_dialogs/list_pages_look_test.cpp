@@ -58,6 +58,7 @@ TEST_F(ListPagesLook, NewListWizardPages) {
           [&] { wizard.PressButton(PSBTN_CANCEL); },
       },
       [&] { wizard.EndDialog(kStuck); });
+  script.HoldWhile([&] { return wizard.IsReadingSource(); });
   EXPECT_EQ(wizard.DoModal(), IDCANCEL);
   EXPECT_TRUE(gui_test::MatchesGoldenImage(create, "new_list_create", gui_test::kDialogTolerance));
   EXPECT_TRUE(gui_test::MatchesGoldenImage(text_file, "new_list_text_file", gui_test::kDialogTolerance));

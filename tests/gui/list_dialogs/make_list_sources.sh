@@ -1,5 +1,5 @@
 #!/bin/sh
-# The recipients sources the list dialogs' tests read, made with the sources' own tools: a SQLite database (read
+# The recipients sources the list dialogs' tests read, made with the sources' own tools: SQLite databases (read
 # through the SQLite ODBC driver), an Excel workbook (xlwt) and a UTF-16 text file with a header row.
 set -e
 out=$1
@@ -11,6 +11,12 @@ INSERT INTO people VALUES ('ann@example.com', 'Ann', 31, 1.5);
 INSERT INTO people VALUES ('bob@example.com', 'Bob', 42, 2.5);
 INSERT INTO people VALUES ('cy@example.com', 'Cy', 27, 3.5);
 CREATE TABLE notes (body TEXT);
+SQL
+# A table whose name holds a closing bracket, which a bracketed name must double.
+rm -f "$out/brackets.db"
+sqlite3 "$out/brackets.db" <<'SQL'
+CREATE TABLE "a]b" (email TEXT, name TEXT);
+INSERT INTO "a]b" VALUES ('dot@example.com', 'Dot');
 SQL
 /usr/bin/python3 - "$out" <<'PY'
 import sys, xlwt

@@ -8,6 +8,8 @@
 #include "torvane/dialogs/lists/manual_list_dialog.h"
 #include "torvane/resource/list_dialogs.h"
 
+#include <cstdio>
+
 namespace {
 
 constexpr INT_PTR kStuck = 99;
@@ -110,19 +112,85 @@ TEST_F(ManualList, AFileThatCannotBeWrittenIsSaidSoAndTheDialogStaysOpen) {
   EXPECT_EQ(answer.boxes()[0].text, CString::FromUtf8("The list cannot be written to " + unwritable + "."));
 }
 
-TEST_F(ManualList, SavingOverAnExistingFileDoesNotClaimIt) {
-  const std::string path = Misc("mine.txt");
+// A typed path, in the core's form or as a Windows path on drive Z:, names the file written; an existing one is
+// replaced only when the user says so, and is not claimed as made by the dialog.
+TEST_F(ManualList, ATypedPathIsConvertedAndAnExistingFileReplacedOnlyWhenTheUserAgrees) {
+  const auto windows_form = [](const std::string& host) {
+    CString path = L"Z:" + CString::FromUtf8(host);
+    path.Replace(L'/', L'\\');
+    return path;
+  };
+  struct Case {
+    const char* name;
+    bool exists;
+    bool windows_path;
+    int answer;  // to the question, when one is asked
+    bool saved;
+  };
+  const Case cases[] = {
+      {"existing file, replaced", true, false, IDYES, true},
+      {"existing file, kept", true, true, IDNO, false},
+      {"existing file by its Windows path, replaced", true, true, IDYES, true},
+      {"new file by its Windows path", false, true, IDYES, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Misc("mine.txt");
+    std::remove(path.c_str());
+    if (c.exists) gui_test::WriteFile(path, "old");
+    MessageBoxAnswer answer(c.answer);
+    CDlgManualList dialog;
+    bool path_focused = false;
+    const INT_PTR result = Run(dialog, {
+        [&] {
+          list_test::Type(dialog.m_hWnd, IDC_LIST_OUTPUT_PATH,
+                          c.windows_path ? windows_form(path) : CString::FromUtf8(path));
+          list_test::Type(dialog.m_hWnd, IDC_LIST_MANUAL_TEXT, L"a@example.com");
+        },
+        [&] { Save(dialog); },
+        [&] {
+          path_focused = list_test::HasFocus(dialog.m_hWnd, IDC_LIST_OUTPUT_PATH);
+          dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        },
+    });
+    ASSERT_EQ(answer.boxes().size(), c.exists ? 1u : 0u);
+    if (c.exists) {
+      EXPECT_EQ(answer.boxes()[0].text,
+                CString::FromUtf8(path + " already exists.\r\nDo you want to replace it?"));
+    }
+    if (!c.saved) {
+      EXPECT_EQ(result, IDCANCEL);
+      EXPECT_TRUE(path_focused);
+      EXPECT_EQ(list_test::FileText(path), "old");
+      continue;
+    }
+    ASSERT_EQ(result, IDOK);
+    EXPECT_EQ(dialog.m_strOutputPath, CString::FromUtf8(path)) << "the wizard reads the core's form";
+    EXPECT_EQ(dialog.m_bCreatedFile, !c.exists);
+    EXPECT_EQ(list_test::FileText(path), "a@example.com\r\n");
+  }
+}
+
+// A file Browse chose was confirmed in the file dialog: Save does not ask again.
+TEST_F(ManualList, AFileBrowseChoseIsNotAskedAboutAgain) {
+  const std::string path = Misc("chosen.txt");
   gui_test::WriteFile(path, "old");
+  MessageBoxAnswer answer(IDNO);
   CDlgManualList dialog;
+  // The file dialog as the user answered it: the existing file, its replacement confirmed there.
+  dialog.m_chooseOutput = [&](CWnd*, const CString&, CString& chosen) {
+    chosen = CString::FromUtf8(path);
+    return true;
+  };
   const INT_PTR result = Run(dialog, {
       [&] {
-        list_test::Type(dialog.m_hWnd, IDC_LIST_OUTPUT_PATH, CString::FromUtf8(path));
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LIST_BROWSE, BN_CLICKED), 0);
         list_test::Type(dialog.m_hWnd, IDC_LIST_MANUAL_TEXT, L"a@example.com");
       },
       [&] { Save(dialog); },
   });
   ASSERT_EQ(result, IDOK);
-  EXPECT_FALSE(dialog.m_bCreatedFile);
+  EXPECT_TRUE(answer.boxes().empty());
   EXPECT_EQ(list_test::FileText(path), "a@example.com\r\n");
 }
 

@@ -35,6 +35,7 @@ class Wizard : public CDlgNewJob {
  public:
   INT_PTR Run(std::vector<LoopScript::Step> steps) {
     LoopScript script(std::move(steps), [this] { EndDialog(kStuck); });
+    script.HoldWhile([this] { return m_pageRcptlist.IsCounting(); });
     return DoModal();
   }
   bool Usable(int id) const {
@@ -116,7 +117,7 @@ TEST_F(NewJobWizard, WalksThroughItsPagesAndHandsBackTheChoices) {
   EXPECT_TRUE(skip_enabled);
   EXPECT_EQ(name, L"JOB001");
   EXPECT_GE(account_summary.Find(L"SMTP Send (via a SMTP server)"), 0);
-  EXPECT_GE(account_summary.Find(L"\"Ann &lt;Boss&gt;\" &lt;ann@example.com&gt;"), 0);
+  EXPECT_GE(account_summary.Find(L"&quot;Ann &lt;Boss&gt;&quot; &lt;ann@example.com&gt;"), 0);
   EXPECT_GE(account_summary.Find(L"smtp.example.com (box@example.com)"), 0);
   EXPECT_GE(list_summary.Find(L"Text File (people.csv)"), 0);
   EXPECT_GE(list_summary.Find(L"shop customers"), 0);
@@ -127,6 +128,61 @@ TEST_F(NewJobWizard, WalksThroughItsPagesAndHandsBackTheChoices) {
   EXPECT_EQ(wizard.AccountNo(), relay);
   EXPECT_EQ(wizard.ListNo(), list);
   EXPECT_EQ(torvane::ListJobs(), 0);  // the caller builds the job
+}
+
+// What the user stored (server, mailbox, description, statement, table, file) shows in the summaries as text: markup
+// characters in it are escaped, never read as HTML.
+TEST_F(NewJobWizard, SummariesShowStoredValuesAsTextNotMarkup) {
+  torvane::AccountRecord account;
+  account.AccountName = "Relay";
+  account.Method = torvane::kSendThroughRelay;
+  account.EmailAddress = "ann@example.com";
+  account.SmtpServer = "smtp&co.example.com";
+  account.SmtpMailbox = "box<1>@example.com";
+  torvane::SaveAccount(account);
+  struct Case {
+    const char* name;
+    int is_sql;
+    const char* statement;
+    const char* table;
+    const WCHAR* shown_type;
+  };
+  const Case cases[] = {
+      {"statement", 1, "select * from t where a < 3 & b > \"x\"", "",
+       L"Database (SQL=select * from t where a &lt; 3 &amp; b &gt; &quot;x&quot;)"},
+      {"table", 0, "", "<b>People</b>", L"Database (Table=&lt;b&gt;People&lt;/b&gt;)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    torvane::RecipientsListSettings list;
+    list.RcptlistName = std::string("List ") + c.name;
+    list.RcptlistType = torvane::kListDatabase;
+    list.Description = "shops & <i>bars</i>";
+    list.IsSQL = c.is_sql;
+    list.SQL = c.statement;
+    list.Table = c.table;
+    const int list_no = StoreList(list);
+    Wizard wizard;
+    CString account_summary, list_summary;
+    wizard.Run({
+        [&] { wizard.PressButton(PSBTN_NEXT); },
+        [&] { wizard.PressButton(PSBTN_NEXT); },
+        [&] {
+          account_summary = wizard.Summary();
+          wizard.PressButton(PSBTN_NEXT);
+        },
+        [&] {
+          list_test::Choose(wizard.Page(), IDC_NEW_JOB_LIST, CString::FromUtf8(list.RcptlistName));
+          list_summary = wizard.Summary();
+          wizard.PressButton(PSBTN_CANCEL);
+        },
+    });
+    EXPECT_GE(account_summary.Find(L"smtp&amp;co.example.com (box&lt;1&gt;@example.com)"), 0) << account_summary.ToUtf8();
+    EXPECT_GE(list_summary.Find(c.shown_type), 0) << list_summary.ToUtf8();
+    EXPECT_GE(list_summary.Find(L"shops &amp; &lt;i&gt;bars&lt;/i&gt;"), 0) << list_summary.ToUtf8();
+    EXPECT_EQ(list_summary.Find(L"<i>"), -1);
+    torvane::DeleteRecipientsList(list_no);
+  }
 }
 
 TEST_F(NewJobWizard, NoWizardOpensOnTheNamePageAsOnePageDialog) {
@@ -388,7 +444,7 @@ TEST_F(NewJobWizard, TheAccountPageRunsTheAccountWizardAndManager) {
   EXPECT_EQ(made.EmailAddress, "cy@example.com");
   EXPECT_EQ(entries_after_create, (std::vector<CString>{L"Direct", L"ACC001", L"<Create New Mailing Account...>"}));
   EXPECT_EQ(chosen_after_create, L"ACC001");
-  EXPECT_GE(summary_after_create.Find(L"\"Cy\" &lt;cy@example.com&gt;"), 0);
+  EXPECT_GE(summary_after_create.Find(L"&quot;Cy&quot; &lt;cy@example.com&gt;"), 0);
   EXPECT_EQ(manager_rows, (std::vector<CString>{L"Direct", L"ACC001"}));
   EXPECT_EQ(answer.boxes().size(), 1u) << "the manager's one question";
   EXPECT_EQ(entries_after_manager, (std::vector<CString>{L"ACC001", L"<Create New Mailing Account...>"}));
@@ -443,6 +499,11 @@ TEST_F(NewJobWizard, TheEntryStoresTheJobTheWizardDescribes) {
       });
     }
     LoopScript script(std::move(steps), [&] { press(PSBTN_CANCEL); });
+    // The list page counts its list on a thread of its own: no step while it does.
+    script.HoldWhile([&] {
+      auto* wizard = dynamic_cast<CDlgNewJob*>(CWnd::FromHandlePermanent(sheet()));
+      return wizard && wizard->m_pageRcptlist.IsCounting();
+    });
     const int job_no = RunNewJobWizard(nullptr);
     std::vector<torvane::JobRecord> jobs;
     torvane::ListJobs(&jobs);

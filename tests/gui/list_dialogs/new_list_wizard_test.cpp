@@ -5,9 +5,13 @@
 
 #include "tests/gui/support/loop_script.h"
 #include "tests/gui/support/message_box_answer.h"
+#include "torvane/core/program/localisation.h"
 #include "torvane/core/program/paths.h"
+#include "torvane/core/store/ini_access.h"
 #include "torvane/core/store/data_folder.h"
+#include "torvane/dialogs/lists/new_job_wizard.h"
 #include "torvane/dialogs/lists/new_list_wizard.h"
+#include "torvane/dialogs/new_account_wizard.h"
 #include "torvane/resource/list_dialogs.h"
 
 #include <string>
@@ -33,6 +37,7 @@ class Wizard : public CDlgNewList {
   }
   INT_PTR Run(std::vector<LoopScript::Step> steps) {
     LoopScript script(std::move(steps), [this] { EndDialog(kStuck); });
+    script.HoldWhile([this] { return IsReadingSource(); });
     return DoModal();
   }
   HWND Page() const { return GetActivePage()->m_hWnd; }
@@ -122,6 +127,7 @@ TEST_F(NewListWizard, EachDatabaseKindGoesToTheDatabasePageAndStoresItsSource) {
   const std::string access = list_test::AccessFixture("fruit.mdb");
   const std::string workbook = list_test::SourcePath("people.xls");
   const std::string sqlite = list_test::SqliteConnection(list_test::SourcePath("people.db"));
+  const std::string brackets = list_test::SqliteConnection(list_test::SourcePath("brackets.db"));
   struct Case {
     int kind;
     std::string file;
@@ -140,9 +146,13 @@ TEST_F(NewListWizard, EachDatabaseKindGoesToTheDatabasePageAndStoresItsSource) {
        true, "select * from [People$]"},
       {CDlgNewListCreate::kDatabase, "", sqlite, nullptr, L"select email, name from people where age < 40", L"email",
        sqlite, false, "select email, name from people where age < 40"},
+      // A "]" in a table's name is doubled inside the brackets, so that the statement names the whole table.
+      {CDlgNewListCreate::kDatabase, "", brackets, L"a]b", nullptr, L"email", brackets, false, "select * from [a]]b]"},
   };
+  int run = 0;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.kind);
+    SCOPED_TRACE(c.sql);
+    const CString name = CString::FromUtf8("Source " + std::to_string(++run));
     Wizard wizard;
     wizard.chosen_file = c.file;
     wizard.typed_connection = c.connection;
@@ -151,7 +161,7 @@ TEST_F(NewListWizard, EachDatabaseKindGoesToTheDatabasePageAndStoresItsSource) {
     CString connection;
     const INT_PTR result = wizard.Run({
         [&] {
-          list_test::Type(wizard.m_pageCreate.m_hWnd, IDC_LIST_WIZARD_NAME, L"Source " + CString::FromUtf8(std::to_string(c.kind)));
+          list_test::Type(wizard.m_pageCreate.m_hWnd, IDC_LIST_WIZARD_NAME, name);
           wizard.ChooseKind(c.kind);
           wizard.PressButton(PSBTN_NEXT);
         },
@@ -363,6 +373,89 @@ TEST_F(NewListWizard, BackFromTheTextPageLeadsToTheFirstPageAndOnToAnotherKind) 
   EXPECT_EQ(result, IDCANCEL);
   EXPECT_EQ(pages, (std::vector<int>{2, 0, 1}));
   EXPECT_EQ(connection, CString::FromUtf8(list_test::AccessConnection(wizard.chosen_file)));
+}
+
+// The three wizards' captions and buttons come from their sections of the language file: the program's own file,
+// each value of those sections marked, gives marked texts.
+TEST_F(NewListWizard, EachWizardsCaptionAndButtonsComeFromItsLanguageSection) {
+  const std::string english = list_test::FileText(torvane::ProgramPath("English.ini", "language"));
+  ASSERT_FALSE(english.empty());
+  std::string marked;
+  bool wizard_section = false;
+  size_t marked_values = 0;
+  for (size_t start = 0; start < english.size();) {
+    size_t end = english.find('\n', start);
+    end = end == std::string::npos ? english.size() : end + 1;
+    std::string line = english.substr(start, end - start);
+    start = end;
+    if (line.starts_with("[")) {
+      wizard_section = line.starts_with("[DlgNewAccount]") || line.starts_with("[DlgNewList]") ||
+                       line.starts_with("[DlgNewJob]");
+    } else if (const size_t equals = line.find('='); wizard_section && equals != std::string::npos) {
+      line.insert(equals + 1, "~");
+      ++marked_values;
+    }
+    marked += line;
+  }
+  ASSERT_GT(marked_values, 0u);
+  const std::string language = torvane::ProgramPath("ListWizardsMarked.ini", "language");
+  ASSERT_TRUE(gui_test::WriteFile(language, marked));
+  torvane::WriteIniString("System", "Language", "ListWizardsMarked", torvane::DataPath(".ini"));
+  torvane::ForgetCurrentLanguage();
+
+  struct Shown {
+    CString caption, back, next, finish, cancel;
+    std::vector<CString> later_captions;  // on each later page, shown in turn
+  };
+  // Opens the sheet, notes what it shows, shows each later page and cancels it.
+  const auto look = [](CWizardSheet& sheet) {
+    Shown shown;
+    const auto text = [&sheet](int id) {
+      CString value;
+      sheet.GetDlgItem(id)->GetWindowText(value);
+      return value;
+    };
+    std::vector<LoopScript::Step> steps = {[&] {
+      shown = {sheet.GetWindowText(), text(ID_WIZBACK), text(ID_WIZNEXT), text(ID_WIZFINISH), text(IDCANCEL), {}};
+      sheet.SetActivePage(1);
+    }};
+    for (int page = 2; page <= sheet.GetPageCount(); ++page) {
+      steps.push_back([&, page] {
+        EXPECT_EQ(sheet.GetActiveIndex(), page - 1);
+        shown.later_captions.push_back(sheet.GetWindowText());
+        if (page < sheet.GetPageCount()) sheet.SetActivePage(page);
+        else sheet.EndDialog(IDCANCEL);
+      });
+    }
+    LoopScript script(std::move(steps), [&] { sheet.EndDialog(kStuck); });
+    sheet.DoModal();
+    return shown;
+  };
+  CDlgNewAccount account;
+  CDlgNewList list;
+  CDlgNewJob job;
+  struct Case {
+    CWizardSheet& sheet;
+    const WCHAR* caption;
+  };
+  const Case cases[] = {
+      {account, L"~Create Mailing Account"},
+      {list, L"~New Recipients List Wizard"},  // the system shows its pages' caption
+      {job, L"~New Job Wizard"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.caption).ToUtf8());
+    const Shown shown = look(c.sheet);
+    EXPECT_EQ(shown.caption, CString(c.caption));
+    EXPECT_EQ(shown.back, CString(L"~Back"));
+    EXPECT_EQ(shown.next, CString(L"~Next"));
+    EXPECT_EQ(shown.finish, CString(L"~OK"));
+    EXPECT_EQ(shown.cancel, CString(L"~Cancel"));
+    EXPECT_EQ(shown.later_captions, std::vector<CString>(c.sheet.GetPageCount() - 1, CString(c.caption)));
+  }
+  gui_test::RemoveTree(language);
+  torvane::WriteIniString("System", "Language", nullptr, torvane::DataPath(".ini"));
+  torvane::ForgetCurrentLanguage();
 }
 
 }  // namespace

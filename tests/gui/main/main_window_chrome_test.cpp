@@ -1,8 +1,8 @@
 // The main window's chrome: status bar, toolbar, task bar, panes and tabs, and the menu icon cache.
 #include "tests/gui/main/main_window_fixture.h"
 
-#include "torvane/main/ext_dlg_function.h"
-#include "torvane/main/icon_cache.h"
+#include "platform/ui/menu.h"
+#include "torvane/controls/menu_items.h"
 #include "tests/gui/support/test_files.h"
 
 #include <regex>
@@ -19,14 +19,14 @@ TEST_F(MainWindow, StatusBarHoldsTheLedTheTextAndATickingClock) {
   StoreAccountAndList();
   const int job = StoreJob("One", torvane::kJobComposing);
   Open();
-  CExtStatusControlBar& status = dialog.Chrome().m_wndStatusBar;
+  CTorvaneStatusBar& status = dialog.Chrome().m_wndStatusBar;
   ASSERT_TRUE(status.m_hWnd);
   ASSERT_EQ(status.GetCount(), 3);
   EXPECT_EQ(status.GetItemID(0), 1111u);
   EXPECT_EQ(status.GetItemID(1), 1000u);
   EXPECT_EQ(status.GetItemID(2), 1001u);
-  EXPECT_EQ(::GetParent(dialog.Chrome().m_wndLed.m_hWnd), status.m_hWnd);
-  EXPECT_EQ(dialog.Chrome().m_wndLed.m_bBlinking, 1);
+  EXPECT_EQ(::GetParent(status.Led().m_hWnd), status.m_hWnd);
+  EXPECT_EQ(status.Led().m_bBlinking, 1);
   EXPECT_EQ(status.GetPaneText(1), CString::Formatted(L"Ready. [Job=%d]", job));
   EXPECT_TRUE(status.GetPaneStyle(1) & SBPS_STRETCH);
 
@@ -136,31 +136,31 @@ TEST_F(MainWindow, PanesAndTaskBarStretchWithTheWindow) {
   EXPECT_EQ(task_after.Height(), task_before.Height() + 50);
 }
 
-TEST(ExtDlgFunction, IconFilesResolveAgainstTheProgramFolderAndLongTextsAreCut) {
-  CExtDlgFunction chrome;
+TEST(TorvaneToolBar, IconFilesResolveAgainstTheProgramFolderAndLongTextsAreCut) {
+  CTorvaneToolBar toolbar;
   // Away from the program folder, so the relative name is not found where the program was started.
   WCHAR started_in[MAX_PATH] = {};
   ::GetCurrentDirectoryW(MAX_PATH, started_in);
   gui_test::TempFolder elsewhere("torvane-chrome");
   ASSERT_TRUE(::SetCurrentDirectoryW(CString::FromUtf8(elsewhere.path())));
-  chrome.AddToolbarButton(1, L"icons//send.ico", L"Send");
+  toolbar.AddButton(1, L"icons//send.ico", L"Send");
   ::SetCurrentDirectoryW(started_in);
-  chrome.AddToolbarButton(0, nullptr, nullptr);
+  toolbar.AddButton(0, nullptr, nullptr);
   const CString long_text(L'x', 100);
   const CString long_path = CString(L"/") + CString(L'p', 300) + L".ico";
-  chrome.AddToolbarButton(2, long_path, long_text);
-  ASSERT_EQ(chrome.m_arrButtons.size(), 3u);
-  EXPECT_EQ(chrome.m_arrMinButtonWidths, std::vector<int>({0, 0, 0}));
-  const CString expected = chrome.m_strProgramFolder + L"\\icons\\send.ico";
-  EXPECT_EQ(CString(chrome.m_arrButtons[0].icon_file), expected);
-  EXPECT_TRUE(::GetFileAttributesW(chrome.m_arrButtons[0].icon_file) != INVALID_FILE_ATTRIBUTES);
-  EXPECT_EQ(chrome.m_arrButtons[1].command_id, 0);
-  EXPECT_EQ(CString(chrome.m_arrButtons[1].icon_file), L"");
-  EXPECT_EQ(CString(chrome.m_arrButtons[2].text).GetLength(), 63);
-  EXPECT_EQ(CString(chrome.m_arrButtons[2].icon_file).GetLength(), 254);
+  toolbar.AddButton(2, long_path, long_text);
+  const std::vector<ToolbarButtonRecord>& buttons = toolbar.Buttons();
+  ASSERT_EQ(buttons.size(), 3u);
+  const CString expected = toolbar.ProgramFolder() + L"\\icons\\send.ico";
+  EXPECT_EQ(CString(buttons[0].icon_file), expected);
+  EXPECT_TRUE(::GetFileAttributesW(buttons[0].icon_file) != INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(buttons[1].command_id, 0);
+  EXPECT_EQ(CString(buttons[1].icon_file), L"");
+  EXPECT_EQ(CString(buttons[2].text).GetLength(), 63);
+  EXPECT_EQ(CString(buttons[2].icon_file).GetLength(), 254);
 }
 
-TEST(ExtDlgFunction, ButtonWidthsByLabelModeAndImageSize) {
+TEST(TorvaneToolBar, ButtonWidthsByLabelModeAndImageSize) {
   const int b = ::GetSystemMetrics(SM_CXBORDER);
   struct Case {
     const WCHAR* text;
@@ -185,28 +185,40 @@ TEST(ExtDlgFunction, ButtonWidthsByLabelModeAndImageSize) {
   EXPECT_EQ(MeasureToolbarButton(nullptr, wide, 32, 1), plain + 2 * b + 14);
 }
 
-TEST(ExtDlgFunction, TheClockReadsTheLocalTimeWithALeadingBlank) {
-  EXPECT_TRUE(LooksLikeClock(CExtDlgFunction::ClockText())) << CExtDlgFunction::ClockText().ToUtf8();
+TEST(TorvaneStatusBar, TheClockReadsTheLocalTimeWithALeadingBlank) {
+  EXPECT_TRUE(LooksLikeClock(CTorvaneStatusBar::ClockText())) << CTorvaneStatusBar::ClockText().ToUtf8();
 }
 
 TEST_F(MainWindow, MenuIconCacheKeepsOneImagePerCommand) {
   Open();  // fills the cache from the program index file
-  const int count = IconCache.images.GetImageCount();
+  CIconCache& cache = dialog.MenuIcons();
+  const int count = cache.images.GetImageCount();
   ASSERT_GT(count, 0);
-  EXPECT_EQ(IconCache.keys.size(), IconCache.texts.size());
-  EXPECT_EQ(static_cast<int>(IconCache.keys.size()), count);
-  const int send = IconCacheFind(ID_JOB_SEND);
+  EXPECT_EQ(cache.keys.size(), cache.texts.size());
+  EXPECT_EQ(static_cast<int>(cache.keys.size()), count);
+  const int send = cache.Find(ID_JOB_SEND);
   ASSERT_GE(send, 0);
-  EXPECT_EQ(IconCacheAdd(L"/no/such/file.ico", ID_JOB_SEND), send);  // known key: its image, nothing loaded
-  EXPECT_EQ(IconCache.images.GetImageCount(), count);
-  EXPECT_EQ(IconCacheAdd(L"/no/such/file.ico", 40001), -1);
-  EXPECT_EQ(IconCacheFind(40001), -1);
+  EXPECT_EQ(cache.Add(L"/no/such/file.ico", ID_JOB_SEND), send);  // known key: its image, nothing loaded
+  EXPECT_EQ(cache.images.GetImageCount(), count);
+  EXPECT_EQ(cache.Add(L"/no/such/file.ico", 40001), -1);
+  EXPECT_EQ(cache.Find(40001), -1);
   // Without a file the key is the program's icon resource.
-  const int program = IconCacheAdd(nullptr, IDR_MAINFRAME);
+  const int program = cache.Add(nullptr, IDR_MAINFRAME);
   ASSERT_GE(program, 0);
-  EXPECT_EQ(IconCache.texts[program], L"101");
-  EXPECT_EQ(IconCacheAdd(nullptr, IDR_MAINFRAME), program);
-  EXPECT_EQ(IconCache.images.GetImageCount(), count + 1);
+  EXPECT_EQ(cache.texts[program], L"101");
+  EXPECT_EQ(cache.Add(nullptr, IDR_MAINFRAME), program);
+  EXPECT_EQ(cache.images.GetImageCount(), count + 1);
+}
+
+TEST_F(MainWindow, MenuCommandsLoseTheWindowsImagesWithTheWindow) {
+  Open();
+  CMenu menu;
+  ASSERT_TRUE(menu.CreatePopupMenu());
+  menu.AppendMenu(MF_STRING, ID_JOB_SEND, L"Send");
+  const HIMAGELIST images = dialog.MenuIcons().images.m_hImageList;
+  EXPECT_EQ(torvane::GetMenuItemRecord(menu.m_hMenu, ID_JOB_SEND, false).image.image_list, images);
+  dialog.DestroyWindow();
+  EXPECT_EQ(torvane::GetMenuItemRecord(menu.m_hMenu, ID_JOB_SEND, false).image.image_list, nullptr);
 }
 
 }  // namespace

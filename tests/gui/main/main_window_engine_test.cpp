@@ -1,10 +1,14 @@
 // The engine's messages to the main window, the tray and the exit prompt.
 #include "tests/gui/main/main_window_fixture.h"
 
+#include "torvane/core/program/settings.h"
+#include "torvane/core/report/report_store.h"
 #include "torvane/core/store/ini_access.h"
 #include "tests/gui/support/message_box_answer.h"
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -104,6 +108,36 @@ TEST_F(MainWindow, EngineMessagesAreAppliedInTheOrderTheyCame) {
   EXPECT_EQ(dialog.JobList().GetItemCount(), 1);
 }
 
+// A job's report in use elsewhere for long (the tally of a finishing job) does not hold up the window's refresh: the
+// row keeps its texts meanwhile and follows once the report is free.
+TEST_F(MainWindow, ARefreshDoesNotWaitForAReportInUseElsewhere) {
+  StoreAccountAndList();
+  const int job = StoreJob("Finishing", torvane::kJobSending);
+  StoreTotals(job, 4, 2, 0, 0);
+  Open();
+  ASSERT_EQ(dialog.JobList().GetItemText(RowOf(job), 3), L"50%");
+  StoreTotals(job, 4, 4, 0, 0);
+  std::atomic<bool> holding = false, let_go = false, held_to_the_end = false;
+  std::thread holder([&] {
+    torvane::detail::ReportAccess report(torvane::JobFilePath(job, ".rpt"));
+    holding = true;
+    // A window that waits for the report would wait this long.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!let_go && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    held_to_the_end = let_go.load();
+  });
+  while (!holding) std::this_thread::yield();
+  dialog.PostMessage(torvane::WM_JOB_MESSAGE_SENT, job, 0);
+  Pump(3 * CTorvaneDlg::kEngineRefreshMs);
+  EXPECT_EQ(dialog.JobList().GetItemText(RowOf(job), 3), L"50%");
+  let_go = true;
+  holder.join();
+  EXPECT_TRUE(held_to_the_end) << "the window's refresh waited for the report";
+  EXPECT_TRUE(PumpUntil([&] { return dialog.JobList().GetItemText(RowOf(job), 3) == L"100%"; }, 3000));
+}
+
 // A run of arrow keys in the job list refreshes the panes once, half a second after the first key.
 TEST_F(MainWindow, ArrowKeysInTheListRefreshThePanesOnceAfterAPause) {
   StoreAccountAndList();
@@ -163,6 +197,22 @@ TEST_F(MainWindow, HidingToTheTrayAndShowingAgain) {
   EXPECT_FALSE(dialog.IsIconic());
   dialog.SendMessage(WM_COMMAND, ID_TRAY_SHOWHIDE);
   EXPECT_FALSE(dialog.IsWindowVisible());
+}
+
+// Each window reads the setting at its own first paint, not only the first window of the process.
+TEST_F(MainWindow, AutoMinimizeHidesEachWindowAtItsFirstPaint) {
+  ASSERT_NE(torvane::WriteSetting(torvane::kSettingAutoMinimize, 1), 0);
+  Open();
+  CTorvaneDlg second;
+  for (CTorvaneDlg* window : {&dialog, &second}) {
+    if (window == &second) {
+      ASSERT_TRUE(second.Create(IDD_TORVANE_DIALOG));
+    }
+    window->ShowWindow(SW_SHOW);
+    window->UpdateWindow();
+    EXPECT_TRUE(PumpUntil([&] { return !window->IsWindowVisible(); })) << (window == &dialog ? "first" : "second");
+  }
+  second.DestroyWindow();
 }
 
 TEST_F(MainWindow, ExitPromptChoices) {

@@ -11,9 +11,9 @@ class MainWindowLook : public MainWindow {
  protected:
   // The clock and the blinking LED change by themselves: they are set to one moment before painting.
   gui_test::Image Paint() {
-    CExtDlgFunction& chrome = dialog.Chrome();
-    chrome.m_wndStatusBar.SetPaneText(chrome.m_nClockPane, L" 2026-12-13 09:30:00");
-    chrome.m_wndLed.SetLed(CExtLed::kGreen, CExtLed::kLit, 0);
+    CTorvaneStatusBar& status = dialog.Chrome().m_wndStatusBar;
+    status.SetPaneText(CTorvaneStatusBar::kClockPane, L" 2026-12-13 09:30:00");
+    status.Led().SetLed(CExtLed::kGreen, CExtLed::kLit, 0);
     dialog.ShowWindow(SW_SHOWNA);
     dialog.UpdateWindow();
     return gui_test::PaintWindow(dialog.m_hWnd);

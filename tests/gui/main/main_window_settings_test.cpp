@@ -100,6 +100,20 @@ TEST_F(MainWindowSettings, ALanguageChangeRelabelsTheOpenWindow) {
   EXPECT_EQ(ToolbarText(ID_JOB_NEW), L"New");
 }
 
+// The toolbar keeps its English labels: one started in another language turns back to English.
+TEST_F(MainWindowSettings, AToolbarStartedInAnotherLanguageTurnsBackToEnglish) {
+  ASSERT_NE(torvane::WriteLanguageSetting("Pirate"), 0);
+  torvane::ForgetCurrentLanguage();
+  OpenWithJob();
+  ASSERT_EQ(ToolbarText(ID_JOB_NEW), L"Fresh");
+  ASSERT_EQ(ToolbarText(ID_JOB_REPORT), L"Logbook");
+
+  ApplySettings([](CDlgSettings& settings) { Choose(settings, IDC_LANGUAGE, L"English"); });
+  EXPECT_EQ(torvane::CurrentLanguage(), "English");
+  EXPECT_EQ(ToolbarText(ID_JOB_NEW), L"New");
+  EXPECT_EQ(ToolbarText(ID_JOB_REPORT), L"Report");
+}
+
 TEST_F(MainWindowSettings, TheTipsBoxFollowsItsSwitchAndCancelAppliesNothing) {
   OpenWithJob();
   auto* tasks = dynamic_cast<CTorvaneDlgLeft*>(dialog.Chrome().m_pTaskPane.get());

@@ -15,6 +15,21 @@ class EngineEnded : public testing::Environment {
 };
 testing::Environment* const kEngineEnded = testing::AddGlobalTestEnvironment(new EngineEnded);
 
+struct ShownColumn {
+  CString heading;
+  int width = -1;  // -1: the list has no such column
+};
+
+ShownColumn ColumnOf(CSortListCtrl& list, int column) {
+  WCHAR heading[64] = {};
+  LVCOLUMNW info{};
+  info.mask = LVCF_TEXT | LVCF_WIDTH;
+  info.pszText = heading;
+  info.cchTextMax = 64;
+  if (!list.GetColumn(column, &info)) return {};
+  return {heading, info.cx};
+}
+
 TEST_F(MainWindow, WithoutJobsTheListIsEmptyAndNoJobIsOffered) {
   Open();
   CSortListCtrl& list = dialog.JobList();
@@ -27,14 +42,9 @@ TEST_F(MainWindow, WithoutJobsTheListIsEmptyAndNoJobIsOffered) {
   // The columns, in order, with their widths, and the list's look.
   ASSERT_EQ(list.GetColumnCountCreated(), torvane::kJobListColumns);
   for (int column = 0; column < torvane::kJobListColumns; ++column) {
-    WCHAR heading[64] = {};
-    LVCOLUMNW info{};
-    info.mask = LVCF_TEXT | LVCF_WIDTH;
-    info.pszText = heading;
-    info.cchTextMax = 64;
-    ASSERT_TRUE(list.GetColumn(column, &info));
-    EXPECT_EQ(CString(heading), CString::FromUtf8(torvane::kJobListColumnSet[column].heading));
-    EXPECT_EQ(info.cx, torvane::kJobListColumnSet[column].width);
+    const ShownColumn shown = ColumnOf(list, column);
+    EXPECT_EQ(shown.heading, CString::FromUtf8(torvane::kJobListColumnSet[column].heading));
+    EXPECT_EQ(shown.width, torvane::kJobListColumnSet[column].width);
   }
   EXPECT_EQ(list.GetExtendedStyle() & 0x431u, 0x431u);
   const DWORD style = list.GetStyle();
@@ -89,6 +99,28 @@ TEST_F(MainWindow, StoredJobsGetRowsAJobLeftSendingIsPausedAndTheFirstIsSelected
   ASSERT_EQ(SelectedRows(), std::vector<int>{RowOf(jobs.front().JobNo)});
   EXPECT_EQ(dialog.ShownJob(), jobs.front().JobNo);
   EXPECT_EQ(dialog.ShownStatusText(), CString::Formatted(L"Ready. [Job=%d]", jobs.front().JobNo));
+}
+
+// Each heading of the job list reads whole in the font the header draws with.
+TEST_F(MainWindow, EveryJobListHeadingFitsItsColumn) {
+  Open();
+  CSortListCtrl& list = dialog.JobList();
+  HWND header = list.GetHeaderCtrl()->m_hWnd;
+  ASSERT_NE(header, nullptr);
+  HDC dc = ::GetDC(header);
+  const HGDIOBJ previous = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(header, WM_GETFONT, 0, 0)));
+  // The header keeps three edges clear on each side of an item's text.
+  const int margins = 6 * ::GetSystemMetrics(SM_CXEDGE);
+  ASSERT_EQ(list.GetColumnCountCreated(), torvane::kJobListColumns);
+  for (int column = 0; column < torvane::kJobListColumns; ++column) {
+    const ShownColumn shown = ColumnOf(list, column);
+    SIZE text{};
+    ASSERT_TRUE(::GetTextExtentPoint32W(dc, shown.heading.GetString(), shown.heading.GetLength(), &text));
+    EXPECT_GT(text.cx, 0);
+    EXPECT_LE(text.cx + margins, shown.width) << shown.heading.ToUtf8();
+  }
+  ::SelectObject(dc, previous);
+  ::ReleaseDC(header, dc);
 }
 
 TEST_F(MainWindow, RefreshFollowsTheStoredJobAndRemovingARowShowsNoJob) {

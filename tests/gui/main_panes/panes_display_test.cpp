@@ -85,6 +85,7 @@ TEST_F(PanesOnDisplay, PreviewAndReportShowTheSelectedJob) {
   EXPECT_TRUE(Shows(job.Browser(), "our offers are here")) << PageText(job.Browser());
 
   report.ShowReport(pane_test::kFinished);
+  ASSERT_TRUE(PumpUntil([&] { return !report.CountPending(); }, 20000));
   ASSERT_TRUE(Shows(report.Browser(), "Winter sale")) << PageText(report.Browser());
   const std::string text = PageText(report.Browser());
   for (const char* line : {"Succeeded\t2\t33%", "Failed\t1\t16%", "Unsent\t2\t33%", "Skipped\t1\t16%", "Total\t6"}) {
@@ -98,6 +99,7 @@ TEST_F(PanesOnDisplay, PreviewAndReportShowTheSelectedJob) {
 
   // Another job's report replaces the page; the first job's page file stays its own.
   report.ShowReport(pane_test::kComposingHtml);
+  ASSERT_TRUE(PumpUntil([&] { return !report.CountPending(); }, 20000));
   EXPECT_TRUE(Shows(report.Browser(), "Spring sale")) << PageText(report.Browser());
 }
 

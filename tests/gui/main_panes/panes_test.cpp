@@ -6,10 +6,11 @@
 #include "platform/ui/win_app.h"
 #include "tests/gui/main_panes/pane_data.h"
 #include "tests/gui/support/golden_image.h"
+#include "tests/gui/support/message_pump.h"
 #include "tests/gui/support/test_files.h"
 #include "torvane/core/program/paths.h"
+#include "torvane/core/program/settings.h"
 #include "torvane/core/report/report_page.h"
-#include "torvane/core/store/ini_access.h"
 #include "torvane/core/store/job_file.h"
 #include "torvane/main/panes/torvane_dlg_job.h"
 #include "torvane/main/panes/torvane_dlg_left.h"
@@ -245,7 +246,7 @@ TEST_F(Panes, TaskPaneTextsComeFromTheLanguageFileAndTheirLinksReachTheMainWindo
 }
 
 TEST_F(Panes, TipsBoxFollowsTheTipsOfTheDaySetting) {
-  torvane::WriteIniInt("SYSTEM", "TipsOfTheDay", 0, torvane::DataPath(".ini"));
+  ASSERT_NE(torvane::WriteSetting(torvane::kSettingTipsOfTheDay, 0), 0);
   CTorvaneDlgLeft pane;
   ASSERT_TRUE(pane.Create(&main));
   Place(pane, CRect(0, 0, 180, 400));
@@ -262,8 +263,11 @@ TEST_F(Panes, ReportPaneWritesEachJobsOwnPageAndRefreshesIt) {
     gui_test::ReadFileBytes(torvane::ReportPagePath(job), &bytes);
     return bytes;
   };
+  // The page comes with the count, made on a thread of its own.
+  auto counted = [&] { return gui_test::PumpUntil([&] { return !pane.CountPending(); }, 20000); };
   pane.ShowReport(pane_test::kFinished);
   EXPECT_EQ(pane.ShownJob(), pane_test::kFinished);
+  ASSERT_TRUE(counted());
   EXPECT_EQ(pane.ShownPage(), Path(torvane::ReportPagePath(pane_test::kFinished)));
   const std::string finished = page_of(pane_test::kFinished);
   // The installed template: 2 sent, 1 failed, 2 unsent, 1 skipped of 6.
@@ -274,6 +278,7 @@ TEST_F(Panes, ReportPaneWritesEachJobsOwnPageAndRefreshesIt) {
   }
 
   pane.ShowReport(pane_test::kComposingHtml);
+  ASSERT_TRUE(counted());
   EXPECT_EQ(pane.ShownPage(), Path(torvane::ReportPagePath(pane_test::kComposingHtml)));
   EXPECT_NE(page_of(pane_test::kComposingHtml).find("<h1>Spring sale</h1>"), std::string::npos);
   EXPECT_EQ(page_of(pane_test::kFinished), finished) << "another job's page leaves this one's as it was";
@@ -281,6 +286,7 @@ TEST_F(Panes, ReportPaneWritesEachJobsOwnPageAndRefreshesIt) {
   // Refresh builds the shown job's page again from its report as it is now.
   data->WriteReport(pane_test::kComposingHtml, "[ResultList]\r\nz@x.org=1\r\n[z@x.org]\r\nSentResult=1\r\n");
   Click(pane, IDC_PANE_REPORT_REFRESH);
+  ASSERT_TRUE(counted());
   EXPECT_NE(page_of(pane_test::kComposingHtml).find(">1</td><td class=\"share\">100%<"), std::string::npos);
 
   Click(pane, IDC_PANE_REPORT_DETAILS);
@@ -353,6 +359,7 @@ TEST_F(Panes, GoldenImages) {
   log.SetDlgItemText(IDC_PANE_LOG_LABEL, L"Winter sale: /home/user/Torvane/logs/0000000104.log");
   log.LogEdit().SetWindowText(L"08:10:00 Winter sale: started, 6 addresses\r\n08:10:02 ann@x.org: 250 OK\r\n");
   report.ShowReport(pane_test::kFinished);
+  ASSERT_TRUE(gui_test::PumpUntil([&] { return !report.CountPending(); }, 20000));
   const struct {
     CDialog* pane;
     const char* name;

@@ -6,6 +6,8 @@ thread_local LoopScript* running = nullptr;
 
 // Ticks after the last step before the loop counts as stuck.
 constexpr int kStuckTicks = 50;
+// How long steps may be held before the loop counts as stuck.
+constexpr DWORD kHoldLimitMs = 30000;
 
 }  // namespace
 
@@ -26,6 +28,18 @@ void CALLBACK LoopScript::Tick(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 void LoopScript::RunNext() {
+  if (busy_ && busy_()) {
+    if (!holding_) {
+      holding_ = true;
+      held_since_ = GetTickCount();
+    }
+    if (GetTickCount() - held_since_ > kHoldLimitMs && !got_stuck_) {
+      got_stuck_ = true;
+      if (stuck_) stuck_();
+    }
+    return;
+  }
+  holding_ = false;
   if (next_ < steps_.size()) {
     // The step may run a nested loop (a message box): the next one waits until it is back.
     const size_t step = next_++;

@@ -18,12 +18,19 @@ class LoopScript {
   LoopScript(const LoopScript&) = delete;
   LoopScript& operator=(const LoopScript&) = delete;
 
+  // No step starts while busy() answers true: a window that reads on a thread of its own pumps messages meanwhile,
+  // and a step run there would see the window before the read ended. Held half a minute, the loop counts as stuck.
+  void HoldWhile(std::function<bool()> busy) { busy_ = std::move(busy); }
+
  private:
   static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);
   void RunNext();
 
   std::vector<Step> steps_;
   Step stuck_;
+  std::function<bool()> busy_;
+  bool holding_ = false;
+  DWORD held_since_ = 0;
   size_t next_ = 0;
   int idle_ticks_ = 0;
   bool got_stuck_ = false;

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <vector>
 
 struct ShownBox {
@@ -16,6 +17,8 @@ struct ShownBox {
 class MessageBoxAnswer {
  public:
   explicit MessageBoxAnswer(int button = IDOK);
+  // Also calls shown with each box before it is answered: what happens while the user reads it.
+  MessageBoxAnswer(int button, std::function<void(const ShownBox&)> shown);
   ~MessageBoxAnswer();
   MessageBoxAnswer(const MessageBoxAnswer&) = delete;
   MessageBoxAnswer& operator=(const MessageBoxAnswer&) = delete;
@@ -27,4 +30,5 @@ class MessageBoxAnswer {
   HHOOK hook_ = nullptr;
   int button_;
   std::vector<ShownBox> boxes_;
+  std::function<void(const ShownBox&)> shown_;
 };

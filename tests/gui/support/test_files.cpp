@@ -72,4 +72,8 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
+bool MakeUndeletable(const std::string& path) {
+  return ::unlink(path.c_str()) == 0 && ::mkdir(path.c_str(), 0755) == 0 && WriteFile(path + "/inside", "x");
+}
+
 }  // namespace gui_test

@@ -28,5 +28,8 @@ bool ReadFileBytes(const std::string& path, std::string* bytes);
 bool IsFile(const std::string& path);
 bool IsFolder(const std::string& path);
 bool Exists(const std::string& path);
+// Puts a folder that is not empty in the file's place, so that deleting the path as a file fails the way a file
+// that cannot be removed would. False when that could not be done.
+bool MakeUndeletable(const std::string& path);
 
 }  // namespace gui_test

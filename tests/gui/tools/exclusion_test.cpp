@@ -1,8 +1,10 @@
 // The exclusion manager: import of addresses and domains (and what it skips), the export read back, an edited entry
-// that replaces its old key, and the collected addresses per mailbox.
+// that replaces its old key, and the collected addresses per mailbox and their export as spreadsheets read it.
 #include "tests/gui/tools/tool_test_fixture.h"
 
 #include "tests/gui/support/loop_script.h"
+#include "tests/gui/tools/csv_reader.h"
+#include "tests/gui/tools/export_wizard_run.h"
 #include "tests/gui/support/message_box_answer.h"
 #include "torvane/core/store/global_lists.h"
 #include "torvane/core/store/pop3_mailbox_file.h"
@@ -11,6 +13,7 @@
 #include "torvane/tools/exclude_import.h"
 #include "torvane/tools/exclude_manager.h"
 
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -185,6 +188,45 @@ TEST_F(ExclusionManagerTest, CollectedAddressesNameTheirMailboxAndAreRemovedFrom
   ::SendMessageW(bounced.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_SCRIBE_MAILBOX, CBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(filter));
   EXPECT_EQ(bounced.m_list.GetItemCount(), 0);
+}
+
+TEST_F(ExclusionManagerTest, EachCollectedListExportsAsASpreadsheetReadsIt) {
+  torvane::Pop3MailboxRecord mailbox;
+  mailbox.Pop3Mailbox = "list@b.example";
+  mailbox.Subscribe = "subscribe";
+  mailbox.Unsubscribe = "unsubscribe";
+  ASSERT_NE(torvane::SavePop3Mailbox(mailbox), 0);
+  const struct {
+    const char* sender;
+    const char* subject;
+    int filed;
+  } messages[] = {
+      {"\"Smith, John\" <john@a.example>", "Subscribe: \"weekly\", please", torvane::kFiledSubscribe},
+      {"ann@a.example", "unsubscribe, all lists", torvane::kFiledUnsubscribe},
+      {"Mailer <daemon@c.example>", "Undelivered: \"x\", 550", torvane::kFiledPossibleBounce},
+  };
+  for (const auto& m : messages) {
+    ASSERT_EQ(torvane::ClassifyRetrievedMessage(mailbox.Pop3No, m.subject, m.sender,
+                                                std::string_view("2026-12-01 10:00:00")),
+              m.filed);
+  }
+  Open();
+  const std::vector<std::string> headings = {"Email Address", "Mailbox", "Time", "Subject"};
+  CDlgExcludeManagerScribe* pages[] = {&manager.m_pageSubscribed, &manager.m_pageUnsubscribed, &manager.m_pageBounced};
+  for (size_t i = 0; i < std::size(pages); ++i) {
+    CDlgExcludeManagerScribe& page = *pages[i];
+    ASSERT_EQ(page.m_list.GetItemCount(), 1);
+    Table shown = {headings, {}};
+    for (size_t column = 0; column < headings.size(); ++column) {
+      shown[1].push_back(page.m_list.GetItemText(0, static_cast<int>(column)).ToUtf8());
+    }
+    const std::string output = data / ("collected" + std::to_string(i) + ".csv");
+    RunExportWizard(output, IDOK, [&] { ClickControl(page.m_hWnd, IDC_EXPORT); });
+    const Table read = ReadWithPython(output);
+    EXPECT_EQ(read, shown) << "page " << i;
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_NE(read[1][3].find(messages[i].subject), std::string::npos) << read[1][3];
+  }
 }
 
 }  // namespace

@@ -115,6 +115,29 @@ TEST_F(ExportTest, DefaultPathIsTheDocumentsFolderTheDateAndTheName) {
   EXPECT_EQ(unnamed.Find(L"\\\\"), -1);
 }
 
+TEST_F(ExportTest, DefaultFileNameHoldsOnlyWhatAFileNameCan) {
+  const struct {
+    const WCHAR* job_name;
+    const WCHAR* file_name;  // after the date and "-"; nullptr: the date alone
+  } cases[] = {
+      {L"Q1: \"Best\" <deals>?|*", L"Q1_ _Best_ _deals____.txt"},
+      {L"../../etc/passwd", L"._._etc_passwd.txt"},
+      {L"..\\..\\Windows\\win.ini", L"._._Windows_win.ini.txt"},
+      {L"C:\\Users\\x", L"C__Users_x.txt"},
+      {L"a...b", L"a.b.txt"},
+      {L"tab\tand\r\nbreaks", L"tab_and__breaks.txt"},
+      {L"News. . .", L"News.txt"},
+      {L"..", nullptr},
+      {L"Zoë's news", L"Zoë's news.txt"},
+  };
+  const CString unnamed = torvane::DefaultExportPath(L"");
+  const CString folder_and_date = unnamed.Left(unnamed.GetLength() - 4);
+  for (const auto& c : cases) {
+    const CString expected = c.file_name ? folder_and_date + L"-" + c.file_name : unnamed;
+    EXPECT_EQ(torvane::DefaultExportPath(c.job_name).ToUtf8(), expected.ToUtf8()) << CString(c.job_name).ToUtf8();
+  }
+}
+
 // The wizard run as a user: Next, Next, Finish (with the output path typed), answering the question about an
 // existing file.
 class ExportWizardTest : public ExportTest {
@@ -145,6 +168,91 @@ TEST_F(ExportWizardTest, AFailedWriteIsReported) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_NE(shown[0].text.Find(L"could not be written"), -1);
   EXPECT_FALSE(gui_test::Exists(path));
+}
+
+// The wizard in a language whose every text is marked: each text the wizard shows (caption, buttons, labels,
+// choices, counts, messages) comes from its own sections of the language file, whose English file lists them all.
+class ExportWizardLanguageTest : public ExportWizardTest {
+ protected:
+  void SetUp() override {
+    ExportWizardTest::SetUp();
+    // The test language: every text of the English file's export sections, marked with "~".
+    std::string english;
+    ASSERT_TRUE(gui_test::ReadFileBytes(torvane::ProgramPath("English.ini", "language"), &english));
+    std::string marked;
+    bool in_export = false;
+    size_t start = 0;
+    while (start < english.size()) {
+      size_t end = english.find('\n', start);
+      if (end == std::string::npos) end = english.size();
+      std::string line = english.substr(start, end - start);
+      start = end + 1;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.rfind('[', 0) == 0) {
+        in_export = line.rfind("[DlgExport", 0) == 0;
+        if (in_export) marked += line + "\r\n";
+        continue;
+      }
+      const size_t equals = line.find('=');
+      if (!in_export || equals == std::string::npos || line.rfind("VistaBar", 0) == 0) continue;
+      marked += line.substr(0, equals) + "=~" + line.substr(equals + 1) + "\r\n";
+    }
+    ASSERT_NE(marked.find("[DlgExport]\r\n"), std::string::npos) << "the wizard has a section of its own";
+    UseLanguage("ExportTest", marked);
+  }
+  // Every text the sheet and its current page show, but the data (the path typed, the list's column names).
+  void Look(HWND sheet) {
+    auto see = [&](HWND window) {
+      if (!::IsWindowVisible(window)) return;
+      const CString text = CWnd::FromHandle(window)->GetWindowText();
+      if (!text.IsEmpty()) shown.push_back(text);
+    };
+    see(sheet);
+    const int buttons[] = {ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH, IDCANCEL};
+    for (int id : buttons) see(::GetDlgItem(sheet, id));
+    HWND page = reinterpret_cast<HWND>(::SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    ASSERT_NE(page, nullptr);
+    for (HWND child = ::GetWindow(page, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      const int id = ::GetDlgCtrlID(child);
+      if (id == IDC_OUTPUT_PATH || id == IDC_EXPORT_COLUMNS) continue;
+      see(child);
+      if (id != IDC_EXPORT_WHAT) continue;
+      const int count = static_cast<int>(::SendMessageW(child, CB_GETCOUNT, 0, 0));
+      EXPECT_EQ(count, 2);
+      for (int i = 0; i < count; ++i) {
+        WCHAR item[256] = {};
+        ::SendMessageW(child, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
+        shown.push_back(item);
+      }
+    }
+    ++pages_seen;
+  }
+  std::vector<ShownBox> Run(const std::string& path, int answer) {
+    return RunExportWizard(
+        path, answer, [&] { torvane::RunExport(&host, list, L"Spring News", false); },
+        [&](HWND sheet) { Look(sheet); });
+  }
+
+  std::vector<CString> shown;
+  int pages_seen = 0;
+};
+
+TEST_F(ExportWizardLanguageTest, EveryTextShownComesFromTheWizardsSections) {
+  ASSERT_TRUE(gui_test::WriteFile(output, "keep me"));
+  std::vector<ShownBox> boxes = Run(output, IDNO);
+  EXPECT_EQ(pages_seen, 3);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text.Left(1), CString(L"~")) << boxes[0].text.ToUtf8();
+  EXPECT_NE(boxes[0].text.Find(CString::FromUtf8(output)), -1) << "the question names the file";
+  EXPECT_GT(shown.size(), 20u);
+  for (const CString& text : shown) EXPECT_EQ(text.Left(1), CString(L"~")) << text.ToUtf8();
+  const auto counts = std::find(shown.begin(), shown.end(), CString(L"~Total Rows in Table: 4"));
+  EXPECT_NE(counts, shown.end()) << "the count is put into its translated text";
+
+  // The report of a failed write, in the same language.
+  boxes = Run((data / "no such folder/export.csv"), IDOK);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text.Left(1), CString(L"~")) << boxes[0].text.ToUtf8();
 }
 
 }  // namespace

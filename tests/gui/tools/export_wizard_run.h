@@ -8,17 +8,34 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <functional>
 #include <string>
 #include <vector>
 
-// start opens the wizard (and returns when it is closed); the message boxes shown meanwhile.
-inline std::vector<ShownBox> RunExportWizard(const std::string& path, int answer, const std::function<void()>& start) {
+// The wizard this thread shows: its window that is a property sheet with a page, whatever its caption's language.
+inline BOOL CALLBACK KeepWizardSheet(HWND window, LPARAM found) {
+  if (!::IsWindowVisible(window) || !::SendMessageW(window, PSM_GETCURRENTPAGEHWND, 0, 0)) return TRUE;
+  *reinterpret_cast<HWND*>(found) = window;
+  return FALSE;
+}
+inline HWND FindWizardSheet() {
   HWND sheet = nullptr;
-  auto find_sheet = [&] { sheet = ::FindWindowW(nullptr, L"Export Wizard"); };
+  ::EnumThreadWindows(::GetCurrentThreadId(), KeepWizardSheet, reinterpret_cast<LPARAM>(&sheet));
+  return sheet;
+}
+
+// start opens the wizard (and returns when it is closed); the message boxes shown meanwhile. look, when given, sees
+// the sheet on each page before the user goes on.
+inline std::vector<ShownBox> RunExportWizard(const std::string& path, int answer, const std::function<void()>& start,
+                                             const std::function<void(HWND sheet)>& look = {}) {
+  HWND sheet = nullptr;
+  auto find_sheet = [&] { sheet = FindWizardSheet(); };
   auto press = [&](int id) {
     return [&, id] {
       find_sheet();
+      if (look && id == ID_WIZNEXT) look(sheet);
       ::SendMessageW(::GetDlgItem(sheet, id), BM_CLICK, 0, 0);
     };
   };
@@ -28,6 +45,7 @@ inline std::vector<ShownBox> RunExportWizard(const std::string& path, int answer
     for (; page; page = ::GetWindow(page, GW_HWNDNEXT)) {
       if (HWND edit = ::GetDlgItem(page, IDC_OUTPUT_PATH)) ::SetWindowTextW(edit, CString::FromUtf8(path));
     }
+    if (look) look(sheet);
   };
   MessageBoxAnswer boxes(answer);
   LoopScript script({press(ID_WIZNEXT), press(ID_WIZNEXT), type_path, press(ID_WIZFINISH),

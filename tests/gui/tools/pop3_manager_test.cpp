@@ -1,15 +1,14 @@
 // The POP3 mailbox manager against a real dovecot (tests/gui/tools/with_dovecot.py): the retrieving test files each
-// new message and shows the totals, a second run finds nothing new, a refused login changes nothing; a silent server
-// leaves the window answering; and the list's rows follow the store.
+// new message and shows the totals, a second run finds nothing new, a refused login or a session dropped mid-way
+// changes nothing; a silent server leaves the window answering; and the list's rows follow the store.
 #include "tests/gui/tools/tool_test_fixture.h"
 
 #include "tests/gui/dialogs/silent_server.h"
+#include "tests/gui/tools/dropping_pop3_server.h"
 #include "tests/gui/support/message_box_answer.h"
 #include "torvane/core/store/pop3_mailbox_file.h"
 #include "torvane/resource/resource.h"
 #include "torvane/tools/pop3_manager.h"
-
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
@@ -41,6 +40,16 @@ class Pop3ManagerTest : public ToolWindowTest {
     mailbox.RemoveAll = 0;
     EXPECT_NE(torvane::SavePop3Mailbox(mailbox), 0);
     return mailbox.Pop3No;
+  }
+  // A mailbox of a scripted server on 127.0.0.1 at that port.
+  torvane::Pop3MailboxRecord LocalMailbox(const std::string& address, int port) {
+    torvane::Pop3MailboxRecord mailbox;
+    mailbox.Pop3Mailbox = address;
+    mailbox.Pop3Server = "127.0.0.1";
+    mailbox.Pop3Port = port;
+    mailbox.LoginAcc = address.substr(0, address.find('@'));
+    mailbox.LoginPwd = "secret";
+    return mailbox;
   }
   // Start on the test tab for the mailbox; the summary afterwards.
   std::string RunTest(const std::string& address) {
@@ -118,12 +127,7 @@ void CALLBACK WatchTick(HWND, UINT, UINT_PTR, DWORD) {
 TEST_F(Pop3ManagerTest, ASilentServerLeavesTheWindowAnsweringAndClosingItEndsTheWait) {
   gui_test::SilentServer silent;
   ASSERT_NE(silent.port(), 0);
-  torvane::Pop3MailboxRecord mailbox;
-  mailbox.Pop3Mailbox = "quiet@x.example";
-  mailbox.Pop3Server = "127.0.0.1";
-  mailbox.Pop3Port = silent.port();
-  mailbox.LoginAcc = "quiet";
-  mailbox.LoginPwd = "secret";
+  torvane::Pop3MailboxRecord mailbox = LocalMailbox("quiet@x.example", silent.port());
   ASSERT_NE(torvane::SavePop3Mailbox(mailbox), 0);
   ASSERT_TRUE(manager.Create(IDD_POP3_MANAGER));
   CDlgPop3ManagerTest& test = manager.m_pageTest;
@@ -141,6 +145,28 @@ TEST_F(Pop3ManagerTest, ASilentServerLeavesTheWindowAnsweringAndClosingItEndsThe
   torvane::Pop3MailboxRecord after;
   ASSERT_TRUE(torvane::LoadPop3Mailbox(mailbox.Pop3No, &after));
   EXPECT_TRUE(after.LastRetrieved.empty());
+}
+
+TEST_F(Pop3ManagerTest, ASessionDroppedMidWayShowsTheFailureAndKeepsTheTime) {
+  DroppingPop3Server server(data.path());
+  ASSERT_NE(server.port(), 0);
+  torvane::Pop3MailboxRecord mailbox = LocalMailbox("list@x.example", server.port());
+  mailbox.Subscribe = "subscribe";
+  mailbox.Unsubscribe = "unsubscribe";
+  mailbox.RemovePart = 0;
+  mailbox.LastRetrieved = "2026-11-30 09:00:00";
+  ASSERT_NE(torvane::SavePop3Mailbox(mailbox), 0);
+  ASSERT_TRUE(manager.Create(IDD_POP3_MANAGER));
+
+  const std::string summary = RunTest(mailbox.Pop3Mailbox);
+  EXPECT_EQ(summary.rfind("Failed", 0), 0u) << summary;
+  EXPECT_NE(summary.find("2 of 3"), std::string::npos) << summary;
+  torvane::Pop3MailboxRecord after;
+  ASSERT_TRUE(torvane::LoadPop3Mailbox(mailbox.Pop3No, &after));
+  EXPECT_EQ(after.LastRetrieved, "2026-11-30 09:00:00");
+  EXPECT_EQ(manager.m_pageList.m_list.GetItemText(0, 2).ToUtf8(), "2026-11-30 09:00:00");
+  // The message read before the drop was filed.
+  EXPECT_EQ(Filed(mailbox.Pop3No, torvane::kScribeSubscribe), std::vector<std::string>{"ann@a.example"});
 }
 
 TEST_F(Pop3ManagerTest, ListFollowsTheStoreAndDeleteEmptiesTheTestChoice) {
@@ -188,9 +214,7 @@ TEST_F(Pop3ManagerTest, ListFollowsTheStoreAndDeleteEmptiesTheTestChoice) {
   EXPECT_EQ(::SendDlgItemMessageW(manager.m_pageTest.m_hWnd, IDC_POP3_CHOICE, CB_GETCOUNT, 0, 0), 1);
 
   // A file that cannot be removed (here a folder has taken its name) keeps its row, and the user is told.
-  const std::string path = torvane::DataFilePath({}, ".pop", numbers[1], torvane::kJobsFolder);
-  ASSERT_EQ(std::remove(path.c_str()), 0);
-  ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+  ASSERT_TRUE(gui_test::MakeUndeletable(torvane::DataFilePath({}, ".pop", numbers[1], torvane::kJobsFolder)));
   list.m_list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
   {
     MessageBoxAnswer yes(IDYES);

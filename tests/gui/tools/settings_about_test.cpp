@@ -127,16 +127,7 @@ TEST_F(SettingsTest, StartAtLogInWritesTheAutostartEntryAndReportsAFailure) {
 
 class AboutBoxTest : public ToolWindowTest {
  protected:
-  // A language of the test's own beside the program, made current.
-  void UseLanguage(const std::string& text) {
-    ASSERT_TRUE(gui_test::WriteFile(language_file, text));
-    torvane::SetLanguage("", "ToolTest");
-    ASSERT_EQ(torvane::CurrentLanguage(), "ToolTest");
-  }
-  void TearDown() override {
-    std::remove(language_file.c_str());
-    ToolWindowTest::TearDown();
-  }
+  void UseLanguage(const std::string& text) { ToolWindowTest::UseLanguage("ToolTest", text); }
   // Runs the box, reads its credits and closes it with a click on them.
   void RunAbout() {
     CDlgAbout about;
@@ -148,7 +139,6 @@ class AboutBoxTest : public ToolWindowTest {
                       [&] { ::PostMessageW(about.m_hWnd, WM_COMMAND, IDCANCEL, 0); });
     EXPECT_EQ(about.DoModal(), IDOK) << "a click on the credits closes the box as OK does";
   }
-  const std::string language_file = torvane::ProgramPath("ToolTest.ini", "language");
   std::vector<CString> lines;
   int last_line = -1;
 };

@@ -23,12 +23,20 @@ class ToolWindowTest : public testing::Test {
     torvane::ForgetCurrentLanguage();
   }
   void TearDown() override {
+    if (!language_file_.empty()) std::remove(language_file_.c_str());
     torvane::FlushAllJobReports(true);
     torvane::SetDataFolder("");
     torvane::ForgetCurrentLanguage();
     DeleteTempObjects();
   }
 
+  // A language of the test's own beside the program, made current; its file goes at the end of the test.
+  void UseLanguage(const std::string& name, const std::string& text) {
+    language_file_ = torvane::ProgramPath(name + ".ini", "language");
+    ASSERT_TRUE(gui_test::WriteFile(language_file_, text));
+    torvane::SetLanguage("", name);
+    ASSERT_EQ(torvane::CurrentLanguage(), name);
+  }
   // A stored job of that number and name.
   void WriteJob(int job_no, const std::string& name) {
     char file[32];
@@ -49,6 +57,9 @@ class ToolWindowTest : public testing::Test {
   }
 
   gui_test::TempFolder data{"tools"};
+
+ private:
+  std::string language_file_;
 };
 
 // Handles the messages waiting for this thread, as a modal loop would.

@@ -3,10 +3,12 @@
 #include "tests/gui/tools/tool_test_fixture.h"
 
 #include "tests/gui/support/golden_image.h"
+#include "tests/gui/tools/export_wizard_run.h"
 #include "torvane/core/store/global_lists.h"
 #include "torvane/core/store/pop3_mailbox_file.h"
 #include "torvane/resource/resource.h"
 #include "torvane/tools/about_box.h"
+#include "torvane/tools/exclude_entry_dialog.h"
 #include "torvane/tools/exclude_manager.h"
 #include "torvane/tools/export_wizard.h"
 #include "torvane/tools/pop3_manager.h"
@@ -15,6 +17,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -76,6 +79,16 @@ TEST_F(ToolWindowsLook, EachWindowAsDesigned) {
     Check(report, IDD_REPORT, "tool_report_results");
   }
   {
+    ASSERT_TRUE(gui_test::WriteFile(torvane::DataFilePath({}, ".log", job_no, torvane::kLogsFolder),
+                                    "[2026-12-01 10:00:00] Job started: 2 recipients\r\n"
+                                    "[2026-12-01 10:00:01] bob@x.org: 550 5.1.1 Recipient address rejected\r\n"
+                                    "[2026-12-01 10:00:02] Job finished\r\n"));
+    // The window opens on the first two tabs only: the user turns to the logs.
+    CDlgReport report;
+    report.m_nJobNo = job_no;
+    Check(report, IDD_REPORT, "tool_report_logs", [&] { report.m_tabs.ActivatePage(CDlgReport::kDeliveryLogs); });
+  }
+  {
     CDlgExcludeManager manager;
     Check(manager, IDD_EXCLUDE_MANAGER, "tool_exclusion_manager");
   }
@@ -87,6 +100,65 @@ TEST_F(ToolWindowsLook, EachWindowAsDesigned) {
     CDlgPop3Manager manager;
     Check(manager, IDD_POP3_MANAGER, "tool_pop3_retrieving_test", [&] { manager.m_tabs.ActivatePage(1); });
   }
+  {
+    CDlgExclude entry;
+    entry.m_strEntries = L"example.org; bob@x.com: vip";
+    Check(entry, IDD_EXCLUDE_ENTRY, "tool_exclusion_entry");
+  }
+}
+
+TEST_F(ToolWindowsLook, AboutBoxAsDesigned) {
+  // Credits of fixed words: the English ones carry this year.
+  struct LanguageFile {
+    const std::string path = torvane::ProgramPath("ToolLook.ini", "language");
+    ~LanguageFile() {
+      std::remove(path.c_str());
+      torvane::ForgetCurrentLanguage();
+    }
+  } language;
+  ASSERT_TRUE(gui_test::WriteFile(language.path,
+                                  "[DlgAbout]\r\nVistaBarCnt=2\r\nVistaBar001=About Torvane\r\nVistaBar002=Version 1.1\r\n"
+                                  "CreditCnt=3\r\nCredit001=Torvane 1.1\r\nCredit002=Personalised e-mail\r\n"
+                                  "Credit003=Mail service: Velnor\r\n"));
+  torvane::SetLanguage("", "ToolLook");
+  CDlgAbout about;
+  // The credits at a fixed moment of their animation: the box's own timers stopped, the first page revealed by a
+  // fixed number of steps from a fixed seed.
+  const auto stop_timers = [&] {
+    for (UINT_PTR timer = JMatrixCtrl::kPageTimer; timer <= JMatrixCtrl::kStreamTimer; ++timer) {
+      ::KillTimer(about.m_credits.m_hWnd, timer);
+    }
+  };
+  Check(about, IDD_ABOUT, "tool_about_box", [&] {
+    stop_timers();
+    about.m_credits.Seed(7);
+    about.m_credits.NextPage();
+    for (int tick = 0; tick < 60; ++tick) {
+      for (UINT_PTR timer : {JMatrixCtrl::kRainTimer, JMatrixCtrl::kCursorTimer, JMatrixCtrl::kRevealTimer}) {
+        about.m_credits.SendMessage(WM_TIMER, timer);
+      }
+    }
+    // The steps start timers of their own; left running they would move the picture while the window settles.
+    stop_timers();
+  });
+}
+
+TEST_F(ToolWindowsLook, ExportWizardPagesAsDesigned) {
+  CDlgReport source(CDlgReport::kDetailedResults);
+  source.m_nJobNo = job_no;
+  ASSERT_TRUE(source.Create(IDD_REPORT));
+  const char* pages[] = {"tool_export_begin", "tool_export_column", "tool_export_output"};
+  size_t page = 0;
+  const std::string output = std::string(kFixedDataFolder) + "/export.csv";
+  RunExportWizard(
+      output, IDYES, [&] { torvane::RunExport(&source, *source.m_pageResults.ExportRows(), L"Spring News", false); },
+      [&](HWND sheet) {
+        ASSERT_LT(page, std::size(pages));
+        EXPECT_TRUE(gui_test::MatchesGoldenImage(gui_test::PaintWindow(sheet), pages[page], gui_test::kDialogTolerance));
+        ++page;
+      });
+  EXPECT_EQ(page, std::size(pages));
+  source.DestroyWindow();
 }
 
 // The window the showcase shows now, closed by its timer.

@@ -5,6 +5,7 @@
 // The window's own files stay in the folder, so a second run reopens the saved job. Preview opens the job preview.
 // LAYOUT_FILE is rewritten twice a second with where the script finds things to click and what they show (see
 // WriteLayout); a window that stops answering stops rewriting it.
+#include "tests/gui/user/compose_job_fixture.h"
 #include "torvane/compose/compose_dlg.h"
 #include "torvane/compose/html/compose_html_page.h"
 #include "torvane/compose/preview/preview_window.h"
@@ -12,7 +13,6 @@
 #include "torvane/core/store/account_file.h"
 #include "torvane/core/store/data_folder.h"
 #include "torvane/core/store/job_file.h"
-#include "torvane/core/store/recipients_list_file.h"
 #include "torvane/resource/resource.h"
 
 #include <sys/stat.h>
@@ -26,46 +26,24 @@
 
 namespace {
 
-bool Write(const std::string& path, const std::string& bytes) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
-}
+using compose_fixture::WriteBytes;
 
 int PrepareJob(const std::string& folder) {
   std::vector<torvane::JobRecord> jobs;
   if (torvane::ListJobs(&jobs) > 0) return jobs.front().JobNo;
-  torvane::AccountRecord account;
-  account.AccountName = "Office";
-  account.SenderName = "Ann Sender";
-  account.EmailAddress = "ann@example.test";
-  torvane::SaveAccount(account);
-  Write(folder + "/people.txt",
-        "Email Address,Customer Name\r\nbo@example.test,Bo\r\ncy@example.test,Cy\r\ndi@example.test,Di\r\n");
-  torvane::RecipientsListSettings list;
-  list.RcptlistName = "People";
-  list.TargetFile = folder + "/people.txt";
-  list.FieldEmail = "Email Address";
-  list.FieldName = "Customer Name";
-  torvane::SaveRecipientsList(list);
-  torvane::JobRecord job;
-  job.JobName = "Spring offer";
-  torvane::SaveJob(job);
-  torvane::JobMessageRecord message;
-  torvane::LoadJobMessage(job.JobNo, &message);
-  message.Subject = "Our spring offer";
-  message.MailType = torvane::kMailHtmlAndText;
-  message.Charset = "utf-8";
-  Write(folder + "/price list.pdf", std::string(48 * 1024, 'p'));
-  message.Attachments = {folder + "/price list.pdf"};
-  message.XFieldNames = {"X-Campaign"};
-  message.XFieldValues = {"spring"};
-  torvane::SaveJobMessage(message);
-  Write(torvane::JobFilePath(job.JobNo, ".txt"), "Dear (%Customer Name%),\r\n\r\nour spring offer is here.\r\n");
-  Write(torvane::JobFilePath(job.JobNo, ".htm"),
-        "<html><body><p>Dear (%Customer Name%),</p><p>our <b>spring</b> offer is here.</p></body></html>");
-  return job.JobNo;
+  WriteBytes(folder + "/price list.pdf", std::string(48 * 1024, 'p'));
+  compose_fixture::JobShape shape;
+  shape.sender_name = "Ann Sender";
+  shape.people = "bo@example.test,Bo\r\ncy@example.test,Cy\r\ndi@example.test,Di\r\n";
+  shape.job_name = "Spring offer";
+  shape.subject = "Our spring offer";
+  shape.charset = "utf-8";
+  shape.attachments = {folder + "/price list.pdf"};
+  shape.xfield_names = {"X-Campaign"};
+  shape.xfield_values = {"spring"};
+  shape.text_body = "Dear (%Customer Name%),\r\n\r\nour spring offer is here.\r\n";
+  shape.html_body = "<html><body><p>Dear (%Customer Name%),</p><p>our <b>spring</b> offer is here.</p></body></html>";
+  return compose_fixture::StoreComposeJob(folder, shape);
 }
 
 void UseLocalRelay(int port) {
@@ -157,7 +135,7 @@ void CALLBACK WriteLayout(HWND, UINT, UINT_PTR, DWORD) {
   }
   ::EnumThreadWindows(::GetCurrentThreadId(), AddTopWindow, reinterpret_cast<LPARAM>(&out));
   const std::string temporary = layout_file + ".new";
-  if (Write(temporary, out)) std::rename(temporary.c_str(), layout_file.c_str());
+  if (WriteBytes(temporary, out)) std::rename(temporary.c_str(), layout_file.c_str());
 }
 
 void CALLBACK ShowPage(HWND, UINT, UINT_PTR id, DWORD) {
@@ -181,7 +159,7 @@ int main(int argc, char** argv) {
     std::string bytes(1 << 16, '\0');
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), index));
     std::fclose(index);
-    Write(torvane::ProgramPath(".dbi"), bytes);
+    WriteBytes(torvane::ProgramPath(".dbi"), bytes);
   }
   torvane::compose::CDlgCompose window;
   window.m_nJobNo = PrepareJob(folder);

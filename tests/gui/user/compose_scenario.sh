@@ -10,34 +10,30 @@
 set -euo pipefail
 bin=$1 prefix=$2 shots=$3 source_dir=$4
 . "$source_dir/scripts/program_display.sh"
-
-work=$(mktemp -d /tmp/torvane-compose-user-XXXXXX)
+. "$source_dir/tests/gui/user/scenario_end.sh"
+scenario_begin compose "$prefix" "$shots" "$source_dir"
 layout=$work/layout.txt
-fail() {
-  echo "FAILED: $*" >&2
-  screenshot "$shots/compose-failure.png" || true
+# A failure also keeps the layout the demo wrote and the job files.
+scenario_failure_keep() {
   [ -f "$layout" ] && cp "$layout" "$shots/compose-failure-layout.txt" || true
   cp -r "$work/data/jobs" "$shots/compose-failure-jobs" 2>/dev/null || true
-  exit 1
 }
-peers=()
-cleanup() {
-  [ -n "${demo:-}" ] && kill "$demo" 2>/dev/null || true
-  for peer in "${peers[@]}"; do kill "$peer" 2>/dev/null || true; done
-  WINEPREFIX=$prefix "$source_dir/scripts/wine_prefix.sh" stop "$prefix"
-  stop_virtual_display
-  rm -rf "$work"
-}
-trap cleanup EXIT
+demo= peers=()
+scenario_processes demo peers
 
-# A peer on a free port, its port printed: "READY host port" is its first line.
+# start_peer VARIABLE LOG COMMAND...: a peer on a free port ("READY host port" is its first line); VARIABLE gets the
+# port. Started in this shell, not in a command substitution, so that the cleanup knows the peer and ends it.
 start_peer() {
-  local log=$1
-  shift
+  local -n peer_port=$1
+  local log=$2
+  shift 2
   "$@" >"$log" 2>&1 &
   peers+=($!)
   for _ in $(seq 100); do
-    grep -q '^READY' "$log" 2>/dev/null && { awk '/^READY/ {print $3; exit}' "$log"; return 0; }
+    if grep -q '^READY' "$log" 2>/dev/null; then
+      peer_port=$(awk '/^READY/ {print $3; exit}' "$log")
+      return 0
+    fi
     sleep 0.1
   done
   return 1
@@ -47,7 +43,7 @@ world="Grüße € 中文 😀"
 mkdir -p "$work/received" "$work/files"
 printf 'price list\n' >"$work/files/Preisübersicht März.txt"
 printf '%%PDF-1.4 not really\n' >"$work/files/terms.pdf"
-port=$(start_peer "$work/peer.log" /usr/bin/python3 "$source_dir/tests/peers/smtp_peer.py" --out "$work/received") ||
+start_peer port "$work/peer.log" /usr/bin/python3 "$source_dir/tests/peers/smtp_peer.py" --out "$work/received" ||
   fail "the SMTP peer did not start"
 cat >"$work/silent.py" <<'EOF'
 import socket
@@ -56,7 +52,7 @@ print('READY 127.0.0.1 %d' % s.getsockname()[1], flush=True)
 held = []
 while True: held.append(s.accept())
 EOF
-silent_port=$(start_peer "$work/silent.log" /usr/bin/python3 "$work/silent.py") || fail "the silent server did not start"
+start_peer silent_port "$work/silent.log" /usr/bin/python3 "$work/silent.py" || fail "the silent server did not start"
 
 start_virtual_display
 # Keys for the letters the keyboard lacks, bound before Wine starts: xdotool would otherwise rebind a spare key for

@@ -5,23 +5,20 @@
 set -euo pipefail
 bin=$1 prefix=$2 shots=$3 source_dir=$4
 . "$source_dir/scripts/program_display.sh"
-
-cleanup() {
-  [ -n "${demo:-}" ] && kill "$demo" 2>/dev/null || true
-  WINEPREFIX=$prefix "$source_dir/scripts/wine_prefix.sh" stop "$prefix"
-  stop_virtual_display
-}
-trap cleanup EXIT
+. "$source_dir/tests/gui/user/scenario_end.sh"
+scenario_begin controls "$prefix" "$shots" "$source_dir"
+demo=
+scenario_processes demo
 
 start_virtual_display
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winedbg.exe=d"
 "$source_dir/scripts/wine_prefix.sh" start "$prefix" x11
 wine "$bin/controls_demo.exe.so" 14 </dev/null >/dev/null 2>&1 &
 demo=$!
-window=$(wait_for_window '^Controls demo$' 60) || { echo "FAILED: no demo window" >&2; exit 1; }
+window=$(wait_for_window '^Controls demo$' 60) || fail "no demo window"
 sleep 4
 screenshot "$shots/controls.png"
-open_first_menu '^Controls demo$' || { echo "FAILED: the menu did not open" >&2; exit 1; }
+open_first_menu '^Controls demo$' || fail "the menu did not open"
 xdotool key Down Down Down Down Down
 sleep 1
 screenshot "$shots/controls_menu.png"

@@ -10,23 +10,11 @@
 set -euo pipefail
 bin=$1 prefix=$2 shots=$3 source_dir=$4
 . "$source_dir/scripts/program_display.sh"
-
-work=$(mktemp -d /tmp/torvane-lists-XXXXXX)
+. "$source_dir/tests/gui/user/scenario_end.sh"
+scenario_begin lists "$prefix" "$shots" "$source_dir"
 demo=
-cleanup() {
-  [ -n "$demo" ] && kill "$demo" 2>/dev/null || true
-  WINEPREFIX=$prefix "$source_dir/scripts/wine_prefix.sh" stop "$prefix"
-  stop_virtual_display
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAILED: $*" >&2
-  screenshot "$shots/lists-failure.png" || true
-  cat "$work"/*.out >&2 || true
-  exit 1
-}
+scenario_processes demo
+scenario_logs "$work/*.out"
 
 # The last line of the demo's output of that kind for that control id in the window captioned CAPTION, waited for
 # until it also matches PATTERN (a grep -E pattern for the whole line); prints it.

@@ -6,24 +6,11 @@
 set -euo pipefail
 bin=$1 prefix=$2 shots=$3 source_dir=$4
 . "$source_dir/scripts/program_display.sh"
-
-work=$(mktemp -d /tmp/torvane-new-account-XXXXXX)
+. "$source_dir/tests/gui/user/scenario_end.sh"
+scenario_begin new-account "$prefix" "$shots" "$source_dir"
 peer= demo=
-cleanup() {
-  [ -n "$demo" ] && kill "$demo" 2>/dev/null || true
-  [ -n "$peer" ] && kill "$peer" 2>/dev/null || true
-  WINEPREFIX=$prefix "$source_dir/scripts/wine_prefix.sh" stop "$prefix"
-  stop_virtual_display
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAILED: $*" >&2
-  screenshot "$shots/new-account-failure.png" || true
-  cat "$work/demo.out" >&2 || true
-  exit 1
-}
+scenario_processes demo peer
+scenario_logs "$work/demo.out"
 
 # Waits until the demo has printed n lines starting with BOX; prints the last.
 wait_for_box() {

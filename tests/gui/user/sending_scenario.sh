@@ -14,24 +14,15 @@ workers=8
 title='Torvane 1.1'
 title_pattern='^Torvane 1\.1$'
 
-work=$(mktemp -d /tmp/torvane-sending-XXXXXX)
+. "$source_dir/tests/gui/user/scenario_end.sh"
+scenario_begin sending "$prefix" "$shots" "$source_dir"
 program_pid=
 server_pid=
+scenario_processes program_pid server_pid
 started_at=$(date +%s)
-phase() { echo "$(($(date +%s) - started_at)) s: $*"; }
-fail() {
-  phase "FAILED: $*" >&2
-  screenshot "$shots/sending-failure.png" || true
-  exit 1
-}
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
-  WINEPREFIX=$prefix "$source_dir/scripts/wine_prefix.sh" stop "$prefix"
-  stop_virtual_display
-  rm -rf "$work"
-}
-trap cleanup EXIT
+seconds_in() { echo "$(($(date +%s) - started_at)) s"; }
+phase() { echo "$(seconds_in): $*"; }
+scenario_failure_note() { seconds_in; }
 
 # Points in the main window (its frame and caption included) at its first size.
 send_button_at="91 69"
@@ -43,6 +34,7 @@ report_tab_at="354 506"
 # The mail server, on a free port of 127.0.0.1.
 received=$work/received
 /usr/bin/python3 "$source_dir/tests/peers/smtp_peer.py" --host 127.0.0.1 --port 0 --out "$received" \
+  --slow-file "$work/slow" \
   >"$work/server.out" 2>"$work/server.err" &
 server_pid=$!
 for _ in $(seq 100); do grep -q '^READY' "$work/server.out" 2>/dev/null && break; sleep 0.1; done
@@ -171,6 +163,8 @@ echo "job 2: paused after $paused_messages messages; $((messages - recipients)) 
 phase "job 3"
 
 click_row 3
+# The server answers slowly from now on: on a slow machine the job must not finish while the exit is being chosen.
+echo 0.1 >"$work/slow"
 click "$send_button_at"
 wait_until 60 job_sent_at_least 3 $((recipients / 8)) || fail "job 3 sends nothing"
 phase "job 3 sending: exit"

@@ -7,21 +7,10 @@
 set -euo pipefail
 program_source=$1 prefix=$2 shots=$3 source_dir=$4
 . "$source_dir/scripts/program_display.sh"
-
-fail() {
-  echo "FAILED: $*" >&2
-  screenshot "$shots/failure.png" || true
-  exit 1
-}
-
-work=$(mktemp -d /tmp/torvane-user-XXXXXX)
-cleanup() {
-  pkill -f "$work/program/torvane.exe" 2>/dev/null || true
-  WINEPREFIX=$prefix "$source_dir/scripts/wine_prefix.sh" stop "$prefix"
-  stop_virtual_display
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$source_dir/tests/gui/user/scenario_end.sh"
+scenario_begin start-up "$prefix" "$shots" "$source_dir"
+first= second= one= two= blocked=
+scenario_processes first second one two blocked
 
 # The program as installed, with a language of its own chosen in a fresh data folder.
 cp -r "$program_source" "$work/program"

@@ -1,47 +1,40 @@
 #!/usr/bin/env bash
 # As a user, on a virtual display, the whole road of a mailing job through the program: the first start opens the
 # new-job wizard, Finish opens the compose window on the new job, a subject and a text are typed and saved, the job
-# preview shows the message, Send delivers it through a local SMTP server (which refuses one recipient), the report
-# window shows the results and exports them, and the exported file reads back with Python's csv module: one row per
-# recipient with the server's answers. Screenshots go to SHOTS.
+# preview shows the message, Send delivers it through a local SMTP server (which refuses two of five recipients), the
+# report window shows the results and exports them, and the exported file reads back with Python's csv module: one row
+# per recipient with the server's answers. Then, with the server accepting everyone, Job Resend sends only to the two
+# refused addresses. Screenshots go to SHOTS.
 #   whole_road_scenario.sh PROGRAM_DIR PREFIX SHOTS SOURCE_DIR
 set -euo pipefail
 program_source=$1 prefix=$2 shots=$3 source_dir=$4
 . "$source_dir/scripts/program_display.sh"
+. "$source_dir/tests/gui/user/scenario_end.sh"
+scenario_begin road "$prefix" "$shots" "$source_dir"
+program= smtp=
+scenario_processes program smtp
+scenario_logs "$work/program.log"
 
-work=$(mktemp -d /tmp/torvane-road-XXXXXX)
-fail() {
-  echo "FAILED: $*" >&2
-  tail -n 40 "$work/program.log" >&2 || true
-  screenshot "$shots/road-failure.png" || true
-  exit 1
-}
-cleanup() {
-  [ -n "${program:-}" ] && kill "$program" 2>/dev/null || true
-  [ -n "${smtp:-}" ] && kill "$smtp" 2>/dev/null || true
-  WINEPREFIX=$prefix "$source_dir/scripts/wine_prefix.sh" stop "$prefix"
-  stop_virtual_display
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# The SMTP server the account relays through; it refuses one of the three recipients.
+# The SMTP server the account relays through; it refuses two of the five recipients for as long as the file names
+# them.
+refused="carol@example.test erin@example.test"
+printf '%s\n' $refused >"$work/refused"
 mkfifo "$work/smtp.out"
-/usr/bin/python3 "$source_dir/tests/peers/smtp_peer.py" --out "$work/mail" --reject carol@example.test \
+/usr/bin/python3 "$source_dir/tests/peers/smtp_peer.py" --out "$work/mail" --reject-file "$work/refused" \
   >"$work/smtp.out" 2>"$work/smtp.err" &
 smtp=$!
 read -r ready host port <"$work/smtp.out" || fail "the SMTP server did not start"
 [ "$ready" = READY ] || fail "the SMTP server said: $ready"
 
-# The program as installed; its first run makes an account and a list of three recipients.
+# The program as installed; its first run makes an account and a list of five recipients.
 cp -r "$program_source" "$work/program"
 /usr/bin/python3 - "$work/program/torvane.ver" <<'EOF'
 import sys
 path = sys.argv[1]
 text = open(path, encoding="utf-8").read()
-text = text.replace("SenderAddr=\n", "SenderAddr=news@example.test\n").replace("RcptlistCnt=0\n", "RcptlistCnt=3\n")
-text += ("RcptName001=Alice\nRcptAddr001=alice@example.test\nRcptName002=Bob\nRcptAddr002=bob@example.test\n"
-         "RcptName003=Carol\nRcptAddr003=carol@example.test\n")
+text = text.replace("SenderAddr=\n", "SenderAddr=news@example.test\n").replace("RcptlistCnt=0\n", "RcptlistCnt=5\n")
+for number, name in enumerate(["Alice", "Bob", "Carol", "Dave", "Erin"], 1):
+    text += "RcptName%03d=%s\nRcptAddr%03d=%s@example.test\n" % (number, name, number, name.lower())
 open(path, "w", encoding="utf-8").write(text)
 EOF
 export XDG_DATA_HOME=$work/data
@@ -86,10 +79,10 @@ subject_at="200 146" body_at="300 330" close_button_at="558 57"
 xdotool mousemove --window "$compose" $subject_at click 1
 xdotool key End shift+Home
 xdotool type --delay 60 "Spring news for (%Customer Name%)"
-# The HTML source: a paragraph after <body>, the fifth line.
+# The HTML page edits the message as it shows: a line typed at the end of its body.
 xdotool mousemove --window "$compose" $body_at click 1
-xdotool key ctrl+Home Down Down Down Down End Return
-xdotool type --delay 60 "<p>Fresh flowers every morning.</p>"
+xdotool key ctrl+End Return
+xdotool type --delay 60 "Fresh flowers every morning."
 sleep 1.5
 screenshot "$shots/road-3-compose.png"
 xdotool key ctrl+s
@@ -98,7 +91,23 @@ xdotool mousemove --window "$compose" $close_button_at click 1
 for _ in $(seq 100); do xdotool search --onlyvisible --name '^Compose Message' >/dev/null 2>&1 || break; sleep 0.1; done
 job_file=$(ls "$data"/jobs/*.job | head -n 1)
 grep -q '^Subject=Spring news for (%Customer Name%)' "$job_file" || fail "the subject was not saved: $(grep '^Subject' "$job_file")"
-grep -q 'Fresh flowers every morning' "${job_file%.job}.htm" || fail "the body was not saved"
+# The line is text of the HTML body, not markup typed as text.
+/usr/bin/python3 - "${job_file%.job}.htm" <<'PY' || fail "the HTML body does not hold the typed line as its text"
+import html.parser, sys
+class Body(html.parser.HTMLParser):
+    inside, text = False, ""
+    def handle_starttag(self, tag, attrs):
+        self.inside = self.inside or tag == "body"
+    def handle_endtag(self, tag):
+        self.inside = self.inside and tag != "body"
+    def handle_data(self, data):
+        self.text += data if self.inside else ""
+raw = open(sys.argv[1], encoding="utf-8", errors="replace").read()
+body = Body()
+body.feed(raw)
+assert "Fresh flowers every morning." in " ".join(body.text.split()), raw
+assert "&lt;" not in raw and "&gt;" not in raw, raw
+PY
 
 # Mailing > Job Preview: the message as its first recipient gets it.
 open_first_menu '^Torvane 1\.1$' || fail "could not open the Mailing menu"
@@ -110,15 +119,29 @@ xdotool windowactivate --sync "$preview" 2>/dev/null || true
 xdotool key Escape
 for _ in $(seq 100); do xdotool search --onlyvisible --name '^Preview \[' >/dev/null 2>&1 || break; sleep 0.1; done
 
-# Mailing > Send: two messages reach the server, the third recipient is refused; the job finishes.
+# The recipients of the messages the server took, sorted, a line each; with a number N, those of the N-th message on.
+received_recipients() {
+  /usr/bin/python3 - "$work/mail" "${1:-1}" <<'PY'
+import json, os, sys
+folder, first = sys.argv[1], int(sys.argv[2])
+names = sorted(n for n in os.listdir(folder) if n.endswith(".json") and int(n[:-5]) >= first) if os.path.isdir(folder) else []
+print("\n".join(sorted(r for n in names for r in json.load(open(os.path.join(folder, n)))["rcpt_tos"])))
+PY
+}
+wait_for_status() {
+  for _ in $(seq 300); do
+    grep -q "^Status=$1" "$job_file" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Mailing > Send: three messages reach the server, the two refused recipients fail; the job finishes.
 open_first_menu '^Torvane 1\.1$' || fail "could not open the Mailing menu"
 xdotool key Down Down Down Down Down Down Return
-for _ in $(seq 300); do
-  grep -q '^Status=3' "$job_file" && break
-  sleep 0.1
-done
-grep -q '^Status=3' "$job_file" || fail "the job did not finish: $(grep '^Status' "$job_file")"
-[ "$(ls "$work"/mail/*.eml 2>/dev/null | wc -l)" -eq 2 ] || fail "not two messages at the server: $(ls "$work"/mail)"
+wait_for_status 3 || fail "the job did not finish: $(grep '^Status' "$job_file")"
+[ "$(received_recipients | tr '\n' ' ')" = "alice@example.test bob@example.test dave@example.test " ] ||
+  fail "the server got other messages than for the three accepted: $(received_recipients)"
 grep -l 'Subject: Spring news for Alice' "$work"/mail/*.eml >/dev/null || fail "no personalised subject for Alice"
 sleep 1
 screenshot "$shots/road-5-sent.png"
@@ -165,18 +188,56 @@ with open(sys.argv[1], encoding="utf-8-sig", newline="") as f:
     rows = list(csv.reader(f))
 assert rows[0] == ["Email Address", "Sent Result", "Delivery Time", "Delivery Information"], rows[0]
 by_address = {row[0]: row for row in rows[1:]}
-assert sorted(by_address) == ["alice@example.test", "bob@example.test", "carol@example.test"], rows
+assert sorted(by_address) == ["%s@example.test" % n for n in ("alice", "bob", "carol", "dave", "erin")], rows
 assert all(len(row) == 4 for row in rows), rows
-assert by_address["alice@example.test"][1] == "Succeeded", by_address
-assert by_address["carol@example.test"][1] == "Failed", by_address
-assert by_address["carol@example.test"][3].startswith("550 5.1.1 <carol@example.test>"), by_address
+for name in ("alice", "bob", "dave"):
+    assert by_address[name + "@example.test"][1] == "Succeeded", by_address
+for name in ("carol", "erin"):
+    assert by_address[name + "@example.test"][1] == "Failed", by_address
+    assert by_address[name + "@example.test"][3].startswith("550 5.1.1 <%s@example.test>" % name), by_address
 print("exported rows:", rows[1:])
 PY
 
-# Close the report window and leave the program through Mailing > Exit.
+# Close the report window.
 report_close_at="583 42"
 xdotool mousemove --window "$report" $report_close_at click 1
 for _ in $(seq 100); do xdotool search --onlyvisible --name '^Mailing Report$' >/dev/null 2>&1 || break; sleep 0.1; done
+
+# The server now takes everyone. Mailing > Job Resend on the finished job, "Only Resend to Failed Addresses" chosen
+# from the action list: the server gets the two refused addresses again, and no one else.
+: >"$work/refused"
+first_resent=$(($(ls "$work"/mail/*.json | wc -l) + 1))
+open_first_menu '^Torvane 1\.1$' || fail "could not open the Mailing menu"
+sleep 0.5
+screenshot "$shots/road-11-mailing-menu.png"
+xdotool key Down Down Down Down Down Down Down Down Down Return
+resend=$(wait_for_window '^Job Resend$' 30) || fail "Job Resend opened no resend window"
+sleep 1
+screenshot "$shots/road-12-resend.png"
+# Points in the window (frame and caption included) of the resend window's layout in MS Shell Dlg 8.
+action_at="200 111" ok_button_at="249 196"
+xdotool mousemove --window "$resend" $action_at click 1
+sleep 0.7
+screenshot "$shots/road-13-resend-actions.png"
+# The list is sorted: the failed addresses' entry comes first.
+xdotool key Down Return
+sleep 0.7
+screenshot "$shots/road-14-resend-failed.png"
+xdotool mousemove --window "$resend" $ok_button_at click 1
+for _ in $(seq 100); do xdotool search --onlyvisible --name '^Job Resend$' >/dev/null 2>&1 || break; sleep 0.1; done
+xdotool search --onlyvisible --name '^Job Resend$' >/dev/null 2>&1 && fail "OK did not close the resend window"
+grep -q '^JobType=2' "$job_file" || fail "the job is not set to resend to the failed: $(grep '^JobType' "$job_file")"
+for _ in $(seq 300); do
+  [ "$(received_recipients "$first_resent" | wc -l)" -ge 2 ] && break
+  sleep 0.1
+done
+wait_for_status 3 || fail "the resent job did not finish: $(grep '^Status' "$job_file")"
+sleep 2
+screenshot "$shots/road-15-resent.png"
+[ "$(received_recipients "$first_resent" | tr '\n' ' ')" = "$refused " ] ||
+  fail "the resend reached other addresses than the two refused: $(received_recipients "$first_resent")"
+
+# Leave the program through Mailing > Exit.
 choose_exit '^Torvane 1\.1$' || fail "could not choose Exit"
 status=0
 wait "$program" || status=$?

@@ -7,7 +7,8 @@
 //       window rectangle on the screen (left top right bottom).
 //   window_probe.exe.so answer TITLE SECONDS INTERVAL_MS [STOP_FILE]
 //       sends the window an empty message every INTERVAL_MS for SECONDS (or until the window is gone, or STOP_FILE
-//       exists) and prints "answers N max_ms X p99_ms Y": how long the window took to answer.
+//       exists) and prints "answers N max_ms X p99_ms Y": how long the window took to answer; then a line
+//       "slow at S s: X ms" for each answer of 50 ms or more.
 // The list and the status bar keep their texts in the program's memory: the item records are placed there with
 // VirtualAllocEx and read back with ReadProcessMemory.
 #include <windows.h>
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -110,7 +112,10 @@ int PrintRows(HWND main) {
   const int columns = header ? static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 1;
   for (int row = 0; row < rows; ++row) {
     std::string line;
-    for (int column = 0; column < columns; ++column) line += (column ? "\t" : "") + ListItemText(list, block, row, column);
+    for (int column = 0; column < columns; ++column) {
+      if (column) line += '\t';
+      line += ListItemText(list, block, row, column);
+    }
     std::printf("%s\n", line.c_str());
   }
   HWND status = ::GetDlgItem(main, kStatusBarId);
@@ -137,8 +142,12 @@ void PrintWindows(HWND parent, int depth) {
   }
 }
 
+// Answers this slow are listed with when they came, to tell what held the window.
+constexpr double kSlowAnswerMs = 50;
+
 int MeasureAnswers(HWND main, double seconds, int interval_ms, const char* stop_file) {
   std::vector<double> answers;
+  std::vector<std::pair<double, double>> slow;  // seconds since the start, milliseconds
   LARGE_INTEGER frequency, start, now;
   ::QueryPerformanceFrequency(&frequency);
   ::QueryPerformanceCounter(&start);
@@ -156,12 +165,16 @@ int MeasureAnswers(HWND main, double seconds, int interval_ms, const char* stop_
       ::QueryPerformanceCounter(&answered);
       answers.push_back(1000.0 * static_cast<double>(answered.QuadPart - sent.QuadPart) / frequency.QuadPart);
     }
+    if (answers.back() >= kSlowAnswerMs) {
+      slow.push_back({static_cast<double>(sent.QuadPart - start.QuadPart) / frequency.QuadPart, answers.back()});
+    }
     ::Sleep(static_cast<DWORD>(interval_ms));
   }
   if (answers.empty()) return 1;
   std::sort(answers.begin(), answers.end());
   const double p99 = answers[std::min(answers.size() - 1, answers.size() * 99 / 100)];
   std::printf("answers %zu max_ms %.1f p99_ms %.1f\n", answers.size(), answers.back(), p99);
+  for (const auto& [at, ms] : slow) std::printf("slow at %.1f s: %.1f ms\n", at, ms);
   return 0;
 }
 

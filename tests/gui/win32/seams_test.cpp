@@ -1,4 +1,4 @@
-// The core's seams inside the program: Wine threads that post to real windows, the log echo and its trimming in a
+// The core's seams inside the program: threads that post to real windows, the log echo and its trimming in a
 // real edit control, message boxes, the program's folder, and the library echoing its session log through the
 // program's window host.
 #include "tests/gui/support/gtest_winelib.h"
@@ -12,6 +12,8 @@
 #include "platform/window.h"
 #include "torvane/core/binding/pop3_session.h"
 #include "torvane/core/program/log_edit.h"
+
+#include <unistd.h>
 
 #include <atomic>
 
@@ -30,11 +32,11 @@ class Seams : public testing::Test {
   CWnd edit;
 };
 
-TEST_F(Seams, ThreadsAreWineThreadsThatPostToWindows) {
-  std::atomic<DWORD> thread_id{0};
+TEST_F(Seams, ThreadsOfTheCorePostToWindows) {
+  std::atomic<pid_t> thread_id{0};
   const platform::WindowHandle window = Handle(owner);
   ASSERT_TRUE(platform::StartThread([&thread_id, window] {
-    thread_id = GetCurrentThreadId();  // a Win32 call: fails outside a Wine thread
+    thread_id = gettid();  // not GetCurrentThreadId(): the thread is no Wine thread (plain_threads_test.cpp)
     platform::PostWindowMessage(window, WM_APP + 7, 11, 22);
   }));
   MSG msg{};
@@ -47,8 +49,8 @@ TEST_F(Seams, ThreadsAreWineThreadsThatPostToWindows) {
   ASSERT_TRUE(received);
   EXPECT_EQ(msg.wParam, 11u);
   EXPECT_EQ(msg.lParam, 22);
-  EXPECT_NE(thread_id.load(), 0u);
-  EXPECT_NE(thread_id.load(), GetCurrentThreadId());
+  EXPECT_NE(thread_id.load(), 0);
+  EXPECT_NE(thread_id.load(), gettid());
 }
 
 TEST_F(Seams, EditServicesWorkOnARealEditControlInCharacters) {

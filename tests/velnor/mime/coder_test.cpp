@@ -1,5 +1,6 @@
 // Transfer-encoding coders: known vectors both ways, malformed input, and output bounded by the room given.
 #include "tests/support/text.h"
+#include "velnor/mime/charset_convert.h"
 #include "velnor/mime/coder_registry.h"
 #include "velnor/mime/mime_code_7bit.h"
 #include "velnor/mime/mime_code_base64.h"
@@ -271,4 +272,23 @@ TEST(CoderRegistry, RegisteringWhileOthersLookUpIsSafe) {
   for (auto& t : threads) t.join();
   EXPECT_EQ(wrong.load(), 0);
   EXPECT_NE(dynamic_cast<CMimeCode7bit*>(CMimeCoderRegistry::Instance().CreateContentCoder("8BIT").get()), nullptr);
+}
+
+// UTF-8 is checked to the last byte, however much ASCII comes before a bad sequence.
+TEST(Utf8Check, ABadSequenceIsFoundWhereverItStands) {
+  const std::string ascii(5000, 'a');
+  const struct {
+    std::string text;
+    bool valid;
+  } cases[] = {
+      {"", true},
+      {ascii, true},
+      {ascii + "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", true},
+      {ascii + "\x80", false},          // a continuation byte alone
+      {ascii + "\xC3", false},          // a sequence cut at the end
+      {ascii + "\xC3" + ascii, false},  // ... or by ASCII
+      {"\xFF" + ascii, false},
+      {ascii + "\xC0\xAF", false},      // an overlong form
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(velnor::IsValidUtf8(cases[i].text), cases[i].valid) << i;
 }

@@ -512,3 +512,90 @@ TEST_F(EncodeMailTest, HtmlImagesBecomeInlineParts) {
                          " width=3>x</td></table><img src=\"nothing.png\"><img src=\"" + logo + "\"></html>";
   EXPECT_EQ(read.parts[1].text, expected);
 }
+
+// A message kept in the record holds the bytes the file would: for each body type, with an attachment and an image,
+// the same message encoded both ways differs only in the values drawn at each encoding (the time, the identifier and
+// the part boundaries). A ready-made message or an unknown handle is not encoded.
+TEST_F(EncodeMailTest, AMessageKeptInMemoryHoldsTheBytesOfItsFile) {
+  const std::string image = dir_ / "logo.png";
+  const std::string attachment = dir_ / "notes.bin";
+  { std::ofstream(image, std::ios::binary) << Binary(700, 1); }
+  { std::ofstream(attachment, std::ios::binary) << Binary(5000, 2); }
+  // Each encoding draws its own time, identifier, boundaries and image numbers: they are compared by name.
+  auto masked = [](std::string message) {
+    for (size_t at = 0; (at = message.find("attach", at)) != std::string::npos;) {
+      at += 6;
+      const size_t end = message.find_first_not_of("0123456789", at);
+      if (end != std::string::npos && message.compare(end, 7, "@velnor") == 0) message.erase(at, end - at);
+    }
+    std::string out;
+    for (size_t start = 0; start < message.size();) {
+      size_t end = message.find("\r\n", start);
+      end = end == std::string::npos ? message.size() : end + 2;
+      std::string line = message.substr(start, end - start);
+      for (const char* drawn : {"Date:", "Message-ID:", "\t", "--", " boundary="}) {
+        if (line.starts_with(drawn)) line = std::string(drawn) + "\r\n";
+      }
+      out += line;
+      start = end;
+    }
+    return out;
+  };
+  const std::string html = ReplaceAll(kHtmlTemplate, "IMAGE", image);
+  for (int type : {kMailHtml, kMailText, kMailBoth}) {
+    SCOPED_TRACE(type);
+    int h = NewMail(type, "iso-8859-1");
+    SetMessageField(h, "MailBodyText", kText.c_str());
+    SetMessageField(h, "MailBodyHtml", html.c_str());
+    AttachFile(h, attachment.c_str());
+    const std::string file = ReadWhole(Encode(h));
+    ASSERT_EQ(EncodeMailToMemory(h), 1);
+    std::string kept;
+    {
+      MailTable& table = GetMailTable();
+      std::lock_guard guard(table.lock);
+      MailRecord* r = MailRecordAt(table.Position(h));
+      ASSERT_NE(r, nullptr);
+      EXPECT_TRUE(r->in_memory);
+      EXPECT_EQ(r->state, kMailEncoded);
+      EXPECT_EQ(r->encode_result, 1);
+      kept = r->encoded;
+    }
+    EXPECT_GT(file.size(), 5000u);
+    EXPECT_EQ(masked(kept), masked(file));
+    // Encoding to a file again sends the file, not what memory held.
+    Encode(h);
+    MailTable& table = GetMailTable();
+    std::lock_guard guard(table.lock);
+    const MailRecord* r = MailRecordAt(table.Position(h));
+    EXPECT_FALSE(r->in_memory);
+    EXPECT_TRUE(r->encoded.empty());
+  }
+  const int ready_made = CreateMail(0, kMailFile);
+  handles_.push_back(ready_made);
+  EXPECT_EQ(EncodeMailToMemory(ready_made), 0);
+  EXPECT_EQ(RecordOf(ready_made).state, kMailNew);
+  EXPECT_EQ(EncodeMailToMemory(987654), 0);
+}
+
+// Every line end of a body goes out as CR LF, whichever kind it was: a CR LF stays one line end, a CR before
+// another CR or before nothing is one too; the message ends with a line end.
+TEST_F(EncodeMailTest, EveryLineEndOfABodyGoesOutAsCrLf) {
+  const struct {
+    std::string body, content;
+  } cases[] = {
+      {"a\rb\nc\r\nd", "a\r\nb\r\nc\r\nd\r\n"},
+      {"a\r\r\nb", "a\r\n\r\nb\r\n"},
+      {"a\n\rb", "a\r\n\r\nb\r\n"},
+      {"ends in CR\r", "ends in CR\r\n"},
+      {"\r\n\n\r", "\r\n\r\n\r\n"},
+      {"no line end", "no line end\r\n"},
+  };
+  for (const auto& c : cases) {
+    int h = NewMail(kMailText);
+    SetMessageField(h, "MailBodyText", c.body.c_str());
+    CMime::CMimeMessage own;
+    ParseOwn(Encode(h), own);
+    EXPECT_EQ(own.Content(), c.content) << c.body;
+  }
+}

@@ -5,9 +5,11 @@
 #include "platform/ui/message_map.h"
 #include "torvane/compose/html/html_editor_dialogs.h"
 #include "torvane/compose/html/html_working_copy.h"
+#include "torvane/controls/program_icons.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/program/product.h"
 #include "torvane/core/store/ini_access.h"
+#include "torvane/core/text/web_text.h"
 #include "torvane/resource/compose_html_ids.h"
 
 #include <algorithm>
@@ -87,35 +89,6 @@ constexpr StateEntry kStates[] = {
 };
 
 constexpr int kPointsOfSize[] = {8, 10, 12, 14, 18, 24, 36};
-
-HICON LoadToolbarIcon(const char* key) {
-  if (!key) return nullptr;
-  const std::string file = torvane::ReadIniString("", torvane::kIndexToolbarSection, key,
-                                                  torvane::ProgramIndexFilePath());
-  if (file.empty()) return nullptr;
-  const std::string path = torvane::ProgramPath(file);
-  if (!torvane::FileExists(path)) return nullptr;
-  WCHAR* dos = wine_get_dos_file_name(path.c_str());
-  if (!dos) return nullptr;
-  auto icon = static_cast<HICON>(::LoadImageW(nullptr, dos, IMAGE_ICON, 16, 16, LR_LOADFROMFILE));
-  ::HeapFree(::GetProcessHeap(), 0, dos);
-  return icon;
-}
-
-// Text as it stands in an HTML document.
-CString HtmlEscaped(const CString& text) {
-  CString escaped;
-  for (int i = 0; i < text.GetLength(); ++i) {
-    switch (const WCHAR ch = text[i]) {
-      case L'&': escaped += L"&amp;"; break;
-      case L'<': escaped += L"&lt;"; break;
-      case L'>': escaped += L"&gt;"; break;
-      case L'"': escaped += L"&quot;"; break;
-      default: escaped += ch;
-    }
-  }
-  return escaped;
-}
 
 }  // namespace
 
@@ -197,7 +170,7 @@ BOOL CDlgComposeHtml::CreateToolbar() {
       button.iBitmap = entry.placeholder_width;
     } else {
       button.fsStyle = BTNS_BUTTON | BTNS_AUTOSIZE | BTNS_SHOWTEXT;
-      const HICON icon = LoadToolbarIcon(entry.icon_key);
+      const HICON icon = entry.icon_key ? torvane::LoadProgramIcon(entry.icon_key, 16) : nullptr;
       button.iBitmap = icon ? m_toolbarImages.Add(icon) : I_IMAGENONE;
       if (icon) ::DestroyIcon(icon);
       button.iString = reinterpret_cast<INT_PTR>(entry.text);
@@ -455,15 +428,24 @@ void CDlgComposeHtml::ShowSourceView() {
 
 void CDlgComposeHtml::ShowHtmlView() {
   if (!m_bSourceView) return;
+  CString text;
+  if (!m_editSource.IsPromptShowing()) m_editSource.GetWindowText(text);
+  // The design view shows the working copy: one that cannot be written would show the body without the source's
+  // edits, so the source view stays. A read-only job's body is shown, never rewritten.
+  if (!m_bReadOnly && !WriteHtmlWorkingCopy(m_strHtmlPath, text)) {
+    m_toolbar.SetState(ID_HTML_SOURCE, TBSTATE_CHECKED | TBSTATE_ENABLED);
+    m_toolbar.SetState(ID_HTML_VIEW, TBSTATE_ENABLED);
+    MessageBox(L"The HTML view cannot be shown: the message's working copy cannot be written. "
+               L"Your changes stay in the source view.",
+               nullptr, MB_OK | MB_ICONERROR);
+    m_editSource.SetFocus();
+    return;
+  }
   m_bSourceView = 0;
   m_toolbar.SetState(ID_HTML_VIEW, TBSTATE_CHECKED | TBSTATE_ENABLED);
   m_toolbar.SetState(ID_HTML_SOURCE, TBSTATE_ENABLED);
   for (UINT id : kFormattingIds) m_toolbar.SetState(id, TBSTATE_ENABLED);
   SetFormattingShown(true);
-  CString text;
-  if (!m_editSource.IsPromptShowing()) m_editSource.GetWindowText(text);
-  // A read-only job's body is shown, never rewritten.
-  if (!m_bReadOnly) WriteHtmlWorkingCopy(m_strHtmlPath, text);
   m_loadPending = false;
   if (torvane::FileExists(m_strHtmlPath)) m_editor.Navigate(CString::FromUtf8(m_strHtmlPath));
   m_editor.ShowWindow(SW_SHOW);
@@ -507,7 +489,9 @@ void CDlgComposeHtml::InsertHtml(const CString& html) {
   }
 }
 
-void CDlgComposeHtml::InsertText(const CString& text) { InsertHtml(m_bSourceView ? text : HtmlEscaped(text)); }
+void CDlgComposeHtml::InsertText(const CString& text) {
+  InsertHtml(m_bSourceView ? text : CString::FromUtf8(torvane::EscapeHtml(text.ToUtf8())));
+}
 
 CString CDlgComposeHtml::BodyHtml(bool clear_modified) {
   CString html;

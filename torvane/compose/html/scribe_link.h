@@ -8,9 +8,6 @@
 
 namespace torvane {
 
-// Every byte but the unreserved ones ("A-Za-z0-9-._~") and those in keep as "%XX".
-std::string PercentEncode(std::string_view text, std::string_view keep = {});
-
 // kind 1: a subscription, otherwise an unsubscription. The link text stands between the tags as given.
 std::string BuildScribeLink(int kind, std::string_view mailbox, std::string_view subject, std::string_view link_text);
 

@@ -4,7 +4,9 @@
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/message_map.h"
+#include "platform/win32/host_paths.h"
 #include "torvane/compose/preview/preview_window.h"
+#include "torvane/controls/control_support.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/store/job_file.h"
 #include "torvane/resource/button_pictures.h"
@@ -19,15 +21,6 @@ namespace {
 void ReportEncodeFailure(CWnd* owner, const std::string& path) {
   const CString text = CString::Formatted(L"Email encoded failed (%s)!", CString::FromUtf8(path).GetString());
   ::MessageBoxW(owner->GetSafeHwnd(), text, L"Preview", MB_OK | MB_ICONINFORMATION);
-}
-
-// The Unix path of a path the file dialog gave.
-std::string UnixPath(const CString& path) {
-  char* unix_path = wine_get_unix_file_name(path.GetString());
-  if (!unix_path) return path.ToUtf8();
-  std::string result(unix_path);
-  ::HeapFree(::GetProcessHeap(), 0, unix_path);
-  return result;
 }
 
 }  // namespace
@@ -53,17 +46,10 @@ void CDlgPreviewMail::DoDataExchange(CDataExchange* dx) {
 
 BOOL CDlgPreviewMail::OnInitDialog() {
   CTabPageSSL::OnInitDialog();
-  LOGFONTW bold{};
-  bold.lfHeight = 14;
-  bold.lfWeight = FW_BOLD;
-  bold.lfCharSet = ANSI_CHARSET;
-  bold.lfPitchAndFamily = DEFAULT_PITCH | FF_SWISS;
-  lstrcpynW(bold.lfFaceName, L"Arial", LF_FACESIZE);
-  m_fontBold.CreateFontIndirect(&bold);
+  torvane::CreateLabelFont(m_fontBold);
   for (int id : {IDC_PREVIEW_FROM_LABEL, IDC_PREVIEW_TO_LABEL, IDC_SCRIBE_SUBJECT_LABEL, IDC_PREVIEW_TABS})
     ::SendDlgItemMessageW(m_hWnd, id, WM_SETFONT, reinterpret_cast<WPARAM>(m_fontBold.GetSafeHandle()), TRUE);
-  m_anchoring.dialog = m_hWnd;
-  GetClientRect(&m_anchoring.last_client);
+  m_anchoring.Start(m_hWnd);
   const DWORD all = AnchorTop | AnchorLeft | AnchorRight | AnchorBottom;
   m_anchoring.AddControl(m_viewer.GetSafeHwnd(), all);
   m_anchoring.AddControl(::GetDlgItem(m_hWnd, IDC_PREVIEW_TEXT), all);
@@ -82,13 +68,11 @@ void CDlgPreviewMail::SaveAsEml() {
                                 CString::Formatted(L"%.10d-%s.eml", m_pPreview->m_nJobNo,
                                                    CString::FromUtf8(job.JobName).GetString())
                                     .ToUtf8();
-  WCHAR* dos = wine_get_dos_file_name(suggested.c_str());
-  const CString name = dos ? CString(dos) : CString::FromUtf8(suggested);
-  if (dos) ::HeapFree(::GetProcessHeap(), 0, dos);
+  const CString name(platform::win32::ToWindowsPath(suggested));
   CFileDialog dialog(FALSE, L"*.eml", name, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_NOTESTFILECREATE,
                      L"Email Files (*.eml)|*.eml|All files (*.*)|*.*||", this);
   if (dialog.DoModal() != IDOK) return;
-  const std::string path = UnixPath(dialog.GetPathName());
+  const std::string path = platform::win32::ToHostPath(dialog.GetPathName());
   if (!m_pPreview->EncodeShownMessage(path)) ReportEncodeFailure(this, path);
 }
 
@@ -121,8 +105,7 @@ BOOL CDlgPreviewTest::OnInitDialog() {
   m_buttonClear.SetKind(0);
   m_buttonClear.SetTextLayout(FALSE, FALSE, FALSE);
   m_buttonClear.Invalidate();
-  m_anchoring.dialog = m_hWnd;
-  GetClientRect(&m_anchoring.last_client);
+  m_anchoring.Start(m_hWnd);
   m_anchoring.AddControl(::GetDlgItem(m_hWnd, IDC_TEST_LOG), AnchorTop | AnchorLeft | AnchorRight | AnchorBottom);
   // The preview's steps wait too: the message being sent is the shown recipient's.
   std::vector<HWND> held{::GetDlgItem(m_hWnd, IDC_TEST_CLEAR)};

@@ -3,6 +3,7 @@
 #include "platform/file_bytes.h"
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/message_map.h"
+#include "platform/ui/modal_loop.h"
 #include "torvane/compose/mailing_test_recipient.h"
 #include "torvane/core/engine/send_worker.h"
 #include "torvane/core/program/paths.h"
@@ -68,8 +69,7 @@ BOOL CDlgPreview::OnInitDialog() {
 
   SetWindowText(CString::Formatted(L"Preview [%s]", CString::FromUtf8(job.JobName).GetString()));
   SetDlgItemText(IDC_PREVIEW_LIST, CString::FromUtf8(torvane::DescribeRecipientsList(job.RcptlistNo)));
-  m_anchoring.dialog = m_hWnd;
-  GetClientRect(&m_anchoring.last_client);
+  m_anchoring.Start(m_hWnd);
   m_anchoring.AddControl(m_tabs.GetSafeHwnd(), AnchorTop | AnchorLeft | AnchorRight | AnchorBottom);
   m_anchoring.AddControl(::GetDlgItem(m_hWnd, IDCANCEL), AnchorRight | AnchorBottom);
   // The focus on the tabs, not on the list's description (which would show selected).
@@ -88,7 +88,7 @@ void CDlgPreview::ShowPreviewRecipient(int step) {
   m_stepping = true;
   std::string address;
   const RecipientStep done =
-      StepRecipient(m_list, m_nIndex, step, DispatchOneMessage, [&](torvane::RecipientsListRecord& list) {
+      StepRecipient(m_list, m_nIndex, step, ui::DispatchOneMessage, [&](torvane::RecipientsListRecord& list) {
         address = list.current_address;
         // The merge takes the shown recipient's values from the job's preview section.
         torvane::StoreRecipientFields("", list, m_nJobNo);

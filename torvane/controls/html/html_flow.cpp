@@ -241,7 +241,9 @@ void CPPHtmlDrawer::WrapRun(std::u16string& run, std::u16string& part, int& part
   size_t cut = std::u16string::npos;
   const size_t last_candidate = std::min<size_t>(static_cast<size_t>(fit), run.size() - 1);
   for (size_t i = 1; i <= last_candidate; ++i) {
-    if (IsBreakCharacter(run[i])) cut = i;
+    // Marks in a row stay together: "account..." never leaves a lone "." for the next line.
+    const bool mark_follows = run[i] != u' ' && i + 1 < run.size() && run[i + 1] != u' ' && IsBreakCharacter(run[i + 1]);
+    if (IsBreakCharacter(run[i]) && !mark_follows) cut = i;
   }
   if (cut != std::u16string::npos) {
     part.assign(TrimRight(std::u16string_view(run).substr(0, cut + 1)));

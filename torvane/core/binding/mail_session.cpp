@@ -45,6 +45,10 @@ int VelnorEncodeMail(MailSessionWrapper& mail, const std::string& path) {
   return CallMail<decltype(EncodeMail)>(VelnorExport::kEncodeMail, mail.handle, path.c_str());
 }
 
+int VelnorEncodeMailToMemory(MailSessionWrapper& mail) {
+  return CallMail<decltype(EncodeMailToMemory)>(VelnorExport::kEncodeMailToMemory, mail.handle);
+}
+
 int VelnorSmtpCommand(MailSessionWrapper& mail, const std::string& verb, const std::string& argument) {
   return CallMail<decltype(SmtpCommand)>(VelnorExport::kSmtpCommand, mail.handle, verb.c_str(), argument.c_str());
 }
@@ -69,7 +73,7 @@ int VelnorSendQueryLog(MailSessionWrapper& mail, std::string& text) {
   auto* query = MailBinding().Bind<decltype(SendQueryLog)>(VelnorExport::kSendQueryLog);
   if (!query) return 0;
   OutputBuffer buffer(65537);
-  query(mail.handle, buffer.bytes.data(), 65536);
+  query(mail.handle, buffer.data(), 65536);
   text = buffer.Text();
   return 1;
 }
@@ -78,12 +82,12 @@ int VelnorSendQueryResult(MailSessionWrapper& mail, std::string& text, const std
   auto* query = MailBinding().Bind<decltype(SendQueryResult)>(VelnorExport::kSendQueryResult);
   if (!query) return 0;
   OutputBuffer buffer(1024);
-  int result = query(mail.handle, recipient.c_str(), buffer.bytes.data(), 1024);
+  int result = query(mail.handle, recipient.c_str(), buffer.data(), 1024);
   text = buffer.Text();
   if (!recipient.empty() && text.empty()) {
     // An unknown recipient: ask once more without one, which answers 0 and leaves the text empty.
     OutputBuffer empty(1024);
-    query(mail.handle, "", empty.bytes.data(), 1024);
+    query(mail.handle, "", empty.data(), 1024);
     text.clear();
     return 0;
   }

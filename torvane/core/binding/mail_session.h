@@ -28,6 +28,8 @@ int VelnorSetMessageField(MailSessionWrapper& mail, const std::string& name, con
 int VelnorAttachFile(MailSessionWrapper& mail, const std::string& path);
 // Writes the MIME message to path; 1 when a message text was composed.
 int VelnorEncodeMail(MailSessionWrapper& mail, const std::string& path);
+// Keeps the same MIME message in the library for VelnorSendMail, without a file; 1 when a message text was composed.
+int VelnorEncodeMailToMemory(MailSessionWrapper& mail);
 int VelnorSmtpCommand(MailSessionWrapper& mail, const std::string& verb, const std::string& argument);
 int VelnorSetSmtpRelay(MailSessionWrapper& mail, const std::string& server, const std::string& mailbox, int port,
                        int ssl, int authentication, const std::string& user, const std::string& password);

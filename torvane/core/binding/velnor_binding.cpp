@@ -12,7 +12,7 @@ constexpr const char* kExportNames[] = {
     "SetSmtpRelay", "SendMail",          "ClearMail",       "SendQueryLog", "SendQueryResult", "SMTPTest",
     "DecodeHeader", "DecodeGetField",    "DecodeClear",     "Pop3Start",  "Pop3CONNECT",  "Pop3STAT",
     "Pop3UIDL",    "Pop3TOP",            "Pop3DELE",        "Pop3QUIT",   "Pop3Clear",    "Pop3Detect",
-    "SmtpINIT",    "Pop3INIT",
+    "SmtpINIT",    "Pop3INIT",           "EncodeMailToMemory",
 };
 static_assert(std::size(kExportNames) == static_cast<size_t>(VelnorExport::kCount));
 

@@ -3,8 +3,10 @@
 // binds each export by name once. A missing library or export makes the wrappers return 0 or "" silently.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,7 @@ enum class VelnorExport : int {
   kPop3Detect,
   kSmtpINIT,
   kPop3INIT,
+  kEncodeMailToMemory,
   kCount
 };
 
@@ -63,15 +66,23 @@ class VelnorBinding {
   std::array<std::atomic<void*>, static_cast<size_t>(VelnorExport::kCount)> procedures_{};
 };
 
-// A zero-filled output buffer for an export; its last byte stays zero whatever the export writes.
-struct OutputBuffer {
-  explicit OutputBuffer(size_t size) : bytes(size, '\0') {}
-  char* data() { return bytes.data(); }
-  std::string Text() {
-    bytes.back() = '\0';
-    return std::string(bytes.data());
+// An output buffer for an export: empty text until the export writes, and its last byte stays zero whatever the
+// export writes. Not cleared beyond that: a log buffer of 64 KB is taken for every message sent.
+class OutputBuffer {
+ public:
+  explicit OutputBuffer(size_t size) : size_(std::max<size_t>(size, 1)), bytes_(new char[size_]) {
+    bytes_[0] = '\0';
+    bytes_[size_ - 1] = '\0';
   }
-  std::vector<char> bytes;
+  char* data() { return bytes_.get(); }
+  std::string Text() {
+    bytes_[size_ - 1] = '\0';
+    return std::string(bytes_.get());
+  }
+
+ private:
+  size_t size_;
+  std::unique_ptr<char[]> bytes_;
 };
 
 // The three binding objects: header decoding, mail and SMTP, POP3.

@@ -45,9 +45,9 @@ void PauseForLocalFailure(SendEngineTable& table, const JobRecord& job, int run_
   bool paused = false;
   {
     Lock guard(table.lock);
-    paused = FindRunningJob(table, job.JobNo, run_no) != nullptr;
-    if (paused) StopJob(table, job.JobNo);
+    paused = FindRunningJob(table, job.JobNo, run_no) != nullptr && TakeOutRunningJob(table, job.JobNo);
   }
+  if (paused) SettleStoppedJob(table, job.JobNo);
   // Logged as the session logs are: only with a log pane.
   const platform::WindowHandle edit = table.log_edit.load();
   if (paused) {

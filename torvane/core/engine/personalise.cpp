@@ -174,7 +174,10 @@ std::optional<std::string> BodyAsRead(int kind, std::string_view text) {
   std::string read;
   read.reserve(text.size() + text.size() / 16);
   for (size_t pos = 0; pos < text.size();) {
-    const size_t end = std::min(text.find_first_of("\r\n", pos), text.size());
+    // find_first_of would look each character up in the set with a call of its own.
+    const size_t end = static_cast<size_t>(
+        std::find_if(text.begin() + static_cast<std::ptrdiff_t>(pos), text.end(),
+                     [](char c) { return c == '\r' || c == '\n'; }) - text.begin());
     read.append(text, pos, end - pos);
     if (end == text.size()) break;
     read += "\r\n";

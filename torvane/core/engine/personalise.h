@@ -28,7 +28,7 @@ struct JobMessageTemplate {
 // Where a personalised message and its bodies are written, in place of the files named after the recipient (files
 // in memory, kept by a send worker for its run; the preview's own files). With bodies_as_text, a body the library
 // reads the same from a text as from a file is handed over as that text instead of being written to its file; a
-// window that shows the body from its file leaves it false.
+// window that shows the body from its file leaves it false. An empty eml: the library keeps the encoded message.
 struct MessagePaths {
   std::string eml, txt, htm;
   bool bodies_as_text = false;

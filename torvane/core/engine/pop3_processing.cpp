@@ -106,8 +106,11 @@ bool RetrieveMailbox(const Pop3MailboxRecord& mailbox, const std::atomic<int>& r
     log += Format("[%s] POP3: %d messages are more than a mailbox holds: none read\r\n", LogTime().c_str(), count);
   }
   int failures = 0;
+  int unread = count <= kMostMessages ? count : 1;
   for (int number = 1; number <= count && count <= kMostMessages && Running(run_flag); ++number) {
-    failures = HandleMessage(pop3, mailbox, number, counters, log) ? 0 : failures + 1;
+    const bool read = HandleMessage(pop3, mailbox, number, counters, log);
+    failures = read ? 0 : failures + 1;
+    if (read) --unread;
     Pause();
     if (failures == kFailuresInARow) {
       log += Format("[%s] POP3: %d messages in a row could not be read: the rest waits for the next pass\r\n",
@@ -117,9 +120,10 @@ bool RetrieveMailbox(const Pop3MailboxRecord& mailbox, const std::atomic<int>& r
   }
   VelnorPop3QUIT(pop3);
 
-  // Reload before saving so that edits made during the pass are kept and a mailbox deleted meanwhile stays deleted.
+  // Only a mailbox read through gets a new time: it says when it last was. Reload before saving so that edits made
+  // during the pass are kept and a mailbox deleted meanwhile stays deleted.
   Pop3MailboxRecord stored;
-  if (LoadPop3Mailbox(mailbox.Pop3No, &stored)) {
+  if (unread == 0 && LoadPop3Mailbox(mailbox.Pop3No, &stored)) {
     stored.LastRetrieved = NowText();
     SavePop3Mailbox(stored);
   }

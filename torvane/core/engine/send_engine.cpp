@@ -150,8 +150,16 @@ void StopEngine() {
   SendEngineTable& table = EngineTable();
   table.run_flag.store(0);
   std::atomic_ref<int>(table.library_run_flag).store(0);
-  std::lock_guard guard(table.lock);
-  while (!table.running_jobs.empty()) StopJob(table, table.running_jobs.front().job_no);
+  // Every run out of the table first; the jobs' files are written after, without holding up the ending threads.
+  std::vector<int> stopped;
+  {
+    std::lock_guard guard(table.lock);
+    while (!table.running_jobs.empty()) {
+      stopped.push_back(table.running_jobs.front().job_no);
+      TakeOutRunningJob(table, stopped.back());
+    }
+  }
+  for (int job_no : stopped) SettleStoppedJob(table, job_no);
 }
 
 int StartJob(int job_no) {
@@ -182,55 +190,74 @@ int StartJob(int job_no) {
   SaveJob(job);
   SendEngineMessage(table, WM_JOB_STARTED, job_no, 1);
 
-  std::lock_guard guard(table.lock);
-  RunningJob& run = table.running_jobs.emplace_back();
-  run.slot = slot;
-  run.worker_count = job.Threads > 0 ? job.Threads : 1;
-  run.job_no = job_no;
-  run.run_no = table.next_run_no++;
-  run.state = std::make_shared<std::atomic<int>>(kSlotLoading);
-  JobThreadStart start{&table, job_no, slot, run.run_no, run.state};
-  if (!StartJobThread(table, job_no, JobCoordinatorThread, start)) {
-    // Without its coordinator the job would wait for its report for ever.
-    StopJob(table, job_no);
-    return 0;
+  bool started = false;
+  {
+    std::lock_guard guard(table.lock);
+    RunningJob& run = table.running_jobs.emplace_back();
+    run.slot = slot;
+    run.worker_count = job.Threads > 0 ? job.Threads : 1;
+    run.job_no = job_no;
+    run.run_no = table.next_run_no++;
+    run.state = std::make_shared<std::atomic<int>>(kSlotLoading);
+    JobThreadStart start{&table, job_no, slot, run.run_no, run.state, run.worker_count};
+    // Without its coordinator the job would wait for its report for ever. The coordinator starts the workers: making
+    // many threads takes long enough to hold up the window that sends the job.
+    started = StartJobThread(table, job_no, JobCoordinatorThread, start);
   }
-  int workers = 0;
-  while (workers < run.worker_count && StartJobThread(table, job_no, JobWorkerThread, start)) ++workers;
-  if (workers == 0) {
-    // Without a worker the job would stay sending for ever.
-    StopJob(table, job_no);
-    return 0;
-  }
-  return 1;
+  if (!started) StopJob(table, job_no);
+  return started ? 1 : 0;
 }
 
-void StopJob(SendEngineTable& table, int job_no) {
+bool TakeOutRunningJob(SendEngineTable& table, int job_no) {
   std::lock_guard guard(table.lock);
   auto run = std::find_if(table.running_jobs.begin(), table.running_jobs.end(),
                           [job_no](const RunningJob& r) { return r.job_no == job_no; });
-  if (run == table.running_jobs.end()) return;
+  if (run == table.running_jobs.end()) return false;
   const int slot = run->slot;
   table.slots[slot].store(kSlotStopping);
   if (run->state->load() != kRunFinished) run->state->store(kSlotStopping);
   table.running_jobs.erase(run);
   table.slots[slot].store(kSlotFree);
+  return true;
+}
 
+void SettleStoppedJob(SendEngineTable& table, int job_no) {
   JobRecord job;
   if (LoadJob(job_no, &job) && job.Status != kJobFinished) {
     job.Status = kJobPaused;
     SaveJob(job);
   }
-  FlushJobReport(job_no, true);
+  // Sent again meanwhile: the new run's status stands, and its report stays in memory.
+  bool running_again = false;
+  {
+    std::lock_guard guard(table.lock);
+    running_again = FindRunningJob(table, job_no) != nullptr;
+    if (running_again) RestoreJobStatus(table, job_no);
+  }
+  FlushJobReport(job_no, !running_again);
+}
+
+void StopJob(SendEngineTable& table, int job_no) {
+  if (TakeOutRunningJob(table, job_no)) SettleStoppedJob(table, job_no);
 }
 
 void JobCoordinatorThread(JobThreadStart start) {
   SendEngineTable& table = *start.table;
-  const int prepared = PrepareJobRun(start.job_no, start.state.get());
+  int workers = 0;
+  while (workers < start.workers && StartJobThread(table, start.job_no, JobWorkerThread, start)) ++workers;
+  if (workers == 0) {
+    // Without a worker the job would stay sending; a run stopped meanwhile is left to whoever stopped it.
+    bool ours = false;
+    {
+      std::lock_guard guard(table.lock);
+      ours = FindRunningJob(table, start.job_no, start.run_no) != nullptr && TakeOutRunningJob(table, start.job_no);
+    }
+    if (ours) SettleStoppedJob(table, start.job_no);
+    return;
+  }
   AddressList pending;
-  if (prepared) TallyJobResults(start.job_no, &pending, start.state.get());
-  pending.shrink_to_fit();  // kept for the whole run
-  platform::ReturnFreeHeap();  // what the build and the filling of the list left free
+  const int prepared = PrepareJobRun(start.job_no, start.state.get(), &pending);
+  platform::ReturnFreeHeap();  // what the build left free
   {
     std::lock_guard guard(table.lock);
     if (RunningJob* run = FindRunningJob(table, start.job_no, start.run_no)) run->pending = std::move(pending);
@@ -239,6 +266,7 @@ void JobCoordinatorThread(JobThreadStart start) {
 
   bool stopped = false;
   bool restarted = false;
+  bool unprepared = false;
   {
     std::lock_guard guard(table.lock);
     RestoreJobStatus(table, start.job_no);
@@ -248,12 +276,13 @@ void JobCoordinatorThread(JobThreadStart start) {
       restarted = FindRunningJob(table, start.job_no) != nullptr;
     } else if (!prepared) {
       // No report, nothing to send: the job is paused rather than left running without an address, or finished.
-      StopJob(table, start.job_no);
+      unprepared = TakeOutRunningJob(table, start.job_no);
     } else {
       table.slots[run->slot].store(kSlotReady);
       run->state->store(kSlotReady);
     }
   }
+  if (unprepared) SettleStoppedJob(table, start.job_no);
   // Stopped while the report was prepared: what was written since the stop goes to disk too.
   if (stopped) FlushJobReport(start.job_no, !restarted);
 }

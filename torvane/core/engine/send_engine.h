@@ -95,6 +95,8 @@ struct JobThreadStart {
   int slot = 0;
   int run_no = 0;
   std::shared_ptr<std::atomic<int>> state;
+  // How many workers the coordinator starts.
+  int workers = 1;
 };
 
 // Records the windows that are not 0. 0 when no account exists; else sets the run flag and starts the POP3 thread.
@@ -103,12 +105,20 @@ int StartEngine(platform::WindowHandle main_window, platform::WindowHandle log_e
 void StopEngine();
 // Threads of the job (of any run) still running; a job with none no longer writes its results and logs.
 int JobLiveThreads(int job_no);
-// 1 when the job's threads were started; 0 after a refusal, shown in a message box first.
+// 1 when the job's coordinator was started (it starts the workers); 0 after a refusal, shown in a message box first.
 int StartJob(int job_no);
-// Removes a running job from the table, frees its slot and sets the job paused unless it is finished. Nothing for a
-// job that is not running. The caller may hold the engine lock.
+// Removes a running job from the table, frees its slot and sets the job paused unless it is finished; then writes its
+// report out. Nothing for a job that is not running. The engine lock is held only to take the run out, so the other
+// jobs' workers go on while a large report is written; a caller that holds the lock holds it through the writes, and
+// does better with the two steps below.
 void StopJob(SendEngineTable& table, int job_no);
+// StopJob's first step, under the engine lock: the run out of the table and its slot free. False when not running.
+bool TakeOutRunningJob(SendEngineTable& table, int job_no);
+// StopJob's second step, after TakeOutRunningJob and without the engine lock: the job saved as paused unless it is
+// finished (or sent again meanwhile), and its report written out.
+void SettleStoppedJob(SendEngineTable& table, int job_no);
 
+// Starts the run's workers, prepares its report and lets them send; a run without a worker is stopped.
 void JobCoordinatorThread(JobThreadStart start);
 void JobWorkerThread(JobThreadStart start);
 

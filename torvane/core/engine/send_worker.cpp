@@ -121,8 +121,10 @@ Outcome SendToAddress(SendEngineTable& table, const JobRecord& job, const Accoun
   ComposeMail(account, message, mail);
   AddRecipients(mail, address);
   // Without the library every call fails alike: the message then fails as the library's calls say.
-  if (!VelnorEncodeMail(mail, message.MessageFile) && MailBinding().Procedure(VelnorExport::kEncodeMail)) {
-    outcome.failure = CannotWrite(message.MessageFile);
+  const int encoded = in_memory ? VelnorEncodeMailToMemory(mail) : VelnorEncodeMail(mail, message.MessageFile);
+  const VelnorExport encoder = in_memory ? VelnorExport::kEncodeMailToMemory : VelnorExport::kEncodeMail;
+  if (!encoded && MailBinding().Procedure(encoder)) {
+    outcome.failure = CannotWrite(in_memory ? "The message to " + address : message.MessageFile);
     RemoveMessageFiles(message, in_memory);
     return outcome;
   }
@@ -177,25 +179,29 @@ Wait WaitForReport(SendEngineTable& table, int job_no, int run_no, const std::at
   }
 }
 
-// Marks the job finished when its run has handed out every address and every result is final. Under the lock. While
-// any worker of the job, of this run or of a paused earlier one, still has a message in hand, the tally waits: that
-// worker calls this again once its result is stored.
+// Marks the job finished when its run has handed out every address and every result is final. While any worker of
+// the job, of this run or of a paused earlier one, still has a message in hand, the tally waits: that worker calls
+// this again once its result is stored. The run is taken out under the lock; its report is written after.
 void FinishWhenFinal(SendEngineTable& table, int job_no) {
-  Lock guard(table.lock);
-  RunningJob* run = FindRunningJob(table, job_no);
-  if (!run || run->state->load() != kSlotReady || run->next_pending < run->pending.size()) return;
-  if (std::any_of(table.in_flight.begin(), table.in_flight.end(),
-                  [job_no](const InFlightEntry& entry) { return entry.job_no == job_no; })) {
-    return;
+  bool finished = false;
+  {
+    Lock guard(table.lock);
+    RunningJob* run = FindRunningJob(table, job_no);
+    if (!run || run->state->load() != kSlotReady || run->next_pending < run->pending.size()) return;
+    if (std::any_of(table.in_flight.begin(), table.in_flight.end(),
+                    [job_no](const InFlightEntry& entry) { return entry.job_no == job_no; })) {
+      return;
+    }
+    JobRecord job;
+    if (!LoadJob(job_no, &job) || job.Status == kJobFinished) return;
+    if (!TallyJobResults(job_no, nullptr, run->state.get())) return;
+    run->state->store(kRunFinished);
+    job.Status = kJobFinished;
+    job.FinishTime = NowText();
+    SaveJob(job);
+    finished = TakeOutRunningJob(table, job_no);
   }
-  JobRecord job;
-  if (!LoadJob(job_no, &job) || job.Status == kJobFinished) return;
-  if (!TallyJobResults(job_no, nullptr, run->state.get())) return;
-  run->state->store(kRunFinished);
-  job.Status = kJobFinished;
-  job.FinishTime = NowText();
-  SaveJob(job);
-  StopJob(table, job_no);
+  if (finished) SettleStoppedJob(table, job_no);
 }
 
 }  // namespace
@@ -295,15 +301,16 @@ void JobWorkerLoop(const JobThreadStart& start) {
   }
 
   // The message and its bodies, rewritten for each address, live in memory: the same bytes go out as from files in
-  // the mail folder, without making and deleting three files there for every message. A body goes to the library as
-  // text where it reads the same as from its file, else through a file in memory. Each worker then holds three files
-  // in memory and its job's log open beside its connection; with more workers than the process's limit of open files
-  // has room for, they use the mail folder and open the log for each message.
-  constexpr long kFilesPerWorker = 5, kFilesToSpare = 256;
+  // the mail folder, without making and deleting three files there for every message. The library keeps the encoded
+  // message itself; a body goes to it as text where it reads the same as from its file, else through a file in
+  // memory. Each worker then holds two files in memory and its job's log open beside its connection; with more
+  // workers than the process's limit of open files has room for, they use the mail folder and open the log for each
+  // message.
+  constexpr long kFilesPerWorker = 4, kFilesToSpare = 256;
   const bool affordable = platform::OpenFilesAllow(kFilesPerWorker * std::max(job.Threads, 1) + kFilesToSpare);
-  const platform::MemoryFile eml(affordable), txt(affordable), htm(affordable);
-  const MessagePaths memory{eml.path(), txt.path(), htm.path(), true};
-  const MessagePaths* in_memory = eml.ok() && txt.ok() && htm.ok() ? &memory : nullptr;
+  const platform::MemoryFile txt(affordable), htm(affordable);
+  const MessagePaths memory{std::string(), txt.path(), htm.path(), true};
+  const MessagePaths* in_memory = txt.ok() && htm.ok() ? &memory : nullptr;
   LogFile log_file(JobFilePath(job_no, ".log"), in_memory != nullptr);
 
   // The pass ends at the end of the list, or when another worker finished the job; a stop ends the worker at once.

@@ -116,7 +116,13 @@ std::string ExpandPlaceholders(std::string_view text) {
   out = ReplaceAll(out, "(%Year%)", CurrentYear());
   if (out.find("(%Version%)") != std::string::npos)
     out = ReplaceAll(out, "(%Version%)", GetProductString(kProductVersion));
-  for (const Placeholder& entry : ProductPlaceholders()) out = ReplaceAll(out, entry.name, entry.value);
+  const std::vector<Placeholder> keys = ProductPlaceholders();
+  // A product file without the name still names the product, as the title does.
+  constexpr std::string_view kName = "(%Software%)";
+  if (std::none_of(keys.begin(), keys.end(), [&](const Placeholder& key) { return key.name == kName; })) {
+    out = ReplaceAll(out, kName, std::string(kDefaultProductName));
+  }
+  for (const Placeholder& entry : keys) out = ReplaceAll(out, entry.name, entry.value);
   return out;
 }
 

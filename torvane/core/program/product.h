@@ -44,7 +44,8 @@ FirstRunPresets ReadFirstRunPresets();
 
 // Replaces, in this order and each everywhere: "(%Path%)" by the program folder, "(%Year%)" by the current year,
 // "(%Version%)" by the version, then for each key of the product file's [Software] section "(%key%)" by its value
-// (case matters). The [Software] section is read once per process.
+// (case matters). Without a key "Software", "(%Software%)" gives the default product name, as GetProductString does.
+// The [Software] section is read once per process.
 std::string ExpandPlaceholders(std::string_view text);
 // Drops the [Software] keys read for ExpandPlaceholders, so the next expansion reads the product file again.
 void ForgetProductPlaceholders();

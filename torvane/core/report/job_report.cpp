@@ -9,6 +9,7 @@
 #include "torvane/core/text/address.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace torvane {
 
@@ -27,6 +28,10 @@ std::string SkippedKey(std::string_view text) {
   std::replace_if(key.begin(), key.end(), [](char c) { return c == '=' || c == '\r' || c == '\n'; }, ' ');
   if (!key.empty() && (key.front() == '[' || key.front() == ';')) key.front() = '_';
   return key;
+}
+
+bool IsSkipped(const platform::IniFile& ini, std::string_view text) {
+  return !IniValueString(ini.Get(kResultSkipped, SkippedKey(text)), "").empty();
 }
 
 namespace {
@@ -139,7 +144,8 @@ int SaveMessageResults(int job_no, const std::vector<ReportRecord>& records, boo
     ++(succeeded ? totals.Succeeded : totals.Failed);
     detail::SaveResultSummary(report, totals);
   }
-  return report.Commit() && stored ? 1 : 0;
+  // The journal's write after the report is free again: the other workers read and store meanwhile.
+  return report.End() && stored ? 1 : 0;
 }
 
 int ListResultAddresses(std::vector<std::string>* out, int job_no, int kind) {
@@ -159,8 +165,22 @@ int ListResultAddresses(std::vector<std::string>* out, int job_no, int kind) {
   return count;
 }
 
-int LoadResultSummary(int job_no, ResultSummaryRecord* summary) {
-  ReportAccess report(detail::ReportFilePath(job_no));
+namespace {
+
+// How long a window waits for workers storing results before it gives up the report for now.
+constexpr std::chrono::milliseconds kWindowPatience{20};
+
+// LoadResultSummary, waiting for the report at most patience; -1 when that was not enough.
+int ReadResultSummary(int job_no, ResultSummaryRecord* summary, std::chrono::milliseconds patience) {
+  const std::string path = detail::ReportFilePath(job_no);
+  // The totals head the file: a report no one holds (a finished job's, often large) is not read whole for them.
+  platform::IniFile head;
+  if (detail::ReadLeadingSection(path, kResultSummary, &head)) {
+    if (summary) *summary = detail::LoadResultSummary(head, job_no);
+    return 1;
+  }
+  ReportAccess report(path, patience);
+  if (!report.held()) return -1;
   const bool exists = report.exists();
   if (summary) {
     *summary = ResultSummaryRecord{};
@@ -168,6 +188,16 @@ int LoadResultSummary(int job_no, ResultSummaryRecord* summary) {
     if (exists) *summary = detail::LoadResultSummary(report.ini(), job_no);
   }
   return exists ? 1 : 0;
+}
+
+}  // namespace
+
+int LoadResultSummary(int job_no, ResultSummaryRecord* summary) {
+  return ReadResultSummary(job_no, summary, ReportAccess::kNoLimit);
+}
+
+int TryLoadResultSummary(int job_no, ResultSummaryRecord* summary) {
+  return ReadResultSummary(job_no, summary, kWindowPatience);
 }
 
 int SaveResultSummary(const ResultSummaryRecord& summary) {

@@ -51,7 +51,10 @@ struct ResultSummaryRecord {
 // Callers outside the engine pass null.
 using SlotState = const std::atomic<int>*;
 
-int PrepareJobRun(int job_no, SlotState slot);
+// Prepares the job's report for a run (built anew, new addresses added, failed entries reset, or kept for a paused
+// job). With pending, also what TallyJobResults does: pending receives the addresses still to send and the totals count
+// the final results; a report built anew gives both from its build, without a pass over the report. 1 when prepared.
+int PrepareJobRun(int job_no, SlotState slot, AddressList* pending = nullptr);
 int BuildJobReport(int job_no, SlotState slot);
 int ResetFailedResults(int job_no, SlotState slot);
 // True when every entry's result is final; pending (when given) receives the addresses still to send.
@@ -73,6 +76,10 @@ enum ResultAddressKind : int { kReportAddresses = 0, kSkippedAddresses = -1 };
 // The addresses of the report or the skipped ones, in file order. 0 when there is no report or for any other kind.
 int ListResultAddresses(std::vector<std::string>* out, int job_no, int kind);
 int LoadResultSummary(int job_no, ResultSummaryRecord* summary);
+// LoadResultSummary for a window: -1, with summary left as it was, when the report stays in use elsewhere for more than
+// a moment (a finishing job's tally, a write of its whole file), so that the window looks again later instead of
+// waiting.
+int TryLoadResultSummary(int job_no, ResultSummaryRecord* summary);
 // 0 when JobNo is 0 or the totals could not be written to disk (as SaveResult).
 int SaveResultSummary(const ResultSummaryRecord& summary);
 int FindPop3MailboxNo(std::string_view mailbox_name);

@@ -23,16 +23,25 @@ using detail::Stopping;
 // records at a time: a build of a million records takes it a thousand times, not several million.
 class ReportBuilder {
  public:
-  ReportBuilder(int job_no, const JobRecord& job, const AccountRecord& account, ResultSummaryRecord& totals)
+  // With pending, the report is new: its new entries are the addresses to send, which pending receives in the
+  // report's order, and the entries without an attempt count as failed.
+  ReportBuilder(int job_no, const JobRecord& job, const AccountRecord& account, ResultSummaryRecord& totals,
+                AddressList* pending)
       : job_no_(job_no), path_(detail::ReportFilePath(job_no)), no_duplicate_(job.NoDuplicate != 0),
-        attempts_(account.RetryTimes + 1), totals_(totals), rules_(job_no) {}
+        attempts_(account.RetryTimes + 1), totals_(totals), rules_(job_no), pending_(pending) {}
 
   // Enters the address unless it is already in the report or skipped before, with the recipient's address and name
   // as the source gave them and, when given, its columns. Returns whether it became a new entry.
   bool Add(std::string_view address, std::string_view given_address, std::string_view name,
            const RecipientsListRecord* columns) {
     detail::ReportAccess& report = Report();
-    if (report.exists() && detail::LoadResult(report.ini(), job_no_, nullptr, address)) return false;
+    const std::string key = NormalizeAddress(address);
+    const std::string list_key = AddressKey(key);
+    // One look-up tells an address entered before and counts the entries of one that is not.
+    const std::optional<std::string_view> listed =
+        key.empty() ? std::nullopt : report.ini().Get(kResultList, list_key);
+    if (IniValueInt(listed, -99) > 0 || detail::IsSkipped(report.ini(), address)) return false;
+    const int entered = IniValueInt(listed, 0) + 1;
     ++totals_.TotalAll;
     std::string reason;
     if (rules_.Check(address, &reason)) {
@@ -40,10 +49,7 @@ class ReportBuilder {
       report.Edit().Set(kResultSkipped, detail::SkippedKey(address), reason);
       return false;
     }
-    const std::string key = NormalizeAddress(address);
     platform::IniFile& ini = report.Edit();
-    const std::string list_key = AddressKey(key);
-    const int entered = IniValueInt(ini.Get(kResultList, list_key), 0) + 1;
     ini.Set(kResultList, list_key, std::to_string(entered));
     if (entered > 1) ++totals_.TotalDuplicate;
     const int retry_left = no_duplicate_ ? attempts_ : attempts_ * entered;
@@ -62,12 +68,24 @@ class ReportBuilder {
     }
     if (columns) detail::StoreRecipientColumns(ini, key, columns->column_names, columns->values);
     ++totals_.TotalValid;
+    // A new entry of a new report is pending unless it has no attempt at all, as a tally would find it.
+    if (pending_ && retry_left > 0) {
+      pending_->push_back(key);
+    } else if (pending_) {
+      ++totals_.Failed;
+    }
     return true;
   }
 
-  // Room for the sections of entries more entries, each with a section of its columns when it has columns.
+  // Room for entries more entries, each with a section of its columns when it has columns: the index of the
+  // sections, the list of addresses and the pending addresses are not copied again and again as they grow.
   void Reserve(int entries, bool with_columns) {
-    if (entries > 0) Report().Edit().ReserveSections(static_cast<size_t>(entries) * (with_columns ? 2 : 1));
+    if (entries <= 0) return;
+    const auto count = static_cast<size_t>(entries);
+    platform::IniFile& ini = Report().Edit();
+    ini.ReserveSections(count * (with_columns ? 2 : 1));
+    ini.ReserveKeys(kResultList, count, count * kRoomPerAddress);
+    if (pending_) pending_->reserve(count, count * kRoomPerAddress);
   }
 
   // Lets go of the report, for others to use or when the build ends.
@@ -78,6 +96,8 @@ class ReportBuilder {
 
  private:
   static constexpr int kBatch = 1024;
+  // Room reserved per address for its text: more than most take; room never filled takes no memory.
+  static constexpr size_t kRoomPerAddress = 64;
 
   detail::ReportAccess& Report() {
     if (++held_ > kBatch) Release();
@@ -91,6 +111,7 @@ class ReportBuilder {
   const int attempts_;
   ResultSummaryRecord& totals_;
   ExclusionRules rules_;
+  AddressList* const pending_;
   std::optional<detail::ReportAccess> report_;
   int held_ = 0;
 };
@@ -107,9 +128,8 @@ std::string NameOfScribeEntry(std::string_view value) {
   return std::string(value.substr(0, value.find(']')));
 }
 
-}  // namespace
-
-int BuildJobReport(int job_no, SlotState slot) {
+// BuildJobReport; with pending, for a new report (see ReportBuilder).
+int BuildReport(int job_no, SlotState slot, AddressList* pending) {
   JobRecord job;
   AccountRecord account;
   if (!LoadJob(job_no, &job) || !LoadAccount(job.AccountNo, &account)) return 0;
@@ -118,7 +138,7 @@ int BuildJobReport(int job_no, SlotState slot) {
   RecipientsListRecord list;
   if (!LoadRecipientsList(job.RcptlistNo, &list) || !OpenRecipientSource(list)) return 0;
 
-  ReportBuilder builder(job_no, job, account, totals);
+  ReportBuilder builder(job_no, job, account, totals, pending);
   builder.Reserve(list.total, !list.column_names.empty());
   while (!Stopping(slot) && !RecipientSourceAtEnd(list)) {
     if (!ReadRecipientRecord(list)) break;
@@ -143,6 +163,10 @@ int BuildJobReport(int job_no, SlotState slot) {
   SaveResultSummary(totals);
   return Stopping(slot) ? 0 : 1;
 }
+
+}  // namespace
+
+int BuildJobReport(int job_no, SlotState slot) { return BuildReport(job_no, slot, nullptr); }
 
 int ResetFailedResults(int job_no, SlotState slot) {
   detail::ReportAccess report(detail::ReportFilePath(job_no));
@@ -206,28 +230,40 @@ bool TallyJobResults(int job_no, AddressList* pending, SlotState slot) {
   return static_cast<size_t>(succeeded + failed) == count;
 }
 
-int PrepareJobRun(int job_no, SlotState slot) {
+int PrepareJobRun(int job_no, SlotState slot, AddressList* pending) {
+  if (pending) pending->clear();
   JobRecord job;
   if (!LoadJob(job_no, &job)) return 0;
-  if (job.BuildFlag) return 1;  // a paused job sent again keeps its report
-  if (job.JobType == kJobSendAll) {
-    DiscardJobReport(job_no);  // the reset deletes the file: nothing held may bring it back
-    ResetJob(job_no);
-    // Empty [ResultSummary] and [ResultList] head the new report.
-    detail::ReportAccess report(detail::ReportFilePath(job_no));
-    platform::IniFile& ini = report.Edit();
-    for (std::string_view section : {kResultSummary, kResultList}) {
-      ini.Set(section, "(00XXXX00)", "OK");
-      ini.Set(section, "(00XXXX00)", std::nullopt);
+  // A paused job sent again keeps its report; a report built anew knows its pending addresses without a tally.
+  bool tallied = false;
+  if (!job.BuildFlag) {
+    if (job.JobType == kJobSendAll) {
+      DiscardJobReport(job_no);  // the reset deletes the file: nothing held may bring it back
+      ResetJob(job_no);
+      // Empty [ResultSummary] and [ResultList] head the new report.
+      detail::ReportAccess report(detail::ReportFilePath(job_no));
+      platform::IniFile& ini = report.Edit();
+      for (std::string_view section : {kResultSummary, kResultList}) {
+        ini.Set(section, "(00XXXX00)", "OK");
+        ini.Set(section, "(00XXXX00)", std::nullopt);
+      }
     }
+    int prepared = 0;
+    if (job.JobType == kJobSendFailedOnly) {
+      prepared = ResetFailedResults(job_no, slot);
+    } else {
+      tallied = pending && job.JobType == kJobSendAll;
+      prepared = BuildReport(job_no, slot, tallied ? pending : nullptr);
+    }
+    if (!prepared) return 0;
+    // On disk before the job is saved: saving a job makes a report file when it finds none. A report the disk did
+    // not take is no prepared report (the build is in no journal).
+    if (!FlushJobReport(job_no, false)) return 0;
+    job.BuildFlag = 1;
+    if (!SaveJob(job)) return 0;
   }
-  const int prepared = job.JobType == kJobSendFailedOnly ? ResetFailedResults(job_no, slot) : BuildJobReport(job_no, slot);
-  if (!prepared) return 0;
-  // On disk before the job is saved: saving a job makes a report file when it finds none. A report the disk did not
-  // take is no prepared report (the build is in no journal).
-  if (!FlushJobReport(job_no, false)) return 0;
-  job.BuildFlag = 1;
-  return SaveJob(job);
+  if (pending && !tallied) TallyJobResults(job_no, pending, slot);
+  return 1;
 }
 
 }  // namespace torvane

@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdint>
+#include <vector>
 
 namespace torvane::detail {
 namespace {
@@ -50,23 +50,20 @@ std::string Unescaped(std::string_view text) {
   return out;
 }
 
-// The three fields of an intact line (without its line end); false for a damaged one.
-bool SplitLine(std::string_view line, std::array<std::string_view, 3>& fields) {
+// The fields of an intact line (without its line end), three per value; false for a damaged one.
+bool SplitLine(std::string_view line, std::vector<std::string_view>& fields) {
+  fields.clear();
   const size_t check_at = line.rfind('\t');
   if (check_at == std::string_view::npos || line.size() - check_at - 1 != kCheckDigits) return false;
   std::string expected;
   AppendCheck(expected, LineHash(line.substr(0, check_at)));
   if (line.substr(check_at + 1) != expected) return false;
   std::string_view rest = line.substr(0, check_at);
-  for (size_t i = 0; i < 2; ++i) {
-    const size_t tab = rest.find('\t');
-    if (tab == std::string_view::npos) return false;
-    fields[i] = rest.substr(0, tab);
-    rest.remove_prefix(tab + 1);
+  for (size_t tab; (tab = rest.find('\t')) != std::string_view::npos; rest.remove_prefix(tab + 1)) {
+    fields.push_back(rest.substr(0, tab));
   }
-  if (rest.find('\t') != std::string_view::npos) return false;
-  fields[2] = rest;
-  return true;
+  fields.push_back(rest);
+  return fields.size() % 3 == 0;
 }
 
 // The length of the file up to the end of its last whole line.
@@ -86,17 +83,20 @@ off_t WholeLinesLength(int fd, off_t size) {
 
 }  // namespace
 
-void AppendJournalLine(std::string& lines, std::string_view section, std::string_view key, std::string_view value) {
-  const size_t start = lines.size();
-  AppendEscaped(lines, section);
-  lines += '\t';
-  AppendEscaped(lines, key);
-  lines += '\t';
-  AppendEscaped(lines, value);
-  const std::uint32_t hash = LineHash(std::string_view(lines).substr(start));
-  lines += '\t';
-  AppendCheck(lines, hash);
-  lines += '\n';
+void AddJournalValue(std::string& record, std::string_view section, std::string_view key, std::string_view value) {
+  if (!record.empty()) record += '\t';
+  AppendEscaped(record, section);
+  record += '\t';
+  AppendEscaped(record, key);
+  record += '\t';
+  AppendEscaped(record, value);
+}
+
+void EndJournalRecord(std::string& record) {
+  const std::uint32_t hash = LineHash(record);
+  record += '\t';
+  AppendCheck(record, hash);
+  record += '\n';
 }
 
 int ReplayJournal(const std::string& path, platform::IniFile& ini) {
@@ -104,10 +104,12 @@ int ReplayJournal(const std::string& path, platform::IniFile& ini) {
   if (platform::ReadFileBytes(path, &bytes) != 0) return 0;
   int replayed = 0;
   std::string_view rest = bytes;
-  std::array<std::string_view, 3> fields;
+  std::vector<std::string_view> fields;
   for (size_t end; (end = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(end + 1)) {
     if (!SplitLine(rest.substr(0, end), fields)) continue;
-    replayed += ini.Set(Unescaped(fields[0]), Unescaped(fields[1]), Unescaped(fields[2]));
+    for (size_t i = 0; i < fields.size(); i += 3) {
+      replayed += ini.Set(Unescaped(fields[i]), Unescaped(fields[i + 1]), Unescaped(fields[i + 2]));
+    }
   }
   return replayed;
 }

@@ -1,10 +1,12 @@
-// The journal beside a report: the values set since the report file was last written, one line each, appended as
-// they are set so that a killed process loses none of them. Reading the report sets them again over the file's.
+// The journal beside a report: the values set since the report file was last written, appended as they are set so
+// that a killed process loses none of them. Reading the report sets them again over the file's.
 //
-// A line is "section TAB key TAB value TAB check LF", the fields with backslash, tab and line ends escaped and check
-// the hash of the text before it in eight hex digits. A line is written whole or not at all; one that is cut short
-// or damaged anyway (a kill in the middle of a write, a disk that filled up) fails its check and is passed over, and
-// never joins the line written after it.
+// The values one access set make one line, "section TAB key TAB value [TAB section TAB key TAB value ...] TAB check
+// LF", the fields with backslash, tab and line ends escaped and check the hash of the text before it in eight hex
+// digits, so that they are taken together or not at all: a message's results never without its count in the totals.
+// A line is written whole or not at all; one that is cut short or damaged anyway (a kill in the middle of a write,
+// which the system may cut at any page, or a disk that filled up) fails its check and is passed over, and never joins
+// the line written after it.
 #pragma once
 
 #include "platform/file_bytes.h"
@@ -16,8 +18,10 @@
 
 namespace torvane::detail {
 
-// Appends the line that sets the key of the section to the value.
-void AppendJournalLine(std::string& lines, std::string_view section, std::string_view key, std::string_view value);
+// Adds the value of the key of the section to the line being put together in record.
+void AddJournalValue(std::string& record, std::string_view section, std::string_view key, std::string_view value);
+// Ends the line in record with its check; the values added since it was empty are then taken together.
+void EndJournalRecord(std::string& record);
 
 // Sets the value of every intact line of the journal file over ini, in order. Returns how many lines were set.
 int ReplayJournal(const std::string& path, platform::IniFile& ini);

@@ -44,6 +44,8 @@ std::string FieldsSection(std::string_view normalized_address);
 // A skipped record's text as a key of [ResultSkipped]. What no key can hold ("=", line ends, a leading "[" or ";")
 // is replaced, so that such a text neither ends the section nor is counted again by the next build.
 std::string SkippedKey(std::string_view text);
+// Whether the text was skipped before: [ResultSkipped] holds a reason for it.
+bool IsSkipped(const platform::IniFile& ini, std::string_view text);
 
 class ReportAccess;
 

@@ -8,6 +8,7 @@
 #include "torvane/core/store/record_names.h"
 #include "torvane/core/text/address.h"
 #include "torvane/core/text/text_format.h"
+#include "torvane/core/text/web_text.h"
 #include "velnor/text_file.h"
 
 #include <array>
@@ -21,22 +22,6 @@ constexpr std::string_view kPageName = "reportpie.htm";
 
 std::string OrDefault(std::string text, std::string_view fallback) {
   return text.empty() ? std::string(fallback) : std::move(text);
-}
-
-// Names, lists and paths are the user's own text: on the page they are text, never markup.
-std::string EscapeHtml(std::string_view text) {
-  std::string escaped;
-  escaped.reserve(text.size());
-  for (char ch : text) {
-    switch (ch) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      case '"': escaped += "&quot;"; break;
-      default: escaped += ch;
-    }
-  }
-  return escaped;
 }
 
 }  // namespace
@@ -116,11 +101,12 @@ std::string ReportPagePath(int job_no) {
   return DataPath(name, kMiscFolder);
 }
 
-std::string BuildReportPage(int job_no) {
+std::string BuildReportPage(int job_no) { return BuildReportPage(job_no, CountReportFigures(job_no)); }
+
+std::string BuildReportPage(int job_no, const ReportFigures& figures) {
   JobRecord job;
   LoadJob(job_no, &job);
   job.JobNo = job_no;  // the size is estimated for the number asked, read or not
-  const ReportFigures figures = CountReportFigures(job_no);
   const std::string page_template = velnor::ReadTextFile(ProgramPath(kPageName, "resource"));
   const std::string path = ReportPagePath(job_no);
   const std::string page = "\xEF\xBB\xBF" + FillReportPage(page_template, job, figures);

@@ -42,5 +42,7 @@ std::string ReportPagePath(int job_no);
 // missing) and replaces the job's page file with it, UTF-8 with a byte-order mark, in one rename, so a browser that
 // reads it meanwhile sees the old page or the new one. The page file's path; "" when it could not be written.
 std::string BuildReportPage(int job_no);
+// The same with figures the caller has already, such as the totals a sending job keeps: no pass over the report.
+std::string BuildReportPage(int job_no, const ReportFigures& figures);
 
 }  // namespace torvane

@@ -2,15 +2,20 @@
 
 #include "platform/file_bytes.h"
 #include "platform/memory_pages.h"
+#include "platform/text.h"
 #include "torvane/core/report/report_journal.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <semaphore>
 #include <thread>
 #include <unordered_map>
@@ -33,6 +38,10 @@ constexpr Clock::duration kRetryAfterFailure = std::chrono::seconds(2);
 constexpr Clock::duration kIdleDrop = std::chrono::seconds(30);
 constexpr Clock::duration kIdleCheck = std::chrono::seconds(5);
 constexpr size_t kWritePiece = 1 << 20;
+// A release writes again what changed during its write, this many times with the report free between the pieces.
+constexpr int kFreeRewrites = 2;
+// What the writes left free in the heap is given back at most this often.
+constexpr Clock::duration kTrimInterval = std::chrono::seconds(60);
 
 std::uint64_t FileSize(const std::string& path) {
   struct stat st {};
@@ -46,40 +55,79 @@ struct ReportEntry {
 
   const std::string path;
   std::mutex file_mutex;  // held while the file is written; taken before mutex
-  std::mutex mutex;       // guards everything below
+  std::string write_piece;  // under file_mutex: kept from one write to the next, no heap churn per write
+  std::timed_mutex mutex;  // guards everything below
   bool loaded = false;
   bool exists = false;
   bool dirty = false;        // changes the file does not hold yet (nor a write under way)
-  bool unjournaled = false;  // some of them are in no journal: only a write of the file keeps them
+  // Some of them are in no journal: only a write of the file keeps them. Also set by the thread appending to the
+  // journal, without the state lock, when its write failed.
+  std::atomic<bool> unjournaled{false};
   bool writing = false;      // a write is under way with the state lock released
   bool dead = false;         // dropped from the store: users take a fresh entry
   platform::IniFile ini;
   platform::FileStamp disk;       // the file as last read or written here
-  std::uint64_t journaled = 0;    // bytes journaled since the last write began
   Clock::time_point last_use = Clock::now();
   Clock::time_point last_change{};
   Clock::time_point retry_at{};   // after a failed write
-  JournalFile journal;            // open for appending while values are journaled
   bool old_journal = false;       // the previous journal exists; guarded by file_mutex and mutex
+
+  // Also changed by the thread appending to the journal, without the state lock.
+  std::atomic<std::uint64_t> journaled{0};      // bytes journaled since the last write began
+  std::atomic<std::uint64_t> fold_at{kMinJournal};  // the journal's size at which the file is written
+
+  // The journal's appends. Lines are queued under the state lock, in the order their values were set, and appended by
+  // one thread at a time without it: each queued batch in one write with those queued before it, so that readers and
+  // writers of the report do not wait for the disk, and workers that store at once share one write.
+  std::mutex journal_mutex;  // guards the fields below; taken after mutex, or alone
+  std::condition_variable journal_done;
+  JournalFile journal;          // open for appending while values are journaled; used by the appending thread only
+  std::string queued;           // lines not appended yet
+  std::string appended;         // the lines being appended; used by the appending thread only
+  std::uint64_t queued_batches = 0;
+  std::uint64_t settled_batches = 0;  // appended, failed or dropped
+  bool appending = false;
+  std::deque<std::pair<std::uint64_t, std::uint64_t>> failed_batches;  // first and last batch of recent failed writes
 
   std::string JournalPath() const { return path + ".journal"; }
   std::string OldJournalPath() const { return path + ".journal.old"; }
 
   // Reads the file and then the values journaled since its last write; true when any were taken again.
   bool Load();
-  // For a report whose file holds every value, or that is gone: its journals are no longer needed.
+  // For a report whose file holds every value, or that is gone: its journals are no longer needed, nor lines queued
+  // for them.
   void DeleteJournals();
   // Whether the journal has grown enough to be folded into the file.
-  bool JournalFull() const { return journaled >= std::max<std::uint64_t>(kMinJournal, disk.size / kJournalShare); }
+  bool JournalFull() const { return journaled >= fold_at; }
+  void SetDisk(const platform::FileStamp& stamp) {
+    disk = stamp;
+    fold_at = std::max<std::uint64_t>(kMinJournal, disk.size / kJournalShare);
+  }
+  // Under the state lock: queues the lines and returns their batch's number for AppendQueued.
+  std::uint64_t QueueLines(std::string& lines);
+  // Appends the queued lines up to the batch, or waits for the thread that does. False when the batch's write failed.
+  bool AppendQueued(std::uint64_t batch);
+  // The journal's file and queue for exclusive use: no append is under way while the lock is held.
+  std::unique_lock<std::mutex> QuietJournal();
   // Whether the flusher writes the report now; otherwise wake_at is lowered to when it may.
   bool WriteDue(Clock::time_point now, Clock::time_point& wake_at) const;
 };
 
+std::unique_lock<std::mutex> ReportEntry::QuietJournal() {
+  std::unique_lock lock(journal_mutex);
+  journal_done.wait(lock, [this] { return !appending; });
+  return lock;
+}
+
 void ReportEntry::DeleteJournals() {
+  std::unique_lock quiet = QuietJournal();
   journal.Close();
   unlink(JournalPath().c_str());
   unlink(OldJournalPath().c_str());
   old_journal = false;
+  queued.clear();
+  settled_batches = queued_batches;
+  journal_done.notify_all();
 }
 
 bool ReportEntry::Load() {
@@ -87,7 +135,7 @@ bool ReportEntry::Load() {
   platform::FileStamp stamp;
   exists = platform::ReadFileBytes(path, &bytes, &stamp) == 0;
   ini = exists ? platform::IniFile::FromBytes(bytes) : platform::IniFile();
-  disk = exists ? stamp : platform::FileStamp{};
+  SetDisk(exists ? stamp : platform::FileStamp{});
   loaded = true;
   dirty = unjournaled = false;
   journaled = 0;
@@ -96,6 +144,7 @@ bool ReportEntry::Load() {
     DeleteJournals();
     return false;
   }
+  std::unique_lock quiet = QuietJournal();
   journal.Close();
   old_journal = access(OldJournalPath().c_str(), F_OK) == 0;
   bytes = {};
@@ -104,6 +153,13 @@ bool ReportEntry::Load() {
   dirty = true;
   journaled = FileSize(OldJournalPath()) + FileSize(JournalPath());
   return true;
+}
+
+std::uint64_t ReportEntry::QueueLines(std::string& lines) {
+  std::lock_guard lock(journal_mutex);
+  queued += lines;
+  lines.clear();
+  return ++queued_batches;
 }
 
 bool ReportEntry::WriteDue(Clock::time_point now, Clock::time_point& wake_at) const {
@@ -189,29 +245,79 @@ class ReportStore {
   std::counting_semaphore<> wake_{0};
 };
 
+}  // namespace
+
+bool ReportEntry::AppendQueued(std::uint64_t batch) {
+  constexpr size_t kFailuresKept = 256;
+  std::unique_lock lock(journal_mutex);
+  while (settled_batches < batch) {
+    if (appending) {
+      journal_done.wait(lock);
+      continue;
+    }
+    appending = true;
+    std::string& lines = appended;
+    lines.swap(queued);
+    const std::uint64_t first = settled_batches + 1, last = queued_batches;
+    lock.unlock();
+    const bool written = journal.Append(JournalPath(), lines);
+    bool woke = false;
+    if (written) {
+      const std::uint64_t before = journaled.fetch_add(lines.size());
+      woke = before < fold_at && before + lines.size() >= fold_at;
+    } else {
+      unjournaled = true;  // left to the next write of the file
+      woke = true;
+    }
+    lines.clear();
+    lock.lock();
+    // The two buffers trade places at each append: one that grew large is not kept.
+    if (lines.capacity() > (1 << 20)) lines = {};
+    if (!written) {
+      failed_batches.emplace_back(first, last);
+      if (failed_batches.size() > kFailuresKept) failed_batches.pop_front();
+    }
+    settled_batches = last;
+    appending = false;
+    journal_done.notify_all();
+    if (woke) {
+      lock.unlock();
+      ReportStore::Get().Wake();
+      lock.lock();
+    }
+  }
+  return std::none_of(failed_batches.begin(), failed_batches.end(),
+                      [batch](const auto& failed) { return failed.first <= batch && batch <= failed.second; });
+}
+
+namespace {
+
 // Writes the report with its pending changes. With keep_locked the state lock stays held during the write (nobody
 // can change the report meanwhile); otherwise it is released between the pieces of the file, so that the workers can
 // store results while a large report goes to disk. The caller holds the entry's file lock and its state lock. False
 // when the write failed: the file and the journals are then as they were, and the changes stay pending.
-bool WriteEntry(ReportEntry& entry, std::unique_lock<std::mutex>& state, bool keep_locked) {
+bool WriteEntry(ReportEntry& entry, std::unique_lock<std::timed_mutex>& state, bool keep_locked) {
   if (entry.dead || !entry.dirty) return true;
   // Values journaled from here on go to a new journal; the previous one goes once this write is on disk (or stays
   // for the next write, which then covers it too, when this one fails).
-  entry.journal.Close();
-  if (!entry.old_journal) {
-    entry.old_journal = rename(entry.JournalPath().c_str(), entry.OldJournalPath().c_str()) == 0;
+  std::uint64_t journaled_before = 0;
+  {
+    // Lines queued but not appended yet go to the new journal: they are set again over values the file holds too.
+    std::unique_lock quiet = entry.QuietJournal();
+    entry.journal.Close();
+    if (!entry.old_journal) {
+      entry.old_journal = rename(entry.JournalPath().c_str(), entry.OldJournalPath().c_str()) == 0;
+    }
+    journaled_before = entry.journaled.exchange(0);
+    entry.dirty = entry.unjournaled = false;
   }
-  const std::uint64_t journaled_before = entry.journaled;
-  entry.dirty = entry.unjournaled = false;
-  entry.journaled = 0;
   entry.writing = true;
   // Section by section, straight to the file. The file need not be one moment's state: whatever changes meanwhile is
   // also in the new journal, whose values are set again over the file's when the report is read.
   // A long section (the list of every address) is written from the report itself with the lock held: a copy would
   // add the largest section of a million-address report to the memory it takes.
   platform::FileReplacement file(entry.path);
-  std::string piece;
-  piece.reserve(kWritePiece + kWritePiece / 4);
+  std::string& piece = entry.write_piece;
   std::string_view long_section;
   size_t next = 0;
   bool ok = true;
@@ -234,7 +340,7 @@ bool WriteEntry(ReportEntry& entry, std::unique_lock<std::mutex>& state, bool ke
   if (ok) {
     if (entry.old_journal) unlink(entry.OldJournalPath().c_str());
     entry.old_journal = false;
-    entry.disk = stamp;
+    entry.SetDisk(stamp);
   } else {
     // Everything written since the last write that succeeded is still to come, and only partly journaled.
     entry.dirty = entry.unjournaled = true;
@@ -250,6 +356,7 @@ void ReportStore::WaitForWork(Clock::time_point until) {
 }
 
 void ReportStore::FlusherLoop() {
+  Clock::time_point last_trim{};
   for (;;) {
     Clock::time_point wake_at = Clock::time_point::max();
     bool idle = false;
@@ -280,17 +387,27 @@ void ReportStore::FlusherLoop() {
       }
       wake_at = std::min(wake_at, now + kIdleCheck);
     }
-    if (wrote) platform::ReturnFreeHeap();
+    // Rarely: a trim walks and locks every thread's heap, which many workers busy with their messages feel.
+    if (wrote && now - last_trim >= kTrimInterval) {
+      platform::ReturnFreeHeap();
+      last_trim = now;
+    }
     if (wake_at != Clock::time_point::max()) WaitForWork(wake_at);
   }
 }
 
 }  // namespace
 
-ReportAccess::ReportAccess(const std::string& path) {
+ReportAccess::ReportAccess(const std::string& path, std::chrono::milliseconds patience) {
   for (;;) {
     entry_ = ReportStore::Get().Acquire(path);
-    lock_ = std::unique_lock(entry_->mutex);
+    lock_ = std::unique_lock(entry_->mutex, std::defer_lock);
+    if (patience == kNoLimit) {
+      lock_.lock();
+    } else if (!lock_.try_lock_for(patience)) {
+      entry_.reset();
+      return;
+    }
     if (!entry_->dead) break;
     lock_.unlock();
   }
@@ -307,9 +424,21 @@ ReportAccess::ReportAccess(const std::string& path) {
 }
 
 ReportAccess::~ReportAccess() {
+  if (!entry_) return;  // ended
+  const std::uint64_t batch = Queue();
+  Unlock();
+  if (batch) entry_->AppendQueued(batch);
+}
+
+std::uint64_t ReportAccess::Queue() {
+  if (journal_.empty()) return 0;
+  EndJournalRecord(journal_);
+  return entry_->QueueLines(journal_);
+}
+
+void ReportAccess::Unlock() {
   ReportEntry& entry = *entry_;
   const bool was_unjournaled = entry.unjournaled;
-  Commit();
   if (entry.ini.generation() != generation_) {
     entry.dirty = true;
     entry.last_change = Clock::now();
@@ -319,6 +448,14 @@ ReportAccess::~ReportAccess() {
   const bool wake = entry.unjournaled && !was_unjournaled;
   lock_.unlock();
   if (wake) ReportStore::Get().Wake();
+}
+
+bool ReportAccess::End() {
+  const std::uint64_t batch = Queue();
+  Unlock();
+  const bool written = batch == 0 || entry_->AppendQueued(batch);
+  entry_.reset();
+  return written;
 }
 
 bool ReportAccess::exists() const { return entry_->exists; }
@@ -334,22 +471,12 @@ platform::IniFile& ReportAccess::Edit() {
 void ReportAccess::Record(std::string_view section, std::string_view key, std::string_view value) {
   entry_->exists = true;
   if (!entry_->ini.Set(section, key, value)) return;
-  AppendJournalLine(journal_, section, key, value);
+  AddJournalValue(journal_, section, key, value);
 }
 
 bool ReportAccess::Commit() {
-  if (journal_.empty()) return true;
-  ReportEntry& entry = *entry_;
-  const bool was_full = entry.JournalFull();
-  const bool written = entry.journal.Append(entry.JournalPath(), journal_);
-  if (written) {
-    entry.journaled += journal_.size();
-  } else {
-    entry.unjournaled = true;  // left to the next write of the file
-  }
-  journal_.clear();
-  if (written && !was_full && entry.JournalFull()) ReportStore::Get().Wake();
-  return written;
+  const std::uint64_t batch = Queue();
+  return batch == 0 || entry_->AppendQueued(batch);
 }
 
 int FlushReport(const std::string& path, bool release) {
@@ -358,9 +485,14 @@ int FlushReport(const std::string& path, bool release) {
   std::lock_guard file_lock(entry->file_mutex);
   std::unique_lock state(entry->mutex);
   if (entry->dead) return 1;
-  if (!WriteEntry(*entry, state, release)) return 0;
+  // The report is free between the pieces of the file, so that readers and workers storing a late result do not wait
+  // for the whole of a large report. Before a release drops the copy and its journals, what they changed meanwhile is
+  // written too: again without holding the report while that goes on, then at last holding it.
+  for (int write = 0; write == 0 || (release && entry->dirty); ++write) {
+    if (!WriteEntry(*entry, state, write > kFreeRewrites)) return 0;
+  }
   if (release) {
-    entry->DeleteJournals();  // nothing was recorded during the write: the file holds every value
+    entry->DeleteJournals();  // nothing changed since the last write: the file holds every value
     entry->dead = true;
     ReportStore::Get().Remove(*entry);
     state.unlock();
@@ -381,6 +513,69 @@ void DiscardReport(const std::string& path) {
   entry->DeleteJournals();
   entry->dead = true;
   ReportStore::Get().Remove(*entry);
+}
+
+bool ReportHeld(const std::string& path) { return ReportStore::Get().Find(path) != nullptr; }
+
+namespace {
+
+// A section longer than this is read with the whole report.
+constexpr size_t kMaxLeadingSection = 64 * 1024;
+constexpr size_t kHeadPiece = 4096;
+
+// Appends up to kHeadPiece bytes of the file to text; the count read, 0 at the end, negative on an error.
+ssize_t ReadPiece(int fd, std::string& text) {
+  const size_t had = text.size();
+  text.resize(had + kHeadPiece);
+  ssize_t n = 0;
+  do {
+    n = ::read(fd, text.data() + had, kHeadPiece);
+  } while (n < 0 && errno == EINTR);
+  text.resize(had + static_cast<size_t>(std::max<ssize_t>(n, 0)));
+  return n;
+}
+
+}  // namespace
+
+bool ReadLeadingSection(const std::string& path, std::string_view section, platform::IniFile* out) {
+  const ReportEntry names(path);
+  if (ReportHeld(path) || access(names.JournalPath().c_str(), F_OK) == 0 ||
+      access(names.OldJournalPath().c_str(), F_OK) == 0) {
+    return false;
+  }
+  platform::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return false;
+  // Up to the second section's header: a line whose text, blanks trimmed, starts with "[" (as the ini reader sees it).
+  std::string head;
+  size_t line = 0;
+  bool in_section = false, complete = false;
+  while (!complete) {
+    if (head.size() > kMaxLeadingSection) return false;
+    const bool first_piece = head.empty();
+    const ssize_t read = ReadPiece(fd.get(), head);
+    if (read < 0) return false;
+    const bool at_end = read == 0;
+    if (first_piece && head.starts_with("\xFF\xFE")) return false;  // UTF-16: read whole
+    if (first_piece && head.starts_with("\xEF\xBB\xBF")) line = 3;
+    for (;;) {
+      const size_t line_end = head.find('\n', line);
+      if (line_end == std::string::npos && !at_end) break;
+      const std::string_view text = std::string_view(head).substr(line, line_end - line);
+      if (platform::TrimBlanks(text).starts_with('[')) {
+        if (in_section) {
+          head.resize(line);
+          complete = true;
+          break;
+        }
+        in_section = true;
+      }
+      if (line_end == std::string::npos) break;
+      line = line_end + 1;
+    }
+    complete = complete || at_end;
+  }
+  *out = platform::IniFile::FromBytes(head);
+  return out->HasSection(section);
 }
 
 int FlushAllReports(bool release) {

@@ -50,4 +50,6 @@ int LoadAccount(int account_no, AccountRecord* account) { return detail::LoadEnt
 
 int ListAccounts(std::vector<AccountRecord>* accounts) { return detail::ListEntities(kAccount, accounts); }
 
+bool DeleteAccount(int account_no) { return detail::DeleteEntityFile(account_no, kAccount.extension); }
+
 }  // namespace torvane

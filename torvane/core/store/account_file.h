@@ -49,5 +49,8 @@ int LoadAccount(int account_no, AccountRecord* account = nullptr);
 // The number of accounts, filling the list (cleared first) when one is given: each ".acc" file whose AccountNo
 // names an existing account lists that account.
 int ListAccounts(std::vector<AccountRecord>* accounts = nullptr);
+// Deletes the account's file: true when it is gone afterwards (one already missing counts), false for number 0 or
+// a file that stays.
+bool DeleteAccount(int account_no);
 
 }  // namespace torvane

@@ -2,10 +2,20 @@
 
 #include "torvane/core/program/paths.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace torvane::detail {
 
 std::string EntityFilePath(int number, std::string_view extension) {
   return DataFilePath("", extension, number, kJobsFolder);
+}
+
+bool DeleteEntityFile(int number, std::string_view extension) {
+  if (number <= 0) return false;
+  std::error_code error;
+  std::filesystem::remove(EntityFilePath(number, extension), error);
+  return !error;
 }
 
 std::vector<ListedFile> ListEntityFiles(std::string_view extension, std::string_view section,

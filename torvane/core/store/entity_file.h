@@ -15,6 +15,8 @@ namespace torvane::detail {
 
 // The entity file of the number with the extension in the jobs folder.
 std::string EntityFilePath(int number, std::string_view extension);
+// Removes that file: true when it is gone afterwards (a file already missing counts); false for a number below 1.
+bool DeleteEntityFile(int number, std::string_view extension);
 
 template <class Stored>
 struct EntityKind {

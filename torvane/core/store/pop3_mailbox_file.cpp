@@ -86,6 +86,8 @@ int LoadPop3Mailbox(int pop3_no, Pop3MailboxRecord* mailbox) { return detail::Lo
 
 int ListPop3Mailboxes(std::vector<Pop3MailboxRecord>* mailboxes) { return detail::ListEntities(kMailbox, mailboxes); }
 
+bool DeletePop3Mailbox(int pop3_no) { return detail::DeleteEntityFile(pop3_no, kMailbox.extension); }
+
 int IsUidlSeen(int pop3_no, std::string_view uidl) {
   if (pop3_no == 0 || uidl.empty()) return 1;
   if (pop3_no < 0) return 0;

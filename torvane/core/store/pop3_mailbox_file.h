@@ -34,6 +34,8 @@ struct Pop3MailboxRecord {
 int SavePop3Mailbox(Pop3MailboxRecord& mailbox);
 int LoadPop3Mailbox(int pop3_no, Pop3MailboxRecord* mailbox = nullptr);
 int ListPop3Mailboxes(std::vector<Pop3MailboxRecord>* mailboxes = nullptr);
+// As DeleteAccount: the settings and the filed addresses and ids go together.
+bool DeletePop3Mailbox(int pop3_no);
 
 // Kinds of the address sections.
 enum ScribeKind : int {

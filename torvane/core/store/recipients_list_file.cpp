@@ -45,4 +45,6 @@ int ListRecipientsLists(std::vector<RecipientsListRecord>* lists) {
   return detail::ListEntities<RecipientsListRecord>(kList, lists);
 }
 
+bool DeleteRecipientsList(int list_no) { return detail::DeleteEntityFile(list_no, kList.extension); }
+
 }  // namespace torvane

@@ -58,5 +58,7 @@ struct RecipientsListRecord : RecipientsListSettings {
 int SaveRecipientsList(RecipientsListSettings& list);
 int LoadRecipientsList(int list_no, RecipientsListSettings* list = nullptr);
 int ListRecipientsLists(std::vector<RecipientsListRecord>* lists = nullptr);
+// As DeleteAccount; the list's source (text file, database) stays.
+bool DeleteRecipientsList(int list_no);
 
 }  // namespace torvane

@@ -15,25 +15,31 @@
 namespace torvane {
 namespace {
 
-// The names of every stored object of the kind; false for an unknown kind.
-bool StoredNames(int kind, std::vector<std::string>& names) {
+struct StoredName {
+  int number = 0;
+  std::string name;
+};
+
+// The numbers and names of every stored object of the kind, in the order the store lists them; false for an unknown
+// kind.
+bool StoredNames(int kind, std::vector<StoredName>& names) {
   switch (kind) {
     case kDefaultNameJob: {
       std::vector<JobRecord> jobs;
       ListJobs(&jobs);
-      for (const JobRecord& job : jobs) names.push_back(job.JobName);
+      for (JobRecord& job : jobs) names.push_back({job.JobNo, std::move(job.JobName)});
       return true;
     }
     case kDefaultNameAccount: {
       std::vector<AccountRecord> accounts;
       ListAccounts(&accounts);
-      for (const AccountRecord& account : accounts) names.push_back(account.AccountName);
+      for (AccountRecord& account : accounts) names.push_back({account.AccountNo, std::move(account.AccountName)});
       return true;
     }
     case kDefaultNameRecipientsList: {
       std::vector<RecipientsListRecord> lists;
       ListRecipientsLists(&lists);
-      for (const RecipientsListRecord& list : lists) names.push_back(list.RcptlistName);
+      for (RecipientsListRecord& list : lists) names.push_back({list.RcptlistNo, std::move(list.RcptlistName)});
       return true;
     }
     default:
@@ -47,17 +53,26 @@ std::string Trimmed(std::string_view text) { return std::string(platform::Trim(t
 
 std::string NextDefaultName(int kind) {
   static constexpr const char* kFormats[] = {"JOB%.3d", "ACC%.3d", "LST%.3d"};
-  std::vector<std::string> names;
+  std::vector<StoredName> names;
   // Listed once: loading every stored object again for each try changes nothing but the time it takes.
   if (!StoredNames(kind, names)) return {};
   char name[16];
   for (int i = 1; i <= 1000; ++i) {
     std::snprintf(name, sizeof name, kFormats[kind], i);
     bool taken = std::any_of(names.begin(), names.end(),
-                             [&name](const std::string& stored) { return platform::EqualsNoCase(stored, name); });
+                             [&name](const StoredName& stored) { return platform::EqualsNoCase(stored.name, name); });
     if (!taken) break;
   }
   return name;
+}
+
+int NameInUse(int kind, std::string_view name, int own_no) {
+  std::vector<StoredName> names;
+  StoredNames(kind, names);
+  for (const StoredName& stored : names) {
+    if (stored.number != own_no && platform::EqualsIgnoreCase(stored.name, name)) return stored.number;
+  }
+  return 0;
 }
 
 std::string DescribeAccount(int account_no) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace torvane {
 
@@ -16,6 +17,11 @@ enum DefaultNameKind : int {
 // that kind bears, compared without regard to case; "...1000" when 1 to 999 are all taken, taken or not. "" for an
 // unknown kind.
 std::string NextDefaultName(int kind);
+
+// The number of a stored object of the kind, other than the one numbered own_no (0 for an object not yet stored),
+// that bears the name without regard to case (any script's letters); 0 when there is none or the kind is unknown.
+// Names are compared as given: callers trim them first.
+int NameInUse(int kind, std::string_view name, int own_no);
 
 // "<name> ( Direct Send )" or "<name> ( SMTP Send via <SmtpMailbox> )", trimmed; "" when the account does not exist
 // or its method is neither.

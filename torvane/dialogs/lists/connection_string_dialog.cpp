@@ -177,9 +177,7 @@ void CDlgConnectionString::OnTest() {
 }
 
 BOOL CDlgConnectionString::OnSetCursor(CWnd* window, UINT hit, UINT message) {
-  if (!m_test.IsRunning()) return CDialog::OnSetCursor(window, hit, message);
-  ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
-  return TRUE;
+  return SetWaitCursorWhileRunning(m_test) ? TRUE : CDialog::OnSetCursor(window, hit, message);
 }
 
 void CDlgConnectionString::OnOK() {
@@ -194,10 +192,7 @@ void CDlgConnectionString::OnOK() {
 
 // Escape while a test runs gives up the test, not the dialog.
 void CDlgConnectionString::OnCancel() {
-  if (m_test.IsRunning()) {
-    m_test.Cancel();
-    return;
-  }
+  if (CancelWhileRunning(m_test)) return;
   CDialog::OnCancel();
 }
 

@@ -1,14 +1,18 @@
 #include "torvane/dialogs/lists/data_preview.h"
 
-#include "torvane/core/recipients/recipient_reader.h"
 #include "torvane/core/program/settings.h"
-
-#include <vector>
+#include "torvane/core/recipients/recipient_reader.h"
 
 namespace {
 
 constexpr int kPreviewColumnWidth = 60;
 constexpr int kTextColumn = 0;
+
+// Finds the entry that is the column name whole (in any case, as the reader matches it): a stored field must not
+// turn into another column that merely begins with it.
+int FindField(CComboBox& combo, const std::string& column) {
+  return column.empty() ? -1 : combo.FindStringExact(-1, CString::FromUtf8(column));
+}
 
 }  // namespace
 
@@ -24,48 +28,60 @@ int DataPreviewLimit() {
   return limit == -1 ? -1 : limit < 0 ? 0 : limit;
 }
 
-void FillDataPreview(torvane::RecipientsListRecord& record, const DataPreviewControls& controls) {
+DataPreviewRead ReadDataPreview(torvane::RecipientsListRecord& record, int limit) {
+  DataPreviewRead read;
   if (!torvane::OpenRecipientSource(record, torvane::SourceTotal::kSkip)) {
     torvane::CloseRecipientSource(record);
-    return;
+    return read;
   }
-  const size_t columns = record.column_names.size();
-  for (size_t i = 0; i < columns; ++i) {
-    const CString name = CString::FromUtf8(record.column_names[i]);
-    controls.rows.AddColumn(name, kPreviewColumnWidth);
-    // Numbers and dates are shown but cannot hold an address or a name.
-    if (i < record.column_kinds.size() && record.column_kinds[i] == kTextColumn) {
-      controls.address_field.AddString(name);
-      controls.name_field.AddString(name);
-    }
+  read.columns = record.column_names;
+  for (size_t i = 0; i < read.columns.size(); ++i) {
+    read.text_columns.push_back(i < record.column_kinds.size() && record.column_kinds[i] == kTextColumn);
   }
-  if (columns > 0) controls.address_field.SelectString(-1, CString::FromUtf8(record.column_names[0]));
-  if (!record.FieldEmail.empty()) controls.address_field.SelectString(-1, CString::FromUtf8(record.FieldEmail));
-  // An empty prefix would pick any entry: no name field stays none.
-  if (!record.FieldName.empty()) controls.name_field.SelectString(-1, CString::FromUtf8(record.FieldName));
-  controls.rows.CreateColumns();
-
-  if (columns > 0) {
-    const int limit = DataPreviewLimit();
-    std::vector<CString> cells;
-    std::vector<const WCHAR*> texts;
+  if (!read.columns.empty()) {
     for (int shown = 0; limit == -1 || shown < limit; ++shown) {
       if (torvane::RecipientSourceAtEnd(record) || !torvane::ReadRecipientRecord(record)) break;
       torvane::NextRecipientRecord(record);
-      cells.clear();
-      texts.clear();
-      for (const std::string& value : record.values) cells.push_back(CString::FromUtf8(value));
-      for (const CString& cell : cells) texts.push_back(cell.GetString());
-      controls.rows.AddItemTexts(texts.data(), static_cast<int>(texts.size()));
+      read.rows.push_back(record.values);
     }
   }
   torvane::CloseRecipientSource(record);
+  return read;
 }
 
-void RefreshDataPreview(torvane::RecipientsListRecord& record, const DataPreviewControls& controls, CString& address,
-                        CString& name) {
-  ClearDataPreview(controls);
-  FillDataPreview(record, controls);
+void ShowDataPreview(const DataPreviewRead& read, const std::string& address, const std::string& name,
+                     const DataPreviewControls& controls) {
+  for (size_t i = 0; i < read.columns.size(); ++i) {
+    const CString column = CString::FromUtf8(read.columns[i]);
+    controls.rows.AddColumn(column, kPreviewColumnWidth);
+    if (read.text_columns[i]) {
+      controls.address_field.AddString(column);
+      controls.name_field.AddString(column);
+    }
+  }
+  // No stored address field, or one the source no longer has: the first column is proposed when it holds text.
+  int chosen_address = FindField(controls.address_field, address);
+  if (chosen_address < 0 && !read.columns.empty()) chosen_address = FindField(controls.address_field, read.columns[0]);
+  controls.address_field.SetCurSel(chosen_address);
+  controls.name_field.SetCurSel(FindField(controls.name_field, name));
+  controls.rows.CreateColumns();
+
+  std::vector<CString> cells;
+  std::vector<const WCHAR*> texts;
+  for (const std::vector<std::string>& row : read.rows) {
+    cells.clear();
+    texts.clear();
+    for (const std::string& value : row) cells.push_back(CString::FromUtf8(value));
+    for (const CString& cell : cells) texts.push_back(cell.GetString());
+    controls.rows.AddItemTexts(texts.data(), static_cast<int>(texts.size()));
+  }
+}
+
+void FillDataPreview(torvane::RecipientsListRecord& record, const DataPreviewControls& controls) {
+  ShowDataPreview(ReadDataPreview(record, DataPreviewLimit()), record.FieldEmail, record.FieldName, controls);
+}
+
+void TakeChosenFields(const DataPreviewControls& controls, CString& address, CString& name) {
   const int chosen_address = controls.address_field.GetCurSel();
   address = chosen_address >= 0 ? controls.address_field.GetLBText(chosen_address) : CString();
   const int chosen_name = controls.name_field.GetCurSel();

@@ -11,11 +11,15 @@ BEGIN_MESSAGE_MAP(CDlgRecipientsListDatabase, CRecipientsListEditor)
   ON_BN_CLICKED(IDC_LIST_CONFIG, EditDataLink)
   ON_CBN_SELCHANGE(IDC_LIST_TABLE, OnTableChosen)
   ON_BN_CLICKED(IDC_LIST_USE_SQL, OnUseStatement)
+  ON_BN_CLICKED(IDC_LIST_DATA_PREVIEW, OnDataPreview)
 END_MESSAGE_MAP()
 
 CDlgRecipientsListDatabase::CDlgRecipientsListDatabase(CWnd* parent)
     : CRecipientsListEditor(IDD_RECIPIENTS_LIST_DATABASE, "DlgRecipientsListDatabase", parent),
-      m_promptConnection(PromptConnectionString) {}
+      m_promptConnection(PromptConnectionString),
+      m_source(PanelParts(), [this](torvane::RecipientsListRecord& record) { DescribeSource(record); },
+               {m_strConnection, m_bUseStatement, m_strTable, m_strStatement, m_editConnection, m_editStatement,
+                m_comboTable}) {}
 
 void CDlgRecipientsListDatabase::DoDataExchange(CDataExchange* dx) {
   CRecipientsListEditor::DoDataExchange(dx);
@@ -38,55 +42,30 @@ BOOL CDlgRecipientsListDatabase::OnInitDialog() {
     m_strStatement = CString::FromUtf8(list.SQL);
     m_bUseStatement = list.IsSQL;
   }
-  RefillTables();
-  RefreshPreview();
-  EnableSourceControls();
-  UpdateData(FALSE);
-  return TRUE;
-}
-
-void CDlgRecipientsListDatabase::RefillTables() { FillTableChoice(m_comboTable, m_strConnection); }
-
-void CDlgRecipientsListDatabase::EnableSourceControls() {
   const bool any_database = m_nKind == torvane::kListDatabase;
   m_btnOpenTarget.ShowWindow(any_database ? SW_HIDE : SW_SHOW);
   m_editConnection.SendMessage(EM_SETREADONLY, any_database ? FALSE : TRUE);
-  m_editStatement.EnableWindow(m_bUseStatement ? TRUE : FALSE);
-  m_comboTable.EnableWindow(m_bUseStatement ? FALSE : TRUE);
+  m_source.EnableSourceControls();
+  UpdateData(FALSE);
+  // The source may be a slow or dead server: it is read once the editor is shown and can be given up.
+  ReadSourceWhenShown();
+  return TRUE;
+}
+
+LRESULT CDlgRecipientsListDatabase::OnReadSource(WPARAM, LPARAM) {
+  if (!m_source.RefillTables()) return 0;
+  UpdateData(FALSE);  // the saved table, now that the combo holds the source's tables
+  return CRecipientsListEditor::OnReadSource(0, 0);
 }
 
 void CDlgRecipientsListDatabase::DescribeSource(torvane::RecipientsListRecord& record) const {
   DescribeDatabaseSource(record, m_nKind, m_strConnection, m_bUseStatement, m_strTable, m_strStatement);
 }
 
-void CDlgRecipientsListDatabase::EditDataLink() {
-  if (!UpdateData(TRUE)) return;
-  const CString chosen = m_promptConnection(this, m_strConnection);
-  if (chosen.IsEmpty() || SameText(chosen, m_strConnection)) return;
-  const CString data_source = DataSourceOf(chosen);
-  if (!data_source.IsEmpty()) m_strTargetFile = data_source;
-  m_strConnection = chosen;
-  UpdateData(FALSE);
-  RefillTables();
-  UpdateData(FALSE);  // the table again, when the new source has it
-  ClearPreview();
-}
-
-void CDlgRecipientsListDatabase::OnTableChosen() {
-  if (!UpdateData(TRUE)) return;
-  m_strStatement = StatementForTable(m_strTable);
-  UpdateData(FALSE);
-  RefreshPreview();
-  UpdateData(FALSE);
-}
-
-void CDlgRecipientsListDatabase::OnUseStatement() {
-  if (!UpdateData(TRUE)) return;
-  EnableSourceControls();
-}
+void CDlgRecipientsListDatabase::EditDataLink() { m_source.EditDataLink(m_promptConnection, m_strTargetFile, false); }
 
 void CDlgRecipientsListDatabase::OnOK() {
-  if (!UpdateData(TRUE) || !CheckName()) return;
+  if (IsReadingSource() || !UpdateData(TRUE) || !CheckName()) return;
   m_strConnection.Trim();
   if (m_strConnection.IsEmpty()) {
     m_editConnection.Flash();

@@ -23,16 +23,17 @@ class CDlgRecipientsListDatabase : public CRecipientsListEditor {
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
   void DescribeSource(torvane::RecipientsListRecord& record) const override;
+  SourcePreviewPanel& SourcePanel() override { return m_source; }
+  LRESULT OnReadSource(WPARAM, LPARAM) override;
   void OnOK() override;
-  void OnTableChosen();
-  void OnUseStatement();
+  void OnTableChosen() { m_source.OnTableChosen(); }
+  void OnUseStatement() { m_source.OnUseStatement(false); }
+  void OnDataPreview() { m_source.OnDataPreview(); }
   DECLARE_MESSAGE_MAP()
 
  private:
-  void RefillTables();
-  void EnableSourceControls();
-
   CXEditPrompt m_editConnection;
   CXEditPrompt m_editStatement;
   CComboBox m_comboTable;
+  DatabaseSourcePanel m_source;
 };

@@ -4,15 +4,15 @@
 #include "platform/ui/message_map.h"
 #include "platform/ui/win_app.h"
 #include "torvane/core/program/localisation.h"
+#include "torvane/core/store/record_names.h"
 #include "torvane/dialogs/lists/list_source_fields.h"
 #include "torvane/main/window_text.h"
 #include "torvane/resource/list_dialogs.h"
 
-#include <vector>
-
 BEGIN_MESSAGE_MAP(CRecipientsListEditor, CDialog)
-  ON_BN_CLICKED(IDC_LIST_DATA_PREVIEW, OnDataPreview)
   ON_BN_CLICKED(IDC_LIST_OPEN_TARGET, OnOpenTarget)
+  ON_MESSAGE(kReadListSourceMessage, OnReadSourceMessage)
+  ON_WM_SETCURSOR()
 END_MESSAGE_MAP()
 
 CRecipientsListEditor::CRecipientsListEditor(UINT template_id, const char* section, CWnd* parent)
@@ -51,19 +51,17 @@ void CRecipientsListEditor::LoadCommon(const torvane::RecipientsListSettings& li
   m_nKind = list.RcptlistType;
 }
 
-void CRecipientsListEditor::ClearPreview() { ClearDataPreview(PreviewControls()); }
-
-void CRecipientsListEditor::RefreshPreview() {
-  torvane::RecipientsListRecord record;
-  DescribeSource(record);
-  record.FieldEmail = m_strAddressField.ToUtf8();
-  record.FieldName = m_strNameField.ToUtf8();
-  RefreshDataPreview(record, PreviewControls(), m_strAddressField, m_strNameField);
+LRESULT CRecipientsListEditor::OnReadSource(WPARAM, LPARAM) {
+  if (SourcePanel().RefreshPreview()) UpdateData(FALSE);
+  return 0;
 }
 
-void CRecipientsListEditor::OnDataPreview() {
-  if (!UpdateData(TRUE)) return;
-  RefreshPreview();
+void CRecipientsListEditor::OnCancel() {
+  if (!SourcePanel().TakeCancel()) CDialog::OnCancel();
+}
+
+BOOL CRecipientsListEditor::OnSetCursor(CWnd* window, UINT hit, UINT message) {
+  return SourcePanel().TakeSetCursor() ? TRUE : CDialog::OnSetCursor(window, hit, message);
 }
 
 void CRecipientsListEditor::OnOpenTarget() { OpenSourceFile(this, m_strTargetFile); }
@@ -74,15 +72,10 @@ bool CRecipientsListEditor::CheckName() {
     m_editName.Flash();
     return false;
   }
-  std::vector<torvane::RecipientsListRecord> lists;
-  torvane::ListRecipientsLists(&lists);
-  for (const auto& other : lists) {
-    if (other.RcptlistNo == m_nListNo || !SameText(CString::FromUtf8(other.RcptlistName), m_strName)) continue;
-    AfxMessageBox(L"This recipients list name is alreay existed!", MB_OK | MB_ICONINFORMATION);
-    m_editName.Flash();
-    return false;
-  }
-  return true;
+  if (!torvane::NameInUse(torvane::kDefaultNameRecipientsList, m_strName.ToUtf8(), m_nListNo)) return true;
+  AfxMessageBox(L"This recipients list name is alreay existed!", MB_OK | MB_ICONINFORMATION);
+  m_editName.Flash();
+  return false;
 }
 
 bool CRecipientsListEditor::CheckAddressField() {

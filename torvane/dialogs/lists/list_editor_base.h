@@ -9,7 +9,7 @@
 #include "torvane/controls/sort_list_ctrl.h"
 #include "torvane/controls/vista_bar.h"
 #include "torvane/core/store/recipients_list_file.h"
-#include "torvane/dialogs/lists/data_preview.h"
+#include "torvane/dialogs/lists/list_source_panel.h"
 
 #include <functional>
 
@@ -23,8 +23,10 @@ class CRecipientsListEditor : public CDialog {
   CString m_strNameField;
   CString m_strDescription;
 
-  // Clears the preview and fills it again from the members.
-  void RefreshPreview();
+  // Clears the preview and fills it again from the members (on a thread of its own).
+  void RefreshPreview() { SourcePanel().RefreshPreview(); }
+  // A read runs, or one is posted for when the editor is shown.
+  bool IsReadingSource() { return SourcePanel().IsReadingOrPosted(); }
   CSortListCtrl& PreviewList() { return m_listPreview; }
 
  protected:
@@ -37,6 +39,17 @@ class CRecipientsListEditor : public CDialog {
   void LoadCommon(const torvane::RecipientsListSettings& list);
   // The source the preview reads, from the members.
   virtual void DescribeSource(torvane::RecipientsListRecord& record) const = 0;
+  virtual SourcePreviewPanel& SourcePanel() = 0;
+  SourcePreviewPanel::Parts PanelParts() {
+    return {*this, {m_listPreview, m_comboAddressField, m_comboNameField}, m_strAddressField, m_strNameField};
+  }
+  // Reads the source once the editor is shown: the tables (a database's) and the preview.
+  void ReadSourceWhenShown() { SourcePanel().PostRead(); }
+  LRESULT OnReadSourceMessage(WPARAM, LPARAM) {
+    SourcePanel().TakePostedRead();
+    return OnReadSource(0, 0);
+  }
+  virtual LRESULT OnReadSource(WPARAM, LPARAM);
 
   // Trimmed name present and borne by no other list; else the name field flashes (after the message for a name in
   // use) and false.
@@ -47,9 +60,11 @@ class CRecipientsListEditor : public CDialog {
   // is said so and the editor stays open.
   void SaveList(const std::function<void(torvane::RecipientsListSettings&)>& change);
 
-  void ClearPreview();
-  void OnDataPreview();
+  void ClearPreview() { SourcePanel().ClearPreview(); }
   void OnOpenTarget();
+  // Escape and the window's close button while a read runs give the read up, not the editor.
+  void OnCancel() override;
+  BOOL OnSetCursor(CWnd* window, UINT hit, UINT message);
   DECLARE_MESSAGE_MAP()
 
   const char* m_section;
@@ -60,7 +75,4 @@ class CRecipientsListEditor : public CDialog {
   CComboBox m_comboNameField;
   CSortListCtrl m_listPreview;
   CExtFooButton m_btnOpenTarget;
-
- private:
-  DataPreviewControls PreviewControls() { return {m_listPreview, m_comboAddressField, m_comboNameField}; }
 };

@@ -2,7 +2,7 @@
 
 #include "platform/ado/connection_string.h"
 #include "platform/ui/common_dialogs.h"
-#include "torvane/core/recipients/ado_handles.h"
+#include "platform/win32/host_paths.h"
 #include "torvane/core/store/data_folder.h"
 #include "torvane/resource/button_pictures.h"
 #include "torvane/resource/list_dialogs.h"
@@ -12,10 +12,6 @@
 
 #include <string>
 #include <vector>
-
-// Wine's kernel32 converts between the host's paths and Windows ones; results are freed with HeapFree.
-extern "C" char* CDECL wine_get_unix_file_name(const WCHAR* dos_path);
-extern "C" WCHAR* CDECL wine_get_dos_file_name(const char* unix_path);
 
 namespace {
 
@@ -53,14 +49,13 @@ void DescribeDatabaseSource(torvane::RecipientsListRecord& record, int kind, con
   record.SQL = (use_statement ? statement : StatementForTable(table)).ToUtf8();
 }
 
-void FillTableChoice(CComboBox& tables, const CString& connection) {
-  tables.ResetContent();
-  std::vector<std::string> names;
-  torvane::AdoListTables(connection.ToUtf8(), names);
-  for (const std::string& name : names) tables.AddString(CString::FromUtf8(name));
+CString BracketedName(const CString& name) {
+  CString inside = name;
+  inside.Replace(L"]", L"]]");
+  return L"[" + inside + L"]";
 }
 
-CString StatementForTable(const CString& table) { return CString::Formatted(L"Select * from [%s]", table); }
+CString StatementForTable(const CString& table) { return L"Select * from " + BracketedName(table); }
 
 CString DataSourceOf(const CString& connection) {
   const auto attributes = platform::ado::ParseConnectionString(connection.ToUtf8());
@@ -78,35 +73,18 @@ CString ExcelConnection(const CString& path) {
       path);
 }
 
-CString HostPath(const CString& windows_path) {
-  if (windows_path.IsEmpty()) return windows_path;
-  char* host = wine_get_unix_file_name(windows_path);
-  if (!host) return windows_path;
-  CString result = CString::FromUtf8(host);
-  ::HeapFree(::GetProcessHeap(), 0, host);
-  return result;
-}
-
-CString WindowsPath(const CString& host_path) {
-  if (host_path.IsEmpty() || host_path[0] != L'/') return host_path;
-  WCHAR* dos = wine_get_dos_file_name(host_path.ToUtf8().c_str());
-  if (!dos) return host_path;
-  CString result(dos);
-  ::HeapFree(::GetProcessHeap(), 0, dos);
-  return result;
-}
-
 bool ChooseSourceFile(CWnd* parent, const WCHAR* title, const WCHAR* filter, CString& path) {
   CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, filter, parent);
   dialog.m_ofn.lpstrTitle = title;
   if (dialog.DoModal() != IDOK) return false;
-  path = HostPath(dialog.GetPathName());
+  path = CString::FromUtf8(platform::win32::ToHostPath(dialog.GetPathName()));
   return true;
 }
 
 void OpenSourceFile(CWnd* parent, const CString& path) {
   if (path.IsEmpty()) return;
-  ::ShellExecuteW(parent ? parent->m_hWnd : nullptr, L"open", WindowsPath(path), nullptr, nullptr, SW_SHOWNORMAL);
+  const CString windows_path(platform::win32::ToWindowsPath(path.ToUtf8()));
+  ::ShellExecuteW(parent ? parent->m_hWnd : nullptr, L"open", windows_path, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void SetUpOpenFileButton(CExtFooButton& button) {

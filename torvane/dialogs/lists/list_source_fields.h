@@ -22,20 +22,16 @@ void DescribeTextSource(torvane::RecipientsListRecord& record, const CString& fi
                         int has_header);
 void DescribeDatabaseSource(torvane::RecipientsListRecord& record, int kind, const CString& connection,
                             int use_statement, const CString& table, const CString& statement);
-// The tables of the connection's source, in place of the combo's entries.
-void FillTableChoice(CComboBox& tables, const CString& connection);
 
-// "Select * from [table]".
+// The name in brackets, a "]" in it doubled: "a]b" gives "[a]]b]".
+CString BracketedName(const CString& name);
+// "Select * from [table]", the table's name bracketed.
 CString StatementForTable(const CString& table);
 // The Data Source of a connection string without its quotes; empty when it names none.
 CString DataSourceOf(const CString& connection);
 // The connection strings for an Access file and an Excel workbook.
 CString AccessConnection(const CString& path);
 CString ExcelConnection(const CString& path);
-
-// The core's (host) form of a path the Windows side gave, and back.
-CString HostPath(const CString& windows_path);
-CString WindowsPath(const CString& host_path);
 
 // A file-open dialog (read-only box hidden) with the title and filter; true with the chosen path (host form) when
 // the user chose a file.

@@ -1,6 +1,7 @@
 #include "torvane/dialogs/lists/manual_list_dialog.h"
 
 #include "platform/ui/common_dialogs.h"
+#include "platform/win32/host_paths.h"
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/message_map.h"
 #include "platform/ui/win_app.h"
@@ -19,13 +20,23 @@ namespace {
 constexpr const char* kSection = "DlgManualList";
 constexpr int kAnsiText = 0;
 
+bool ChooseOutputFile(CWnd* parent, const CString& current, CString& chosen) {
+  const CString proposed(platform::win32::ToWindowsPath(current.ToUtf8()));
+  CFileDialog dialog(FALSE, L"*.txt", proposed, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                     L"Text Files (*.txt)|*.txt|All files (*.*)|*.*||", parent);
+  dialog.m_ofn.lpstrTitle = L"Select Output File";
+  if (dialog.DoModal() != IDOK) return false;
+  chosen = CString::FromUtf8(platform::win32::ToHostPath(dialog.GetPathName()));
+  return true;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgManualList, CDialog)
   ON_BN_CLICKED(IDC_LIST_BROWSE, OnChooseOutput)
 END_MESSAGE_MAP()
 
-CDlgManualList::CDlgManualList(CWnd* parent) : CDialog(IDD_MANUAL_LIST, parent) {}
+CDlgManualList::CDlgManualList(CWnd* parent) : CDialog(IDD_MANUAL_LIST, parent), m_chooseOutput(ChooseOutputFile) {}
 
 void CDlgManualList::DoDataExchange(CDataExchange* dx) {
   DDX_Control(dx, IDC_LIST_HEADER_BAR, m_ctrlHeaderBar);
@@ -66,11 +77,10 @@ BOOL CDlgManualList::OnInitDialog() {
 
 void CDlgManualList::OnChooseOutput() {
   if (!UpdateData(TRUE)) return;
-  CFileDialog dialog(FALSE, L"*.txt", WindowsPath(m_strOutputPath), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                     L"Text Files (*.txt)|*.txt|All files (*.*)|*.*||", this);
-  dialog.m_ofn.lpstrTitle = L"Select Output File";
-  if (dialog.DoModal() != IDOK) return;
-  m_strOutputPath = HostPath(dialog.GetPathName());
+  CString chosen;
+  if (!m_chooseOutput(this, m_strOutputPath, chosen)) return;
+  m_strOutputPath = chosen;
+  m_strReplaceAgreed = m_strOutputPath;
   UpdateData(FALSE);
 }
 
@@ -86,9 +96,24 @@ void CDlgManualList::OnOK() {
     GotoDlgCtrl(GetDlgItem(IDC_LIST_MANUAL_TEXT));
     return;
   }
-  m_strText += L"\r\n";
-  const std::string path = m_strOutputPath.ToUtf8();
+  // A typed "Z:\..." path is written where the system's drive letter points; one on no drive the system knows is
+  // asked for again rather than written somewhere else.
+  const std::string path = platform::win32::ToHostPath(m_strOutputPath);
+  if (path.empty()) {
+    GotoDlgCtrl(GetDlgItem(IDC_LIST_OUTPUT_PATH));
+    return;
+  }
+  m_strOutputPath = CString::FromUtf8(path);
   const bool existed = torvane::FileExists(path);
+  // Browse asked about the file it chose; a typed or changed path is asked about here.
+  const CString question =
+      CString::Formatted(L"%s already exists.\r\nDo you want to replace it?", m_strOutputPath.GetString());
+  if (existed && m_strOutputPath != m_strReplaceAgreed && AfxMessageBox(question, MB_YESNO | MB_ICONWARNING) != IDYES) {
+    UpdateData(FALSE);
+    GotoDlgCtrl(GetDlgItem(IDC_LIST_OUTPUT_PATH));
+    return;
+  }
+  m_strText += L"\r\n";
   // A list that was not written must not let the wizard go on as if it had been.
   if (!velnor::WriteTextFile(kAnsiText, false, path, m_strText.ToUtf8())) {
     AfxMessageBox(CString::Formatted(L"The list cannot be written to %s.", m_strOutputPath), MB_OK | MB_ICONWARNING);

@@ -8,6 +8,8 @@
 #include "torvane/controls/pp_html_static.h"
 #include "torvane/controls/vista_bar.h"
 
+#include <functional>
+
 class CDlgManualList : public CDialog {
  public:
   explicit CDlgManualList(CWnd* parent = nullptr);
@@ -16,6 +18,10 @@ class CDlgManualList : public CDialog {
   CString m_strText;
   // After IDOK: the file did not exist before Save, so a cancelled wizard may remove it again.
   bool m_bCreatedFile = false;
+
+  // "..." asks for the file to write, starting from the current path: true with the chosen path (host form) when the
+  // user chose one, having agreed to replace it when it exists. Tests put the user's answer in its place.
+  std::function<bool(CWnd* parent, const CString& current, CString& chosen)> m_chooseOutput;
 
   // "test%.3d.txt" in misc with the first number from 1 to 999 whose file does not exist (999 when all do).
   static CString ProposedPath();
@@ -31,4 +37,6 @@ class CDlgManualList : public CDialog {
   CVistaBar m_ctrlHeaderBar;
   CPPHtmlStatic m_ctrlSample;
   CExtFooButton m_btnChoose;
+  // The existing file Browse chose, whose replacement the file dialog had the user confirm.
+  CString m_strReplaceAgreed;
 };

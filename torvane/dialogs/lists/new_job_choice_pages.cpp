@@ -6,10 +6,12 @@
 #include "torvane/core/store/account_file.h"
 #include "torvane/core/store/recipients_list_file.h"
 #include "torvane/core/text/address.h"
+#include "torvane/core/text/web_text.h"
 #include "torvane/dialogs/lists/list_source_fields.h"
 #include "torvane/dialogs/lists/new_job_wizard.h"
 #include "torvane/resource/list_dialogs.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,11 +20,8 @@ namespace {
 constexpr int kCreateNew = 0;
 constexpr int kOpenManager = 2;
 
-CString Escaped(CString text) {
-  text.Replace(L"<", L"&lt;");
-  text.Replace(L">", L"&gt;");
-  return text;
-}
+// A stored value (a name, an address, a path, a statement) as text inside the summary's HTML, never as markup.
+CString AsHtmlText(const std::string& value) { return CString::FromUtf8(torvane::EscapeHtml(value)); }
 
 }  // namespace
 
@@ -62,6 +61,8 @@ void CNewJobChoicePage::FillChoice(int number) {
   }
   m_comboChoice.SetItemData(m_comboChoice.AddString(CreateEntry()), kCreateNew);
   UpdateData(FALSE);
+  m_nShownNo = number;
+  if (!LearnSummary(number)) return;
   const CString section = CString::FromUtf8(LanguageSection());
   const CString summary = m_ctrlSummary.LoadIniText(section, CString::FromUtf8(torvane::LanguageFilePath()), FALSE);
   m_ctrlSummary.SetWindowText(Summary(number, summary));
@@ -133,10 +134,10 @@ CString CDlgNewJobMailing::Summary(int number, CString summary) const {
   const bool loaded = torvane::LoadAccount(number, &account) != 0;
   const bool relay = account.Method == torvane::kSendThroughRelay;
   const CString method = relay ? L"SMTP Send (via a SMTP server)" : L"Direct Send (from this computer)";
-  const CString via = relay ? CString::Formatted(L"%s (%s)", CString::FromUtf8(account.SmtpServer),
-                                                 CString::FromUtf8(account.SmtpMailbox))
+  const CString via = relay ? CString::Formatted(L"%s (%s)", AsHtmlText(account.SmtpServer),
+                                                 AsHtmlText(account.SmtpMailbox))
                             : CString(L"N/A");
-  const CString sender = Escaped(CString::FromUtf8(torvane::FormatNamedAddress(account.SenderName, account.EmailAddress)));
+  const CString sender = AsHtmlText(torvane::FormatNamedAddress(account.SenderName, account.EmailAddress));
   summary.Replace(L"(#Method#)", loaded ? method : CString(L"?"));
   summary.Replace(L"(#Sender#)", loaded ? sender : CString(L"?"));
   summary.Replace(L"(#Via#)", via);
@@ -162,29 +163,72 @@ std::vector<std::pair<int, CString>> CDlgNewJobRcptlist::StoredObjects() const {
 
 bool CDlgNewJobRcptlist::Exists(int number) const { return torvane::LoadRecipientsList(number) != 0; }
 
+constexpr UINT kCountShownMessage = WM_APP + 0x142;
+
+BEGIN_MESSAGE_MAP(CDlgNewJobRcptlist, CNewJobChoicePage)
+  ON_WM_SETCURSOR()
+  ON_MESSAGE(kCountShownMessage, OnCountShown)
+END_MESSAGE_MAP()
+
+bool CDlgNewJobRcptlist::LearnSummary(int number) {
+  m_nTotal = -1;
+  // A refill while a count runs shows its list without the total: one count at a time.
+  if (m_counting.IsRunning()) return true;
+  m_bCountPending = false;
+  // A page still being made is counted once it is in place; "?" until then.
+  if (m_bMaking || !IsWindowVisible()) {
+    m_bCountPending = true;
+    PostMessage(kCountShownMessage, static_cast<WPARAM>(number));
+    return true;
+  }
+  auto total = std::make_shared<int>(0);
+  const HWND window = m_hWnd;
+  const bool counted = m_counting.Run([number, total] {
+    torvane::RecipientsListRecord list;
+    if (torvane::LoadRecipientsList(number, &list) && torvane::OpenRecipientSource(list)) *total = list.total;
+    torvane::CloseRecipientSource(list);
+  });
+  if (!::IsWindow(window) || m_hWnd != window || m_nShownNo != number) return false;
+  if (counted) m_nTotal = *total;
+  return true;
+}
+
+BOOL CDlgNewJobRcptlist::OnInitDialog() {
+  m_bMaking = true;
+  const BOOL result = CNewJobChoicePage::OnInitDialog();
+  m_bMaking = false;
+  return result;
+}
+
+LRESULT CDlgNewJobRcptlist::OnCountShown(WPARAM number, LPARAM) {
+  if (!m_bCountPending) return 0;
+  m_bCountPending = false;
+  if (static_cast<int>(number) == m_nShownNo && IsWindowVisible()) FillChoice(m_nShownNo);
+  return 0;
+}
+
+BOOL CDlgNewJobRcptlist::OnSetCursor(CWnd* window, UINT hit, UINT message) {
+  return SetWaitCursorWhileRunning(m_counting) ? TRUE : CNewJobChoicePage::OnSetCursor(window, hit, message);
+}
+
 CString CDlgNewJobRcptlist::Summary(int number, CString summary) const {
   torvane::RecipientsListRecord list;
   const bool loaded = torvane::LoadRecipientsList(number, &list) != 0;
-  int total = 0;
-  if (loaded) {
-    if (torvane::OpenRecipientSource(list)) total = list.total;
-    torvane::CloseRecipientSource(list);
-  }
-  const CString file = CString::FromUtf8(torvane::FileNamePart(list.TargetFile));
+  const CString file = AsHtmlText(torvane::FileNamePart(list.TargetFile));
   CString type = L"?";
   switch (list.RcptlistType) {
     case torvane::kListTextFile: type = CString::Formatted(L"Text File (%s)", file); break;
     case torvane::kListAccess: type = CString::Formatted(L"Access (%s)", file); break;
     case torvane::kListExcel: type = CString::Formatted(L"Excel (%s)", file); break;
     case torvane::kListDatabase:
-      type = list.IsSQL ? CString::Formatted(L"Database (SQL=%s)", CString::FromUtf8(list.SQL))
-                        : CString::Formatted(L"Database (Table=%s)", CString::FromUtf8(list.Table));
+      type = list.IsSQL ? CString::Formatted(L"Database (SQL=%s)", AsHtmlText(list.SQL))
+                        : CString::Formatted(L"Database (Table=%s)", AsHtmlText(list.Table));
       break;
     default: break;
   }
   summary.Replace(L"(#Type#)", loaded ? type : CString(L"?"));
-  summary.Replace(L"(#Description#)", loaded ? CString::FromUtf8(list.Description) : CString(L"?"));
-  summary.Replace(L"(#Total#)", CString::Formatted(L"%d", total));
+  summary.Replace(L"(#Description#)", loaded ? AsHtmlText(list.Description) : CString(L"?"));
+  summary.Replace(L"(#Total#)", m_nTotal >= 0 ? CString::Formatted(L"%d", m_nTotal) : CString(L"?"));
   return summary;
 }
 

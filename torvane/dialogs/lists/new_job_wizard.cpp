@@ -131,10 +131,7 @@ bool CDlgNewJobJobset::CheckNewJobName() {
     m_editName.Flash();
     return false;
   }
-  std::vector<torvane::JobRecord> jobs;
-  torvane::ListJobs(&jobs);
-  for (const torvane::JobRecord& job : jobs) {
-    if (!SameText(CString::FromUtf8(job.JobName), m_strJobName)) continue;
+  if (torvane::NameInUse(torvane::kDefaultNameJob, m_strJobName.ToUtf8(), 0)) {
     wizard_.SetActivePage(this);
     m_editName.Flash();
     AfxMessageBox(L"The new job name is already existed!", MB_OK | MB_ICONINFORMATION);
@@ -183,6 +180,7 @@ CString CDlgNewJob::JobName() const {
 }
 
 bool CDlgNewJob::FinishWizard() {
+  if (m_pageRcptlist.IsCounting()) return false;
   if (m_pageBegin.m_hWnd && !m_pageBegin.UpdateData(TRUE)) return false;
   return m_pageJobset.CheckNewJobName() && m_pageMailing.CheckChoice() && m_pageRcptlist.CheckChoice();
 }

@@ -7,6 +7,7 @@
 #include "torvane/controls/edit_prompt.h"
 #include "torvane/controls/foo_button.h"
 #include "torvane/controls/pp_html_static.h"
+#include "torvane/dialogs/background_call.h"
 #include "torvane/dialogs/wizard_frame.h"
 
 #include <functional>
@@ -89,12 +90,16 @@ class CNewJobChoicePage : public CWizardPage {
   virtual bool Exists(int number) const = 0;
   virtual const WCHAR* CreateEntry() const = 0;
   virtual CString Summary(int number, CString summary) const = 0;
+  // What the summary needs that takes long to learn, learnt before it is shown; false when the summary of that
+  // number is no longer wanted (the window went away, or another choice was shown meanwhile).
+  virtual bool LearnSummary(int /*number*/) { return true; }
   virtual const WCHAR* NewVerb() const = 0;
   virtual const WCHAR* ManagerVerb() const = 0;
   virtual int CreateObject() = 0;
   virtual void ManageObjects() = 0;
 
   CDlgNewJob& wizard_;
+  int m_nShownNo = 0;  // the object whose summary the last refill asked for
 
  private:
   int choice_id_;
@@ -118,19 +123,41 @@ class CDlgNewJobMailing : public CNewJobChoicePage {
   void ManageObjects() override;
 };
 
+// The list's total is counted on a thread of its own, since its source may be a slow or dead server: the page
+// answers meanwhile with the wait cursor, Escape gives the count up (the total then shows "?").
 class CDlgNewJobRcptlist : public CNewJobChoicePage {
  public:
   explicit CDlgNewJobRcptlist(CDlgNewJob& wizard);
+  // A count runs, or one is posted for when the page is in place.
+  bool IsCounting() const { return m_bCountPending || m_counting.IsRunning(); }
+  // True when a count was running and is given up.
+  bool GiveUpCounting() {
+    m_bCountPending = false;
+    return CancelWhileRunning(m_counting);
+  }
 
  protected:
   std::vector<std::pair<int, CString>> StoredObjects() const override;
   bool Exists(int number) const override;
   const WCHAR* CreateEntry() const override { return L"<Create New Recipients List...>"; }
   CString Summary(int number, CString summary) const override;
+  bool LearnSummary(int number) override;
+  BOOL OnInitDialog() override;
+  BOOL OnQueryCancel() override { return GiveUpCounting() ? FALSE : TRUE; }
+  BOOL OnSetCursor(CWnd* window, UINT hit, UINT message);
+  // Counts the shown list once the page is in place (posted while it is being made).
+  LRESULT OnCountShown(WPARAM number, LPARAM);
+  DECLARE_MESSAGE_MAP()
   const WCHAR* NewVerb() const override { return L"RcptlistNew"; }
   const WCHAR* ManagerVerb() const override { return L"RcptlistManager"; }
   int CreateObject() override;
   void ManageObjects() override;
+
+ private:
+  BackgroundCall m_counting;
+  int m_nTotal = -1;      // the shown list's total; -1 when it was not counted
+  bool m_bMaking = false;
+  bool m_bCountPending = false;  // inside OnInitDialog: the sheet is still putting the page in place
 };
 
 class CDlgNewJob : public CWizardSheet {
@@ -158,6 +185,11 @@ class CDlgNewJob : public CWizardSheet {
  protected:
   BOOL OnInitDialog() override;
   bool FinishWizard() override;
+  // Cancel or Escape while the list page counts (even while it is being shown) gives the count up, not the wizard.
+  BOOL OnCommand(WPARAM wparam, LPARAM lparam) override {
+    if (LOWORD(wparam) == IDCANCEL && m_pageRcptlist.GiveUpCounting()) return TRUE;
+    return CWizardSheet::OnCommand(wparam, lparam);
+  }
 };
 
 // The New Job command's whole work: runs the wizard modally and, after Finish, stores the job it describes (a copy of

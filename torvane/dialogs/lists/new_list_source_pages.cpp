@@ -9,8 +9,17 @@
 #include <string>
 #include <vector>
 
+BEGIN_MESSAGE_MAP(CNewListSourcePage, CWizardPage)
+  ON_WM_SETCURSOR()
+  ON_MESSAGE(kReadListSourceMessage, OnReadSourceMessage)
+END_MESSAGE_MAP()
+
 CNewListSourcePage::CNewListSourcePage(UINT template_id, std::string section, CDlgNewList& wizard)
     : CWizardPage(template_id, std::move(section), WizardPlace::kLast), wizard_(wizard) {}
+
+BOOL CNewListSourcePage::OnSetCursor(CWnd* window, UINT hit, UINT message) {
+  return SourcePanel().TakeSetCursor() ? TRUE : CWizardPage::OnSetCursor(window, hit, message);
+}
 
 void CNewListSourcePage::DoDataExchange(CDataExchange* dx) {
   DDX_Control(dx, IDC_LIST_ADDRESS_FIELD, m_comboAddressField);
@@ -26,15 +35,6 @@ void CNewListSourcePage::SetUpPage() {
   SetUpOpenFileButton(m_btnOpenTarget);
 }
 
-void CNewListSourcePage::ClearPreview() { ClearDataPreview({m_listPreview, m_comboAddressField, m_comboNameField}); }
-
-void CNewListSourcePage::RefreshPreview() {
-  torvane::RecipientsListRecord record;
-  DescribeSource(record);
-  record.FieldEmail = m_strAddressField.ToUtf8();
-  record.FieldName = m_strNameField.ToUtf8();
-  RefreshDataPreview(record, {m_listPreview, m_comboAddressField, m_comboNameField}, m_strAddressField, m_strNameField);
-}
 
 BEGIN_MESSAGE_MAP(CDlgNewListDatabase, CNewListSourcePage)
   ON_BN_CLICKED(IDC_LIST_CONFIG, EditDataLink)
@@ -45,7 +45,10 @@ BEGIN_MESSAGE_MAP(CDlgNewListDatabase, CNewListSourcePage)
 END_MESSAGE_MAP()
 
 CDlgNewListDatabase::CDlgNewListDatabase(CDlgNewList& wizard)
-    : CNewListSourcePage(IDD_NEW_LIST_DATABASE, "DlgNewListDatabase", wizard) {}
+    : CNewListSourcePage(IDD_NEW_LIST_DATABASE, "DlgNewListDatabase", wizard),
+      m_source(PanelParts(), [this](torvane::RecipientsListRecord& record) { DescribeSource(record); },
+               {m_strConnection, m_bUseStatement, m_strTable, m_strStatement, m_editConnection, m_editStatement,
+                m_comboTable}) {}
 
 void CDlgNewListDatabase::DoDataExchange(CDataExchange* dx) {
   CNewListSourcePage::DoDataExchange(dx);
@@ -64,25 +67,25 @@ BOOL CDlgNewListDatabase::OnInitDialog() {
   return TRUE;
 }
 
-void CDlgNewListDatabase::RefillTables() { FillTableChoice(m_comboTable, m_strConnection); }
-
-void CDlgNewListDatabase::EnableSourceControls() {
-  m_editStatement.EnableWindow(m_bUseStatement ? TRUE : FALSE);
-  m_comboTable.EnableWindow(m_bUseStatement ? FALSE : TRUE);
-}
-
 BOOL CDlgNewListDatabase::OnSetActive() {
   if (CPropertySheet* sheet = GetParentSheet()) sheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_FINISH);
   UpdateData(FALSE);
   const bool any_database = wizard_.m_pageCreate.m_nSourceKind == CDlgNewListCreate::kDatabase;
   m_btnOpenTarget.ShowWindow(any_database ? SW_HIDE : SW_SHOW);
   m_editConnection.SendMessage(EM_SETREADONLY, any_database ? FALSE : TRUE);
-  RefillTables();
-  UpdateData(FALSE);  // the table again, now that the combo holds the source's tables
-  EnableSourceControls();
-  ClearPreview();
-  if (PreviewWanted()) RefreshPreview();
+  m_source.EnableSourceControls();
+  m_source.ClearPreview();
+  ReadSourceWhenShown();
   return CPropertyPage::OnSetActive();
+}
+
+// The page answers while the source is read; a read given up leaves the tables and the preview empty.
+LRESULT CDlgNewListDatabase::OnReadSource(WPARAM, LPARAM) {
+  if (m_source.RefillTables()) {
+    UpdateData(FALSE);  // the table again, now that the combo holds the source's tables
+    m_source.OnDataPreview();
+  }
+  return 0;
 }
 
 void CDlgNewListDatabase::DescribeSource(torvane::RecipientsListRecord& record) const {
@@ -91,49 +94,13 @@ void CDlgNewListDatabase::DescribeSource(torvane::RecipientsListRecord& record) 
 }
 
 void CDlgNewListDatabase::EditDataLink() {
-  if (!UpdateData(TRUE)) return;
-  const CString chosen = wizard_.m_promptConnection(this, m_strConnection);
-  if (chosen.IsEmpty() || SameText(chosen, m_strConnection)) return;
-  const CString data_source = DataSourceOf(chosen);
-  if (!data_source.IsEmpty()) wizard_.m_pageCreate.m_strTargetFile = data_source;
-  m_strConnection = chosen;
-  m_bUseStatement = 0;
-  m_strStatement = L"Select * from [Table]";
-  m_strTable.Empty();
-  m_strAddressField.Empty();
-  m_strNameField.Empty();
-  UpdateData(FALSE);
-  EnableSourceControls();
-  RefillTables();
-  ClearPreview();
-}
-
-void CDlgNewListDatabase::OnTableChosen() {
-  if (!UpdateData(TRUE)) return;
-  m_strStatement = StatementForTable(m_strTable);
-  UpdateData(FALSE);
-  ClearPreview();
-  if (PreviewWanted()) RefreshPreview();
-  UpdateData(FALSE);
-}
-
-void CDlgNewListDatabase::OnUseStatement() {
-  if (!UpdateData(TRUE)) return;
-  EnableSourceControls();
-  ClearPreview();
-}
-
-void CDlgNewListDatabase::OnDataPreview() {
-  if (!UpdateData(TRUE)) return;
-  ClearPreview();
-  if (PreviewWanted()) RefreshPreview();
-  UpdateData(FALSE);
+  m_source.EditDataLink(wizard_.m_promptConnection, wizard_.m_pageCreate.m_strTargetFile, true);
 }
 
 void CDlgNewListDatabase::OnOpenTarget() { OpenSourceFile(this, wizard_.m_pageCreate.m_strTargetFile); }
 
 bool CDlgNewListDatabase::CheckForFinish() {
-  if (!UpdateData(TRUE)) return false;
+  if (IsReadingSource() || !UpdateData(TRUE)) return false;
   // The failing field is on this page: it is shown before it is pointed at.
   auto point_at = [this](CWnd& field, bool flash) {
     wizard_.SetActivePage(this);
@@ -162,7 +129,9 @@ BEGIN_MESSAGE_MAP(CDlgNewListTextFile, CNewListSourcePage)
 END_MESSAGE_MAP()
 
 CDlgNewListTextFile::CDlgNewListTextFile(CDlgNewList& wizard)
-    : CNewListSourcePage(IDD_NEW_LIST_TEXTFILE, "DlgNewListTextFile", wizard) {}
+    : CNewListSourcePage(IDD_NEW_LIST_TEXTFILE, "DlgNewListTextFile", wizard),
+      m_source(PanelParts(), [this](torvane::RecipientsListRecord& record) { DescribeSource(record); },
+               m_strTargetFile) {}
 
 void CDlgNewListTextFile::DoDataExchange(CDataExchange* dx) {
   CNewListSourcePage::DoDataExchange(dx);
@@ -185,7 +154,8 @@ BOOL CDlgNewListTextFile::OnSetActive() {
   if (CPropertySheet* sheet = GetParentSheet()) sheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_FINISH);
   m_strTargetFile = wizard_.m_pageCreate.m_strTargetFile;
   UpdateData(FALSE);
-  RefreshPreview();
+  m_source.ClearPreview();
+  ReadSourceWhenShown();
   return CPropertyPage::OnSetActive();
 }
 
@@ -195,28 +165,12 @@ void CDlgNewListTextFile::DescribeSource(torvane::RecipientsListRecord& record) 
   DescribeTextSource(record, m_strTargetFile, m_strDelimiter, m_bHasHeader);
 }
 
-void CDlgNewListTextFile::OnBrowse() {
-  if (!UpdateData(TRUE)) return;
-  CString path;
-  if (!wizard_.m_chooseFile(this, L"Select Text File", kTextFileFilter, path) || SameText(path, m_strTargetFile)) {
-    return;
-  }
-  m_strTargetFile = path;
-  UpdateData(FALSE);
-  RefreshPreview();
-  UpdateData(FALSE);
-}
-
-void CDlgNewListTextFile::OnSourceSettingChanged() {
-  if (!UpdateData(TRUE)) return;
-  RefreshPreview();
-  UpdateData(FALSE);
-}
+void CDlgNewListTextFile::OnBrowse() { m_source.OnBrowse(wizard_.m_chooseFile); }
 
 void CDlgNewListTextFile::OnOpenTarget() { OpenSourceFile(this, m_strTargetFile); }
 
 bool CDlgNewListTextFile::CheckForFinish() {
-  if (!UpdateData(TRUE)) return false;
+  if (IsReadingSource() || !UpdateData(TRUE)) return false;
   m_strTargetFile.Trim();
   const bool file_found = !m_strTargetFile.IsEmpty() && torvane::FileExists(m_strTargetFile.ToUtf8());
   if (file_found && m_comboAddressField.GetCurSel() >= 0) return true;

@@ -44,10 +44,7 @@ LRESULT CDlgNewListCreate::ChooseListSource() {
     m_editName.Flash();
     return -1;
   }
-  std::vector<torvane::RecipientsListRecord> lists;
-  torvane::ListRecipientsLists(&lists);
-  for (const auto& list : lists) {
-    if (!SameText(CString::FromUtf8(list.RcptlistName), m_strListName)) continue;
+  if (torvane::NameInUse(torvane::kDefaultNameRecipientsList, m_strListName.ToUtf8(), 0)) {
     AfxMessageBox(L"This Recipients List Name is already existed!", MB_OK | MB_ICONINFORMATION);
     m_editName.Flash();
     return -1;
@@ -129,7 +126,7 @@ bool CDlgNewList::FinishWizard() {
   list.IsSQL = m_pageDatabase.m_bUseStatement;
   list.Table = m_pageDatabase.m_strTable.ToUtf8();
   list.SQL = list.IsSQL ? m_pageDatabase.m_strStatement.ToUtf8()
-                        : CString::Formatted(L"select * from [%s]", m_pageDatabase.m_strTable).ToUtf8();
+                        : (L"select * from " + BracketedName(m_pageDatabase.m_strTable)).ToUtf8();
   if (kind == CDlgNewListCreate::kText) {
     list.TargetFile = m_pageTextFile.m_strTargetFile.ToUtf8();
     list.FieldName = m_pageTextFile.m_strNameField.ToUtf8();

@@ -8,6 +8,7 @@
 #include "torvane/controls/foo_button.h"
 #include "torvane/controls/sort_list_ctrl.h"
 #include "torvane/core/store/recipients_list_file.h"
+#include "torvane/dialogs/lists/list_source_panel.h"
 #include "torvane/dialogs/wizard_frame.h"
 
 #include <functional>
@@ -41,21 +42,37 @@ class CDlgNewListCreate : public CWizardPage {
   CXEditPrompt m_editDescription;
 };
 
-// What the two source pages share: the address and name fields and the preview.
+// What the two source pages share: the address and name fields, the preview and the reads of the source.
 class CNewListSourcePage : public CWizardPage {
  public:
   CString m_strAddressField;
   CString m_strNameField;
   CSortListCtrl& PreviewList() { return m_listPreview; }
+  // A read runs, or one is posted for when the page is in place.
+  bool IsReadingSource() { return SourcePanel().IsReadingOrPosted(); }
+  // True when a read was running and is given up.
+  bool GiveUpReading() { return SourcePanel().TakeCancel(); }
 
  protected:
   CNewListSourcePage(UINT template_id, std::string section, CDlgNewList& wizard);
   void DoDataExchange(CDataExchange* dx) override;
   void SetUpPage();
   virtual void DescribeSource(torvane::RecipientsListRecord& record) const = 0;
-  void ClearPreview();
-  // Clears and fills the preview; the fields become what it could select.
-  void RefreshPreview();
+  virtual SourcePreviewPanel& SourcePanel() = 0;
+  SourcePreviewPanel::Parts PanelParts() {
+    return {*this, {m_listPreview, m_comboAddressField, m_comboNameField}, m_strAddressField, m_strNameField};
+  }
+  // Escape or Cancel while a read runs gives the read up, not the wizard.
+  BOOL OnQueryCancel() override { return SourcePanel().TakeCancel() ? FALSE : TRUE; }
+  BOOL OnSetCursor(CWnd* window, UINT hit, UINT message);
+  // Reads the source once the page is shown (posted by its activation): the wait happens on a page in place.
+  virtual LRESULT OnReadSource(WPARAM, LPARAM) = 0;
+  void ReadSourceWhenShown() { SourcePanel().PostRead(); }
+  LRESULT OnReadSourceMessage(WPARAM, LPARAM) {
+    SourcePanel().TakePostedRead();
+    return OnReadSource(0, 0);
+  }
+  DECLARE_MESSAGE_MAP()
 
   CDlgNewList& wizard_;
   CComboBox m_comboAddressField;
@@ -83,20 +100,19 @@ class CDlgNewListDatabase : public CNewListSourcePage {
   BOOL OnSetActive() override;
   void DoDataExchange(CDataExchange* dx) override;
   void DescribeSource(torvane::RecipientsListRecord& record) const override;
-  void OnTableChosen();
-  void OnUseStatement();
-  void OnDataPreview();
+  SourcePreviewPanel& SourcePanel() override { return m_source; }
+  LRESULT OnReadSource(WPARAM, LPARAM) override;
+  void OnTableChosen() { m_source.OnTableChosen(); }
+  void OnUseStatement() { m_source.OnUseStatement(true); }
+  void OnDataPreview() { m_source.OnDataPreview(); }
   void OnOpenTarget();
   DECLARE_MESSAGE_MAP()
 
  private:
-  bool PreviewWanted() const { return m_bUseStatement || !m_strTable.IsEmpty(); }
-  void RefillTables();
-  void EnableSourceControls();
-
   CXEditPrompt m_editConnection;
   CXEditPrompt m_editStatement;
   CComboBox m_comboTable;
+  DatabaseSourcePanel m_source;
 };
 
 class CDlgNewListTextFile : public CNewListSourcePage {
@@ -115,14 +131,20 @@ class CDlgNewListTextFile : public CNewListSourcePage {
   BOOL OnSetActive() override;
   void DoDataExchange(CDataExchange* dx) override;
   void DescribeSource(torvane::RecipientsListRecord& record) const override;
+  SourcePreviewPanel& SourcePanel() override { return m_source; }
+  LRESULT OnReadSource(WPARAM, LPARAM) override {
+    m_source.OnSourceSettingChanged();
+    return 0;
+  }
   LRESULT OnWizardBack() override;
   void OnBrowse();
-  void OnSourceSettingChanged();
+  void OnSourceSettingChanged() { m_source.OnSourceSettingChanged(); }
   void OnOpenTarget();
   DECLARE_MESSAGE_MAP()
 
  private:
   CComboBox m_comboDelimiter;
+  TextSourcePanel m_source;
 };
 
 class CDlgNewList : public CWizardSheet {
@@ -143,9 +165,17 @@ class CDlgNewList : public CWizardSheet {
   std::vector<std::string> m_createdFiles;
 
   INT_PTR DoModal() override;
+  // A source page reads its source on a thread of its own.
+  bool IsReadingSource() { return m_pageDatabase.IsReadingSource() || m_pageTextFile.IsReadingSource(); }
 
  protected:
   bool FinishWizard() override;
+  // Cancel or Escape while a page reads its source (even while the page is being shown) gives the read up, not the
+  // wizard.
+  BOOL OnCommand(WPARAM wparam, LPARAM lparam) override {
+    if (LOWORD(wparam) == IDCANCEL && (m_pageDatabase.GiveUpReading() || m_pageTextFile.GiveUpReading())) return TRUE;
+    return CWizardSheet::OnCommand(wparam, lparam);
+  }
 };
 
 // Runs the wizard; the new list's number, 0 when it was cancelled.

@@ -4,16 +4,15 @@
 #include "platform/ui/message_map.h"
 #include "platform/ui/win_app.h"
 #include "torvane/core/program/localisation.h"
-#include "torvane/core/store/data_folder.h"
 #include "torvane/core/store/recipients_list_file.h"
 #include "torvane/dialogs/lists/database_list_editor.h"
 #include "torvane/dialogs/lists/new_list_wizard.h"
 #include "torvane/dialogs/lists/text_list_editor.h"
 #include "torvane/dialogs/running_job_use.h"
+#include "torvane/dialogs/store_files.h"
 #include "torvane/main/window_text.h"
 #include "torvane/resource/list_dialogs.h"
 
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -144,25 +143,18 @@ void CDlgRecipientsList::OnDelete() {
   std::vector<int> rows;
   if (m_listRows.GetSelectedItems(rows) == 0) return;
   // A running job whose list went away would lose its workers and stay "sending" for ever.
-  for (int row : rows) {
-    const int list_no = static_cast<int>(m_listRows.GetRowUserData(row));
-    const RunningJobUse use =
-        RunningJobUsing([list_no](const torvane::JobRecord& job) { return job.RcptlistNo == list_no; });
-    if (!use.job_no) continue;
-    AfxMessageBox(CString::Formatted(L"The recipients list \"%s\" is used by the running job \"%s\".\r\n"
-                                     L"Pause that job before deleting the list.",
-                                     m_listRows.GetItemText(row, 0), CString::FromUtf8(use.job_name)),
-                  MB_OK | MB_ICONINFORMATION);
-    return;
-  }
+  const auto reads = [](const torvane::JobRecord& job, int list_no) { return job.RcptlistNo == list_no; };
+  if (RefuseWhileRunningJobUses(m_listRows, rows, L"recipients list", reads)) return;
   CString question = CString::Formatted(L"Are you sure to delete selected %d recipients list(s)?",
                                         static_cast<int>(rows.size()));
   for (int row : rows) question += L"\r\n" + m_listRows.GetItemText(row, 0);
   if (::MessageBoxW(m_hWnd, question, AfxGetAppName(), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-  for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
-    const int list_no = static_cast<int>(m_listRows.GetRowUserData(*row));
-    UpdateListRow(list_no, kRemoveRow);
-    std::remove(torvane::DataFilePath("", ".lst", list_no, torvane::kJobsFolder).c_str());
+  if (RefuseWhileRunningJobUses(m_listRows, rows, L"recipients list", reads)) return;
+  const CString kept = DeleteRowObjects(m_listRows, rows, torvane::DeleteRecipientsList,
+                                        [this](int list_no) { UpdateListRow(list_no, kRemoveRow); });
+  if (!kept.IsEmpty()) {
+    ::MessageBoxW(m_hWnd, L"These recipients lists could not be deleted:" + kept, AfxGetAppName(),
+                  MB_OK | MB_ICONERROR);
   }
 }
 

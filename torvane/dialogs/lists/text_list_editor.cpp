@@ -9,10 +9,13 @@ BEGIN_MESSAGE_MAP(CDlgRecipientsListTextFile, CRecipientsListEditor)
   ON_BN_CLICKED(IDC_LIST_BROWSE, OnBrowse)
   ON_CBN_SELCHANGE(IDC_LIST_DELIMITER, OnSourceSettingChanged)
   ON_BN_CLICKED(IDC_LIST_HAS_HEADER, OnSourceSettingChanged)
+  ON_BN_CLICKED(IDC_LIST_DATA_PREVIEW, OnSourceSettingChanged)
 END_MESSAGE_MAP()
 
 CDlgRecipientsListTextFile::CDlgRecipientsListTextFile(CWnd* parent)
-    : CRecipientsListEditor(IDD_RECIPIENTS_LIST_TEXTFILE, "DlgRecipientsListTextFile", parent) {}
+    : CRecipientsListEditor(IDD_RECIPIENTS_LIST_TEXTFILE, "DlgRecipientsListTextFile", parent),
+      m_source(PanelParts(), [this](torvane::RecipientsListRecord& record) { DescribeSource(record); },
+               m_strTargetFile) {}
 
 void CDlgRecipientsListTextFile::DoDataExchange(CDataExchange* dx) {
   CRecipientsListEditor::DoDataExchange(dx);
@@ -33,8 +36,8 @@ BOOL CDlgRecipientsListTextFile::OnInitDialog() {
     m_bHasHeader = list.HasHeader;
   }
   UpdateData(FALSE);
-  RefreshPreview();
-  UpdateData(FALSE);
+  // The file may sit on a share out of reach: it is read once the editor is shown and can be given up.
+  ReadSourceWhenShown();
   return TRUE;
 }
 
@@ -42,24 +45,8 @@ void CDlgRecipientsListTextFile::DescribeSource(torvane::RecipientsListRecord& r
   DescribeTextSource(record, m_strTargetFile, m_strDelimiter, m_bHasHeader);
 }
 
-void CDlgRecipientsListTextFile::OnBrowse() {
-  if (!UpdateData(TRUE)) return;
-  CString path;
-  if (!ChooseSourceFile(this, L"Select Text File", kTextFileFilter, path) || SameText(path, m_strTargetFile)) return;
-  m_strTargetFile = path;
-  UpdateData(FALSE);
-  RefreshPreview();
-  UpdateData(FALSE);
-}
-
-void CDlgRecipientsListTextFile::OnSourceSettingChanged() {
-  if (!UpdateData(TRUE)) return;
-  RefreshPreview();
-  UpdateData(FALSE);
-}
-
 void CDlgRecipientsListTextFile::OnOK() {
-  if (!UpdateData(TRUE) || !CheckName()) return;
+  if (IsReadingSource() || !UpdateData(TRUE) || !CheckName()) return;
   m_strTargetFile.Trim();
   if (m_strTargetFile.IsEmpty()) {
     m_editTargetFile.Flash();

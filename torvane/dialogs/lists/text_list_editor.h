@@ -3,6 +3,7 @@
 #pragma once
 
 #include "torvane/dialogs/lists/list_editor_base.h"
+#include "torvane/dialogs/lists/list_source_fields.h"
 
 class CDlgRecipientsListTextFile : public CRecipientsListEditor {
  public:
@@ -15,12 +16,14 @@ class CDlgRecipientsListTextFile : public CRecipientsListEditor {
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
   void DescribeSource(torvane::RecipientsListRecord& record) const override;
+  SourcePreviewPanel& SourcePanel() override { return m_source; }
   void OnOK() override;
-  void OnBrowse();
-  void OnSourceSettingChanged();
+  void OnBrowse() { m_source.OnBrowse(ChooseSourceFile); }
+  void OnSourceSettingChanged() { m_source.OnSourceSettingChanged(); }
   DECLARE_MESSAGE_MAP()
 
  private:
   CXEditPrompt m_editTargetFile;
   CComboBox m_comboDelimiter;
+  TextSourcePanel m_source;
 };

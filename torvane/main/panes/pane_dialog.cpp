@@ -5,10 +5,7 @@ BEGIN_MESSAGE_MAP(CPaneDialog, CDialog)
 END_MESSAGE_MAP()
 
 void CPaneDialog::Anchor(HWND control, DWORD flags) {
-  if (!m_anchoring.dialog) {
-    m_anchoring.dialog = m_hWnd;
-    ::GetClientRect(m_hWnd, &m_anchoring.last_client);
-  }
+  if (!m_anchoring.dialog) m_anchoring.Start(m_hWnd);
   m_anchoring.AddControl(control, flags);
 }
 

@@ -18,14 +18,4 @@ void SendPaneCommand(HWND pane, UINT command) {
   if (HWND main = PaneMainWindow(pane)) ::SendMessageW(main, WM_COMMAND, command, 0);
 }
 
-void CreateLabelFont(CFont& font) {
-  LOGFONTW description{};
-  description.lfHeight = 14;
-  description.lfWeight = FW_BOLD;
-  description.lfCharSet = DEFAULT_CHARSET;
-  lstrcpynW(description.lfFaceName, L"Arial", LF_FACESIZE);
-  font.DeleteObject();
-  font.CreateFontIndirect(&description);
-}
-
 }  // namespace torvane

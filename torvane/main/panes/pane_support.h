@@ -3,6 +3,7 @@
 
 #include "platform/ui/gdi.h"
 #include "platform/ui/wnd.h"
+#include "torvane/controls/control_support.h"
 #include "torvane/resource/button_pictures.h"
 
 namespace torvane {
@@ -13,7 +14,5 @@ HWND ApplicationMainWindow();
 HWND PaneMainWindow(HWND pane);
 // Sends the command (lParam 0) to the pane's main window.
 void SendPaneCommand(HWND pane, UINT command);
-// Arial, 14 pixels, bold: the panes' labels.
-void CreateLabelFont(CFont& font);
 
 }  // namespace torvane

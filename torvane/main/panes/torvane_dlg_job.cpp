@@ -75,13 +75,13 @@ BOOL CTorvaneDlgJob::OnInitDialog() {
   for (int button : {IDC_PANE_JOB_FIRST, IDC_PANE_JOB_RESET, IDC_PANE_JOB_CLONE, IDC_PANE_JOB_DELETE}) {
     Anchor(button, AnchorTop | AnchorRight);
   }
-
-  ShowPage(kBlankPage);
+  // The view starts empty: no page is loaded before a job asks for one.
   return TRUE;
 }
 
 void CTorvaneDlgJob::ShowPage(const CString& page) {
   m_strPage = page;
+  ++m_nNavigations;
   m_browser.Navigate(page);
 }
 
@@ -115,7 +115,11 @@ void CTorvaneDlgJob::ShowJob(int job_no, BOOL workers_live) {
   }
 
   if (message.MailType == torvane::kMailText) {
-    m_editText.SetText(CString::FromUtf8(velnor::ReadTextFile(torvane::JobFilePath(job_no, ".txt"))));
+    // The same text again is not set: the edit lays a long body out anew and repaints it, for nothing.
+    const CString text = CString::FromUtf8(velnor::ReadTextFile(torvane::JobFilePath(job_no, ".txt")));
+    CString shown;
+    m_editText.GetWindowText(shown);
+    if (text != shown) m_editText.SetText(text);
     m_browser.ShowWindow(SW_HIDE);
     m_editText.ShowWindow(SW_SHOW);
   } else {

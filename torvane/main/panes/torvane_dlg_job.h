@@ -20,6 +20,8 @@ class CTorvaneDlgJob : public CPaneDialog {
   // The page the web view was last sent to ("about:blank" when none); the text body shows instead when IsTextShown.
   const CString& ShownPage() const { return m_strPage; }
   BOOL IsTextShown() const;
+  // How often the web view was sent to a page: each time it loads again and loses its scroll.
+  int NavigationCount() const { return m_nNavigations; }
   CHtmlEditCtrl2& Browser() { return m_browser; }
 
  protected:
@@ -40,4 +42,5 @@ class CTorvaneDlgJob : public CPaneDialog {
   CXEditPrompt m_editText;
   int m_nJobNo = 0;
   CString m_strPage;
+  int m_nNavigations = 0;
 };

@@ -2,8 +2,7 @@
 
 #include "platform/ui/data_exchange.h"
 #include "torvane/core/program/localisation.h"
-#include "torvane/core/program/paths.h"
-#include "torvane/core/store/ini_access.h"
+#include "torvane/core/program/settings.h"
 #include "torvane/main/panes/pane_support.h"
 #include "torvane/main/window_text.h"
 #include "torvane/resource/resource.h"
@@ -39,7 +38,7 @@ BOOL CTorvaneDlgLeft::OnInitDialog() {
   CPaneDialog::OnInitDialog();
 
   // A light page under the tasks, the tips on a note of their own.
-  m_htmlTasks.SetMargins(8, 8);
+  m_htmlTasks.SetMargins(5, 8);
   m_htmlTasks.SetBackground(2, kVerticalGradient, RGB(255, 255, 255), RGB(255, 255, 255), kPaneColour);
   m_htmlTips.SetMargins(6, 6);
   m_htmlTips.SetBackground(2, kSolidFill, kNoteColour, kNoteColour, kNoteColour);
@@ -49,7 +48,7 @@ BOOL CTorvaneDlgLeft::OnInitDialog() {
   m_htmlTasks.LoadIniText(CString::FromUtf8(kFirstSection), LanguageFile(), TRUE);
   LinkToMainWindow(m_htmlTips);
   m_htmlTips.LoadIniText(kTipsSection, LanguageFile(), TRUE);
-  ShowTips(torvane::ReadIniInt("SYSTEM", "TipsOfTheDay", 1, torvane::DataPath(".ini")) != 0);
+  ShowTips(torvane::ReadSetting(torvane::kSettingTipsOfTheDay) != 0);
 
   Anchor(m_htmlTasks.m_hWnd, AnchorTop | AnchorLeft | AnchorRight | AnchorBottom);
   Anchor(m_htmlTips.m_hWnd, AnchorLeft | AnchorRight | AnchorBottom);
