@@ -205,6 +205,19 @@ TEST_F(HtmlPage, FormattingDoesNothingInTheSourceView) {
   EXPECT_EQ(SourceText(), CString(L"<p>x</p>"));
 }
 
+TEST_F(HtmlPage, AnEditorThatCannotSayItsColoursLeavesThePickersAsTheyAre) {
+  // Without a web engine every query fails; a failed query must not read as black, which a click on the picker
+  // would then apply to the text.
+  Open(false);
+  host.ShowWindow(SW_SHOW);
+  page.m_editSource.SetFocus();
+  ASSERT_TRUE(page.IsWindowVisible());
+  ASSERT_NE(::GetFocus(), nullptr);
+  page.HighlightPicker().SetColour(RGB(255, 255, 0));
+  page.RefreshEditorState();
+  EXPECT_EQ(page.HighlightPicker().GetColour(), RGB(255, 255, 0));
+}
+
 TEST_F(HtmlPage, EnumeratedFacesJoinTheComboOnceEach) {
   Open(false);
   const int standard = page.FaceCombo().GetCount();

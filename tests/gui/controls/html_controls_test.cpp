@@ -13,6 +13,10 @@
 
 namespace {
 
+// The mouse is shared by every test program of the prefix: left over a spot where another program shows a window, it
+// would draw that window hot in its golden image. Tests that move it put it back in the screen's far corner.
+void ParkCursor() { ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1); }
+
 using gui_test::Image;
 
 // Anti-aliased glyph edges may shift by a shade between font builds; anything laid out differently moves far more.
@@ -195,6 +199,7 @@ class HtmlStaticTest : public HostWindowTest {
   void TearDown() override {
     receiver.DestroyWindow();
     HostWindowTest::TearDown();
+    ParkCursor();
   }
   // The screen point of the first hot area of a link, once painted.
   POINT LinkPoint(int index) {
@@ -311,6 +316,7 @@ class TooltipTest : public HostWindowTest {
   void TearDown() override {
     tip.DestroyWindow();
     HostWindowTest::TearDown();
+    ParkCursor();
   }
   // Moves the mouse to a point of the button and relays the move as the owner does.
   void MoveOverButton(int x, int y) {

@@ -354,8 +354,9 @@ void CDlgComposeHtml::RefreshEditorState() {
                                                      {&m_pickerHighlight, IDM_BACKCOLOR}};
   for (const auto& [picker, command] : pickers) {
     if (focus == picker->GetSafeHwnd()) continue;
+    // A failed query says nothing of the colour: left as it was, the picker neither shows nor applies a made-up black.
     long colour = 0;
-    if (FAILED(m_editor.QueryCommandValue(enabled, command, &colour))) colour = 0;
+    if (FAILED(m_editor.QueryCommandValue(enabled, command, &colour))) continue;
     // Repainted only when the colour changed: this runs five times a second.
     if (picker->GetColour() != static_cast<COLORREF>(colour)) picker->SetColour(static_cast<COLORREF>(colour));
   }

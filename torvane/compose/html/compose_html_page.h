@@ -76,6 +76,7 @@ class CDlgComposeHtml : public CDialog {
   CHtmlFormatBar& Toolbar() { return m_toolbar; }
   CFontSizeCombo& SizeCombo() { return m_comboSize; }
   CFontPreviewCombo& FaceCombo() { return m_comboFace; }
+  CColourPicker& HighlightPicker() { return m_pickerHighlight; }
 
   // HTML size 1..7 of a point size chosen in the size combo, and back.
   static int HtmlSizeOfPoints(int points);
