@@ -7,6 +7,7 @@
 #include "tests/gui/support/message_box_answer.h"
 #include "tests/gui/support/message_pump.h"
 #include "torvane/compose/mailing_test_page.h"
+#include "torvane/compose/preview/preview_window.h"
 #include "torvane/core/report/report_names.h"
 #include "torvane/core/store/ini_access.h"
 #include "torvane/resource/compose_html_ids.h"
@@ -263,6 +264,45 @@ TEST_F(HeldListTest, ListChosenWhileAReadWaitsShowsThatListOnly) {
   EXPECT_EQ(target_after_lock, L"\"Bo\" <bo@example.test>");
   EXPECT_EQ(counter_after_lock, L"(1/3)");
   EXPECT_EQ(StoredRecipient(), "");
+}
+
+// The job preview reads its list the same way: it answers while the read waits, Escape gives up the read and not the
+// window, and once the lock goes a step shows its recipient.
+TEST_F(HeldListTest, PreviewAnswersWhileItsReadWaitsAndEscapeGivesUpTheReadNotTheWindow) {
+  CDlgPreview preview;
+  preview.m_nJobNo = job_no;
+  std::unique_ptr<Probe> probe;
+  bool reading = false, answered = false;
+  HCURSOR over = nullptr;
+  {
+    LoopScript waiting({[&] {
+                          reading = preview.IsReadingRecipient();
+                          probe = std::make_unique<Probe>(preview.m_hWnd);
+                        },
+                        [&] {
+                          answered = probe->answered();
+                          over = CursorOver(preview.m_hWnd);
+                          Click(preview, IDC_STEP_NEXT);  // no second read while one waits
+                          ::PostMessageW(::GetDlgItem(preview.m_hWnd, IDC_STEP_NEXT), WM_KEYDOWN, VK_ESCAPE, 1);
+                        }},
+                       nullptr);
+    waiting.HoldWhile([&] { return !preview.IsReadingRecipient() || (probe && !probe->answered()); });
+    ASSERT_TRUE(preview.Create(IDD_PREVIEW, nullptr));
+  }
+  EXPECT_TRUE(reading) << "the preview did not wait for its list";
+  EXPECT_TRUE(answered) << "the preview did not answer another thread while its list was read";
+  EXPECT_EQ(over, ::LoadCursorW(nullptr, IDC_WAIT));
+  EXPECT_TRUE(::IsWindow(preview.m_hWnd)) << "Escape closed the window instead of giving up the read";
+  EXPECT_FALSE(preview.IsReadingRecipient());
+  EXPECT_EQ(Text(preview, IDC_TEST_TARGET), L"");
+  EXPECT_TRUE(ReleaseAndLetReadsEnd()) << "Escape did not give the read up";
+  EXPECT_EQ(Text(preview, IDC_TEST_TARGET), L"") << "a given-up read showed its recipient";
+
+  Click(preview, IDC_STEP_NEXT);
+  EXPECT_EQ(Text(preview, IDC_STEP_COUNTER), L"(2/3)");
+  EXPECT_EQ(Text(preview, IDC_TEST_TARGET), L"bob@example.com");
+  EXPECT_EQ(StoredRecipient(), "bob@example.com");
+  preview.DestroyWindow();
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "platform/file_bytes.h"
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/message_map.h"
-#include "platform/ui/modal_loop.h"
 #include "torvane/compose/mailing_test_recipient.h"
 #include "torvane/core/engine/send_worker.h"
 #include "torvane/core/program/paths.h"
@@ -14,6 +13,7 @@
 #include "torvane/resource/compose_html_ids.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -43,6 +43,7 @@ BEGIN_MESSAGE_MAP(CDlgPreview, CDialog)
   ON_BN_CLICKED(IDC_STEP_NEXT, OnStepNext)
   ON_BN_CLICKED(IDC_STEP_LAST, OnStepLast)
   ON_WM_SIZE()
+  ON_WM_SETCURSOR()
   ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
@@ -63,9 +64,6 @@ BOOL CDlgPreview::OnInitDialog() {
   torvane::JobRecord job;
   torvane::LoadJob(m_nJobNo, &job);
   torvane::LoadRecipientsList(job.RcptlistNo, &m_list);
-  // Opened once so the counter knows the total from the start.
-  if (torvane::OpenRecipientSource(m_list)) torvane::CloseRecipientSource(m_list);
-  ShowPreviewRecipient(0);
 
   SetWindowText(CString::Formatted(L"Preview [%s]", CString::FromUtf8(job.JobName).GetString()));
   SetDlgItemText(IDC_PREVIEW_LIST, CString::FromUtf8(torvane::DescribeRecipientsList(job.RcptlistNo)));
@@ -74,6 +72,8 @@ BOOL CDlgPreview::OnInitDialog() {
   m_anchoring.AddControl(::GetDlgItem(m_hWnd, IDCANCEL), AnchorRight | AnchorBottom);
   // The focus on the tabs, not on the list's description (which would show selected).
   m_tabs.SetFocus();
+  // Last: the window may be closed while the first recipient is read.
+  ShowPreviewRecipient(0);
   return FALSE;
 }
 
@@ -83,20 +83,21 @@ void CDlgPreview::OnSize(UINT type, int cx, int cy) {
 }
 
 void CDlgPreview::ShowPreviewRecipient(int step) {
-  // A step dispatches messages while it reads; a click meanwhile must not start another on the open list.
-  if (m_stepping) return;
-  m_stepping = true;
-  std::string address;
-  const RecipientStep done =
-      StepRecipient(m_list, m_nIndex, step, ui::DispatchOneMessage, [&](torvane::RecipientsListRecord& list) {
-        address = list.current_address;
-        // The merge takes the shown recipient's values from the job's preview section.
-        torvane::StoreRecipientFields("", list, m_nJobNo);
-      });
-  m_stepping = false;
-  if (!done.opened) return;
+  if (m_read.IsRunning()) return;
+  const auto read = std::make_shared<RecipientStepRead>(m_list, m_nIndex, step);
+  const HWND window = m_hWnd;
+  // The list is read on a thread of its own: a slow or locked database leaves the window answering. Given up (Escape,
+  // the window closing), nothing of it is shown or stored.
+  if (!m_read.Run([read] { read->Run(); })) return;
+  if (!::IsWindow(window) || m_hWnd != window || !read->done().opened) return;
+  const torvane::RecipientsListRecord& list = read->list();
+  m_nIndex = read->index();
+  m_list.total = list.total;
   SetDlgItemText(IDC_STEP_COUNTER, CounterText(m_nIndex, m_list.total));
-  if (!done.read) return;
+  if (!read->done().read) return;
+  const std::string address = list.current_address;
+  // The merge takes the shown recipient's values from the job's preview section.
+  torvane::StoreRecipientFields("", list, m_nJobNo);
 
   torvane::JobRecord job;
   torvane::LoadJob(m_nJobNo, &job);
@@ -174,7 +175,19 @@ void CDlgPreview::SendPreviewTest() {
   m_pageTest.UpdateData(FALSE);
 }
 
+void CDlgPreview::OnCancel() {
+  if (CancelWhileRunning(m_read)) return;
+  CDialog::OnCancel();
+}
+
+BOOL CDlgPreview::OnSetCursor(CWnd* window, UINT hit, UINT message) {
+  if (SetWaitCursorWhileRunning(m_read)) return TRUE;
+  return CDialog::OnSetCursor(window, hit, message);
+}
+
 void CDlgPreview::OnDestroy() {
+  // A window that goes while its read waits stops waiting; the read ends unobserved.
+  m_read.Cancel();
   m_pageTest.CancelSend();
   RemoveShownMessage(m_nJobNo, kPreviewFiles);
   CDialog::OnDestroy();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/ui/dialog.h"
+#include "torvane/dialogs/background_call.h"
 #include "torvane/compose/preview/preview_pages.h"
 #include "torvane/core/binding/mail_session.h"
 #include "torvane/core/store/account_file.h"
@@ -25,6 +26,7 @@ class CDlgPreview : public CDialog {
   int EncodeShownMessage(const std::string& path);
 
   int CurrentIndex() const { return m_nIndex; }
+  bool IsReadingRecipient() const { return m_read.IsRunning(); }
   const torvane::JobMessageRecord& ShownMessage() const { return m_message; }
   CDlgPreviewMail& MailPage() { return m_pageMail; }
   CDlgPreviewTest& TestPage() { return m_pageTest; }
@@ -37,6 +39,8 @@ class CDlgPreview : public CDialog {
   void OnStepPrevious() { ShowPreviewRecipient(-1); }
   void OnStepNext() { ShowPreviewRecipient(1); }
   void OnStepLast() { ShowPreviewRecipient(2); }
+  void OnCancel() override;
+  BOOL OnSetCursor(CWnd* window, UINT hit, UINT message);
   void OnSize(UINT type, int cx, int cy);
   void OnDestroy();
   DECLARE_MESSAGE_MAP()
@@ -53,5 +57,5 @@ class CDlgPreview : public CDialog {
   torvane::RecipientsListRecord m_list;
   torvane::AccountRecord m_account;
   torvane::JobMessageRecord m_message;
-  bool m_stepping = false;
+  BackgroundCall m_read;
 };
