@@ -3,6 +3,7 @@
 #include "platform/file_bytes.h"
 #include "platform/memory_pages.h"
 #include "platform/text.h"
+#include "platform/thread.h"
 #include "torvane/core/report/report_journal.h"
 
 #include <fcntl.h>
@@ -17,7 +18,6 @@
 #include <cstdlib>
 #include <deque>
 #include <semaphore>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -193,12 +193,9 @@ class ReportStore {
   // The report's entry; starts the flusher on first use.
   std::shared_ptr<ReportEntry> Acquire(const std::string& path) {
     std::lock_guard guard(mutex_);
-    // A thread of the C++ library, not the platform's: it only writes files, and in the Windows program a thread
-    // the platform starts is one of Wine's, which the process's exit could find waiting here and end by force.
-    if (!flusher_started_) {
-      std::thread([this] { FlusherLoop(); }).detach();
-      flusher_started_ = true;
-    }
+    // The platform's plain thread: in the Windows program a bare C++ thread could take a signal meant for the
+    // window system's threads, whose handler cannot run on it.
+    if (!flusher_started_) flusher_started_ = platform::StartThread([this] { FlusherLoop(); });
     auto& slot = entries_[path];
     if (!slot) slot = std::make_shared<ReportEntry>(path);
     return slot;
