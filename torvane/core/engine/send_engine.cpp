@@ -280,6 +280,7 @@ void JobCoordinatorThread(JobThreadStart start) {
     } else {
       table.slots[run->slot].store(kSlotReady);
       run->state->store(kSlotReady);
+      table.run_ready.notify_all();
     }
   }
   if (unprepared) SettleStoppedJob(table, start.job_no);

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <list>
 #include <memory>
@@ -83,6 +84,8 @@ struct SendEngineTable {
   // are still written while one lives. Under the engine lock.
   std::unordered_map<int, int> live_threads;
   std::recursive_mutex lock;  // the engine lock
+  // Notified under the engine lock when a run's report is ready, for its workers waiting to send.
+  std::condition_variable_any run_ready;
 };
 
 // The one table. Never destroyed: detached threads may still use it while the program ends.

@@ -159,14 +159,12 @@ enum class Wait { kSend, kEnd, kFinished };
 
 // Waits until the coordinator has prepared the report. kFinished: another worker finished the job meanwhile.
 Wait WaitForReport(SendEngineTable& table, int job_no, int run_no, const std::atomic<int>& state) {
-  while (state.load() == kSlotLoading) {
-    {
-      Lock guard(table.lock);
-      if (!FindRunningJob(table, job_no, run_no)) break;
-      if (state.load() == kSlotReady) break;
+  {
+    // The coordinator wakes the workers once the run is ready; the slice bounds the wait for a stop.
+    std::unique_lock guard(table.lock);
+    while (state.load() == kSlotLoading && table.run_flag.load() != 0 && FindRunningJob(table, job_no, run_no)) {
+      table.run_ready.wait_for(guard, std::chrono::milliseconds(20));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (table.run_flag.load() == 0) return Wait::kEnd;
   }
   if (table.run_flag.load() == 0) return Wait::kEnd;
   switch (state.load()) {
