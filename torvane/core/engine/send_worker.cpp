@@ -19,6 +19,7 @@
 #include <ctime>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace torvane {
@@ -155,6 +156,28 @@ bool CountMessage(SendEngineTable& table, int job_no, int run_no, int sequence, 
   return true;
 }
 
+// A worker's place in its run's pass over the list, left once: by Leave, or when the worker returns. The last worker
+// to leave a pass that one of them ended at the end of the list writes the report out; the others leave it to that
+// one, so that the run writes the whole file once at its end rather than once per worker.
+class PassPlace {
+ public:
+  PassPlace(RunPass* pass, int job_no) : pass_(pass), job_no_(job_no) {}
+  ~PassPlace() { Leave(false); }
+  PassPlace(const PassPlace&) = delete;
+  PassPlace& operator=(const PassPlace&) = delete;
+
+  void Leave(bool reached_end) {
+    RunPass* pass = std::exchange(pass_, nullptr);
+    if (!pass) return;
+    if (reached_end) pass->reached_end.store(true);
+    if (pass->workers.fetch_sub(1) == 1 && pass->reached_end.load()) FlushJobReport(job_no_, false);
+  }
+
+ private:
+  RunPass* pass_;
+  int job_no_;
+};
+
 enum class Wait { kSend, kEnd, kFinished };
 
 // Waits until the coordinator has prepared the report. kFinished: another worker finished the job meanwhile.
@@ -287,6 +310,7 @@ void JobWorkerLoop(const JobThreadStart& start) {
   const int job_no = start.job_no;
   const int run_no = start.run_no;
   const std::atomic<int>& state = *start.state;
+  PassPlace place(start.pass.get(), job_no);
   const Wait wait = WaitForReport(table, job_no, run_no, state);
   if (wait == Wait::kEnd) return;
 
@@ -386,7 +410,7 @@ void JobWorkerLoop(const JobThreadStart& start) {
   // A worker that reached the end of the list reports it, also when another worker finished the job meanwhile.
   if (!reached_end || table.run_flag.load() == 0) return;
   FinishWhenFinal(table, job_no);
-  FlushJobReport(job_no, false);
+  place.Leave(true);
   SendEngineMessage(table, WM_JOB_WORKER_DONE, job_no, 0);
 }
 
