@@ -2,10 +2,12 @@
 // messages the main window gets, and what failures leave behind.
 #include "torvane/core/engine/send_worker.h"
 
+#include "platform/ini.h"
 #include "platform/memory_window.h"
 #include "tests/core/engine_fixture.h"
 #include "torvane/core/report/job_report.h"
 #include "torvane/core/store/global_lists.h"
+#include "torvane/core/store/job_file.h"
 #include "torvane/core/store/ini_access.h"
 #include "torvane/core/text/text_format.h"
 
@@ -193,6 +195,44 @@ TEST_F(SendWorker, RefusedRecipientsFailAndAreRetriedOnlyByLaterRuns) {
   LoadResultSummary(job.JobNo, &summary);
   EXPECT_EQ(summary.Succeeded, 1);
   EXPECT_EQ(summary.Failed, 1) << "the final tally counts final results only";
+}
+
+// A pass that ends with attempts left does not finish the job, so no release writes its report: the workers leaving
+// the pass write it out, and once the last has reported its end the file alone holds every result, with no journal
+// beside it.
+TEST_F(SendWorker, APassEndingWithAttemptsLeftLeavesEveryResultInTheReportFile) {
+  AccountRecord account = MakeAccount(server_.port(), 2, 60);
+  std::vector<std::string> rows, addresses;
+  for (int i = 0; i < 60; ++i) {
+    addresses.push_back(Numbered("user%02d@example.test", i));
+    rows.push_back(addresses.back() + Numbered(",Name %d,", i));
+  }
+  addresses.push_back("refused@example.test");
+  rows.insert(rows.begin() + 30, "refused@example.test,Refused,");
+  const int workers = 8;
+  JobRecord job = MakeJob(account.AccountNo, MakeList(rows), workers);
+  ASSERT_EQ(StartEngine(main_window_, log_edit_), 1);
+  ASSERT_EQ(StartJob(job.JobNo), 1);
+  ASSERT_TRUE(test::WaitUntil([&] { return Count(WindowMessages(), "800C:0") == workers; }));
+  EXPECT_EQ(JobStatus(job.JobNo), kJobSending);
+
+  const std::string path = JobFilePath(job.JobNo, ".rpt");
+  EXPECT_FALSE(std::filesystem::exists(path + ".journal"));
+  EXPECT_FALSE(std::filesystem::exists(path + ".journal.old"));
+  platform::IniFile file;
+  ASSERT_TRUE(platform::LoadIniFile(path, &file));
+  for (const std::string& address : addresses) {
+    const ReportRecord held = Result(job.JobNo, address);
+    EXPECT_EQ(held.SentResult, address == "refused@example.test" ? kResultRetry : kResultSent) << address;
+    EXPECT_EQ(file.Get(address, "SentResult").value_or(""), std::to_string(held.SentResult)) << address;
+    EXPECT_EQ(file.Get(address, "RetryLeft").value_or(""), std::to_string(held.RetryLeft)) << address;
+    EXPECT_EQ(file.Get(address, "SentTime").value_or(""), held.SentTime) << address;
+  }
+  ResultSummaryRecord summary;
+  ASSERT_EQ(LoadResultSummary(job.JobNo, &summary), 1);
+  EXPECT_EQ(file.Get("ResultSummary", "Succeeded").value_or(""), std::to_string(summary.Succeeded));
+  EXPECT_EQ(file.Get("ResultSummary", "Failed").value_or(""), std::to_string(summary.Failed));
+  StopJob(EngineTable(), job.JobNo);
 }
 
 TEST_F(SendWorker, ServerDownFailsEveryAddressForGood) {

@@ -199,7 +199,7 @@ int StartJob(int job_no) {
     run.job_no = job_no;
     run.run_no = table.next_run_no++;
     run.state = std::make_shared<std::atomic<int>>(kSlotLoading);
-    JobThreadStart start{&table, job_no, slot, run.run_no, run.state, run.worker_count};
+    JobThreadStart start{&table, job_no, slot, run.run_no, run.state, run.worker_count, std::make_shared<RunPass>()};
     // Without its coordinator the job would wait for its report for ever. The coordinator starts the workers: making
     // many threads takes long enough to hold up the window that sends the job.
     started = StartJobThread(table, job_no, JobCoordinatorThread, start);
@@ -244,7 +244,15 @@ void StopJob(SendEngineTable& table, int job_no) {
 void JobCoordinatorThread(JobThreadStart start) {
   SendEngineTable& table = *start.table;
   int workers = 0;
-  while (workers < start.workers && StartJobThread(table, start.job_no, JobWorkerThread, start)) ++workers;
+  // Counted before each start: no worker reaches the end of the list before every one is started and counted.
+  while (workers < start.workers) {
+    start.pass->workers.fetch_add(1);
+    if (!StartJobThread(table, start.job_no, JobWorkerThread, start)) {
+      start.pass->workers.fetch_sub(1);
+      break;
+    }
+    ++workers;
+  }
   if (workers == 0) {
     // Without a worker the job would stay sending; a run stopped meanwhile is left to whoever stopped it.
     bool ours = false;
@@ -280,6 +288,7 @@ void JobCoordinatorThread(JobThreadStart start) {
     } else {
       table.slots[run->slot].store(kSlotReady);
       run->state->store(kSlotReady);
+      table.run_ready.notify_all();
     }
   }
   if (unprepared) SettleStoppedJob(table, start.job_no);

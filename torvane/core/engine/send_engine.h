@@ -9,6 +9,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <list>
 #include <memory>
@@ -83,10 +84,19 @@ struct SendEngineTable {
   // are still written while one lives. Under the engine lock.
   std::unordered_map<int, int> live_threads;
   std::recursive_mutex lock;  // the engine lock
+  // Notified under the engine lock when a run's report is ready, for its workers waiting to send.
+  std::condition_variable_any run_ready;
 };
 
 // The one table. Never destroyed: detached threads may still use it while the program ends.
 SendEngineTable& EngineTable();
+
+// The workers of one run that have not left their pass over the list yet. The last to leave writes the report out
+// once when any of them reached the end: one whole-file write for the run instead of one per worker.
+struct RunPass {
+  std::atomic<int> workers{0};
+  std::atomic<bool> reached_end{false};
+};
 
 // What each coordinator and worker thread receives, its own copy.
 struct JobThreadStart {
@@ -97,6 +107,7 @@ struct JobThreadStart {
   std::shared_ptr<std::atomic<int>> state;
   // How many workers the coordinator starts.
   int workers = 1;
+  std::shared_ptr<RunPass> pass;
 };
 
 // Records the windows that are not 0. 0 when no account exists; else sets the run flag and starts the POP3 thread.

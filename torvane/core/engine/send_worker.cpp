@@ -19,6 +19,7 @@
 #include <ctime>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace torvane {
@@ -155,18 +156,38 @@ bool CountMessage(SendEngineTable& table, int job_no, int run_no, int sequence, 
   return true;
 }
 
+// A worker's place in its run's pass over the list, left once: by Leave, or when the worker returns. The last worker
+// to leave a pass that one of them ended at the end of the list writes the report out; the others leave it to that
+// one, so that the run writes the whole file once at its end rather than once per worker.
+class PassPlace {
+ public:
+  PassPlace(RunPass* pass, int job_no) : pass_(pass), job_no_(job_no) {}
+  ~PassPlace() { Leave(false); }
+  PassPlace(const PassPlace&) = delete;
+  PassPlace& operator=(const PassPlace&) = delete;
+
+  void Leave(bool reached_end) {
+    RunPass* pass = std::exchange(pass_, nullptr);
+    if (!pass) return;
+    if (reached_end) pass->reached_end.store(true);
+    if (pass->workers.fetch_sub(1) == 1 && pass->reached_end.load()) FlushJobReport(job_no_, false);
+  }
+
+ private:
+  RunPass* pass_;
+  int job_no_;
+};
+
 enum class Wait { kSend, kEnd, kFinished };
 
 // Waits until the coordinator has prepared the report. kFinished: another worker finished the job meanwhile.
 Wait WaitForReport(SendEngineTable& table, int job_no, int run_no, const std::atomic<int>& state) {
-  while (state.load() == kSlotLoading) {
-    {
-      Lock guard(table.lock);
-      if (!FindRunningJob(table, job_no, run_no)) break;
-      if (state.load() == kSlotReady) break;
+  {
+    // The coordinator wakes the workers once the run is ready; the slice bounds the wait for a stop.
+    std::unique_lock guard(table.lock);
+    while (state.load() == kSlotLoading && table.run_flag.load() != 0 && FindRunningJob(table, job_no, run_no)) {
+      table.run_ready.wait_for(guard, std::chrono::milliseconds(20));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (table.run_flag.load() == 0) return Wait::kEnd;
   }
   if (table.run_flag.load() == 0) return Wait::kEnd;
   switch (state.load()) {
@@ -289,6 +310,7 @@ void JobWorkerLoop(const JobThreadStart& start) {
   const int job_no = start.job_no;
   const int run_no = start.run_no;
   const std::atomic<int>& state = *start.state;
+  PassPlace place(start.pass.get(), job_no);
   const Wait wait = WaitForReport(table, job_no, run_no, state);
   if (wait == Wait::kEnd) return;
 
@@ -388,7 +410,7 @@ void JobWorkerLoop(const JobThreadStart& start) {
   // A worker that reached the end of the list reports it, also when another worker finished the job meanwhile.
   if (!reached_end || table.run_flag.load() == 0) return;
   FinishWhenFinal(table, job_no);
-  FlushJobReport(job_no, false);
+  place.Leave(true);
   SendEngineMessage(table, WM_JOB_WORKER_DONE, job_no, 0);
 }
 
