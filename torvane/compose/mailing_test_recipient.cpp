@@ -22,9 +22,7 @@ CString CounterText(int index, int total) {
   return CString::Formatted(L"(%d/%d)", index + 1, total);
 }
 
-RecipientStep StepRecipient(torvane::RecipientsListRecord& list, int& index, int step,
-                            const std::function<void()>& pump,
-                            const std::function<void(torvane::RecipientsListRecord&)>& on_read) {
+RecipientStep StepRecipient(torvane::RecipientsListRecord& list, int& index, int step) {
   RecipientStep result;
   if (!torvane::OpenRecipientSource(list)) return result;
   result.opened = true;
@@ -32,10 +30,8 @@ RecipientStep StepRecipient(torvane::RecipientsListRecord& list, int& index, int
   for (int skipped = 0; skipped < index; ++skipped) {
     if (!torvane::ReadRecipientRecord(list)) break;
     torvane::NextRecipientRecord(list);
-    if (pump && skipped % 10 == 0) pump();
   }
   result.read = torvane::ReadRecipientRecord(list) != 0;
-  if (result.read && on_read) on_read(list);
   torvane::CloseRecipientSource(list);
   return result;
 }

@@ -5,7 +5,6 @@
 #include "platform/ui/cstring.h"
 #include "torvane/core/store/recipients_list_file.h"
 
-#include <functional>
 
 // Steps: kFirstRecipient, -1 previous, 0 the same again, 1 next, kLastRecipient.
 inline constexpr int kFirstRecipient = -2;
@@ -21,12 +20,10 @@ struct RecipientStep {
   bool read = false;    // the record at the new index was read
 };
 
-// Opens the source (which sets list.total), moves index by step, skips to it and reads that record; on_read, when
-// given, sees the list while the record is current. pump runs after the first skipped record and every tenth after
-// it, so a window keeps painting along a long list. The source is closed again.
-RecipientStep StepRecipient(torvane::RecipientsListRecord& list, int& index, int step,
-                            const std::function<void()>& pump = nullptr,
-                            const std::function<void(torvane::RecipientsListRecord&)>& on_read = nullptr);
+// Opens the source (which sets list.total), moves index by step, skips to it and reads that record; the list keeps
+// the record's values. The source is closed again. Slow on a long or busy list: windows run it through
+// RecipientStepRead on a thread of their own.
+RecipientStep StepRecipient(torvane::RecipientsListRecord& list, int& index, int step);
 
 // A step read on a thread of its own. It holds its own copy of the list's settings, since the window may load another
 // list while the read waits, and keeps what it found for the window to show once it is back.
