@@ -94,16 +94,10 @@ void CDlgComposeTest::ShowRecipient(int step, bool choose) {
   // One read at a time; a click meanwhile does not start another.
   if (IsReading() || IsSending()) return;
   ClearResult();
-  const auto read = std::make_shared<RecipientStepRead>(m_list, m_nPosition, step);
-  const HWND page = m_hWnd;
-  // Given up (Escape, the window closing, another list loaded): nothing of it is shown or stored.
-  if (!m_read.Run([read] { read->Run(); })) return;
-  if (!::IsWindow(page) || m_hWnd != page || !read->done().opened) return;
+  // Given up by Escape, the window closing or another list loaded.
+  const auto read = RunRecipientStep(m_read, *this, IDC_STEP_COUNTER, m_list, m_nPosition, step);
+  if (!read) return;
   const torvane::RecipientsListRecord& list = read->list();
-  m_nPosition = read->index();
-  m_list.total = list.total;
-  SetDlgItemText(IDC_STEP_COUNTER, CounterText(m_nPosition, m_list.total));
-  if (!read->done().read) return;
   if (choose) torvane::StoreRecipientFields("", list, m_nJobNo);
   m_strTarget = CString::FromUtf8(torvane::FormatNamedAddress(list.current_name, list.current_address));
   m_editTarget.SetText(m_strTarget);

@@ -1,5 +1,6 @@
 #include "torvane/compose/mailing_test_recipient.h"
 
+#include "platform/ui/wnd.h"
 #include "torvane/core/recipients/recipient_reader.h"
 
 #include <windows.h>
@@ -39,4 +40,16 @@ RecipientStep StepRecipient(torvane::RecipientsListRecord& list, int& index, int
 RecipientStepRead::RecipientStepRead(const torvane::RecipientsListSettings& settings, int index, int step)
     : index_(index), step_(step) {
   static_cast<torvane::RecipientsListSettings&>(list_) = settings;
+}
+
+std::shared_ptr<const RecipientStepRead> RunRecipientStep(BackgroundCall& call, CWnd& window, int counter_id,
+                                                          torvane::RecipientsListRecord& list, int& index, int step) {
+  const auto read = std::make_shared<RecipientStepRead>(list, index, step);
+  const HWND shown = window.m_hWnd;
+  if (!call.Run([read] { read->Run(); })) return nullptr;
+  if (!::IsWindow(shown) || window.m_hWnd != shown || !read->done().opened) return nullptr;
+  index = read->index();
+  list.total = read->list().total;
+  window.SetDlgItemText(counter_id, CounterText(index, list.total));
+  return read->done().read ? read : nullptr;
 }

@@ -4,6 +4,11 @@
 
 #include "platform/ui/cstring.h"
 #include "torvane/core/store/recipients_list_file.h"
+#include "torvane/dialogs/background_call.h"
+
+#include <memory>
+
+class CWnd;
 
 
 // Steps: kFirstRecipient, -1 previous, 0 the same again, 1 next, kLastRecipient.
@@ -43,3 +48,10 @@ class RecipientStepRead {
   int step_;
   RecipientStep done_;
 };
+
+// Runs a step through call while window keeps answering. Back in the same window with the list opened, it moves index
+// and list.total and shows them in the window's counter_id. Returns the read when it read the record (the window then
+// shows and stores its values); nullptr when it was given up (nothing of it is shown or stored), the window went, the
+// source did not open or the record could not be read.
+std::shared_ptr<const RecipientStepRead> RunRecipientStep(BackgroundCall& call, CWnd& window, int counter_id,
+                                                          torvane::RecipientsListRecord& list, int& index, int step);

@@ -84,17 +84,11 @@ void CDlgPreview::OnSize(UINT type, int cx, int cy) {
 
 void CDlgPreview::ShowPreviewRecipient(int step) {
   if (m_read.IsRunning()) return;
-  const auto read = std::make_shared<RecipientStepRead>(m_list, m_nIndex, step);
-  const HWND window = m_hWnd;
-  // The list is read on a thread of its own: a slow or locked database leaves the window answering. Given up (Escape,
-  // the window closing), nothing of it is shown or stored.
-  if (!m_read.Run([read] { read->Run(); })) return;
-  if (!::IsWindow(window) || m_hWnd != window || !read->done().opened) return;
+  // The list is read on a thread of its own: a slow or locked database leaves the window answering. Escape or the
+  // window closing give the read up.
+  const auto read = RunRecipientStep(m_read, *this, IDC_STEP_COUNTER, m_list, m_nIndex, step);
+  if (!read) return;
   const torvane::RecipientsListRecord& list = read->list();
-  m_nIndex = read->index();
-  m_list.total = list.total;
-  SetDlgItemText(IDC_STEP_COUNTER, CounterText(m_nIndex, m_list.total));
-  if (!read->done().read) return;
   const std::string address = list.current_address;
   // The merge takes the shown recipient's values from the job's preview section.
   torvane::StoreRecipientFields("", list, m_nJobNo);

@@ -3,12 +3,12 @@
 #pragma once
 
 #include "platform/ui/dialog.h"
-#include "torvane/dialogs/background_call.h"
 #include "torvane/compose/preview/preview_pages.h"
 #include "torvane/core/binding/mail_session.h"
 #include "torvane/core/store/account_file.h"
 #include "torvane/core/store/job_file.h"
 #include "torvane/core/store/recipients_list_file.h"
+#include "torvane/dialogs/background_call.h"
 
 class CDlgPreview : public CDialog {
  public:
