@@ -1,6 +1,8 @@
 #include "platform/file_bytes.h"
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -55,6 +57,34 @@ int ReadFileBytes(const std::string& path, std::string* out, FileStamp* stamp) {
     have += static_cast<size_t>(n);
   }
   out->resize(have);
+  if (stamp) {
+    *stamp = StampOf(st);
+    stamp->size = static_cast<off_t>(have);
+  }
+  return 0;
+}
+
+int ReadFilePieces(const std::string& path,
+                   const std::function<void(std::string_view piece, std::uint64_t file_size)>& take,
+                   FileStamp* stamp) {
+  constexpr size_t kPiece = size_t{1} << 20;
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return errno;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return errno;
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  // A small file takes one read, and one more that finds its end.
+  const size_t size = std::min(kPiece, static_cast<size_t>(st.st_size) + 1);
+  const auto piece = std::make_unique_for_overwrite<char[]>(size);
+  std::uint64_t have = 0;
+  for (;;) {
+    ssize_t n = ::read(fd.get(), piece.get(), size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) break;
+    have += static_cast<std::uint64_t>(n);
+    take(std::string_view(piece.get(), static_cast<size_t>(n)), static_cast<std::uint64_t>(st.st_size));
+  }
   if (stamp) {
     *stamp = StampOf(st);
     stamp->size = static_cast<off_t>(have);

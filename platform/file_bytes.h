@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -44,6 +45,11 @@ FileStamp StampFile(const std::string& path);
 // Reads the whole file into out. 0 on success, else the errno value (ENOENT for a missing file, EISDIR for a folder).
 // stamp, when given, receives the stamp of what was read.
 int ReadFileBytes(const std::string& path, std::string* out, FileStamp* stamp = nullptr);
+// Reads a whole file in pieces handed to take in order, each with the file's size, so that a large file is never held
+// whole. The result and the stamp as ReadFileBytes gives them.
+int ReadFilePieces(const std::string& path,
+                   const std::function<void(std::string_view piece, std::uint64_t file_size)>& take,
+                   FileStamp* stamp = nullptr);
 
 // A new content for a file, written piece by piece to a temporary file beside it that replaces the file in one rename
 // once complete, keeping the old file's permissions: the file is always either the old or the new content, whenever

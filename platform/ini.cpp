@@ -440,49 +440,132 @@ std::string_view IniFile::Text(const Block& block) const {
 }
 
 IniFile IniFile::FromBytes(std::string_view bytes) {
-  IniFile ini;
-  std::string decoded;
-  std::string_view text = bytes;
-  if (bytes.starts_with(kUtf16LeBom)) {
-    ini.encoding_ = Encoding::kUtf16Le;
-    decoded = Utf16LeToUtf8(bytes.substr(kUtf16LeBom.size()));
-    text = decoded;
-  } else if (bytes.starts_with(kUtf8Bom)) {
-    ini.encoding_ = Encoding::kUtf8Bom;
-    text.remove_prefix(kUtf8Bom.size());
+  Loader loader(bytes.size());
+  loader.Feed(bytes);
+  return loader.Finish();
+}
+
+void IniFile::Loader::Feed(std::string_view piece) {
+  if (utf16_) {
+    utf16_bytes_ += piece;
+  } else if (started_) {
+    FeedText(piece);
+  } else {
+    head_ += piece;
+    if (head_.size() < std::max(kUtf8Bom.size(), kUtf16LeBom.size())) return;
+    started_ = true;
+    Start(std::exchange(head_, {}));
   }
-  Block* block = &ini.prelude_;
-  size_t block_start = 0;
-  size_t block_lines = 0;
-  auto finish_block = [&](size_t end) {
-    const std::string_view bytes_of_block = text.substr(block_start, end - block_start);
-    if (block_lines >= kIndexedSize || bytes_of_block.size() > kMaxShortBytes) {
-      ini.MakeLong(*block, bytes_of_block);
-    } else if (!bytes_of_block.empty()) {
-      const Arena::Place place = ini.arena_.Allocate(bytes_of_block.size());
-      std::memcpy(ini.arena_.At(place), bytes_of_block.data(), bytes_of_block.size());
-      *block = {place.chunk, place.offset, bytes_of_block.size()};
-    }
-    block_lines = 0;
-  };
-  bool eol_seen = false;
-  for (size_t start = 0; start < text.size();) {
-    const LineSpan span = SpanAt(text, start);
-    if (span.eol != 0 && !eol_seen) {
-      ini.new_eol_ = span.eol;
-      eol_seen = true;
-    }
-    if (ShapeOf(text.substr(start, span.end - start)).section) {
-      finish_block(start);
-      block = &ini.blocks_.emplace_back();
-      block_start = start;
-    }
-    ++block_lines;
-    start = span.after;
+}
+
+void IniFile::Loader::Start(std::string_view head) {
+  if (head.starts_with(kUtf16LeBom)) {
+    ini_.encoding_ = Encoding::kUtf16Le;
+    utf16_ = true;
+    utf16_bytes_ = head.substr(kUtf16LeBom.size());
+    return;
   }
-  finish_block(text.size());
-  if (ini.blocks_.size() >= kIndexedSize) ini.IndexSections();
-  return ini;
+  if (head.starts_with(kUtf8Bom)) {
+    ini_.encoding_ = Encoding::kUtf8Bom;
+    head.remove_prefix(kUtf8Bom.size());
+  }
+  FeedText(head);
+}
+
+void IniFile::Loader::FeedText(std::string_view text) {
+  size_t start = 0;
+  if (!carry_.empty()) {
+    const size_t lf = text.find('\n');
+    if (lf == std::string_view::npos) {
+      carry_ += text;
+      return;
+    }
+    carry_ += text.substr(0, lf + 1);
+    TakeLine(carry_);
+    carry_.clear();
+    start = lf + 1;
+  }
+  while (start < text.size()) {
+    const size_t lf = text.find('\n', start);
+    if (lf == std::string_view::npos) {
+      carry_.assign(text.substr(start));
+      return;
+    }
+    TakeLine(text.substr(start, lf + 1 - start));
+    start = lf + 1;
+  }
+}
+
+void IniFile::Loader::TakeLine(std::string_view line) {
+  std::uint8_t eol = 0;
+  if (line.ends_with('\n')) eol = line.size() >= 2 && line[line.size() - 2] == '\r' ? 2 : 1;
+  if (eol != 0 && !eol_seen_) {
+    ini_.new_eol_ = eol;
+    eol_seen_ = true;
+  }
+  taken_ += line.size();
+  const std::string_view text = line.substr(0, line.size() - eol);
+  Line described = Describe(text, 0, eol);
+  if (described.kind == Kind::kSection) {
+    EndBlock();
+    block_ = &ini_.blocks_.emplace_back();
+  }
+  if (long_) {
+    described.start = static_cast<std::uint32_t>(long_->text.size());
+    long_->lines.push_back(described);
+    long_->text += line;
+    return;
+  }
+  block_bytes_ += line;
+  ++block_lines_;
+  if (block_lines_ >= kIndexedSize || block_bytes_.size() > kMaxShortBytes) GrowLong();
+}
+
+void IniFile::Loader::GrowLong() {
+  ini_.MakeLong(*block_, block_bytes_);
+  long_ = &ini_.long_texts_[block_->chunk];
+  // Room for the rest of the file at most, taken once: growing step by step would copy a large section each time,
+  // holding it twice meanwhile. Room never touched takes no memory.
+  const std::uint64_t rest = size_ > taken_ ? size_ - taken_ : 0;
+  const std::uint64_t line_bytes = std::max<std::uint64_t>(1, block_bytes_.size() / block_lines_);
+  long_->text.reserve(block_bytes_.size() + rest);
+  long_->lines.reserve(block_lines_ + rest / line_bytes + rest / line_bytes / 4);
+  block_bytes_.clear();
+  block_lines_ = 0;
+}
+
+void IniFile::Loader::EndBlock() {
+  if (long_) {
+    // The room a section did not fill goes back, unless it is little.
+    constexpr size_t kSpareKept = size_t{4} << 20;
+    if (long_->text.capacity() - long_->text.size() > kSpareKept) long_->text.shrink_to_fit();
+    if ((long_->lines.capacity() - long_->lines.size()) * sizeof(Line) > kSpareKept) long_->lines.shrink_to_fit();
+    long_->Reindex();
+    long_ = nullptr;
+  } else if (!block_bytes_.empty()) {
+    const Arena::Place place = ini_.arena_.Allocate(block_bytes_.size());
+    std::memcpy(ini_.arena_.At(place), block_bytes_.data(), block_bytes_.size());
+    *block_ = {place.chunk, place.offset, block_bytes_.size()};
+  }
+  block_bytes_.clear();
+  block_lines_ = 0;
+}
+
+IniFile IniFile::Loader::Finish() {
+  if (!started_) {
+    started_ = true;
+    Start(std::exchange(head_, {}));
+  }
+  if (utf16_) {
+    utf16_ = false;
+    const std::string text = Utf16LeToUtf8(std::exchange(utf16_bytes_, {}));
+    size_ = text.size();
+    FeedText(text);
+  }
+  if (!carry_.empty()) TakeLine(std::exchange(carry_, {}));
+  EndBlock();
+  if (ini_.blocks_.size() >= kIndexedSize) ini_.IndexSections();
+  return std::move(ini_);
 }
 
 void IniFile::ToBytesInto(std::string& out) const {

@@ -28,6 +28,8 @@
 
 namespace platform {
 
+struct FileStamp;
+
 struct IniEntry {
   std::string key;
   std::string value;  // trimmed; quotes are kept
@@ -49,6 +51,7 @@ class IniFile {
 
   IniFile() = default;
   static IniFile FromBytes(std::string_view bytes);
+  class Loader;
   std::string ToBytes() const;
   // The same bytes into out, reusing its memory.
   void ToBytesInto(std::string& out) const;
@@ -274,12 +277,52 @@ class IniFile {
   std::uint64_t generation_ = 0;
 };
 
+// Builds a file from its bytes given in pieces, as FromBytes does from all of them at once, without holding a large
+// file's bytes and its model at the same time: each piece is taken in as it comes, and a long section grows in room
+// taken once for the rest of the file. A UTF-16LE file is still decoded whole.
+class IniFile::Loader {
+ public:
+  // size: the bytes to come in all, or 0 when not known.
+  explicit Loader(std::uint64_t size = 0) : size_(size) {}
+  Loader(const Loader&) = delete;
+  Loader& operator=(const Loader&) = delete;
+
+  void Feed(std::string_view piece);
+  // The file; the loader is spent.
+  IniFile Finish();
+
+ private:
+  // With the byte-order mark known, the text after it.
+  void Start(std::string_view head);
+  void FeedText(std::string_view text);
+  // A whole line, its line end included (the last line may have none).
+  void TakeLine(std::string_view line);
+  // Moves the section being read into a long one, with room for the rest of the file.
+  void GrowLong();
+  void EndBlock();
+
+  IniFile ini_;
+  Block* block_ = &ini_.prelude_;  // the section being read (lines before the first header: the prelude)
+  LongText* long_ = nullptr;       // the same once it has grown long
+  std::string block_bytes_;        // its bytes while it is short
+  size_t block_lines_ = 0;
+  std::string carry_;              // a line begun in an earlier piece
+  std::string head_;               // the first bytes, until the byte-order mark is known
+  bool started_ = false;
+  bool utf16_ = false;
+  std::string utf16_bytes_;
+  bool eol_seen_ = false;
+  std::uint64_t taken_ = 0;        // bytes of text taken as lines
+  std::uint64_t size_;
+};
+
 // Whether a key name can be stored (as IniFile::Set takes it): without its surrounding blanks it is not empty, holds no
 // line break and no "=", and would not read as a section or a comment.
 bool IsStorableKey(std::string_view key);
 
-// Reads a whole file; false when it cannot be read (missing included).
-bool LoadIniFile(const std::string& path, IniFile* out);
+// Reads a whole file, piece by piece; false when it cannot be read (missing included). stamp, when given, receives the
+// stamp of what was read.
+bool LoadIniFile(const std::string& path, IniFile* out, FileStamp* stamp = nullptr);
 std::optional<std::string> ReadIniValue(const std::string& path, std::string_view section, std::string_view key);
 std::vector<IniEntry> ReadIniEntries(const std::string& path, std::string_view section);
 

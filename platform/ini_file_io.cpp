@@ -46,10 +46,14 @@ class FolderLock {
 
 }  // namespace
 
-bool LoadIniFile(const std::string& path, IniFile* out) {
-  std::string bytes;
-  if (ReadFileBytes(path, &bytes) != 0) return false;
-  *out = IniFile::FromBytes(bytes);
+bool LoadIniFile(const std::string& path, IniFile* out, FileStamp* stamp) {
+  std::optional<IniFile::Loader> loader;
+  auto take = [&loader](std::string_view piece, std::uint64_t size) {
+    if (!loader) loader.emplace(size);
+    loader->Feed(piece);
+  };
+  if (ReadFilePieces(path, take, stamp) != 0) return false;
+  *out = loader ? loader->Finish() : IniFile();
   return true;
 }
 

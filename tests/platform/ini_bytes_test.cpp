@@ -135,7 +135,22 @@ const std::vector<StartCase> kStarts = {
     {"empty", "", IniFile::Encoding::kAnsi},
     {"UTF-8 mark", "[ResultList]\r\n" + Keys(0, 20, "\r\n") + "\r\n", IniFile::Encoding::kUtf8Bom},
     {"UTF-16LE", "[Ärger]\r\nÖl=€\r\n" + kMixed, IniFile::Encoding::kUtf16Le},
+    {"long lines before the first section, then many short sections",
+     Keys(0, 20, "\r\n") + [] {
+       std::string sections;
+       for (int i = 0; i < 40; ++i) sections += "[S" + std::to_string(i) + "]\r\n" + Keys(i, i + 2, "\r\n");
+       return sections;
+     }() + "[ResultList]\r\n" + Keys(0, 20, "\r\n"),
+     IniFile::Encoding::kAnsi},
 };
+
+// The file built by a loader fed pieces of piece bytes (0: all at once, as FromBytes).
+IniFile LoadInPieces(std::string_view bytes, size_t piece) {
+  if (piece == 0) return IniFile::FromBytes(bytes);
+  IniFile::Loader loader(bytes.size());
+  for (size_t at = 0; at < bytes.size(); at += piece) loader.Feed(bytes.substr(at, piece));
+  return loader.Finish();
+}
 
 std::string Encode(std::string_view text, IniFile::Encoding encoding) {
   switch (encoding) {
@@ -163,38 +178,43 @@ std::string RandomKey(std::mt19937& random) {
   return key;
 }
 
+// Every start is loaded whole and in pieces as small as a byte, so that line ends, byte-order marks and sections that
+// grow long are split at every place between two pieces.
 TEST(IniBytes, EveryEditGivesTheModelsBytes) {
   std::mt19937 random(424242);
-  for (const StartCase& start : kStarts) {
-    const std::string bytes = Encode(start.text, start.encoding);
-    IniFile ini = IniFile::FromBytes(bytes);
-    ASSERT_EQ(ini.encoding(), start.encoding) << start.name;
-    ASSERT_EQ(ini.ToBytes(), bytes) << start.name;
-    LineModel model(start.text);
-    std::string stored;
-    for (int edit = 0; edit < 300; ++edit) {
-      // Mostly the long section; now and then a short one or a new one.
-      const int pick = static_cast<int>(random() % 10);
-      const std::string section = pick < 7 ? "ResultList" : pick < 9 ? "B" : "New" + std::to_string(random() % 3);
-      const std::string key = RandomKey(random);
-      const std::optional<std::string> value = RandomValue(random);
-      const std::string context = std::string(start.name) + ", edit " + std::to_string(edit) + ": " + section + "/" +
-                                  key + (value ? " set, " + std::to_string(value->size()) + " bytes" : " deleted");
-      ASSERT_TRUE(ini.Set(section, key, value ? std::optional<std::string_view>(*value) : std::nullopt)) << context;
-      model.Set(section, key, value);
-      ASSERT_EQ(ini.ToBytes(), Encode(model.Text(), start.encoding)) << context;
-      ASSERT_EQ(ini.Get(section, key), IniFile::FromBytes(ini.ToBytes()).Get(section, key)) << context;
-      if (value) {
-        ASSERT_EQ(ini.Get(section, key), *value) << context;
+  for (const size_t piece : {0, 1, 2, 3, 7, 100}) {
+    for (const StartCase& start : kStarts) {
+      SCOPED_TRACE("pieces of " + std::to_string(piece) + " bytes");
+      const std::string bytes = Encode(start.text, start.encoding);
+      IniFile ini = LoadInPieces(bytes, piece);
+      ASSERT_EQ(ini.encoding(), start.encoding) << start.name;
+      ASSERT_EQ(ini.ToBytes(), bytes) << start.name;
+      LineModel model(start.text);
+      std::string stored;
+      for (int edit = 0; edit < 300; ++edit) {
+        // Mostly the long section; now and then a short one or a new one.
+        const int pick = static_cast<int>(random() % 10);
+        const std::string section = pick < 7 ? "ResultList" : pick < 9 ? "B" : "New" + std::to_string(random() % 3);
+        const std::string key = RandomKey(random);
+        const std::optional<std::string> value = RandomValue(random);
+        const std::string context = std::string(start.name) + ", edit " + std::to_string(edit) + ": " + section + "/" +
+                                    key + (value ? " set, " + std::to_string(value->size()) + " bytes" : " deleted");
+        ASSERT_TRUE(ini.Set(section, key, value ? std::optional<std::string_view>(*value) : std::nullopt)) << context;
+        model.Set(section, key, value);
+        ASSERT_EQ(ini.ToBytes(), Encode(model.Text(), start.encoding)) << context;
+        ASSERT_EQ(ini.Get(section, key), IniFile::FromBytes(ini.ToBytes()).Get(section, key)) << context;
+        if (value) {
+          ASSERT_EQ(ini.Get(section, key), *value) << context;
+        }
+        if (edit % 10 == 0) {
+          ini.ToBytesInto(stored);
+          ASSERT_EQ(stored, ini.ToBytes()) << context;
+        }
       }
-      if (edit % 10 == 0) {
-        ini.ToBytesInto(stored);
-        ASSERT_EQ(stored, ini.ToBytes()) << context;
-      }
+      ini.ToBytesInto(stored);
+      EXPECT_EQ(stored, Encode(model.Text(), start.encoding)) << start.name;
+      EXPECT_EQ(IniFile::FromBytes(stored).ToBytes(), stored) << start.name;
     }
-    ini.ToBytesInto(stored);
-    EXPECT_EQ(stored, Encode(model.Text(), start.encoding)) << start.name;
-    EXPECT_EQ(IniFile::FromBytes(stored).ToBytes(), stored) << start.name;
   }
 }
 

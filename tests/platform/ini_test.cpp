@@ -1,5 +1,6 @@
 #include "platform/ini.h"
 
+#include "platform/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +173,32 @@ TEST(IniFiles, WriteCreatesReadsAndDeletes) {
   EXPECT_FALSE(platform::WriteIniValue(path, "S", "a=b", "v"));
   // Nothing but the file itself is left in the folder.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+// A file read in pieces of a mebibyte: a long section and a line that run across pieces come back whole and are found.
+TEST(IniFiles, LargeFileLoadsAcrossItsPieces) {
+  test::TempDir dir;
+  const std::string path = dir / "large.ini";
+  std::string bytes = "[Head]\r\nname=x\r\n[ResultList]\r\n";
+  for (int i = 0; i < 150000; ++i) bytes += "rcpt" + std::to_string(i) + "@example.test=1\r\n";
+  const size_t piece = size_t{1} << 20;
+  // A line that starts before the second piece and ends after it.
+  bytes += "long=" + std::string(piece + 10, 'v') + "\r\n";
+  for (int i = 0; i < 20; ++i) bytes += "[S" + std::to_string(i) + "]\nk=" + std::to_string(i) + "\n";
+  ASSERT_GT(bytes.size(), 3 * piece);
+  test::WriteFile(path, bytes);
+
+  IniFile ini;
+  platform::FileStamp stamp;
+  ASSERT_TRUE(platform::LoadIniFile(path, &ini, &stamp));
+  EXPECT_EQ(ini.ToBytes(), bytes);
+  EXPECT_EQ(static_cast<size_t>(stamp.size), bytes.size());
+  EXPECT_EQ(ini.Get("Head", "name"), "x");
+  EXPECT_EQ(ini.Get("resultlist", "rcpt0@example.test"), "1");
+  EXPECT_EQ(ini.Get("ResultList", "rcpt149999@example.test"), "1");
+  EXPECT_EQ(ini.Get("ResultList", "long")->size(), piece + 10);
+  EXPECT_EQ(ini.Get("S19", "k"), "19");
+  EXPECT_FALSE(platform::LoadIniFile(dir / "missing.ini", &ini));
 }
 
 TEST(IniFiles, ThreadsWritingOneFileLoseNoUpdate) {

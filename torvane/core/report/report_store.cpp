@@ -131,10 +131,9 @@ void ReportEntry::DeleteJournals() {
 }
 
 bool ReportEntry::Load() {
-  std::string bytes;
   platform::FileStamp stamp;
-  exists = platform::ReadFileBytes(path, &bytes, &stamp) == 0;
-  ini = exists ? platform::IniFile::FromBytes(bytes) : platform::IniFile();
+  ini = platform::IniFile();
+  exists = platform::LoadIniFile(path, &ini, &stamp);
   SetDisk(exists ? stamp : platform::FileStamp{});
   loaded = true;
   dirty = unjournaled = false;
@@ -147,7 +146,6 @@ bool ReportEntry::Load() {
   std::unique_lock quiet = QuietJournal();
   journal.Close();
   old_journal = access(OldJournalPath().c_str(), F_OK) == 0;
-  bytes = {};
   const int replayed = ReplayJournal(OldJournalPath(), ini) + ReplayJournal(JournalPath(), ini);
   if (replayed == 0) return false;
   dirty = true;
