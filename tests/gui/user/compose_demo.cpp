@@ -5,6 +5,7 @@
 // The window's own files stay in the folder, so a second run reopens the saved job. Preview opens the job preview.
 // LAYOUT_FILE is rewritten twice a second with where the script finds things to click and what they show (see
 // WriteLayout); a window that stops answering stops rewriting it.
+#include "platform/win32/window_host_win32.h"
 #include "tests/gui/user/compose_job_fixture.h"
 #include "torvane/compose/compose_dlg.h"
 #include "torvane/compose/html/compose_html_page.h"
@@ -53,6 +54,8 @@ void UseLocalRelay(int port) {
     account.Method = torvane::kSendThroughRelay;
     account.SmtpServer = "127.0.0.1";
     account.SmtpPort = port;
+    // The relay's mailbox, as a user sets it: the envelope sender.
+    account.SmtpMailbox = account.EmailAddress;
     account.ESMTP = 0;
     torvane::SaveAccount(account);
   }
@@ -149,6 +152,8 @@ int main(int argc, char** argv) {
   if (argc < 2) return 2;
   INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), 0xFF};
   InitCommonControlsEx(&controls);
+  // As the program does: the library echoes a test send's session into the page's log.
+  if (!platform::win32::PublishWindowHost()) return 2;
   const std::string folder = argv[1];
   mkdir(folder.c_str(), 0755);
   torvane::SetDataFolder(folder);

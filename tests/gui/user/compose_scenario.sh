@@ -257,6 +257,7 @@ result_is() { grep -q "^$1" <<<"$(text_of IDC_TEST_RESULT)"; }
 wait_until 60 result_is "Sent Successfully" || fail "the mailing test ended with \"$(text_of IDC_TEST_RESULT)\""
 wait_until 10 test -s "$work/received/0001.eml" || fail "the test message did not arrive"
 grep -qF "bo@example.test" "$work/received/0001.json" || fail "the test went to $(cat "$work/received/0001.json")"
+grep -qF "RECV: 250" <<<"$(text_of IDC_TEST_LOG)" || fail "the log shows no session: $(text_of IDC_TEST_LOG)"
 screenshot "$shots/compose-mailing-test-sent.png"
 click cmd ID_COMPOSE_CLOSE
 end_demo "Close did not end the window"
