@@ -277,7 +277,11 @@ int main(int argc, char** argv) {
           EngineRun run = RunJob(job_no, size, build_only, window, edit);
           our_sink_cpu.push_back((sink.CpuSeconds() - sink_cpu_before) / size);
           if (round % 2 == 0) run_source();
-          std::fprintf(stderr, "round %d: engine %.0f/s, smtp-source %.0f/s, load %.1f\n", round + 1, run.rate, rate,
+          std::fprintf(stderr,
+                       "round %d: engine %.0f/s (%.0f us, sink %.0f us), smtp-source %.0f/s (%.0f us, sink %.0f us), "
+                       "load %.1f\n",
+                       round + 1, run.rate, run.cpu_per_message * 1e6, our_sink_cpu.back() * 1e6, rate,
+                       build_only ? 0 : their_cpu.back() * 1e6, build_only ? 0 : their_sink_cpu.back() * 1e6,
                        LoadAverage());
           ok = ok && (build_only ? run.rate == 0 : run.rate > 0 && rate > 0);
           ours.push_back(run.rate);
