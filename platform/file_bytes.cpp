@@ -39,31 +39,6 @@ FileStamp StampFile(const std::string& path) {
   return StampOf(st);
 }
 
-int ReadFileBytes(const std::string& path, std::string* out, FileStamp* stamp) {
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return errno;
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return errno;
-  if (S_ISDIR(st.st_mode)) return EISDIR;
-  out->clear();
-  out->resize(static_cast<size_t>(st.st_size) + 1);  // one spare byte shows whether the file grew meanwhile
-  size_t have = 0;
-  for (;;) {
-    if (have == out->size()) out->resize(out->size() * 2);
-    ssize_t n = ::read(fd.get(), out->data() + have, out->size() - have);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) break;
-    have += static_cast<size_t>(n);
-  }
-  out->resize(have);
-  if (stamp) {
-    *stamp = StampOf(st);
-    stamp->size = static_cast<off_t>(have);
-  }
-  return 0;
-}
-
 int ReadFilePieces(const std::string& path,
                    const std::function<void(std::string_view piece, std::uint64_t file_size)>& take,
                    FileStamp* stamp) {
@@ -90,6 +65,17 @@ int ReadFilePieces(const std::string& path,
     stamp->size = static_cast<off_t>(have);
   }
   return 0;
+}
+
+int ReadFileBytes(const std::string& path, std::string* out, FileStamp* stamp) {
+  out->clear();
+  return ReadFilePieces(
+      path,
+      [out](std::string_view piece, std::uint64_t file_size) {
+        if (out->empty()) out->reserve(static_cast<size_t>(file_size));
+        out->append(piece);
+      },
+      stamp);
 }
 
 FileReplacement::FileReplacement(const std::string& path) : path_(path) {

@@ -497,15 +497,14 @@ void IniFile::Loader::FeedText(std::string_view text) {
 }
 
 void IniFile::Loader::TakeLine(std::string_view line) {
-  std::uint8_t eol = 0;
-  if (line.ends_with('\n')) eol = line.size() >= 2 && line[line.size() - 2] == '\r' ? 2 : 1;
+  const LineSpan span = SpanAt(line, 0);
+  const std::uint8_t eol = span.eol;
   if (eol != 0 && !eol_seen_) {
     ini_.new_eol_ = eol;
     eol_seen_ = true;
   }
   taken_ += line.size();
-  const std::string_view text = line.substr(0, line.size() - eol);
-  Line described = Describe(text, 0, eol);
+  Line described = Describe(line.substr(0, span.end), 0, eol);
   if (described.kind == Kind::kSection) {
     EndBlock();
     block_ = &ini_.blocks_.emplace_back();
