@@ -4,13 +4,13 @@
 // report took to build, the rate of the sending after it, the CPU time each spent per message, and the peak memory of
 // the run beside the size of the report file. The load of the machine is printed with each line: on a busy machine
 // both rates fall, and the one that needs more CPU per message falls further.
-// Each configuration runs in rounds, the engine and smtp-source taking turns at going first; each round goes to stderr
-// and the medians to stdout, as either rate alone swings widely on a shared machine. Beside each rate stands the CPU
-// time per message of the sender and of smtp-sink while it served that sender: the sink runs on one thread, so where
-// it is the bottleneck a sender whose messages cost it more is slower for that alone. Each line is judged against the
-// goals: at least 0.9 of smtp-source's rate with 8 or more workers, a build of at most 5 s for up to 1,000,000
-// recipients, and a peak of at most 1.5 times the report file for a list of 1,000,000 (below that, the process's own
-// few tens of megabytes weigh in: at 100,000 the peak is about twice the report's 30 MB).
+// Each configuration runs in rounds, smtp-source sending half its messages before the engine's job and half after it;
+// each round goes to stderr and the medians to stdout, as either rate alone swings widely on a shared machine. Beside
+// each rate stands the CPU time per message of the sender and of smtp-sink while it served that sender: the sink runs
+// on one thread, so where it is the bottleneck a sender whose messages cost it more is slower for that alone. Each
+// line is judged against the goals: at least 0.9 of smtp-source's rate with 8 or more workers, a build of at most 5 s
+// for up to 1,000,000 recipients, and a peak of at most 1.5 times the report file for a list of 1,000,000 (below
+// that, the process's own few tens of megabytes weigh in: at 100,000 the peak is about twice the report's 30 MB).
 //   engine_bench [recipients...] [-w workers...] [-b body bytes...] [-r rounds] [--build-only]
 //   default: 10000 100000 -w 1 8 64 -b 1024 -r 3; recipients up to 1,000,000
 // --build-only stops each job once its report is built: the build's time, CPU time and peak memory without the
@@ -258,25 +258,29 @@ int main(int argc, char** argv) {
         for (int round = 0; round < round_count; ++round) {
           const int job_no = MakeJob(folder, port, size, count, body);
           // smtp-source at the same concurrency. Its cost per message does not grow with the count, so a smaller one
-          // keeps the single-session run and the million's short. smtp-sink is the only other child and is waited
-          // for only at the end, so the children's CPU time grows by smtp-source's alone.
+          // keeps the single-session run and the million's short. It sends half its messages just before the job and
+          // half just after, so that a machine whose speed drifts during a long job weighs on both rates alike.
+          // smtp-sink is the only other child and is waited for only at the end, so the children's CPU time grows by
+          // smtp-source's alone.
           const int source_messages = std::min(size, count == 1 ? 10000 : kMaxSourceMessages);
-          double rate = 0;
-          auto run_source = [&] {
-            if (build_only) return;
+          double source_seconds = 0, source_cpu = 0, source_sink_cpu = 0;
+          auto run_source = [&](int messages) {
+            if (build_only || messages == 0) return;
             const double source_cpu_before = CpuSeconds(RUSAGE_CHILDREN);
             const double sink_cpu_before = sink.CpuSeconds();
-            rate = bench::SmtpSourceRate(port, source_messages, count, body);
-            their_cpu.push_back((CpuSeconds(RUSAGE_CHILDREN) - source_cpu_before) / source_messages);
-            their_sink_cpu.push_back((sink.CpuSeconds() - sink_cpu_before) / source_messages);
+            const double part_rate = bench::SmtpSourceRate(port, messages, count, body);
+            source_seconds = part_rate > 0 && source_seconds >= 0 ? source_seconds + messages / part_rate : -1;
+            source_cpu += CpuSeconds(RUSAGE_CHILDREN) - source_cpu_before;
+            source_sink_cpu += sink.CpuSeconds() - sink_cpu_before;
           };
-          // The two take turns at going first, so that neither always meets the sink and the machine as the other
-          // left them.
-          if (round % 2 == 1) run_source();
+          run_source(source_messages / 2);
           const double sink_cpu_before = sink.CpuSeconds();
           EngineRun run = RunJob(job_no, size, build_only, window, edit);
           our_sink_cpu.push_back((sink.CpuSeconds() - sink_cpu_before) / size);
-          if (round % 2 == 0) run_source();
+          run_source(source_messages - source_messages / 2);
+          const double rate = source_seconds > 0 ? source_messages / source_seconds : 0;
+          their_cpu.push_back(source_cpu / source_messages);
+          their_sink_cpu.push_back(source_sink_cpu / source_messages);
           std::fprintf(stderr,
                        "round %d: engine %.0f/s (%.0f us, sink %.0f us), smtp-source %.0f/s (%.0f us, sink %.0f us), "
                        "load %.1f\n",
