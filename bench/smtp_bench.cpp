@@ -59,18 +59,18 @@ int EncodedMail(const std::string& file, int port) {
   return h;
 }
 
-// Messages per second through SendMail; -1 when a message was not accepted.
+// Messages per second through SendMail; -1 when a message was not accepted. Each worker makes its message's handle
+// just before sending and clears it after, so the table holds a handle per worker, as with the mailing workers.
 double SendMailRate(const std::string& file, int port, int messages, int threads) {
-  std::vector<int> handles;
-  for (int i = 0; i < messages; ++i) handles.push_back(EncodedMail(file, port));
   std::atomic<int> next{0}, failed{0};
   Clock::time_point start = Clock::now();
   std::vector<std::thread> workers;
   for (int t = 0; t < threads; ++t)
     workers.emplace_back([&] {
-      for (int i; (i = next++) < messages;) {
-        if (SendMail(handles[i], 0, 0) != 1) ++failed;
-        ClearMail(handles[i]);
+      while (next++ < messages) {
+        const int handle = EncodedMail(file, port);
+        if (SendMail(handle, 0, 0) != 1) ++failed;
+        ClearMail(handle);
       }
     });
   for (std::thread& w : workers) w.join();

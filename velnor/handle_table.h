@@ -41,10 +41,11 @@ struct HandleTable {
     return records.back().id;
   }
 
-  // Position of the record with this handle, or -1.
+  // Position of the record with this handle, or -1. Handles grow in creation order, so the records are sorted by them.
   int Position(int handle) const {
-    auto it = std::find_if(records.begin(), records.end(), [handle](const Record& r) { return r.id == handle; });
-    return it == records.end() ? -1 : static_cast<int>(it - records.begin());
+    auto it = std::lower_bound(records.begin(), records.end(), handle,
+                               [](const Record& r, int wanted) { return r.id < wanted; });
+    return it == records.end() || it->id != handle ? -1 : static_cast<int>(it - records.begin());
   }
 
   Record* At(int position) {

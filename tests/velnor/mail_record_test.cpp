@@ -51,6 +51,21 @@ TEST(MailTable, HandlesGrowAndAreNeverReused) {
   EXPECT_EQ(Copy(next).fields.type, 2);
 }
 
+TEST(MailTable, EachHandleFindsItsOwnRecordAfterClearsBetween) {
+  std::vector<int> handles;
+  for (int type = 0; type < 7; ++type) handles.push_back(CreateMail(0, type));
+  for (int i : {0, 3, 6}) ClearMail(handles[i]);
+  for (int type = 0; type < 7; ++type) {
+    const bool cleared = type == 0 || type == 3 || type == 6;
+    EXPECT_EQ(Held(handles[type]), !cleared) << type;
+    if (!cleared) {
+      EXPECT_EQ(Copy(handles[type]).fields.type, type);
+    }
+  }
+  EXPECT_FALSE(Held(handles.back() + 1000));
+  for (int i : {1, 2, 4, 5}) ClearMail(handles[i]);
+}
+
 TEST(MailTable, BusyRecordSurvivesClearUntilItsNextLookup) {
   for (int busy : {kMailEncoding, kMailSending}) {
     int h = CreateMail(0, 1);
