@@ -285,8 +285,7 @@ int main(int argc, char** argv) {
                        "round %d: engine %.0f/s (%.0f us, sink %.0f us), smtp-source %.0f/s (%.0f us, sink %.0f us), "
                        "load %.1f\n",
                        round + 1, run.rate, run.cpu_per_message * 1e6, our_sink_cpu.back() * 1e6, rate,
-                       build_only ? 0 : their_cpu.back() * 1e6, build_only ? 0 : their_sink_cpu.back() * 1e6,
-                       LoadAverage());
+                       their_cpu.back() * 1e6, their_sink_cpu.back() * 1e6, LoadAverage());
           ok = ok && (build_only ? run.rate == 0 : run.rate > 0 && rate > 0);
           ours.push_back(run.rate);
           theirs.push_back(rate);

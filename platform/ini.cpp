@@ -143,13 +143,15 @@ struct LineSpan {
   std::uint8_t eol = 0;
 };
 
-// The line that starts at start, which lies inside the text.
-LineSpan SpanAt(std::string_view text, size_t start) {
-  const size_t lf = text.find('\n', start);
+// The line that starts at start and ends with the line feed at lf, or with the text when lf is npos.
+LineSpan SpanTo(std::string_view text, size_t start, size_t lf) {
   if (lf == std::string_view::npos) return {start, text.size(), text.size(), 0};
   const bool cr = lf > start && text[lf - 1] == '\r';
   return {start, lf - (cr ? 1 : 0), lf + 1, static_cast<std::uint8_t>(cr ? 2 : 1)};
 }
+
+// The line that starts at start, which lies inside the text.
+LineSpan SpanAt(std::string_view text, size_t start) { return SpanTo(text, start, text.find('\n', start)); }
 
 size_t CountLines(std::string_view text) {
   size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
@@ -497,7 +499,7 @@ void IniFile::Loader::FeedText(std::string_view text) {
 }
 
 void IniFile::Loader::TakeLine(std::string_view line) {
-  const LineSpan span = SpanAt(line, 0);
+  const LineSpan span = SpanTo(line, 0, line.ends_with('\n') ? line.size() - 1 : std::string_view::npos);
   const std::uint8_t eol = span.eol;
   if (eol != 0 && !eol_seen_) {
     ini_.new_eol_ = eol;
