@@ -7,10 +7,11 @@
 // Each configuration runs in rounds, smtp-source sending half its messages before the engine's job and half after it;
 // each round goes to stderr and the medians to stdout, as either rate alone swings widely on a shared machine. Beside
 // each rate stands the CPU time per message of the sender and of smtp-sink while it served that sender: the sink runs
-// on one thread, so where it is the bottleneck a sender whose messages cost it more is slower for that alone. Each
-// line is judged against the goals: at least 0.9 of smtp-source's rate with 8 or more workers, a build of at most 5 s
-// for up to 1,000,000 recipients, and a peak of at most 1.5 times the report file for a list of 1,000,000 (below
-// that, the process's own few tens of megabytes weigh in: at 100,000 the peak is about twice the report's 30 MB).
+// on one thread, so where it is the bottleneck a sender whose messages cost it more is slower for that alone. Like a
+// server on another machine, the sink has one of the CPUs the benchmark may use to itself. Each line is judged
+// against the goals: at least 0.9 of smtp-source's rate with 8 or more workers, a build of at most 5 s for up to
+// 1,000,000 recipients, and a peak of at most 1.5 times the report file for a list of 1,000,000 (below that, the
+// process's own few tens of megabytes weigh in: at 100,000 the peak is about twice the report's 30 MB).
 //   engine_bench [recipients...] [-w workers...] [-b body bytes...] [-r rounds] [--build-only]
 //   default: 10000 100000 -w 1 8 64 -b 1024 -r 3; recipients up to 1,000,000
 // --build-only stops each job once its report is built: the build's time, CPU time and peak memory without the

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sched.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -17,11 +18,12 @@
 namespace bench {
 namespace {
 
-// The program with its output thrown away: smtp-source reports every session.
-pid_t Spawn(std::vector<std::string> argv) {
+// The program with its output thrown away: smtp-source reports every session. With a cpu given, it runs on that one.
+pid_t Spawn(std::vector<std::string> argv, const cpu_set_t* cpu = nullptr) {
   std::fflush(stdout);  // or the child would write our buffered lines again
   pid_t pid = fork();
   if (pid == 0) {
+    if (cpu) sched_setaffinity(0, sizeof *cpu, cpu);
     std::freopen("/dev/null", "w", stdout);
     std::vector<char*> args;
     for (std::string& a : argv) args.push_back(a.data());
@@ -35,15 +37,30 @@ pid_t Spawn(std::vector<std::string> argv) {
 }  // namespace
 
 SmtpSink::SmtpSink() {
+  // The sink stands for a server on another machine: it gets the first of our CPUs to itself and the senders the
+  // rest, so that a sender busy on more threads does not slow the server down by taking its CPU.
+  cpu_set_t sink_cpu;
+  CPU_ZERO(&sink_cpu);
+  const bool own_cpu = sched_getaffinity(0, sizeof senders_before_, &senders_before_) == 0 &&
+                       CPU_COUNT(&senders_before_) >= 2;
+  if (own_cpu) {
+    cpu_set_t senders = senders_before_;
+    int first = 0;
+    while (!CPU_ISSET(first, &senders)) ++first;
+    CPU_SET(first, &sink_cpu);
+    CPU_CLR(first, &senders);
+    affinity_changed_ = sched_setaffinity(0, sizeof senders, &senders) == 0;
+  }
   const int port = test::FreePort();
   std::vector<std::string> argv{"/usr/sbin/smtp-sink"};
   if (geteuid() == 0) argv.insert(argv.end(), {"-u", "nobody"});
   argv.insert(argv.end(), {"127.0.0.1:" + std::to_string(port), "1000"});
-  pid_ = Spawn(argv);
+  pid_ = Spawn(argv, own_cpu ? &sink_cpu : nullptr);
   if (pid_ > 0 && test::WaitForPort("127.0.0.1", port, 5000)) port_ = port;
 }
 
 SmtpSink::~SmtpSink() {
+  if (affinity_changed_) sched_setaffinity(0, sizeof senders_before_, &senders_before_);
   if (pid_ <= 0) return;
   kill(pid_, SIGTERM);
   waitpid(pid_, nullptr, 0);

@@ -2,11 +2,13 @@
 // measured against.
 #pragma once
 
+#include <sched.h>
 #include <sys/types.h>
 
 namespace bench {
 
-// smtp-sink on 127.0.0.1 at a free port, stopped when this goes.
+// smtp-sink on 127.0.0.1 at a free port, stopped when this goes. Given two CPUs or more, it runs on one of them alone
+// and the calling thread (with the threads and programs it starts later) on the others until this goes.
 class SmtpSink {
  public:
   SmtpSink();
@@ -23,6 +25,8 @@ class SmtpSink {
  private:
   pid_t pid_ = -1;
   int port_ = 0;
+  cpu_set_t senders_before_;
+  bool affinity_changed_ = false;
 };
 
 // Messages per second smtp-source sends to the port with body_size-byte messages over the given number of sessions;
