@@ -39,11 +39,17 @@ engine_rate=$(echo "$engine_line" | awk '{print $4}')
 engine_peak_kib=$(echo "$engine_line" | awk '{print $14}')
 engine_cpu_us=$(echo "$engine_line" | awk '{print $10}')
 
-# smtp-sink as engine_bench starts it.
+# smtp-sink as engine_bench starts it: given two CPUs or more, on the first alone, and the program on the others.
 port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 sink_user=()
 [ "$(id -u)" -eq 0 ] && sink_user=(-u nobody)
-/usr/sbin/smtp-sink "${sink_user[@]}" "127.0.0.1:$port" 1000 &
+read -r sink_cpu other_cpus < <(/usr/bin/python3 -c 'import os; print(*sorted(os.sched_getaffinity(0)))')
+sink_on=()
+if [ -n "$other_cpus" ]; then
+  sink_on=(taskset -c "$sink_cpu")
+  taskset -pc "${other_cpus// /,}" $$ >/dev/null
+fi
+"${sink_on[@]}" /usr/sbin/smtp-sink "${sink_user[@]}" "127.0.0.1:$port" 1000 &
 sink_pid=$!
 
 export XDG_DATA_HOME=$work/home WINEPREFIX=$build/wine-bench WINEDEBUG=-all
