@@ -51,6 +51,7 @@ PingPong Measure(int first, int second, int round_trips) {
       echoed_all = read(pair[1], &byte, 1) == 1 && write(pair[1], &byte, 1) == 1;
     }
     echo_cpu = ThreadCpuSeconds() - before;
+    shutdown(pair[1], SHUT_RDWR);  // so a sender still waiting after an early stop reads the end
   });
   RunOn(first);
   char byte = 'x';
@@ -62,7 +63,7 @@ PingPong Measure(int first, int second, int round_trips) {
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double cpu = ThreadCpuSeconds() - cpu_before;
-  if (!sent_all) shutdown(pair[0], SHUT_RDWR);  // or the echo would wait for a byte that never comes
+  if (!sent_all) shutdown(pair[0], SHUT_RDWR);  // so the echo does not wait for a byte that never comes
   echo.join();
   close(pair[0]);
   close(pair[1]);
