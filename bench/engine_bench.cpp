@@ -18,6 +18,7 @@
 // sending (minutes instead of most of an hour at a million), judged by the build's and the peak's limits only.
 // With ENGINE_BENCH_PROGRESS set, the messages sent so far are printed to stderr every second. ENGINE_BENCH_DIR
 // names the folder that holds the data folder (default /tmp).
+#include "bench/cpu_seconds.h"
 #include "bench/smtp_sink.h"
 #include "platform/memory_window.h"
 #include "torvane/core/engine/send_engine.h"
@@ -59,13 +60,6 @@ long PeakKiB() {
 }
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-// CPU seconds (user and system) of this process, or of its children that were waited for.
-double CpuSeconds(int who) {
-  rusage usage{};
-  getrusage(who, &usage);
-  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 // The machine's load over the last minute.
 double LoadAverage() {
@@ -135,7 +129,7 @@ EngineRun RunJob(int job_no, int recipients, bool build_only, platform::WindowHa
   torvane::SendEngineTable& table = torvane::EngineTable();
   platform::memory_window::TakeMessages(window);
   ResetPeak();
-  const double cpu_before = CpuSeconds(RUSAGE_SELF);
+  const double cpu_before = bench::CpuSeconds(RUSAGE_SELF);
   Clock::time_point start = Clock::now();
   if (torvane::StartEngine(window, edit) != 1 || torvane::StartJob(job_no) != 1) return run;
   // The window's messages are taken as they come, so that a million of them do not pile up in this process. A tick
@@ -152,7 +146,7 @@ EngineRun RunJob(int job_no, int recipients, bool build_only, platform::WindowHa
       if (!built && message.message == torvane::WM_JOB_REPORT_BUILT) {
         built = true;
         run.report_seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        run.report_cpu = CpuSeconds(RUSAGE_SELF) - cpu_before;
+        run.report_cpu = bench::CpuSeconds(RUSAGE_SELF) - cpu_before;
       }
     }
     if (built && build_only) {
@@ -172,7 +166,7 @@ EngineRun RunJob(int job_no, int recipients, bool build_only, platform::WindowHa
     platform::memory_window::TakeMessages(window);
   }
   double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  run.cpu_per_message = (CpuSeconds(RUSAGE_SELF) - cpu_before) / recipients;
+  run.cpu_per_message = (bench::CpuSeconds(RUSAGE_SELF) - cpu_before) / recipients;
   run.peak_kib = PeakKiB();
   torvane::JobRecord job;
   torvane::LoadJob(job_no, &job);
@@ -267,11 +261,11 @@ int main(int argc, char** argv) {
           double source_seconds = 0, source_cpu = 0, source_sink_cpu = 0;
           auto run_source = [&](int messages) {
             if (build_only || messages == 0) return;
-            const double source_cpu_before = CpuSeconds(RUSAGE_CHILDREN);
+            const double source_cpu_before = bench::CpuSeconds(RUSAGE_CHILDREN);
             const double sink_cpu_before = sink.CpuSeconds();
             const double part_rate = bench::SmtpSourceRate(port, messages, count, body);
             source_seconds = part_rate > 0 && source_seconds >= 0 ? source_seconds + messages / part_rate : -1;
-            source_cpu += CpuSeconds(RUSAGE_CHILDREN) - source_cpu_before;
+            source_cpu += bench::CpuSeconds(RUSAGE_CHILDREN) - source_cpu_before;
             source_sink_cpu += sink.CpuSeconds() - sink_cpu_before;
           };
           run_source(source_messages / 2);

@@ -4,12 +4,13 @@
 // virtual machine), a server whose every reply wakes a client thread asleep in its receive spends more per message on
 // that client than on one whose event loop is awake.
 //   wake_bench [round trips=100000]
+#include "bench/cpu_seconds.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <pthread.h>
 #include <sched.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -22,13 +23,6 @@ void RunOn(int cpu) {
   CPU_ZERO(&set);
   CPU_SET(cpu, &set);
   pthread_setaffinity_np(pthread_self(), sizeof set, &set);
-}
-
-double ThreadCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_THREAD, &usage);
-  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 struct PingPong {
@@ -45,24 +39,24 @@ PingPong Measure(int first, int second, int round_trips) {
   double echo_cpu = 0;
   std::thread echo([&] {
     RunOn(second);
-    const double before = ThreadCpuSeconds();
+    const double before = bench::CpuSeconds(RUSAGE_THREAD);
     char byte;
     for (int i = 0; i < round_trips && echoed_all; ++i) {
       echoed_all = read(pair[1], &byte, 1) == 1 && write(pair[1], &byte, 1) == 1;
     }
-    echo_cpu = ThreadCpuSeconds() - before;
+    echo_cpu = bench::CpuSeconds(RUSAGE_THREAD) - before;
     shutdown(pair[1], SHUT_RDWR);  // so a sender still waiting after an early stop reads the end
   });
   RunOn(first);
   char byte = 'x';
   bool sent_all = true;
-  const double cpu_before = ThreadCpuSeconds();
+  const double cpu_before = bench::CpuSeconds(RUSAGE_THREAD);
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < round_trips && sent_all; ++i) {
     sent_all = write(pair[0], &byte, 1) == 1 && read(pair[0], &byte, 1) == 1;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const double cpu = ThreadCpuSeconds() - cpu_before;
+  const double cpu = bench::CpuSeconds(RUSAGE_THREAD) - cpu_before;
   if (!sent_all) shutdown(pair[0], SHUT_RDWR);  // so the echo does not wait for a byte that never comes
   echo.join();
   close(pair[0]);
