@@ -258,29 +258,38 @@ int main(int argc, char** argv) {
           // smtp-sink is the only other child and is waited for only at the end, so the children's CPU time grows by
           // smtp-source's alone.
           const int source_messages = std::min(size, count == 1 ? 10000 : kMaxSourceMessages);
-          double source_seconds = 0, source_cpu = 0, source_sink_cpu = 0;
+          double source_seconds = 0, source_cpu = 0, source_sink_cpu = 0, source_softirq = 0;
           auto run_source = [&](int messages) {
             if (build_only || messages == 0) return;
             const double source_cpu_before = bench::CpuSeconds(RUSAGE_CHILDREN);
             const double sink_cpu_before = sink.CpuSeconds();
+            const double softirq_before = sink.SoftirqSeconds();
             const double part_rate = bench::SmtpSourceRate(port, messages, count, body);
             source_seconds = part_rate > 0 && source_seconds >= 0 ? source_seconds + messages / part_rate : -1;
             source_cpu += bench::CpuSeconds(RUSAGE_CHILDREN) - source_cpu_before;
             source_sink_cpu += sink.CpuSeconds() - sink_cpu_before;
+            source_softirq += sink.SoftirqSeconds() - softirq_before;
           };
           run_source(source_messages / 2);
           const double sink_cpu_before = sink.CpuSeconds();
+          const double softirq_before = sink.SoftirqSeconds();
           EngineRun run = RunJob(job_no, size, build_only, window, edit);
+          const double our_softirq = sink.SoftirqSeconds() - softirq_before;
           our_sink_cpu.push_back((sink.CpuSeconds() - sink_cpu_before) / size);
           run_source(source_messages - source_messages / 2);
           const double rate = source_seconds > 0 ? source_messages / source_seconds : 0;
           their_cpu.push_back(source_cpu / source_messages);
           their_sink_cpu.push_back(source_sink_cpu / source_messages);
+          // The share of the sink's time spent in softirqs: where it wakes each sender's waiting threads.
+          auto softirq_share = [](double softirq, double sink_seconds) {
+            return softirq >= 0 && sink_seconds > 0 ? std::min(100.0, 100 * softirq / sink_seconds) : 0.0;
+          };
           std::fprintf(stderr,
-                       "round %d: engine %.0f/s (%.0f us, sink %.0f us), smtp-source %.0f/s (%.0f us, sink %.0f us), "
-                       "load %.1f\n",
-                       round + 1, run.rate, run.cpu_per_message * 1e6, our_sink_cpu.back() * 1e6, rate,
-                       their_cpu.back() * 1e6, their_sink_cpu.back() * 1e6, LoadAverage());
+                       "round %d: engine %.0f/s (%.0f us, sink %.0f us, %.0f%% softirq), smtp-source %.0f/s (%.0f us, "
+                       "sink %.0f us, %.0f%% softirq), load %.1f\n",
+                       round + 1, run.rate, run.cpu_per_message * 1e6, our_sink_cpu.back() * 1e6,
+                       softirq_share(our_softirq, our_sink_cpu.back() * size), rate, their_cpu.back() * 1e6,
+                       their_sink_cpu.back() * 1e6, softirq_share(source_softirq, source_sink_cpu), LoadAverage());
           ok = ok && (build_only ? run.rate == 0 : run.rate > 0 && rate > 0);
           ours.push_back(run.rate);
           theirs.push_back(rate);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <sched.h>
 #include <sstream>
 #include <string>
@@ -50,6 +51,7 @@ SmtpSink::SmtpSink() {
     CPU_SET(first, &sink_cpu);
     CPU_CLR(first, &senders);
     affinity_changed_ = sched_setaffinity(0, sizeof senders, &senders) == 0;
+    cpu_ = first;
   }
   const int port = test::FreePort();
   std::vector<std::string> argv{"/usr/sbin/smtp-sink"};
@@ -80,6 +82,21 @@ double SmtpSink::CpuSeconds() const {
     if (i >= 12) ticks += std::atof(field.c_str());
   }
   return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double SmtpSink::SoftirqSeconds() const {
+  if (cpu_ < 0) return -1;
+  std::ifstream stat("/proc/stat");
+  const std::string name = "cpu" + std::to_string(cpu_);
+  for (std::string label; stat >> label;) {
+    if (label == name) {
+      double ticks[7] = {};  // user, nice, system, idle, iowait, irq, softirq
+      for (double& t : ticks) stat >> t;
+      return ticks[6] / static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
+    stat.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  }
+  return -1;
 }
 
 double SmtpSourceRate(int port, int messages, int sessions, int body_size) {

@@ -21,10 +21,14 @@ class SmtpSink {
   // CPU seconds (user and system) the sink has used so far. It serves one client at a time on one thread, so its time
   // per message shows whether a client's way of sending costs the server more.
   double CpuSeconds() const;
+  // Seconds the sink's CPU has spent in softirqs, -1 when the sink has no CPU of its own. On loopback the packets the
+  // sink sends are received there, so this is where it pays for waking the threads that wait for its replies.
+  double SoftirqSeconds() const;
 
  private:
   pid_t pid_ = -1;
   int port_ = 0;
+  int cpu_ = -1;
   cpu_set_t senders_before_;
   bool affinity_changed_ = false;
 };
