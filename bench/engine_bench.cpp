@@ -281,15 +281,19 @@ int main(int argc, char** argv) {
           their_cpu.push_back(source_cpu / source_messages);
           their_sink_cpu.push_back(source_sink_cpu / source_messages);
           // The share of the sink's time spent in softirqs: where it wakes each sender's waiting threads.
-          auto softirq_share = [](double softirq, double sink_seconds) {
-            return softirq >= 0 && sink_seconds > 0 ? std::min(100.0, 100 * softirq / sink_seconds) : 0.0;
+          auto softirq_share = [&sink](double softirq, double sink_seconds) {
+            if (sink.SoftirqSeconds() < 0 || sink_seconds <= 0) return std::string("softirq unknown");
+            char text[32];
+            std::snprintf(text, sizeof text, "%.0f%% softirq", std::min(100.0, 100 * softirq / sink_seconds));
+            return std::string(text);
           };
           std::fprintf(stderr,
-                       "round %d: engine %.0f/s (%.0f us, sink %.0f us, %.0f%% softirq), smtp-source %.0f/s (%.0f us, "
-                       "sink %.0f us, %.0f%% softirq), load %.1f\n",
+                       "round %d: engine %.0f/s (%.0f us, sink %.0f us, %s), smtp-source %.0f/s (%.0f us, sink %.0f us, "
+                       "%s), load %.1f\n",
                        round + 1, run.rate, run.cpu_per_message * 1e6, our_sink_cpu.back() * 1e6,
-                       softirq_share(our_softirq, our_sink_cpu.back() * size), rate, their_cpu.back() * 1e6,
-                       their_sink_cpu.back() * 1e6, softirq_share(source_softirq, source_sink_cpu), LoadAverage());
+                       softirq_share(our_softirq, our_sink_cpu.back() * size).c_str(), rate, their_cpu.back() * 1e6,
+                       their_sink_cpu.back() * 1e6, softirq_share(source_softirq, source_sink_cpu).c_str(),
+                       LoadAverage());
           ok = ok && (build_only ? run.rate == 0 : run.rate > 0 && rate > 0);
           ours.push_back(run.rate);
           theirs.push_back(rate);
