@@ -60,7 +60,6 @@ long PeakKiB() {
 }
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-
 // The machine's load over the last minute.
 double LoadAverage() {
   double load = 0;
@@ -281,8 +280,9 @@ int main(int argc, char** argv) {
           their_cpu.push_back(source_cpu / source_messages);
           their_sink_cpu.push_back(source_sink_cpu / source_messages);
           // The share of the sink's time spent in softirqs: where it wakes each sender's waiting threads.
-          auto softirq_share = [&sink](double softirq, double sink_seconds) {
-            if (sink.SoftirqSeconds() < 0 || sink_seconds <= 0) return std::string("softirq unknown");
+          const bool softirq_known = softirq_before >= 0;
+          auto softirq_share = [softirq_known](double softirq, double sink_seconds) {
+            if (!softirq_known || sink_seconds <= 0) return std::string("softirq unknown");
             char text[32];
             std::snprintf(text, sizeof text, "%.0f%% softirq", std::min(100.0, 100 * softirq / sink_seconds));
             return std::string(text);
