@@ -100,8 +100,7 @@ int RememberUidl(int pop3_no, std::string_view uidl, std::string_view sender) {
   if (!FileExists(path)) return 0;
   std::string value = NowText();
   if (!sender.empty()) value.append(" ").append(sender);
-  WriteIniString(kUidlSection, uidl, value, path);
-  return 1;
+  return WriteIniString(kUidlSection, uidl, value, path) ? 1 : 0;
 }
 
 void RemoveScribeAddress(int pop3_no, std::string_view address, int kind) {

@@ -55,7 +55,7 @@ enum ClassifyResult : int {
 // an empty id, so that such a message is skipped; else 0.
 int IsUidlSeen(int pop3_no, std::string_view uidl);
 // Files the id with the current time, and the sender after a blank when one is given. 0 for an empty id, number 0
-// or a missing mailbox file; else 1.
+// or a missing mailbox file, and when the file cannot be written; else 1.
 int RememberUidl(int pop3_no, std::string_view uidl, std::string_view sender);
 // Deletes the sender's entry (its bare address) from [Subscribe] (kind 1), [Unsubscribe] (0) or, for any other
 // kind, [PossibleBounced]. Nothing happens for an empty address or a missing mailbox file.
