@@ -133,8 +133,7 @@ int ClassifyRetrievedMessage(int pop3_no, std::string_view subject, std::string_
   if (subscribe) ini.String(kUnsubscribeSection, address, std::nullopt);
   if (unsubscribe) ini.String(kSubscribeSection, address, std::nullopt);
   ini.String(ScribeSection(result), address, value);
-  ini.Commit();
-  return result;
+  return ini.Commit() ? result : kFilingFailed;
 }
 
 int ReadScribeSection(std::vector<std::string>* addresses, std::vector<std::string>* values, int pop3_no, int kind) {

@@ -49,6 +49,7 @@ enum ClassifyResult : int {
   kFiledSubscribe = 1,
   kFiledPossibleBounce = -1,
   kNotFiled = -9,
+  kFilingFailed = -10,  // the mailbox file could not be written
 };
 
 // 1 when the message with this unique id was filed before (its [Pop3UIDL] value is not empty), and for number 0 or
@@ -64,7 +65,8 @@ void RemoveScribeAddress(int pop3_no, std::string_view address, int kind);
 // [Unsubscribe], else one starting with its Subscribe keyword under [Subscribe], taking the address out of the other
 // of the two; anything else, an empty subject included, under [PossibleBounced]. With a date (even an empty one) the
 // entry's value is "[date] [display name] subject", without one the subject alone. Returns the ClassifyResult;
-// kNotFiled, writing nothing, when the mailbox does not exist or the sender holds no address. A sender text that lists
+// kNotFiled, writing nothing, when the mailbox does not exist or the sender holds no address; kFilingFailed when the
+// mailbox file could not be written. A sender text that lists
 // several addresses is filed under its first.
 int ClassifyRetrievedMessage(int pop3_no, std::string_view subject, std::string_view sender,
                              std::optional<std::string_view> date);
