@@ -70,6 +70,9 @@ struct SendEngineTable {
   // The library's copy of the run flag (it reads a plain int): set and cleared with it, so that a stop also ends
   // the network waits of the sends and the mailbox reads in progress.
   int library_run_flag = 1;
+  // Raised by each StopEngine before it clears the library's run flag: a send that began before a rise and did not go
+  // through was cut off by the stop, not refused by the server.
+  std::atomic<unsigned> stops{0};
   std::array<std::atomic<int>, kEngineSlots> slots;
   int sequence = 0;  // next InFlightEntry sequence number
   std::atomic<platform::WindowHandle> main_window{0};
