@@ -115,7 +115,8 @@ struct JobThreadStart {
 
 // Records the windows that are not 0. 0 when no account exists; else sets the run flag and starts the POP3 thread.
 int StartEngine(platform::WindowHandle main_window, platform::WindowHandle log_edit);
-// Stops every running job (each set to paused unless finished) and clears the run flag: every thread then ends.
+// Stops every running job (each set to paused unless finished) and clears the run flag: every thread then ends. The
+// sends it cuts off leave their recipients pending.
 void StopEngine();
 // Threads of the job (of any run) still running; a job with none no longer writes its results and logs.
 int JobLiveThreads(int job_no);

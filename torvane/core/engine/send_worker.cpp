@@ -114,7 +114,8 @@ void RemoveMessageFiles(const JobMessageRecord& message, const MessagePaths* in_
 
 // Personalises, composes and sends the job's message to one address and stores its results; the message and its
 // bodies go to the worker's files in memory when it has them, else to files named after the address that are
-// deleted afterwards. A message whose files cannot be written is not sent: the recipient's entry stays as it was.
+// deleted afterwards. A message whose files cannot be written is not sent, and a send that a stop cut off is no
+// attempt: either way the recipient's entry stays as it was.
 Outcome SendToAddress(SendEngineTable& table, const JobRecord& job, const AccountRecord& account,
                       const JobMessageTemplate& shared, const std::string& address, const MessagePaths* in_memory,
                       LogFile& log_file, SlotState run) {
