@@ -16,8 +16,8 @@
 namespace bench {
 namespace {
 
-constexpr size_t kDataPages = 256;  // 1 MB: far more than the records of one read's interval
-constexpr auto kReadEvery = std::chrono::milliseconds(5);
+constexpr size_t kDataPages = 256;  // 1 MB: some ten times the records of one interval between reads
+constexpr auto kReadEvery = std::chrono::milliseconds(20);
 
 // The trace point's number, 0 when the tracing file system is not there.
 uint64_t TracePointId(const char* name) {
