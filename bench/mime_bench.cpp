@@ -29,7 +29,8 @@
 
 namespace {
 
-// Each of ours at least this share of its peer's throughput.
+// Each of ours at least half its peer's throughput: a fault such as a copy per byte or a second pass shows far below
+// that, while on a busy machine one run's ratio can swing by half of itself from the next's.
 constexpr double kMinRatio = 0.5;
 constexpr int kRounds = 3;
 constexpr int64_t kSizes[] = {64 << 10, 8 << 20};
@@ -133,7 +134,9 @@ size_t GMimeBase64(std::string_view in, char* out) { return GMime(GMIME_CONTENT_
 size_t GMimeQuotedPrintable(std::string_view in, char* out) {
   return GMime(GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE, true, in, out);
 }
-size_t GMimeBase64Decode(std::string_view in, char* out) { return GMime(GMIME_CONTENT_ENCODING_BASE64, false, in, out); }
+size_t GMimeBase64Decode(std::string_view in, char* out) {
+  return GMime(GMIME_CONTENT_ENCODING_BASE64, false, in, out);
+}
 size_t GMimeQuotedPrintableDecode(std::string_view in, char* out) {
   return GMime(GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE, false, in, out);
 }
@@ -153,6 +156,16 @@ std::string Coded(Coder coder, std::string_view in) {
 std::string WithoutCr(std::string text) {
   std::erase(text, '\r');
   return text;
+}
+// LF line ends as CR LF, the form MIME content travels in.
+std::string CrLf(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 32);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+    out += text[i];
+  }
+  return out;
 }
 
 // A pair: what the two sides take as input, and how their outputs are held to agree. An encoder's output goes back
@@ -186,8 +199,8 @@ std::string Disagreement(const Pair& pair, size_t size) {
   const std::string ours = Coded(pair.ours, in), peer = Coded(pair.peer, in);
   if (!pair.check_decoder) return ours == peer ? "" : "the decoded bytes differ";
   if (Coded(pair.check_decoder, ours) != in) return "ours does not decode to the input";
-  // The peer writes LF line ends, and takes a CR LF in text as a line end.
-  const std::string peer_decoded = Coded(pair.check_decoder, peer);
+  // The peer writes LF line ends (its soft breaks too), and takes a CR LF in text as a line end.
+  const std::string peer_decoded = Coded(pair.check_decoder, CrLf(peer));
   const bool same = pair.input == Text ? WithoutCr(peer_decoded) == WithoutCr(in) : peer_decoded == in;
   return same ? "" : "the peer's does not decode to the input";
 }
@@ -210,33 +223,41 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
       auto it = run.counters.find("bytes_per_second");
-      if (it != run.counters.end()) rates[run.run_name.str()].push_back(it->second.value);
+      if (run.error_occurred || it == run.counters.end()) continue;
+      // With --benchmark_display_aggregates_only the rounds come as their median alone.
+      if (run.run_type == Run::RT_Iteration) rates[run.run_name.str()].push_back(it->second.value);
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        medians[run.run_name.str()] = it->second.value;
+      }
     }
   }
   double Median(const std::string& name) {
+    if (medians.count(name)) return medians[name];
     std::vector<double> values = rates[name];
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
   }
   std::map<std::string, std::vector<double>> rates;
+  std::map<std::string, double> medians;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
   g_mime_init();
-  // Rounds in turns unless asked otherwise.
+  // Rounds in turns, their medians shown, unless asked otherwise.
   std::vector<char*> args(argv, argv + argc);
   std::string repetitions = "--benchmark_repetitions=" + std::to_string(kRounds);
   std::string interleaving = "--benchmark_enable_random_interleaving=true";
+  std::string aggregates = "--benchmark_display_aggregates_only=true";
   bool asked = false;
   for (int i = 1; i < argc; ++i) asked = asked || std::string_view(argv[i]).starts_with("--benchmark_repetitions");
   if (!asked) {
     args.push_back(repetitions.data());
     args.push_back(interleaving.data());
+    args.push_back(aggregates.data());
   }
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
