@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sched.h>
@@ -85,6 +86,21 @@ double SmtpSink::CpuSeconds() const {
 }
 
 double SmtpSink::SoftirqSeconds() const { return softirq_ ? softirq_->Seconds() : -1; }
+
+DelayRelay::DelayRelay(int target_port, int delay_ms) {
+  // The relay is built beside the benchmark that starts it.
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string program = self.substr(0, self.rfind('/') + 1) + "delay_relay";
+  const int port = test::FreePort();
+  pid_ = Spawn({program, std::to_string(delay_ms), std::to_string(target_port), std::to_string(port)});
+  if (pid_ > 0 && test::WaitForPort("127.0.0.1", port, 5000)) port_ = port;
+}
+
+DelayRelay::~DelayRelay() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  waitpid(pid_, nullptr, 0);
+}
 
 double SmtpSourceRate(int port, int messages, int sessions, int body_size) {
   const auto start = std::chrono::steady_clock::now();

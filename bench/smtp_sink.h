@@ -39,6 +39,22 @@ class SmtpSink {
   std::unique_ptr<SoftirqTime> softirq_;
 };
 
+// bench/delay_relay in front of a port on 127.0.0.1, holding every chunk delay_ms each way; stopped when this goes.
+class DelayRelay {
+ public:
+  DelayRelay(int target_port, int delay_ms);
+  ~DelayRelay();
+  DelayRelay(const DelayRelay&) = delete;
+  DelayRelay& operator=(const DelayRelay&) = delete;
+
+  // 0 when the relay did not start.
+  int port() const { return port_; }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
 // Messages per second smtp-source sends to the port with body_size-byte messages over the given number of sessions;
 // -1 when it fails.
 double SmtpSourceRate(int port, int messages, int sessions, int body_size);
