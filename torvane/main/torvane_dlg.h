@@ -6,6 +6,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/image_list.h"
 #include "torvane/controls/custom_tab_ctrl.h"
+#include "torvane/controls/font_combo.h"
 #include "torvane/controls/sort_list_ctrl.h"
 #include "torvane/main/ext_dlg_function.h"
 #include "torvane/main/icon_cache.h"
@@ -175,6 +176,8 @@ class CTorvaneDlg : public CDialog {
   void RetranslateMenu(HMENU menu, const std::string& previous_language);
 
   CLogRelay m_logRelay;  // outlives the panes
+  // The installed faces for the HTML editor's face list, collected once a run on this window's device context.
+  EnumFontsRunner m_fontEnumeration;
   std::unique_ptr<CTorvaneDlgJob> m_pPreviewPane;
   std::unique_ptr<CTorvaneDlgLog> m_pLogPane;
   std::unique_ptr<CTorvaneDlgRpt> m_pReportPane;

@@ -121,6 +121,62 @@ TEST(HtmlGolden, ColoursFontsLinksAndPictures) {
   EXPECT_TRUE(gui_test::MatchesGoldenImage(image, "html_fonts_pictures", kHtmlTolerance));
 }
 
+BOOL CALLBACK TakeNumberedName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR found) {
+  if (!IS_INTRESOURCE(name)) return TRUE;
+  *reinterpret_cast<WORD*>(found) = static_cast<WORD>(reinterpret_cast<std::uintptr_t>(name));
+  return FALSE;
+}
+
+// The first resource id of the type in the library; 0 when it has none.
+WORD FirstResourceId(HMODULE library, LPCWSTR type) {
+  WORD found = 0;
+  ::EnumResourceNamesW(library, type, TakeNumberedName, reinterpret_cast<LONG_PTR>(&found));
+  return found;
+}
+
+std::u16string Utf16(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+// "iddll" with "srcdll": the library's picture, drawn as the same resource loaded by hand and given as a handle; a
+// library that does not exist, or that lacks the id, draws nothing.
+TEST(HtmlPictures, LibraryPicturesDrawAsTheResourceItNames) {
+  struct Case {
+    const char* tag;
+    const char* library;
+    LPCWSTR resource_type;
+    UINT image_type;
+  };
+  const Image blank = RenderHtml(u"", 80, 60);
+  for (const Case& c : {Case{"bmp", "comctl32.dll", RT_BITMAP, IMAGE_BITMAP},
+                        Case{"icon", "user32.dll", RT_GROUP_ICON, IMAGE_ICON}}) {
+    const HMODULE library = ::LoadLibraryExW(CString::FromUtf8(c.library), nullptr,
+                                             LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(library, nullptr) << c.library;
+    const WORD id = FirstResourceId(library, c.resource_type);
+    ASSERT_NE(id, 0) << c.library << " has no picture";
+    const bool icon = c.image_type == IMAGE_ICON;
+    const HANDLE by_hand =
+        ::LoadImageW(library, MAKEINTRESOURCEW(id), c.image_type, icon ? ::GetSystemMetrics(SM_CXICON) : 0,
+                     icon ? ::GetSystemMetrics(SM_CYICON) : 0, icon ? LR_DEFAULTCOLOR : LR_CREATEDIBSECTION | LR_DEFAULTSIZE);
+    ::FreeLibrary(library);
+    ASSERT_NE(by_hand, nullptr) << c.tag;
+    const std::u16string tag = Utf16(c.tag);
+    const std::u16string number = Utf16(std::to_string(id));
+    const Image from_library = RenderHtml(u"<" + tag + u" iddll=" + number + u" srcdll=" + Utf16(c.library) + u">", 80, 60);
+    const Image from_handle = RenderHtml(u"<" + tag + u" handle=" + HandleText(by_hand) + u">", 80, 60);
+    if (icon) {
+      ::DestroyIcon(static_cast<HICON>(by_hand));
+    } else {
+      ::DeleteObject(by_hand);
+    }
+    EXPECT_NE(gui_test::CountDifferingPixels(from_library, blank, 0), 0) << c.tag << ": nothing drawn";
+    EXPECT_EQ(gui_test::CountDifferingPixels(from_library, from_handle, 0), 0) << c.tag;
+    for (const std::u16string& missing : {u"<" + tag + u" iddll=" + number + u" srcdll=no-such-library.dll>",
+                                          u"<" + tag + u" iddll=65000 srcdll=" + Utf16(c.library) + u">"}) {
+      EXPECT_EQ(gui_test::CountDifferingPixels(RenderHtml(missing, 80, 60), blank, 0), 0) << c.tag;
+    }
+  }
+}
+
 TEST(HtmlGolden, PicturesWithEffects) {
   HBITMAP picture = MakePicture(24, 24);
   const std::u16string h = HandleText(picture);

@@ -178,6 +178,36 @@ Image PaintWindow(HWND window) {
   return image;
 }
 
+Image ScreenImage(HWND window) {
+  Image image;
+  RECT client;
+  if (!GetClientRect(window, &client)) return image;
+  image.width = client.right;
+  image.height = client.bottom;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = image.width;
+  info.bmiHeader.biHeight = -image.height;  // rows from the top
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  CBitmap bitmap;
+  if (!bitmap.Attach(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0))) return Image{};
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  CBitmap* previous = dc.SelectObject(&bitmap);
+  const HDC shown = GetDC(window);
+  BitBlt(dc.GetSafeHdc(), 0, 0, image.width, image.height, shown, 0, 0, SRCCOPY);
+  ReleaseDC(window, shown);
+  GdiFlush();
+  const auto* source = static_cast<const std::uint32_t*>(bits);
+  image.pixels.assign(source, source + static_cast<size_t>(image.width) * image.height);
+  for (std::uint32_t& pixel : image.pixels) pixel &= 0xFFFFFF;
+  dc.SelectObject(previous);
+  return image;
+}
+
 bool ReadPng(const std::string& path, Image* image) {
   std::string bytes;
   if (!ReadFileBytes(path, &bytes) || bytes.empty()) return false;
