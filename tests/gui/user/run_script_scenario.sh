@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The README's first command as CI runs it: no display, a fresh data folder. It must end with code 0, save a
 # screenshot with the main window in it, use that data folder, and leave no process behind: none of its Wine prefix,
-# none started under its environment (Xvfb included). Run by .ci/run after the build, so scripts/run.sh builds nothing.
+# none started under its environment (Xvfb included). Run by scripts/test.sh after the build, so scripts/run.sh builds nothing.
 #   run_script_scenario.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../../.." && pwd)
