@@ -29,6 +29,17 @@ font_links_file() {
   for face in "${linking_faces[@]}"; do printf '"%s"=hex(7):%s\n' "$face" "$list"; done
 }
 
+# Wine copies each of its DLLs into the prefix's system32, some 650 MB per prefix. The copies equal the installed
+# files, so they become hard links to them: the test prefixes then take a few MB each.
+share_builtin_dlls() {
+  local dir=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows file name
+  [ -d "$dir" ] || return 0
+  for file in "$WINEPREFIX"/drive_c/windows/system32/*; do
+    name=${file##*/}
+    [ -f "$file" ] && [ -f "$dir/$name" ] && cmp -s "$file" "$dir/$name" && ln -f "$dir/$name" "$file" 2>/dev/null || true
+  done
+}
+
 case $action in
   start)
     driver=${3:-null}
@@ -44,6 +55,7 @@ case $action in
       font_links_file >"$WINEPREFIX/font-links.reg"
       env -u DISPLAY wine regedit /S "$WINEPREFIX/font-links.reg" >/dev/null 2>&1 </dev/null
       wineserver -w
+      share_builtin_dlls
       echo "$generation" >"$WINEPREFIX/.torvane-$driver"
     fi
     # Wine's own TrueType fonts (Tahoma, Marlett for the caption buttons...) from fonts-wine.
