@@ -40,8 +40,8 @@ struct InFlightEntry {
   int sequence = 0;
   int job_no = 0;
   std::string address;
-  // Its message file: addresses differing only in characters a file name cannot hold share one. Empty when the worker
-  // keeps the message in memory.
+  // The name its body files take in the mail folder (with ".eml"): addresses differing only in characters a file name
+  // cannot hold share one. Empty when the worker keeps the bodies in memory.
   std::string message_file;
 };
 
