@@ -52,9 +52,7 @@ class LocalFailure : public test::EngineTest {
   // The job no longer runs and no message of it is in hand: nothing more goes out.
   bool Stopped(int job_no) {
     std::lock_guard guard(EngineTable().lock);
-    const auto& in_flight = EngineTable().in_flight;
-    return !FindRunningJob(EngineTable(), job_no) &&
-           std::none_of(in_flight.begin(), in_flight.end(), [&](const InFlightEntry& e) { return e.job_no == job_no; });
+    return !FindRunningJob(EngineTable(), job_no) && !EngineTable().in_flight.Holds(job_no);
   }
 
   // Each address's SentResult.

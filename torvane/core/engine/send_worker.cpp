@@ -28,27 +28,6 @@ namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
-enum class InFlightMatch { kNone, kAddress, kMessageFile };
-
-// Whether a worker has the address in hand, or another address whose message file has the same name (a message kept
-// in memory has no file name).
-InFlightMatch FindInFlight(const SendEngineTable& table, int job_no, std::string_view address,
-                           std::string_view message_file) {
-  InFlightMatch match = InFlightMatch::kNone;
-  for (const InFlightEntry& entry : table.in_flight) {
-    if (entry.job_no != job_no) continue;
-    if (platform::EqualsNoCase(entry.address, address)) return InFlightMatch::kAddress;
-    if (!message_file.empty() && platform::EqualsNoCase(entry.message_file, message_file)) {
-      match = InFlightMatch::kMessageFile;
-    }
-  }
-  return match;
-}
-
-void RemoveInFlight(SendEngineTable& table, int sequence) {
-  std::erase_if(table.in_flight, [sequence](const InFlightEntry& entry) { return entry.sequence == sequence; });
-}
-
 // What became of one message.
 struct Outcome {
   bool sent = false;    // it went to the server, and its results are in the report
@@ -189,14 +168,14 @@ Outcome SendToAddress(SendEngineTable& table, const JobRecord& job, const Accoun
 // Lets go of an address that was claimed but not sent.
 void ReleaseAddress(SendEngineTable& table, int sequence) {
   Lock guard(table.lock);
-  RemoveInFlight(table, sequence);
+  table.in_flight.Remove(sequence);
 }
 
 // Counts the message in its run and lets go of its address; false when the run is over. The report's totals counted
 // it with its results, while the address was still in hand: a tally that finishes the job waits for that.
 bool CountMessage(SendEngineTable& table, int job_no, int run_no, int sequence, const Outcome& outcome) {
   Lock guard(table.lock);
-  RemoveInFlight(table, sequence);
+  table.in_flight.Remove(sequence);
   RunningJob* run = FindRunningJob(table, job_no, run_no);
   if (!run) return false;
   ++(outcome.result ? run->succeeded : run->failed);
@@ -256,10 +235,7 @@ void FinishWhenFinal(SendEngineTable& table, int job_no) {
     Lock guard(table.lock);
     RunningJob* run = FindRunningJob(table, job_no);
     if (!run || run->state->load() != kSlotReady || run->next_pending < run->pending.size()) return;
-    if (std::any_of(table.in_flight.begin(), table.in_flight.end(),
-                    [job_no](const InFlightEntry& entry) { return entry.job_no == job_no; })) {
-      return;
-    }
+    if (table.in_flight.Holds(job_no)) return;
     JobRecord job;
     if (!LoadJob(job_no, &job) || job.Status == kJobFinished) return;
     if (!TallyJobResults(job_no, nullptr, run->state.get())) return;
@@ -396,7 +372,7 @@ void JobWorkerLoop(const JobThreadStart& start) {
       }
       const std::string_view next = run->pending[run->next_pending];
       std::string message_file = in_memory ? std::string() : DataFilePath(next, ".eml", job_no, kMailFolder);
-      const InFlightMatch match = FindInFlight(table, job_no, next, message_file);
+      const InFlightMatch match = table.in_flight.Find(job_no, next, message_file);
       // The other address's files are in use: wait for them rather than pass this address over.
       wait_for_file = match == InFlightMatch::kMessageFile;
       if (!wait_for_file) {
@@ -404,7 +380,7 @@ void JobWorkerLoop(const JobThreadStart& start) {
         // Another worker has it in hand (one of a paused run): that worker stores its result.
         if (match == InFlightMatch::kAddress) continue;
         sequence = table.sequence++;
-        table.in_flight.push_back({sequence, job_no, address, std::move(message_file)});
+        table.in_flight.Add({sequence, job_no, address, std::move(message_file)});
       }
     }
     if (wait_for_file) {
