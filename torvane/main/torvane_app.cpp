@@ -9,6 +9,7 @@
 #include "torvane/core/report/job_report.h"
 #include "torvane/core/program/product.h"
 #include "torvane/core/store/job_file.h"
+#include "torvane/dialogs/lists/connection_string_dialog.h"
 #include "torvane/main/start_up.h"
 #include "torvane/main/torvane_dlg.h"
 
@@ -51,6 +52,8 @@ BOOL CTorvaneApp::InitInstance() {
   CWebBrowser2::RegisterWindowClass();
   // The library, loaded later by file name, echoes its logs into this program's windows.
   platform::win32::PublishWindowHost();
+  // The core's connection-string prompt is this program's dialog.
+  UseConnectionStringDialog();
 
   torvane::SingleInstance instance;
   if (torvane::ActivatePreviousInstance(instance)) return FALSE;
