@@ -1,10 +1,12 @@
 // The shape shared by the library's three handle tables: records held by value in creation order, handles from 1
-// that are never reused while the library is loaded, one lock, and the run flag the table's socket loops read.
+// that are never reused while the library is loaded, one lock, and the run flag the table's socket loops read. An
+// erased record leaves an empty place rather than moving every later record down under the lock.
 #pragma once
 
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace velnor {
@@ -23,7 +25,6 @@ struct HandleTable {
   int default_run_flag = 1;
   std::atomic<int*> registered_run_flag{nullptr};
   int next_handle = 1;
-  std::vector<Record> records;
   std::mutex lock;
 
   // The registered flag when there is one, else the default flag (which always reads 1).
@@ -32,29 +33,75 @@ struct HandleTable {
     return registered ? registered : &default_run_flag;
   }
 
-  // The following need the lock held.
+  // The following need the lock held. Positions hold until the next Append.
 
   // Appends a record under the next handle and returns that handle.
   int Append(Record record) {
+    // The erased places go once they outnumber the records: each record moves about once per erase, however many
+    // the table holds.
+    if (erased_ > 0 && erased_ * 2 >= records_.size()) Compact();
     record.id = next_handle++;
-    records.push_back(std::move(record));
-    return records.back().id;
+    ids_.push_back(record.id);
+    records_.emplace_back(std::move(record));
+    return ids_.back();
   }
 
   // Position of the record with this handle, or -1. Handles grow in creation order, so the records are sorted by them.
   int Position(int handle) const {
-    auto it = std::lower_bound(records.begin(), records.end(), handle,
-                               [](const Record& r, int wanted) { return r.id < wanted; });
-    return it == records.end() || it->id != handle ? -1 : static_cast<int>(it - records.begin());
+    auto it = std::lower_bound(ids_.begin(), ids_.end(), handle);
+    if (it == ids_.end() || *it != handle) return -1;
+    const auto position = it - ids_.begin();
+    return records_[position] ? static_cast<int>(position) : -1;
   }
 
   Record* At(int position) {
-    return position < 0 || position >= static_cast<int>(records.size()) ? nullptr : &records[position];
+    if (position < 0 || position >= static_cast<int>(records_.size()) || !records_[position]) return nullptr;
+    return &*records_[position];
   }
 
+  // Frees the record; its place stays, empty, so that the later records do not move.
   void Erase(int position) {
-    if (At(position)) records.erase(records.begin() + position);
+    if (!At(position)) return;
+    records_[position].reset();
+    ++erased_;
   }
+
+  // The first record, in creation order, for which the predicate holds, or null.
+  template <class Predicate>
+  Record* FindIf(Predicate predicate) {
+    for (std::optional<Record>& record : records_) {
+      if (record && predicate(*record)) return &*record;
+    }
+    return nullptr;
+  }
+
+  template <class Predicate>
+  void EraseIf(Predicate predicate) {
+    for (size_t i = 0; i < records_.size(); ++i) {
+      if (records_[i] && predicate(*records_[i])) Erase(static_cast<int>(i));
+    }
+  }
+
+ private:
+  void Compact() {
+    size_t kept = 0;
+    for (size_t i = 0; i < records_.size(); ++i) {
+      if (!records_[i]) continue;
+      if (kept != i) {
+        records_[kept] = std::move(records_[i]);
+        ids_[kept] = ids_[i];
+      }
+      ++kept;
+    }
+    records_.resize(kept);
+    ids_.resize(kept);
+    erased_ = 0;
+  }
+
+  // In creation order; a record's handle beside it, kept when the record is erased until its place goes.
+  std::vector<std::optional<Record>> records_;
+  std::vector<int> ids_;
+  size_t erased_ = 0;  // empty places among records_
 };
 
 }  // namespace velnor

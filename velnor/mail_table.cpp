@@ -13,7 +13,7 @@ int FindMailRecord(int handle) {
   MailTable& table = GetMailTable();
   int position = table.Position(handle);
   if (position < 0) return -1;
-  const MailRecord& record = table.records[position];
+  const MailRecord& record = *table.At(position);
   if (record.cleared != 1 || record.state == kMailEncoding || record.state == kMailSending) return position;
   table.Erase(position);
   return -1;

@@ -36,10 +36,10 @@ VELNOR_API int Pop3Start(const char* name, std::uintptr_t log_window) {
   if (View(name).empty()) return 0;
   Pop3Table& table = GetPop3Table();
   std::lock_guard guard(table.lock);
-  for (Pop3Session& session : table.records) {
-    if (!EqualsNoCase(session.account, name)) continue;
-    session.log_window = log_window;
-    return session.connected ? 0 : session.id;
+  if (Pop3Session* session =
+          table.FindIf([name](const Pop3Session& held) { return EqualsNoCase(held.account, name); })) {
+    session->log_window = log_window;
+    return session->connected ? 0 : session->id;
   }
   Pop3Session session;
   session.account = name;
@@ -65,7 +65,7 @@ VELNOR_API int Pop3STOP() {
   std::lock_guard guard(table.lock);
   StopRunning(table.RunFlag());
   std::this_thread::sleep_for(std::chrono::milliseconds(50));  // running reads see the flag and give up
-  std::erase_if(table.records, [](const Pop3Session& session) { return session.connected != 0; });
+  table.EraseIf([](const Pop3Session& session) { return session.connected != 0; });
   return 1;
 }
 

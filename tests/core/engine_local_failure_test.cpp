@@ -1,6 +1,7 @@
-// Files of the data folder that cannot be written while a job sends, against aiosmtpd: a personalised body, a message
-// file or the job's log that cannot be written, and a data folder on a small tmpfs that fills up mid-job. None of it is
-// a recipient's failure: the job pauses and says why, what is stored stays, and the next run sends exactly the rest.
+// Files of the data folder that cannot be written while a job sends, against aiosmtpd: a personalised body or the
+// job's log that cannot be written, and a data folder on a small tmpfs that fills up mid-job. None of it is a
+// recipient's failure: the job pauses and says why, what is stored stays, and the next run sends exactly the rest. A
+// small disk fills with what the job keeps, not with the messages its workers have in hand.
 #include "platform/ini.h"
 #include "platform/memory_window.h"
 #include "tests/core/engine_fixture.h"
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <unistd.h>
 #include <vector>
@@ -50,9 +52,7 @@ class LocalFailure : public test::EngineTest {
   // The job no longer runs and no message of it is in hand: nothing more goes out.
   bool Stopped(int job_no) {
     std::lock_guard guard(EngineTable().lock);
-    const auto& in_flight = EngineTable().in_flight;
-    return !FindRunningJob(EngineTable(), job_no) &&
-           std::none_of(in_flight.begin(), in_flight.end(), [&](const InFlightEntry& e) { return e.job_no == job_no; });
+    return !FindRunningJob(EngineTable(), job_no) && !EngineTable().in_flight.Holds(job_no);
   }
 
   // Each address's SentResult.
@@ -94,14 +94,39 @@ class LocalFailure : public test::EngineTest {
     EXPECT_TRUE(fs::is_empty(DataPath("mail")));
   }
 
+  // The job of ADataFolderFillingUpMidJob, with the bodies in memory or in the mail folder.
+  void FillUpMidJob(bool in_memory);
+
   test::MailServer server_{dir_, "received"};
 };
 
 using test::FewOpenFiles;
 
+// A tmpfs of the size mounted on the folder (made when missing) for the object's life; mounting needs root.
+class SmallDisk {
+ public:
+  SmallDisk(const fs::path& folder, const std::string& size) : folder_(folder) {
+    fs::create_directories(folder_);
+    mounted_ = mount("tmpfs", folder_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, ("size=" + size).c_str()) == 0;
+    if (!mounted_) why_ = std::string("a tmpfs cannot be mounted here (") + std::strerror(errno) + ")";
+  }
+  ~SmallDisk() {
+    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool mounted() const { return mounted_; }
+  const std::string& why() const { return why_; }
+
+ private:
+  fs::path folder_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
 // A file that cannot be written, with one worker so that the address it meets is known: before the send (the
-// recipient stays pending) or after it (the message counts as sent). The message files are in the mail folder only
-// when the process cannot spare open files for them in memory.
+// recipient stays pending) or after it (the message counts as sent). The personalised bodies are in the mail folder
+// only when the process cannot spare open files for them in memory.
 TEST_F(LocalFailure, AFileThatCannotBeWrittenPausesTheJob) {
   struct Case {
     const char* name;
@@ -113,8 +138,8 @@ TEST_F(LocalFailure, AFileThatCannotBeWrittenPausesTheJob) {
   const Case cases[] = {
       {"personalised body", 3, false,
        [](int job_no, const std::string& address) { return DataFilePath(address, ".htm", job_no, kMailFolder); }, true},
-      {"message file", 2, false,
-       [](int job_no, const std::string& address) { return DataFilePath(address, ".eml", job_no, kMailFolder); }, true},
+      {"personalised text body", 2, false,
+       [](int job_no, const std::string& address) { return DataFilePath(address, ".txt", job_no, kMailFolder); }, true},
       {"job's log", 1, true, [](int job_no, const std::string&) { return JobFilePath(job_no, ".log"); }, false},
   };
   int case_no = 0;
@@ -167,27 +192,115 @@ TEST_F(LocalFailure, AFileThatCannotBeWrittenPausesTheJob) {
   }
 }
 
-// The data folder on a tmpfs of its own, filled to the last byte while eight workers send: every worker stops, the
-// recipients not sent stay pending, and once space returns the results held in memory reach the disk and the job
-// sends exactly the others.
-TEST_F(LocalFailure, ADataFolderFillingUpMidJob) {
-  const fs::path data = dir_.path() / "data";
-  fs::create_directories(data);
-  if (mount("tmpfs", data.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=4m") != 0) {
-    GTEST_SKIP() << "a tmpfs cannot be mounted here (" << std::strerror(errno) << "; mounting needs root)";
+// Watches a folder from its making on: the most files it held at once, from the order of their creations and
+// deletions as the system reports them, so that no short-lived file is missed. -1 when the watch lost events.
+class PeakFiles {
+ public:
+  explicit PeakFiles(const fs::path& folder)
+      : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+        watch_(fd_ >= 0 ? inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO)
+                        : -1) {}
+  ~PeakFiles() {
+    if (fd_ >= 0) close(fd_);
   }
-  struct Unmount {
-    fs::path path;
-    ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
-  } unmount{data};
+  PeakFiles(const PeakFiles&) = delete;
+  PeakFiles& operator=(const PeakFiles&) = delete;
+  bool ok() const { return watch_ >= 0; }
+
+  int Peak() {
+    alignas(inotify_event) char buffer[65536];
+    for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->mask & IN_Q_OVERFLOW) lost_ = true;
+        if (event->mask & (IN_CREATE | IN_MOVED_TO)) peak_ = std::max(peak_, ++now_);
+        if (event->mask & (IN_DELETE | IN_MOVED_FROM)) --now_;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    return lost_ ? -1 : peak_;
+  }
+
+ private:
+  int fd_;
+  int watch_;
+  int now_ = 0, peak_ = 0;
+  bool lost_ = false;
+};
+
+// Messages written through the mail folder on a disk far smaller than the workers' messages together: a worker's
+// files there are gone once its message is encoded, not kept through its session, so the job finishes. The server
+// holds each session open after it took the message, as a slow one does.
+TEST_F(LocalFailure, MessagesThroughTheMailFolderFitASmallDisk) {
+  const fs::path data = dir_.path() / "data";
+  const SmallDisk disk(data, "2m");
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
   SetDataFolder(data.string());
   ASSERT_EQ(PrepareDataSubFolders(), 1);
-  const std::vector<std::string> addresses = Addresses("full", 400);
-  JobRecord job = Job(addresses, 8);
+  test::MailServer server(dir_, "slow", {"--quit-delay", "0.3"});
+  ASSERT_TRUE(server.port());
+  const std::vector<std::string> addresses = Addresses("small", 200);
+  std::vector<std::string> rows;
+  for (const std::string& address : addresses) rows.push_back(address + ",Name,City");
+  // 32 workers with some 80 KB of bodies each: 2.5 MB were they all on the disk at once.
+  JobRecord job = MakeJob(MakeAccount(server.port()).AccountNo, MakeList(rows), 32);
+  std::string html = "<html><body>";
+  while (html.size() < 60000) html += "<p>Dear (%Name%) of (%City%), a line of the news to fill the page.</p>\r\n";
+  test::WriteFile(JobFilePath(job.JobNo, ".htm"), html + "</body></html>");
+  test::WriteFile(JobFilePath(job.JobNo, ".txt"), html.substr(0, 20000));
 
+  PeakFiles mail_files(DataPath("mail"));
+  ASSERT_TRUE(mail_files.ok());
+  {
+    const FewOpenFiles few(true);
+    ASSERT_TRUE(few.lowered());
+    ASSERT_EQ(StartEngine(main_window_, log_edit_), 1);
+    ASSERT_EQ(StartJob(job.JobNo), 1);
+    ASSERT_TRUE(test::WaitUntil([&] { return Stopped(job.JobNo); }));
+  }
+  ASSERT_EQ(JobStatus(job.JobNo), kJobFinished) << platform::EditText(log_edit_);
+  // Two bodies for each of a few messages being encoded, never a message's files for each of the 32 sessions.
+  const int peak = mail_files.Peak();
+  EXPECT_GE(peak, 2) << "the bodies went through the mail folder";
+  EXPECT_LE(peak, 16);
+  std::map<std::string, int> received;
+  for (const auto& [rcpt, count] : server.CountByRecipient()) received[rcpt] = count;
+  EXPECT_EQ(received, Once(addresses));
+  ResultSummaryRecord summary;
+  LoadResultSummary(job.JobNo, &summary);
+  EXPECT_EQ(summary.Succeeded, static_cast<int>(addresses.size()));
+  EXPECT_EQ(summary.Failed, 0);
+  EXPECT_TRUE(fs::is_empty(DataPath("mail")));
+  StopEngine();
+  EXPECT_TRUE(NoJobThreadLeft());
+  SetDataFolder(dir_.path().string());
+}
+
+// The data folder on a tmpfs of its own, filled to the last byte while eight workers send, their bodies in memory or
+// in the mail folder: every worker stops, the recipients not sent stay pending, and once space returns the results
+// held in memory reach the disk and the job sends exactly the others.
+TEST_F(LocalFailure, ADataFolderFillingUpMidJob) {
+  for (const bool in_memory : {true, false}) {
+    SCOPED_TRACE(in_memory ? "bodies in memory" : "bodies in the mail folder");
+    FillUpMidJob(in_memory);
+    if (HasFatalFailure() || IsSkipped()) return;
+  }
+}
+
+void LocalFailure::FillUpMidJob(bool in_memory) {
+  const fs::path data = dir_.path() / (in_memory ? "memory" : "folder");
+  const SmallDisk disk(data, "4m");
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
+  const FewOpenFiles few(!in_memory);
+  ASSERT_EQ(few.lowered(), !in_memory);
+  SetDataFolder(data.string());
+  ASSERT_EQ(PrepareDataSubFolders(), 1);
+  const std::vector<std::string> addresses = Addresses(in_memory ? "memory" : "folder", 400);
+  JobRecord job = Job(addresses, 8);
+  const int before = server_.MessageCount();
   ASSERT_EQ(StartEngine(main_window_, log_edit_), 1);
   ASSERT_EQ(StartJob(job.JobNo), 1);
-  ASSERT_TRUE(test::WaitUntil([&] { return server_.MessageCount() >= 40; }));
+  ASSERT_TRUE(test::WaitUntil([&] { return server_.MessageCount() >= before + 40; }));
   // Filled to the last byte: a large write, then single bytes until none fits.
   const std::string filler = (data / "filler").string();
   {
@@ -202,11 +315,11 @@ TEST_F(LocalFailure, ADataFolderFillingUpMidJob) {
     close(fd);
   }
   ASSERT_TRUE(test::WaitUntil([&] { return Stopped(job.JobNo); })) << "the job went on";
-  const int sent = server_.MessageCount();
-  EXPECT_LT(sent, static_cast<int>(addresses.size())) << "the disk filled up after the last message";
   const std::map<std::string, int> results = Results(job.JobNo, addresses);
   std::map<std::string, int> expected;
-  for (const auto& [rcpt, count] : Received(addresses)) {
+  const std::map<std::string, int> received = Received(addresses);
+  EXPECT_LT(received.size(), addresses.size()) << "the disk filled up after the last message";
+  for (const auto& [rcpt, count] : received) {
     EXPECT_EQ(count, 1) << rcpt;
     expected[rcpt] = 1;
   }

@@ -66,6 +66,35 @@ TEST(MailTable, EachHandleFindsItsOwnRecordAfterClearsBetween) {
   for (int i : {1, 2, 4, 5}) ClearMail(handles[i]);
 }
 
+// Records come and go as a pool of workers makes them: cleared out of order while new ones are made, so that the
+// places of cleared records are taken out again and again. Every handle keeps finding its own record.
+TEST(MailTable, RecordsKeepTheirHandlesWhileOthersComeAndGo) {
+  std::vector<int> live, cleared;
+  auto check = [&] {
+    for (int h : live) {
+      EXPECT_EQ(Copy(h).fields.subject, std::to_string(h)) << h;
+    }
+    for (int h : cleared) EXPECT_FALSE(Held(h)) << h;
+  };
+  for (int round = 0; round < 300; ++round) {
+    // Up to 24 held; the one cleared is picked by a fixed stride, so the order is neither first nor last made.
+    while (live.size() < 24) {
+      const int h = CreateMail(0, 1);
+      SetMessageField(h, "Subject", std::to_string(h).c_str());
+      live.push_back(h);
+    }
+    for (int n = 0; n < 1 + round % 5; ++n) {
+      const size_t pick = static_cast<size_t>(round * 7 + n * 11) % live.size();
+      ClearMail(live[pick]);
+      cleared.push_back(live[pick]);
+      live.erase(live.begin() + static_cast<std::ptrdiff_t>(pick));
+    }
+    if (round % 50 == 0) check();
+  }
+  check();
+  for (int h : live) ClearMail(h);
+}
+
 TEST(MailTable, BusyRecordSurvivesClearUntilItsNextLookup) {
   for (int busy : {kMailEncoding, kMailSending}) {
     int h = CreateMail(0, 1);

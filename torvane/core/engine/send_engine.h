@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/window.h"
+#include "torvane/core/engine/in_flight.h"
 #include "torvane/core/text/address_list.h"
 
 #include <array>
@@ -34,16 +35,6 @@ inline constexpr int kMaxJobWorkers = 1024;
 enum SlotStateValue : int { kSlotFree = -1, kSlotStopping = 0, kSlotLoading = 1, kSlotReady = 2 };
 // A run's state once its job finished (a stopped run's state stays kSlotStopping).
 inline constexpr int kRunFinished = 3;
-
-// An address that a worker is sending at this moment.
-struct InFlightEntry {
-  int sequence = 0;
-  int job_no = 0;
-  std::string address;
-  // Its message file: addresses differing only in characters a file name cannot hold share one. Empty when the worker
-  // keeps the message in memory.
-  std::string message_file;
-};
 
 // One running job, from StartJob until StopJob removes it.
 struct RunningJob {
@@ -80,7 +71,7 @@ struct SendEngineTable {
   std::list<RunningJob> running_jobs;  // in the order the jobs were started
   // Addresses being sent, of every job. Kept beside the runs so that a job resumed while a worker of its paused run
   // still has a message in hand does not send that address a second time.
-  std::vector<InFlightEntry> in_flight;
+  InFlightSet in_flight;
   int next_run_no = 1;
   std::atomic<bool> pop3_thread{false};  // the POP3 thread runs: one for the life of the engine
   // Coordinator and worker threads of each job that have not returned yet, stopped runs' included: a job's files

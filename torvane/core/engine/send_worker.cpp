@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <ctime>
 #include <mutex>
+#include <semaphore>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -26,27 +27,6 @@ namespace torvane {
 namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
-
-enum class InFlightMatch { kNone, kAddress, kMessageFile };
-
-// Whether a worker has the address in hand, or another address whose message file has the same name (a message kept
-// in memory has no file name).
-InFlightMatch FindInFlight(const SendEngineTable& table, int job_no, std::string_view address,
-                           std::string_view message_file) {
-  InFlightMatch match = InFlightMatch::kNone;
-  for (const InFlightEntry& entry : table.in_flight) {
-    if (entry.job_no != job_no) continue;
-    if (platform::EqualsNoCase(entry.address, address)) return InFlightMatch::kAddress;
-    if (!message_file.empty() && platform::EqualsNoCase(entry.message_file, message_file)) {
-      match = InFlightMatch::kMessageFile;
-    }
-  }
-  return match;
-}
-
-void RemoveInFlight(SendEngineTable& table, int sequence) {
-  std::erase_if(table.in_flight, [sequence](const InFlightEntry& entry) { return entry.sequence == sequence; });
-}
 
 // What became of one message.
 struct Outcome {
@@ -104,47 +84,76 @@ bool CutOffByStop(SendEngineTable& table, unsigned stops_before) {
          std::atomic_ref<int>(table.library_run_flag).load() == 0;
 }
 
-// Deletes the files named after the address; the worker's files in memory are reused instead.
+// Deletes the body files named after the address; the worker's files in memory are reused instead.
 void RemoveMessageFiles(const JobMessageRecord& message, const MessagePaths* in_memory) {
   if (in_memory || message.MessageFile.empty()) return;
-  for (const char* extension : {".eml", ".txt", ".htm"}) {
+  for (const char* extension : {".txt", ".htm"}) {
     std::remove(ChangeExtension(extension, message.MessageFile).c_str());
   }
 }
 
-// Personalises, composes and sends the job's message to one address and stores its results; the message and its
-// bodies go to the worker's files in memory when it has them, else to files named after the address that are
-// deleted afterwards. A message whose files cannot be written is not sent, and a send that a stop cut off is no
-// attempt: either way the recipient's entry stays as it was.
-Outcome SendToAddress(SendEngineTable& table, const JobRecord& job, const AccountRecord& account,
-                      const JobMessageTemplate& shared, const std::string& address, const MessagePaths* in_memory,
-                      LogFile& log_file, SlotState run) {
-  Outcome outcome;
+// A place among the few workers whose message's bodies lie in the mail folder at once, held from writing them until
+// the message is encoded. The step is work of the processor alone, so a few places keep it busy, and the disk holds a
+// few messages' bodies however many workers send and however long their sessions last.
+class BodyFilePlace {
+ public:
+  explicit BodyFilePlace(bool take) : taken_(take) {
+    if (taken_) Places().acquire();
+  }
+  ~BodyFilePlace() {
+    if (taken_) Places().release();
+  }
+  BodyFilePlace(const BodyFilePlace&) = delete;
+  BodyFilePlace& operator=(const BodyFilePlace&) = delete;
+
+ private:
+  static std::counting_semaphore<>& Places() {
+    static std::counting_semaphore<> places(std::clamp<std::ptrdiff_t>(std::thread::hardware_concurrency(), 2, 8));
+    return places;
+  }
+  bool taken_;
+};
+
+// Personalises the message for the address, composes it on the mail handle and encodes it; the library keeps the
+// encoded message, so no message file is written, and body files in the mail folder are gone again once it is
+// encoded. False, with outcome.failure set, when a body or the message could not be written.
+bool PrepareEncodedMail(const JobMessageTemplate& shared, const AccountRecord& account, const std::string& address,
+                        const MessagePaths* in_memory, MailSessionWrapper& mail, Outcome& outcome) {
+  const BodyFilePlace place(in_memory == nullptr);
   JobMessageRecord message;
   std::string unwritten;
   errno = 0;  // what a failed write leaves here says why
   if (!PrepareRecipientMessage(shared, message, account, address, &unwritten, in_memory)) {
     outcome.failure = CannotWrite(unwritten);
     RemoveMessageFiles(message, in_memory);
-    return outcome;
+    return false;
   }
-  MailSessionWrapper mail(message.MailType);
   VelnorCreateMail(mail, message.MailType);
   ComposeMail(account, message, mail);
   AddRecipients(mail, address);
+  const int encoded = VelnorEncodeMailToMemory(mail);
+  RemoveMessageFiles(message, in_memory);
   // Without the library every call fails alike: the message then fails as the library's calls say.
-  const int encoded = in_memory ? VelnorEncodeMailToMemory(mail) : VelnorEncodeMail(mail, message.MessageFile);
-  const VelnorExport encoder = in_memory ? VelnorExport::kEncodeMailToMemory : VelnorExport::kEncodeMail;
-  if (!encoded && MailBinding().Procedure(encoder)) {
-    outcome.failure = CannotWrite(in_memory ? "The message to " + address : message.MessageFile);
-    RemoveMessageFiles(message, in_memory);
-    return outcome;
+  if (!encoded && MailBinding().Procedure(VelnorExport::kEncodeMailToMemory)) {
+    outcome.failure = CannotWrite("The message to " + address);
+    return false;
   }
+  return true;
+}
+
+// Personalises, composes and sends the job's message to one address and stores its results; the bodies go to the
+// worker's files in memory when it has them, else to files named after the address. A message whose files cannot be
+// written is not sent, and a send that a stop cut off is no attempt: either way the recipient's entry stays as it was.
+Outcome SendToAddress(SendEngineTable& table, const JobRecord& job, const AccountRecord& account,
+                      const JobMessageTemplate& shared, const std::string& address, const MessagePaths* in_memory,
+                      LogFile& log_file, SlotState run) {
+  Outcome outcome;
+  MailSessionWrapper mail(shared.message.MailType);
+  if (!PrepareEncodedMail(shared, account, address, in_memory, mail, outcome)) return outcome;
   const unsigned stops_before = table.stops.load();
   const int sent = VelnorSendMail(mail, job.LogDetail, 0);
   if (!sent && CutOffByStop(table, stops_before)) {
     outcome.stopped = true;
-    RemoveMessageFiles(message, in_memory);
     LogSession(table, job, mail, log_file, outcome);
     return outcome;
   }
@@ -152,7 +161,6 @@ Outcome SendToAddress(SendEngineTable& table, const JobRecord& job, const Accoun
   outcome.sent = true;
   outcome.result = StoreResults(job.JobNo, mail, sent, run, stored);
   if (!stored) outcome.failure = CannotWrite(JobFilePath(job.JobNo, ".rpt"));
-  RemoveMessageFiles(message, in_memory);
   LogSession(table, job, mail, log_file, outcome);
   return outcome;
 }
@@ -160,14 +168,14 @@ Outcome SendToAddress(SendEngineTable& table, const JobRecord& job, const Accoun
 // Lets go of an address that was claimed but not sent.
 void ReleaseAddress(SendEngineTable& table, int sequence) {
   Lock guard(table.lock);
-  RemoveInFlight(table, sequence);
+  table.in_flight.Remove(sequence);
 }
 
 // Counts the message in its run and lets go of its address; false when the run is over. The report's totals counted
 // it with its results, while the address was still in hand: a tally that finishes the job waits for that.
 bool CountMessage(SendEngineTable& table, int job_no, int run_no, int sequence, const Outcome& outcome) {
   Lock guard(table.lock);
-  RemoveInFlight(table, sequence);
+  table.in_flight.Remove(sequence);
   RunningJob* run = FindRunningJob(table, job_no, run_no);
   if (!run) return false;
   ++(outcome.result ? run->succeeded : run->failed);
@@ -227,10 +235,7 @@ void FinishWhenFinal(SendEngineTable& table, int job_no) {
     Lock guard(table.lock);
     RunningJob* run = FindRunningJob(table, job_no);
     if (!run || run->state->load() != kSlotReady || run->next_pending < run->pending.size()) return;
-    if (std::any_of(table.in_flight.begin(), table.in_flight.end(),
-                    [job_no](const InFlightEntry& entry) { return entry.job_no == job_no; })) {
-      return;
-    }
+    if (table.in_flight.Holds(job_no)) return;
     JobRecord job;
     if (!LoadJob(job_no, &job) || job.Status == kJobFinished) return;
     if (!TallyJobResults(job_no, nullptr, run->state.get())) return;
@@ -340,12 +345,11 @@ void JobWorkerLoop(const JobThreadStart& start) {
     return;
   }
 
-  // The message and its bodies, rewritten for each address, live in memory: the same bytes go out as from files in
-  // the mail folder, without making and deleting three files there for every message. The library keeps the encoded
-  // message itself; a body goes to it as text where it reads the same as from its file, else through a file in
-  // memory. Each worker then holds two files in memory and its job's log open beside its connection; with more
-  // workers than the process's limit of open files has room for, they use the mail folder and open the log for each
-  // message.
+  // The bodies, rewritten for each address, live in memory: the same bytes go out as from files in the mail folder,
+  // without making and deleting files there for every message. The library keeps the encoded message itself; a body
+  // goes to it as text where it reads the same as from its file, else through a file in memory. Each worker then
+  // holds two files in memory and its job's log open beside its connection; with more workers than the process's
+  // limit of open files has room for, they write the bodies to the mail folder and open the log for each message.
   constexpr long kFilesPerWorker = 4, kFilesToSpare = 256;
   const bool affordable = platform::OpenFilesAllow(kFilesPerWorker * std::max(job.Threads, 1) + kFilesToSpare);
   const platform::MemoryFile txt(affordable), htm(affordable);
@@ -368,7 +372,7 @@ void JobWorkerLoop(const JobThreadStart& start) {
       }
       const std::string_view next = run->pending[run->next_pending];
       std::string message_file = in_memory ? std::string() : DataFilePath(next, ".eml", job_no, kMailFolder);
-      const InFlightMatch match = FindInFlight(table, job_no, next, message_file);
+      const InFlightMatch match = table.in_flight.Find(job_no, next, message_file);
       // The other address's files are in use: wait for them rather than pass this address over.
       wait_for_file = match == InFlightMatch::kMessageFile;
       if (!wait_for_file) {
@@ -376,7 +380,7 @@ void JobWorkerLoop(const JobThreadStart& start) {
         // Another worker has it in hand (one of a paused run): that worker stores its result.
         if (match == InFlightMatch::kAddress) continue;
         sequence = table.sequence++;
-        table.in_flight.push_back({sequence, job_no, address, std::move(message_file)});
+        table.in_flight.Add({sequence, job_no, address, std::move(message_file)});
       }
     }
     if (wait_for_file) {
