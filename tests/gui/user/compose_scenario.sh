@@ -141,6 +141,12 @@ end_demo() {
   demo=
 }
 page_is() { [ "$(layout_value page)" = "$1" ]; }
+# The control NAME or number has the keyboard focus.
+focus_is() {
+  local id=$1
+  [[ $id =~ ^[0-9]+$ ]] || id=$(id_of "$id")
+  [ "$(layout_value focus)" = "$id" ]
+}
 html_loaded() { [ "$(layout_value html-loaded)" = 1 ]; }
 
 # First session: type everything, save, close.
@@ -173,6 +179,24 @@ sleep 0.5
 xdotool key Up Return
 sleep 0.5
 screenshot "$shots/compose-html-typed.png"
+# The editor's keys pass through the window as any control's: a click gives it the focus, Ctrl+S saves what was just
+# typed, Tab and Shift+Tab go on to the next and the previous control.
+click ctl IDC_COMPOSE_SUBJECT
+wait_until 5 focus_is IDC_COMPOSE_SUBJECT || fail "the subject did not take the focus"
+click ctl IDC_HTML_EDITOR
+wait_until 5 focus_is IDC_HTML_EDITOR || fail "a click into the editor left the focus on $(layout_value focus)"
+xdotool key ctrl+End
+type_text " today"
+xdotool key ctrl+s
+saved_body_has() { grep -qF "$1" "$work"/data/jobs/*.htm; }
+wait_until 10 saved_body_has "today" || fail "Ctrl+S in the editor did not save the typed word: $(cat "$work"/data/jobs/*.htm)"
+focus_is IDC_HTML_EDITOR || fail "Ctrl+S took the focus from the editor to $(layout_value focus)"
+xdotool key Tab
+wait_until 5 focus_is IDC_COMPOSE_FROM || fail "Tab in the editor left the focus on $(layout_value focus)"
+xdotool key shift+Tab
+wait_until 5 focus_is IDC_HTML_EDITOR || fail "Shift+Tab from the sender did not come back to the editor"
+xdotool key shift+Tab
+wait_until 5 focus_is IDC_COMPOSE_MERGE_FIELDS || fail "Shift+Tab in the editor left the focus on $(layout_value focus)"
 
 click cmd ID_COMPOSE_ATTACH
 choose_file '^Attach a File$' "$work/files/Preisübersicht März.txt"
@@ -214,6 +238,8 @@ click ctab 2
 sleep 0.5
 screenshot "$shots/compose-reopened-settings.png"
 
+focus_before_preview=$(layout_value focus)
+[ "$focus_before_preview" != 0 ] || fail "no control has the focus before the preview"
 click cmd ID_COMPOSE_PREVIEW
 wait_for_window '^Preview .Spring offer.$' 30 >/dev/null || fail "no preview"
 wait_until 20 bash -c "[ \"\$(awk '\$1==\"writes\"{print \$2}' '$layout')\" -gt 0 ]"
@@ -248,8 +274,10 @@ if names != ["Preisübersicht März.txt", "price list.pdf", "terms.pdf"]: proble
 print("\n".join(problems) or "parsed")
 sys.exit(1 if problems else 0)
 EOF
-click ctl 2 '^Preview .Spring offer.$'
+# Escape closes it, and the keys are the compose window's again, where they were.
+xdotool key Escape
 wait_until 20 bash -c "! xdotool search --onlyvisible --name '^Preview .Spring offer.$' >/dev/null" || fail "the preview stayed open"
+wait_until 5 focus_is "$focus_before_preview" || fail "after the preview the focus is on \"$(layout_value focus)\", not on $focus_before_preview"
 
 click ctab 4
 click ctl IDC_TEST_START
