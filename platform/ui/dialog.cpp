@@ -71,7 +71,7 @@ void CDialog::EndDialog(int result) {
   modal_result_ = result;
   end_modal_ = true;
   if (m_hWnd) {
-    ui::HideEndingModalWindow(m_hWnd);
+    ShowWindow(SW_HIDE);
     PostMessage(WM_NULL);  // wake the loop
   }
 }

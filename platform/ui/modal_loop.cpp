@@ -13,11 +13,6 @@ ModalOwner::~ModalOwner() {
   if (owner_ && modal_ && ::GetActiveWindow() == modal_) ::SetActiveWindow(owner_);
 }
 
-void HideEndingModalWindow(HWND window) {
-  ::SetWindowPos(window, nullptr, 0, 0, 0, 0,
-                 SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER);
-}
-
 void RunModalLoop(const bool& ended) {
   MSG msg{};
   while (!ended) {

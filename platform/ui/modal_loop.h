@@ -24,10 +24,6 @@ class ModalOwner {
   bool reenable_;
 };
 
-// Hides a modal window that is ending without handing the activation to another window: its owner is still disabled
-// then, so the activation would go nowhere, and the owner is activated once it is enabled again (ModalOwner).
-void HideEndingModalWindow(HWND window);
-
 // Runs messages until `ended` turns true: through the PreTranslateMessage tree of the message's window, then the
 // application's, then dispatch. A WM_QUIT ends the loop too and is posted again for the outer loop.
 void RunModalLoop(const bool& ended);

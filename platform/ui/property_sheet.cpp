@@ -251,7 +251,7 @@ void CPropertySheet::EndDialog(int result) {
   }
   end_modal_ = true;
   if (m_hWnd) {
-    ui::HideEndingModalWindow(m_hWnd);
+    ShowWindow(SW_HIDE);
     PostMessage(WM_NULL);  // wake the loop
   }
 }
