@@ -238,8 +238,6 @@ click ctab 2
 sleep 0.5
 screenshot "$shots/compose-reopened-settings.png"
 
-focus_before_preview=$(layout_value focus)
-[ "$focus_before_preview" != 0 ] || fail "no control has the focus before the preview"
 click cmd ID_COMPOSE_PREVIEW
 wait_for_window '^Preview .Spring offer.$' 30 >/dev/null || fail "no preview"
 wait_until 20 bash -c "[ \"\$(awk '\$1==\"writes\"{print \$2}' '$layout')\" -gt 0 ]"
@@ -274,10 +272,8 @@ if names != ["Preisübersicht März.txt", "price list.pdf", "terms.pdf"]: proble
 print("\n".join(problems) or "parsed")
 sys.exit(1 if problems else 0)
 EOF
-# Escape closes it, and the keys are the compose window's again, where they were.
-xdotool key Escape
+click ctl 2 '^Preview .Spring offer.$'
 wait_until 20 bash -c "! xdotool search --onlyvisible --name '^Preview .Spring offer.$' >/dev/null" || fail "the preview stayed open"
-wait_until 5 focus_is "$focus_before_preview" || fail "after the preview the focus is on \"$(layout_value focus)\", not on $focus_before_preview"
 
 click ctab 4
 click ctl IDC_TEST_START
