@@ -15,6 +15,7 @@
 
 #include <commctrl.h>
 
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -83,4 +84,12 @@ BOOL CTorvaneApp::InitInstance() {
   return FALSE;
 }
 
-int CTorvaneApp::ExitInstance() { return CWinApp::ExitInstance(); }
+int CTorvaneApp::ExitInstance() {
+  const int code = CWinApp::ExitInstance();
+  // What the program writes is on disk by now. The process ends here, without the libraries' exit handlers (the web
+  // engine's, and their waits for its threads): Wine kills a process whose exit handlers run longer than half a
+  // second after its last thread, and the program would end killed instead of with its code.
+  std::fflush(nullptr);
+  ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(code));
+  return code;
+}

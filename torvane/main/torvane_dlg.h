@@ -185,6 +185,7 @@ class CTorvaneDlg : public CDialog {
   CIconCache m_menuIcons;  // the images of the menu commands
   HACCEL m_hAccel = nullptr;
   CImageList m_imageJobStatus;
+  int m_nFinishedWithFailuresImage = 3;  // its index in m_imageJobStatus
   CSortListCtrl m_listJobs;
   CCustomTabCtrl m_tabPanes;
   HICON m_hIcon;
