@@ -350,6 +350,12 @@ void html_engine_load_uri(html_engine_view* view, const char* uri) {
 
 void html_engine_reload(html_engine_view* view) { Issue(view, webkit_web_view_reload); }
 
+void html_engine_redraw(html_engine_view* view) {
+  Post([view] {
+    if (view->plug) gtk_widget_queue_draw(view->plug);
+  });
+}
+
 int html_engine_window_rect(html_engine_view* view, int* root_x, int* root_y, int* width, int* height,
                             int timeout_ms) {
   std::string text;

@@ -44,6 +44,8 @@ int html_engine_window_rect(html_engine_view* view, int* root_x, int* root_y, in
                             int timeout_ms);
 void html_engine_load_uri(html_engine_view* view, const char* uri);
 void html_engine_reload(html_engine_view* view);
+/* Draws the view again: the host's own painting of the place under it can go over the view's pixels. */
+void html_engine_redraw(html_engine_view* view);
 int html_engine_is_loading(html_engine_view* view);
 /* 1 when the view's documents are editable; survives later loads. */
 int html_engine_set_editable(html_engine_view* view, int editable, int timeout_ms);

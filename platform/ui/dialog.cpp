@@ -70,10 +70,8 @@ void CDialog::EndDialog(int result) {
   }
   modal_result_ = result;
   end_modal_ = true;
-  if (m_hWnd) {
-    ShowWindow(SW_HIDE);
-    PostMessage(WM_NULL);  // wake the loop
-  }
+  // The loop's end hides the window, once the owner is enabled again (ui::ModalOwner).
+  if (m_hWnd) PostMessage(WM_NULL);  // wake the loop
 }
 
 BOOL CDialog::OnInitDialog() {

@@ -10,7 +10,10 @@ ModalOwner::ModalOwner(HWND owner) : owner_(owner), reenable_(owner && ::IsWindo
 
 ModalOwner::~ModalOwner() {
   if (reenable_) ::EnableWindow(owner_, TRUE);
-  if (owner_ && modal_ && ::GetActiveWindow() == modal_) ::SetActiveWindow(owner_);
+  if (modal_ && ::IsWindow(modal_) && ::IsWindowVisible(modal_)) ::ShowWindow(modal_, SW_HIDE);
+  if (owner_ && modal_ && (::GetActiveWindow() == modal_ || !::GetActiveWindow())) ::SetActiveWindow(owner_);
+  // What the modal window covered is painted now, children too: a web view of the owner's is left blank otherwise.
+  if (owner_ && modal_) ::RedrawWindow(owner_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 void RunModalLoop(const bool& ended) {

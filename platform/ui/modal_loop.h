@@ -6,8 +6,9 @@
 
 namespace ui {
 
-// Disables the owner for the life of the object when it was enabled; enables it again after and gives it back the
-// activation that the modal window had.
+// Disables the owner for the life of the object when it was enabled. At the end the owner is enabled first and the
+// modal window hidden after, so that the system hands the activation (and with it the keyboard focus the owner had)
+// back to the owner: hidden while the owner is still disabled, the activation would go to some other window.
 class ModalOwner {
  public:
   explicit ModalOwner(HWND owner);

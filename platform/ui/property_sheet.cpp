@@ -250,8 +250,6 @@ void CPropertySheet::EndDialog(int result) {
     return;
   }
   end_modal_ = true;
-  if (m_hWnd) {
-    ShowWindow(SW_HIDE);
-    PostMessage(WM_NULL);  // wake the loop
-  }
+  // The loop's end hides the window, once the owner is enabled again (ui::ModalOwner).
+  if (m_hWnd) PostMessage(WM_NULL);  // wake the loop
 }

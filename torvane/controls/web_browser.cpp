@@ -327,6 +327,8 @@ BOOL CWebBrowser2::OnEraseBkgnd(CDC* dc) {
   CRect client;
   GetClientRect(&client);
   ::FillRect(dc->GetSafeHdc(), &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  // That white can land over the view (after a modal window over it closed): the view draws itself again after.
+  if (view_) html_engine_redraw(view_);
   return TRUE;
 }
 

@@ -6,6 +6,7 @@
 #include "tests/gui/main_panes/pane_data.h"
 #include "tests/gui/support/message_pump.h"
 #include "tests/gui/support/test_files.h"
+#include "torvane/core/report/job_report.h"
 #include "torvane/main/panes/torvane_dlg_job.h"
 #include "torvane/main/panes/torvane_dlg_left.h"
 #include "torvane/main/panes/torvane_dlg_log.h"
@@ -13,10 +14,13 @@
 
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -101,6 +105,94 @@ TEST_F(PanesOnDisplay, PreviewAndReportShowTheSelectedJob) {
   report.ShowReport(pane_test::kComposingHtml);
   ASSERT_TRUE(PumpUntil([&] { return !report.CountPending(); }, 20000));
   EXPECT_TRUE(Shows(report.Browser(), "Spring sale")) << PageText(report.Browser());
+}
+
+// The screen's pixels in the rectangle (screen coordinates), 0xRRGGBB from the top row down; empty when they could not
+// be read. Read beside the message loop, as the screenshots are.
+std::vector<unsigned> ScreenPixels(const CRect& rect) {
+  const std::string file = "/tmp/torvane-panes-" + std::to_string(getpid()) + ".rgb";
+  const std::string done = file + ".done";
+  const std::string command = "( import -window root -crop " + std::to_string(rect.Width()) + "x" +
+                              std::to_string(rect.Height()) + "+" + std::to_string(rect.left) + "+" +
+                              std::to_string(rect.top) + " -depth 8 rgb:" + file + " ) >/dev/null 2>&1; touch " +
+                              done + " &";
+  if (std::system(command.c_str()) != 0) return {};
+  PumpUntil([&] { return gui_test::Exists(done); }, 20000);
+  unlink(done.c_str());
+  std::vector<unsigned> pixels;
+  if (FILE* in = std::fopen(file.c_str(), "rb")) {
+    unsigned char rgb[3];
+    while (std::fread(rgb, 1, 3, in) == 3) pixels.push_back(rgb[0] << 16 | rgb[1] << 8 | rgb[2]);
+    std::fclose(in);
+  }
+  unlink(file.c_str());
+  if (pixels.size() != static_cast<size_t>(rect.Width()) * rect.Height()) pixels.clear();
+  return pixels;
+}
+
+bool Near(unsigned colour, unsigned expected) {
+  for (int shift : {16, 8, 0}) {
+    if (std::abs(static_cast<int>((colour >> shift) & 0xFF) - static_cast<int>((expected >> shift) & 0xFF)) > 24) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A finished job of 7 addresses, 5 sent and 2 failed for good: the legend counts them, and the pie's wedges follow the
+// counts (5/7 of the turn green from the top clockwise, the rest red), not the truncated percentages (71% + 28%),
+// which would leave a white sliver just before the top.
+TEST_F(PanesOnDisplay, TheReportsPieShowsFiveSentAndTwoFailed) {
+  std::string list = "[ResultList]\r\n";
+  std::string entries;
+  const char* const names[] = {"ann", "bob", "cy", "dan", "eve", "fay", "gus"};
+  for (int i = 0; i < 7; ++i) {
+    const std::string address = std::string(names[i]) + "@x.org";
+    list += address + "=1\r\n";
+    entries += "[" + address + "]\r\nRcptTo=" + address + "\r\nSentResult=" +
+               std::to_string(i < 5 ? torvane::kResultSent : torvane::kResultFailed) + "\r\n";
+  }
+  data->WriteReport(pane_test::kFinished, list + entries);
+  report.ShowWindow(SW_SHOW);
+  report.ShowReport(pane_test::kFinished);
+  ASSERT_TRUE(PumpUntil([&] { return !report.CountPending(); }, 20000));
+  ASSERT_TRUE(report.Browser().HasEngine());
+  ASSERT_TRUE(Shows(report.Browser(), "Winter sale")) << PageText(report.Browser());
+  const std::string text = PageText(report.Browser());
+  for (const char* line : {"Succeeded\t5\t71%", "Failed\t2\t28%", "Unsent\t0\t0%", "Skipped\t0\t0%", "Total\t7"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << " in:\n" << text;
+  }
+
+  // The pie's place on the screen: the view's place and the pie's within it.
+  const std::string box = PageText(
+      report.Browser(),
+      "const r = document.querySelector('.pie').getBoundingClientRect();"
+      "return [r.left, r.top, r.width, r.height].map(Math.round).join(' ');");
+  int left = 0, top = 0, width = 0, height = 0;
+  ASSERT_EQ(std::sscanf(box.c_str(), "%d %d %d %d", &left, &top, &width, &height), 4) << box;
+  ASSERT_GE(width, 60);
+  CRect view;
+  ASSERT_TRUE(report.Browser().GetViewRect(&view));
+  const CRect pie(view.left + left, view.top + top, view.left + left + width, view.top + top + height);
+  PumpUntil([] { return false; }, 500);  // the page painted
+  const std::vector<unsigned> pixels = ScreenPixels(pie);
+  ASSERT_FALSE(pixels.empty());
+  Screenshot("panes_report_pie");
+  // Angles in degrees from the top, clockwise, at two thirds of the radius; 5/7 of the turn is 257.1 degrees.
+  const unsigned kSent = 0x4caf50, kFailed = 0xe04b3a;
+  const struct {
+    double angle;
+    unsigned colour;
+  } samples[] = {{3, kSent}, {90, kSent}, {180, kSent}, {250, kSent}, {265, kFailed}, {300, kFailed}, {358, kFailed}};
+  for (const auto& sample : samples) {
+    const double radians = sample.angle * 3.14159265358979 / 180;
+    const int x = static_cast<int>(width / 2.0 + width / 3.0 * std::sin(radians));
+    const int y = static_cast<int>(height / 2.0 - height / 3.0 * std::cos(radians));
+    const unsigned colour = pixels[static_cast<size_t>(y) * width + x];
+    char shown[8];
+    std::snprintf(shown, sizeof shown, "%06x", colour);
+    EXPECT_TRUE(Near(colour, sample.colour)) << "at " << sample.angle << " degrees the pie shows #" << shown;
+  }
 }
 
 // The engine's view is a window of its own over the program's: nothing clips it to the pane, so its place must.

@@ -141,6 +141,38 @@ TEST(Dialogs, EscapeCancelsAndEnterPressesTheDefaultButton) {
   }
 }
 
+// Closing a modal dialog, however it ends, hands the activation back to its owner and the keys to the owner's control
+// that had them: a keyboard user goes on typing where they were.
+TEST(Dialogs, TheOwnerIsActiveAgainWithItsFocusBackAfterAModalDialogEnds) {
+  const std::function<void(FieldsDialog&)> ends[] = {
+      [](FieldsDialog& d) { Click(d.m_hWnd, IDOK); },
+      [](FieldsDialog& d) { PostMessageW(GetDlgItem(d.m_hWnd, IDC_NAME), WM_KEYDOWN, VK_ESCAPE, 0); },
+      [](FieldsDialog& d) { d.EndDialog(IDABORT); },
+  };
+  for (size_t i = 0; i < std::size(ends); ++i) {
+    CDialog owner;
+    ASSERT_TRUE(owner.Create(IDD_FIELDS, nullptr));
+    owner.ShowWindow(SW_SHOW);
+    ::SetActiveWindow(owner.m_hWnd);
+    HWND field = GetDlgItem(owner.m_hWnd, IDC_COUNT);
+    ::SetFocus(field);
+    ASSERT_EQ(GetFocus(), field);
+    FieldsDialog dialog;
+    dialog.m_pParentWnd = &owner;
+    bool modal_was_active = false;
+    dialog.script = [&](FieldsDialog& d) {
+      modal_was_active = GetActiveWindow() == d.m_hWnd;
+      ends[i](d);
+    };
+    dialog.DoModal();
+    EXPECT_TRUE(modal_was_active) << i;
+    EXPECT_TRUE(IsWindowEnabled(owner.m_hWnd)) << i;
+    EXPECT_EQ(GetActiveWindow(), owner.m_hWnd) << i;
+    EXPECT_EQ(GetFocus(), field) << i;
+    owner.DestroyWindow();
+  }
+}
+
 // A child dialog used as a pane: it handles its own button; the other goes on to the window it sits in.
 class Pane : public CDialog {
  public:

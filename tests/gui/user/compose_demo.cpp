@@ -123,8 +123,8 @@ BOOL CALLBACK AddTopWindow(HWND window, LPARAM out) {
 }
 
 // The layout file: a line "writes N" counting the rewrites, "page N" (the compose window's page), "html-loaded 0/1"
-// (the HTML page's body has loaded), the compose window's tabs "ctab PAGE X Y", then every visible window of this
-// thread with its controls.
+// (the HTML page's body has loaded), "focus ID" (the control with the keyboard focus, 0 for none), the compose
+// window's tabs "ctab PAGE X Y", then every visible window of this thread with its controls.
 void CALLBACK WriteLayout(HWND, UINT, UINT_PTR, DWORD) {
   if (layout_file.empty() || !shown_window || !shown_window->m_hWnd) return;
   std::string out = "writes " + std::to_string(++layout_writes) + "\n";
@@ -132,6 +132,8 @@ void CALLBACK WriteLayout(HWND, UINT, UINT_PTR, DWORD) {
   auto& html = static_cast<CDlgComposeHtml&>(*shown_window->PageWindow(torvane::compose::kPageHtml));
   const bool loaded = html.m_hWnd && !html.IsBodyLoading() && html.m_editor.AttachDocument();
   out += std::string("html-loaded ") + (loaded ? "1" : "0") + "\n";
+  const HWND focus = ::GetFocus();
+  out += "focus " + std::to_string(focus ? ::GetDlgCtrlID(focus) : 0) + "\n";
   for (int page = torvane::compose::kPageHtml; page <= torvane::compose::kPageTest; ++page) {
     const int tab = shown_window->m_tabs.FindItemByData(page);
     if (tab >= 0) AddCentre(out, "ctab", page, shown_window->m_tabs.m_hWnd, shown_window->m_tabs.GetItemRect(tab));

@@ -118,12 +118,31 @@ type_checked() {
   done
   fail "\"$text\" could not be typed: the field shows \"$(text_of "$id" "$window")\""
 }
-# A file dialog of Wine's common dialogs: the full path (its DOS form) into the name field, then Return.
+clipboard=
+scenario_processes clipboard
+# Pastes the text into the line that has the focus until the control (NAME or number, in WINDOW) shows it. The
+# clipboard is the display's, held by xclip; Wine takes it over once it sees the new owner, so a paste that still
+# brings the old text is tried again.
+paste_checked() {
+  local id=$1 text=$2 window=${3:-.}
+  printf '%s' "$text" | xclip -selection clipboard -quiet >/dev/null 2>&1 &
+  clipboard=$!
+  for _ in 1 2 3 4; do
+    xdotool key End shift+Home ctrl+v
+    wait_until 6 shows "$id" "$text" "$window" && break
+  done
+  kill "$clipboard" 2>/dev/null || true
+  clipboard=
+  shows "$id" "$text" "$window"
+}
+# A file dialog of Wine's common dialogs: the full path (its DOS form) into the name field, then Return. The path is
+# pasted, and typed only when Wine kept its own clipboard (once in four runs): typed, the field now and then lost a
+# letter of the added keys on every try (a run typed "Preisübersicht Mrz.txt" four times over).
 choose_file() {
   wait_for_window "$1" 20 >/dev/null || fail "no file dialog \"$1\""
-  sleep 1
-  # The name field: a combo box (cmb13) in this Wine's dialog.
-  type_checked 1148 "Z:${2//\//\\}" "$1"
+  # The name field: a combo box (cmb13) in this Wine's dialog; it has the keys once the dialog is up.
+  wait_until 10 focus_is 1148 || fail "the file dialog's name field has no focus: $(layout_value focus)"
+  paste_checked 1148 "Z:${2//\//\\}" "$1" || type_checked 1148 "Z:${2//\//\\}" "$1"
   xdotool key Return
   wait_until 20 bash -c "! xdotool search --onlyvisible --name '$1' >/dev/null" || fail "the file dialog stayed"
 }
@@ -141,6 +160,12 @@ end_demo() {
   demo=
 }
 page_is() { [ "$(layout_value page)" = "$1" ]; }
+# The control NAME or number has the keyboard focus.
+focus_is() {
+  local id=$1
+  [[ $id =~ ^[0-9]+$ ]] || id=$(id_of "$id")
+  [ "$(layout_value focus)" = "$id" ]
+}
 html_loaded() { [ "$(layout_value html-loaded)" = 1 ]; }
 
 # First session: type everything, save, close.
@@ -173,6 +198,24 @@ sleep 0.5
 xdotool key Up Return
 sleep 0.5
 screenshot "$shots/compose-html-typed.png"
+# The editor's keys pass through the window as any control's: a click gives it the focus, Ctrl+S saves what was just
+# typed, Tab and Shift+Tab go on to the next and the previous control.
+click ctl IDC_COMPOSE_SUBJECT
+wait_until 5 focus_is IDC_COMPOSE_SUBJECT || fail "the subject did not take the focus"
+click ctl IDC_HTML_EDITOR
+wait_until 5 focus_is IDC_HTML_EDITOR || fail "a click into the editor left the focus on $(layout_value focus)"
+xdotool key ctrl+End
+type_text " today"
+xdotool key ctrl+s
+saved_body_has() { grep -qF "$1" "$work"/data/jobs/*.htm; }
+wait_until 10 saved_body_has "today" || fail "Ctrl+S in the editor did not save the typed word: $(cat "$work"/data/jobs/*.htm)"
+focus_is IDC_HTML_EDITOR || fail "Ctrl+S took the focus from the editor to $(layout_value focus)"
+xdotool key Tab
+wait_until 5 focus_is IDC_COMPOSE_FROM || fail "Tab in the editor left the focus on $(layout_value focus)"
+xdotool key shift+Tab
+wait_until 5 focus_is IDC_HTML_EDITOR || fail "Shift+Tab from the sender did not come back to the editor"
+xdotool key shift+Tab
+wait_until 5 focus_is IDC_COMPOSE_MERGE_FIELDS || fail "Shift+Tab in the editor left the focus on $(layout_value focus)"
 
 click cmd ID_COMPOSE_ATTACH
 choose_file '^Attach a File$' "$work/files/Preisübersicht März.txt"
@@ -214,6 +257,11 @@ click ctab 2
 sleep 0.5
 screenshot "$shots/compose-reopened-settings.png"
 
+# The preview is opened with the keys in the HTML editor, so that its end can show where they went.
+click ctab 0
+wait_until 10 page_is 0 || fail "the HTML page did not come back"
+click ctl IDC_HTML_EDITOR
+wait_until 5 focus_is IDC_HTML_EDITOR || fail "a click into the editor left the focus on $(layout_value focus)"
 click cmd ID_COMPOSE_PREVIEW
 wait_for_window '^Preview .Spring offer.$' 30 >/dev/null || fail "no preview"
 wait_until 20 bash -c "[ \"\$(awk '\$1==\"writes\"{print \$2}' '$layout')\" -gt 0 ]"
@@ -248,8 +296,17 @@ if names != ["Preisübersicht März.txt", "price list.pdf", "terms.pdf"]: proble
 print("\n".join(problems) or "parsed")
 sys.exit(1 if problems else 0)
 EOF
-click ctl 2 '^Preview .Spring offer.$'
+# Escape closes it, and the keys are the compose window's again, in the editor: a word typed now is there.
+xdotool key Escape
 wait_until 20 bash -c "! xdotool search --onlyvisible --name '^Preview .Spring offer.$' >/dev/null" || fail "the preview stayed open"
+wait_until 5 focus_is IDC_HTML_EDITOR || fail "after the preview the focus is on $(layout_value focus), not in the editor"
+sleep 0.5
+screenshot "$shots/compose-after-preview.png"
+xdotool key ctrl+End
+type_text " now"
+xdotool key ctrl+s
+wait_until 10 saved_body_has " now" || fail "a word typed after the preview did not reach the editor: $(cat "$work"/data/jobs/*.htm)"
+cp "$job" "$work/saved.job"
 
 click ctab 4
 click ctl IDC_TEST_START
@@ -261,7 +318,8 @@ grep -qF "RECV: 250" <<<"$(text_of IDC_TEST_LOG)" || fail "the log shows no sess
 screenshot "$shots/compose-mailing-test-sent.png"
 click cmd ID_COMPOSE_CLOSE
 end_demo "Close did not end the window"
-# The preview keeps the recipient it showed last in the job's [Preview] section; nothing else may have changed.
+# The preview keeps the recipient it showed last in the job's [Preview] section; nothing else may have changed since
+# the save after it.
 before_preview() { sed '/^\[Preview\]/,/^\[/{/^\[Preview\]/d;/^[^[]/d}' "$1"; }
 [ "$(before_preview "$job")" = "$(before_preview "$work/saved.job")" ] || fail "the job changed though nothing was edited"
 
