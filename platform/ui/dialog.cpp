@@ -5,14 +5,24 @@
 
 namespace {
 
+ui::DialogTranslator installed_translator = nullptr;
+
 // The dialog procedure behind the dialog class's own: only WM_INITDIALOG needs it; the rest goes through the map.
 INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM, LPARAM) {
   if (message != WM_INITDIALOG) return FALSE;
   auto* dialog = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(hwnd));
-  return dialog ? dialog->OnInitDialog() : TRUE;
+  return dialog ? dialog->InitDialog() : TRUE;
 }
 
 }  // namespace
+
+ui::DialogTranslator ui::SetDialogTranslator(DialogTranslator translator) {
+  return std::exchange(installed_translator, translator);
+}
+
+void ui::TranslateDialogTexts(HWND dialog, std::string_view section) {
+  if (installed_translator && !section.empty()) installed_translator(dialog, section);
+}
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
   ON_COMMAND(IDOK, OnOK)
@@ -74,6 +84,11 @@ void CDialog::EndDialog(int result) {
     ShowWindow(SW_HIDE);
     PostMessage(WM_NULL);  // wake the loop
   }
+}
+
+BOOL CDialog::InitDialog() {
+  ui::TranslateDialogTexts(m_hWnd, language_section_);
+  return OnInitDialog();
 }
 
 BOOL CDialog::OnInitDialog() {

@@ -3,7 +3,6 @@
 #include "platform/ui/data_exchange.h"
 #include "torvane/core/report/job_report.h"
 #include "torvane/main/panes/pane_support.h"
-#include "torvane/main/window_text.h"
 #include "torvane/resource/resource.h"
 
 BEGIN_MESSAGE_MAP(CTorvaneDlgRpt, CPaneDialog)
@@ -12,7 +11,9 @@ BEGIN_MESSAGE_MAP(CTorvaneDlgRpt, CPaneDialog)
   ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-CTorvaneDlgRpt::CTorvaneDlgRpt(CWnd* parent) : CPaneDialog(IDD_TORVANE_REPORT, parent) {}
+CTorvaneDlgRpt::CTorvaneDlgRpt(CWnd* parent) : CPaneDialog(IDD_TORVANE_REPORT, parent) {
+  SetLanguageSection("TorvaneDlgRpt");
+}
 
 void CTorvaneDlgRpt::DoDataExchange(CDataExchange* dx) {
   CPaneDialog::DoDataExchange(dx);
@@ -21,7 +22,6 @@ void CTorvaneDlgRpt::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CTorvaneDlgRpt::OnInitDialog() {
-  torvane::TranslateDialog(m_hWnd, {}, "TorvaneDlgRpt");
   CPaneDialog::OnInitDialog();
 
   Anchor(m_browser.m_hWnd, AnchorTop | AnchorLeft | AnchorRight | AnchorBottom);
