@@ -183,6 +183,7 @@ list(APPEND TORVANE_PROGRAM_ICONS
 add_subdirectory(platform/win32)
 add_subdirectory(platform/ui)
 add_subdirectory(torvane/controls)
+add_subdirectory(torvane/translation)
 add_subdirectory(torvane/dialogs)
 add_subdirectory(torvane/main)
 # The recipients-list dialogs and the wizards built on them.

@@ -5,14 +5,24 @@
 
 namespace {
 
+ui::DialogTranslator installed_translator = nullptr;
+
 // The dialog procedure behind the dialog class's own: only WM_INITDIALOG needs it; the rest goes through the map.
 INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM, LPARAM) {
   if (message != WM_INITDIALOG) return FALSE;
   auto* dialog = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(hwnd));
-  return dialog ? dialog->OnInitDialog() : TRUE;
+  return dialog ? dialog->InitDialog() : TRUE;
 }
 
 }  // namespace
+
+ui::DialogTranslator ui::SetDialogTranslator(DialogTranslator translator) {
+  return std::exchange(installed_translator, translator);
+}
+
+void ui::TranslateDialogTexts(HWND dialog, std::string_view section) {
+  if (installed_translator && !section.empty()) installed_translator(dialog, section);
+}
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
   ON_COMMAND(IDOK, OnOK)
@@ -72,6 +82,11 @@ void CDialog::EndDialog(int result) {
   end_modal_ = true;
   // The loop's end hides the window, once the owner is enabled again (ui::ModalOwner).
   if (m_hWnd) PostMessage(WM_NULL);  // wake the loop
+}
+
+BOOL CDialog::InitDialog() {
+  ui::TranslateDialogTexts(m_hWnd, language_section_);
+  return OnInitDialog();
 }
 
 BOOL CDialog::OnInitDialog() {

@@ -4,6 +4,22 @@
 
 #include "platform/ui/wnd.h"
 
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace ui {
+
+// Translates a dialog's texts (its caption and its controls') from a section of the program's language. The program
+// installs one; platform/ui knows no language, and without one every dialog keeps its template's texts.
+using DialogTranslator = void (*)(HWND dialog, std::string_view section);
+// The translator installed before.
+DialogTranslator SetDialogTranslator(DialogTranslator translator);
+// Runs the installed translator on the dialog; nothing without a section.
+void TranslateDialogTexts(HWND dialog, std::string_view section);
+
+}  // namespace ui
+
 class CDialog : public CWnd {
  public:
   explicit CDialog(UINT template_id = 0, CWnd* parent = nullptr) : m_nIDTemplate(template_id), m_pParentWnd(parent) {}
@@ -19,6 +35,8 @@ class CDialog : public CWnd {
   void EndDialog(int result);
   BOOL IsModal() const { return running_modal_; }
 
+  // WM_INITDIALOG: the texts translated from the dialog's language section, then OnInitDialog.
+  BOOL InitDialog();
   virtual BOOL OnInitDialog();
   virtual void OnOK();
   virtual void OnCancel();
@@ -33,6 +51,11 @@ class CDialog : public CWnd {
   DWORD GetDefID() const { return static_cast<DWORD>(::SendMessageW(m_hWnd, DM_GETDEFID, 0, 0)); }
   void MapDialogRect(RECT* rect) const { ::MapDialogRect(m_hWnd, rect); }
 
+  // The section of the language file the dialog's texts are translated from when it is initialised, before
+  // OnInitDialog; empty: they stay as in the template.
+  void SetLanguageSection(std::string_view section) { language_section_ = section; }
+  const std::string& LanguageSection() const { return language_section_; }
+
   // The dialog template of a resource id in the program, or null.
   static const DLGTEMPLATE* LoadTemplate(UINT template_id);
 
@@ -46,4 +69,5 @@ class CDialog : public CWnd {
   bool running_modal_ = false;
   bool end_modal_ = false;
   int modal_result_ = -1;
+  std::string language_section_;
 };

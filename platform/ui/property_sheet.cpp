@@ -35,7 +35,7 @@ INT_PTR CALLBACK PropertyPageProc(HWND hwnd, UINT message, WPARAM, LPARAM lparam
   auto* page = reinterpret_cast<CPropertyPage*>(description->lParam);
   if (!page || !page->SubclassWindow(hwnd)) return TRUE;
   page->first_set_active_ = true;
-  return page->OnInitDialog();
+  return page->InitDialog();
 }
 
 CPropertyPage::CPropertyPage(UINT template_id, UINT caption_id)
@@ -186,6 +186,7 @@ BOOL CPropertySheet::PreTranslateMessage(MSG* msg) {
 
 LRESULT CPropertySheet::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_INITDIALOG) {
+    ui::TranslateDialogTexts(m_hWnd, language_section_);
     const BOOL result = OnInitDialog();
     initialized_ = true;
     return result;

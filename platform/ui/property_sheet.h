@@ -92,6 +92,11 @@ class CPropertySheet : public CWnd {
   // Ends the run with that result (the sheet closes without the pages' notifications).
   void EndDialog(int result);
 
+  // The section of the language file the sheet's own texts (caption, buttons) are translated from when it is
+  // initialised, before OnInitDialog; empty: they stay as the system made them.
+  void SetLanguageSection(std::string_view section) { language_section_ = section; }
+  const std::string& LanguageSection() const { return language_section_; }
+
   // The sheet's WM_INITDIALOG: the base makes the current page and returns the system's result.
   virtual BOOL OnInitDialog();
   BOOL PreTranslateMessage(MSG* msg) override;
@@ -113,4 +118,5 @@ class CPropertySheet : public CWnd {
   bool running_modal_ = false;
   bool end_modal_ = false;
   int result_ = IDCANCEL;
+  std::string language_section_;
 };

@@ -1,7 +1,6 @@
 #include "torvane/compose/job_exclude_dlg.h"
 
 #include "platform/win32/host_paths.h"
-#include "torvane/main/window_text.h"
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/data_exchange.h"
 #include "torvane/core/program/localisation.h"
@@ -12,7 +11,7 @@
 
 namespace torvane::compose {
 
-CDlgJobExclude::CDlgJobExclude(CWnd* parent) : CDialog(IDD_JOB_EXCLUDE, parent) {}
+CDlgJobExclude::CDlgJobExclude(CWnd* parent) : CDialog(IDD_JOB_EXCLUDE, parent) { SetLanguageSection("DlgJobExclude"); }
 
 BEGIN_MESSAGE_MAP(CDlgJobExclude, CDialog)
   ON_BN_CLICKED(IDC_EXCLUDE_REMOVE, OnRemove)
@@ -26,7 +25,6 @@ void CDlgJobExclude::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CDlgJobExclude::OnInitDialog() {
-  TranslateDialog(m_hWnd, {}, "DlgJobExclude");
   CDialog::OnInitDialog();
   UpdateData(FALSE);
   m_headerBar.LoadFromIni("DlgJobExclude", LanguageFilePath());

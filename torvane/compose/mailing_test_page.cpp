@@ -23,7 +23,6 @@ BEGIN_MESSAGE_MAP(CDlgComposeTest, CDialog)
   ON_BN_CLICKED(IDC_STEP_PREVIOUS, OnStepPrevious)
   ON_BN_CLICKED(IDC_STEP_NEXT, OnStepNext)
   ON_BN_CLICKED(IDC_STEP_LAST, OnStepLast)
-  ON_MESSAGE(kSendDone, OnSendDone)
   ON_MESSAGE(kShowFirstRecipient, OnShowFirstRecipient)
   ON_WM_SETCURSOR()
   ON_WM_SIZE()
@@ -55,7 +54,7 @@ BOOL CDlgComposeTest::OnInitDialog() {
   std::vector<HWND> held;
   for (int id : {IDC_TEST_CLEAR, IDC_STEP_FIRST, IDC_STEP_PREVIOUS, IDC_STEP_NEXT, IDC_STEP_LAST})
     held.push_back(::GetDlgItem(m_hWnd, id));
-  m_send.Attach(m_hWnd, kSendDone, std::move(held));
+  m_send.Attach(m_hWnd, std::move(held));
   return TRUE;
 }
 
@@ -138,11 +137,6 @@ void CDlgComposeTest::ChooseShownRecipientWhenNoneIs() {
 }
 
 void CDlgComposeTest::CancelSend() { m_send.Cancel(); }
-
-LRESULT CDlgComposeTest::OnSendDone(WPARAM posted, LPARAM) {
-  m_send.Done(posted);
-  return 0;
-}
 
 BOOL CDlgComposeTest::OnSetCursor(CWnd* window, UINT, UINT) {
   // While sending, the wait cursor everywhere but over Cancel, which stays clickable.

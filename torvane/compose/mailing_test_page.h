@@ -20,8 +20,6 @@ class RecipientStepRead;
 
 class CDlgComposeTest : public CDialog {
  public:
-  // Posted by the send's thread when it is done.
-  static constexpr UINT kSendDone = WM_APP + 0x131;
   // Posted to itself when a list was loaded while a read of the list before still waited.
   static constexpr UINT kShowFirstRecipient = WM_APP + 0x134;
 
@@ -59,7 +57,6 @@ class CDlgComposeTest : public CDialog {
   void OnStepPrevious() { StepTestRecipient(-1); }
   void OnStepNext() { StepTestRecipient(1); }
   void OnStepLast() { StepTestRecipient(2); }
-  LRESULT OnSendDone(WPARAM posted, LPARAM);
   LRESULT OnShowFirstRecipient(WPARAM, LPARAM);
   BOOL OnSetCursor(CWnd* window, UINT hit, UINT message);
   void OnSize(UINT type, int cx, int cy);

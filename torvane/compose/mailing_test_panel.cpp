@@ -5,14 +5,17 @@
 
 #include <utility>
 
-void TestSendPanel::Attach(HWND page, UINT done_message, std::vector<HWND> held) {
+void TestSendPanel::Attach(HWND page, std::vector<HWND> held) {
   page_ = page;
-  done_message_ = done_message;
   held_ = std::move(held);
 }
 
 bool TestSendPanel::Start(const TestSendRequest& request) {
-  if (!send_.Start(request, page_, done_message_, ::GetDlgItem(page_, IDC_TEST_LOG))) {
+  const auto done = [this](const std::string& text) {
+    Show(false);
+    ::SetDlgItemTextW(page_, IDC_TEST_RESULT, CString::FromUtf8(text));
+  };
+  if (!send_.Start(request, page_, ::GetDlgItem(page_, IDC_TEST_LOG), done)) {
     ::SetDlgItemTextW(page_, IDC_TEST_RESULT, L"Sent FAILED: the send could not be started");
     return false;
   }
@@ -25,13 +28,6 @@ void TestSendPanel::Cancel() {
   send_.Cancel();
   Show(false);
   ::SetDlgItemTextW(page_, IDC_TEST_RESULT, L"Cancelled");
-}
-
-void TestSendPanel::Done(WPARAM posted) {
-  std::string text;
-  if (!send_.TakeResult(posted, &text)) return;
-  Show(false);
-  ::SetDlgItemTextW(page_, IDC_TEST_RESULT, CString::FromUtf8(text));
 }
 
 void TestSendPanel::Show(bool sending) {

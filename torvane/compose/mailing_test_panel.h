@@ -12,14 +12,12 @@
 class TestSendPanel {
  public:
   // page holds the Start button, the result and the log by the ids of the test pages; held are disabled meanwhile.
-  void Attach(HWND page, UINT done_message, std::vector<HWND> held);
+  void Attach(HWND page, std::vector<HWND> held);
 
   // False, with the reason in the result, when the send could not be started.
   bool Start(const TestSendRequest& request);
   // Gives up the running send: its result is dropped, the page reads "Cancelled".
   void Cancel();
-  // For the page's done message: shows the result when it is the running send's.
-  void Done(WPARAM posted);
   // For the page's WM_SETCURSOR: true when it set the wait cursor.
   bool SetCursor(HWND under_cursor) const;
   bool IsSending() const { return send_.IsRunning(); }
@@ -28,7 +26,6 @@ class TestSendPanel {
   void Show(bool sending);
 
   HWND page_ = nullptr;
-  UINT done_message_ = 0;
   std::vector<HWND> held_;
   TestSend send_;
 };

@@ -36,18 +36,6 @@ void RemoveShownMessage(int job_no, std::string_view kind) {
   for (const char* extension : {".eml", ".txt", ".htm"}) ::unlink(ShownMessagePath(job_no, kind, extension).c_str());
 }
 
-// What the thread and the window share; the thread keeps it alive after a cancel.
-struct TestSend::Shared {
-  TestSendRequest request;
-  HWND window = nullptr;
-  UINT done_message = 0;
-  HWND log_window = nullptr;
-  WPARAM number = 0;  // tells this send's posted message from an earlier, cancelled one's
-  std::string text;
-};
-
-TestSend::~TestSend() { Cancel(); }
-
 std::string TestSend::Send(const TestSendRequest& request, std::string_view kind, HWND log_window) {
   torvane::JobMessageRecord message;
   const bool prepared = PrepareShownMessage(request.job_no, request.account,
@@ -73,39 +61,10 @@ std::string TestSend::Deliver(const TestSendRequest& request, const torvane::Job
   return "Sent FAILED: " + reason;
 }
 
-DWORD WINAPI TestSend::Work(void* parameter) {
-  const std::unique_ptr<std::shared_ptr<Shared>> held(static_cast<std::shared_ptr<Shared>*>(parameter));
-  Shared& state = **held;
-  // Named by this thread: no other running send has the same files.
-  state.text = Send(state.request, "send" + std::to_string(::GetCurrentThreadId()), state.log_window);
-  ::PostMessageW(state.window, state.done_message, state.number, 0);
-  return 0;
-}
-
-bool TestSend::Start(const TestSendRequest& request, HWND window, UINT done_message, HWND log_window) {
-  Cancel();
-  auto shared = std::make_shared<Shared>();
-  shared->request = request;
-  shared->window = window;
-  shared->done_message = done_message;
-  shared->log_window = log_window;
-  shared->number = ++sends_;
-  auto* handed = new std::shared_ptr<Shared>(shared);
-  const HANDLE thread = ::CreateThread(nullptr, 0, Work, handed, 0, nullptr);
-  if (!thread) {
-    delete handed;
-    return false;
-  }
-  ::CloseHandle(thread);
-  running_ = std::move(shared);
-  return true;
-}
-
-void TestSend::Cancel() { running_.reset(); }
-
-bool TestSend::TakeResult(WPARAM posted, std::string* text) {
-  if (!running_ || running_->number != posted) return false;
-  *text = running_->text;
-  running_.reset();
-  return true;
+bool TestSend::Start(const TestSendRequest& request, HWND window, HWND log_window,
+                     std::function<void(const std::string&)> done) {
+  return work_.Start([request, log_window] {
+    // Named by this thread: no other running send has the same files.
+    return Send(request, "send" + std::to_string(::GetCurrentThreadId()), log_window);
+  }, std::move(done), window);
 }

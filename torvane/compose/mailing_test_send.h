@@ -1,15 +1,16 @@
 // One test message sent on a thread of its own (a Win32 thread: the library makes Win32 calls, which a bare POSIX
 // thread may not make here), so the window that started it stays responsive while the server is slow or silent.
-// The thread posts a message to the window when it is done; the window then takes the result. A cancelled send
-// runs to its end unseen and its result is dropped.
+// The result comes back on the window's thread when the send is done. A cancelled send runs to its end unseen and
+// its result is dropped.
 #pragma once
 
+#include "platform/win32/window_work.h"
 #include "torvane/core/store/account_file.h"
 #include "torvane/core/store/job_file.h"
 
 #include <windows.h>
 
-#include <memory>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,21 +37,14 @@ struct TestSendRequest {
 
 class TestSend {
  public:
-  TestSend() = default;
-  ~TestSend();
-  TestSend(const TestSend&) = delete;
-  TestSend& operator=(const TestSend&) = delete;
-
-  // Starts the send; done_message is posted to window when it ends. log_window (an edit) shows the session while it
-  // runs, or 0. False when no thread could be started (nothing is sent then).
-  bool Start(const TestSendRequest& request, HWND window, UINT done_message, HWND log_window);
-  // Forgets the running send: its posted message will be ignored.
-  void Cancel();
-  bool IsRunning() const { return running_ != nullptr; }
-
-  // On the posted message (its wParam): true with the result text ("Sent Successfully" or "Sent FAILED: ...") when
-  // it is the running send's, which is then over; false for a cancelled send's late message.
-  bool TakeResult(WPARAM posted, std::string* text);
+  // Starts the send; done(result text: "Sent Successfully" or "Sent FAILED: ...") runs on this thread when it ends,
+  // unless it was cancelled or window is gone by then. log_window (an edit) shows the session while it runs, or 0.
+  // False when no thread could be started (nothing is sent then).
+  bool Start(const TestSendRequest& request, HWND window, HWND log_window,
+             std::function<void(const std::string&)> done);
+  // Forgets the running send: its result will be dropped.
+  void Cancel() { work_.Cancel(); }
+  bool IsRunning() const { return work_.IsRunning(); }
 
   // The same work on the calling thread: what the thread runs. The message is personalised for the recipient the
   // preview showed last into files of the send's own (kind), which are removed afterwards: a send given up keeps
@@ -58,10 +52,7 @@ class TestSend {
   static std::string Send(const TestSendRequest& request, std::string_view kind, HWND log_window);
 
  private:
-  struct Shared;
-  static DWORD WINAPI Work(void* parameter);
   static std::string Deliver(const TestSendRequest& request, const torvane::JobMessageRecord& message,
                              HWND log_window);
-  std::shared_ptr<Shared> running_;
-  WPARAM sends_ = 0;
+  platform::win32::WindowWork work_;
 };

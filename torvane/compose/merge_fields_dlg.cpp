@@ -1,6 +1,5 @@
 #include "torvane/compose/merge_fields_dlg.h"
 
-#include "torvane/main/window_text.h"
 #include "platform/ui/data_exchange.h"
 #include "torvane/core/program/localisation.h"
 #include "torvane/core/store/global_lists.h"
@@ -8,7 +7,9 @@
 
 namespace torvane::compose {
 
-CDlgMergeFields::CDlgMergeFields(CWnd* parent) : CDialog(IDD_MERGE_FIELDS, parent) {}
+CDlgMergeFields::CDlgMergeFields(CWnd* parent) : CDialog(IDD_MERGE_FIELDS, parent) {
+  SetLanguageSection("DlgMergeFields");
+}
 
 BEGIN_MESSAGE_MAP(CDlgMergeFields, CDialog)
   ON_BN_CLICKED(IDC_MERGE_SAVE, OnSave)
@@ -24,7 +25,6 @@ void CDlgMergeFields::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CDlgMergeFields::OnInitDialog() {
-  TranslateDialog(m_hWnd, {}, "DlgMergeFields");
   CDialog::OnInitDialog();
   UpdateData(FALSE);
   m_headerBar.LoadFromIni("DlgMergeFields", LanguageFilePath());

@@ -6,7 +6,6 @@
 #include "torvane/core/store/account_file.h"
 #include "torvane/core/store/record_names.h"
 #include "torvane/dialogs/store_files.h"
-#include "torvane/main/window_text.h"
 #include "torvane/resource/resource.h"
 
 #include <vector>
@@ -18,6 +17,8 @@ BEGIN_MESSAGE_MAP(CDlgAccount, CDialog)
 END_MESSAGE_MAP()
 
 CDlgAccount::CDlgAccount(CWnd* parent) : CDialog(IDD_ACCOUNT, parent) {
+  // Translated before the pages exist: their texts stay as in their templates.
+  SetLanguageSection("DlgAccount");
   m_pageSmtp.m_onDetect = [this] { TestSmtpSettings(); };
 }
 
@@ -31,8 +32,6 @@ void CDlgAccount::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CDlgAccount::OnInitDialog() {
-  // Before the pages exist: their texts stay as in their templates.
-  torvane::TranslateDialog(m_hWnd, {}, "DlgAccount");
   // Subclasses the controls; the values are shown again once the record is loaded.
   UpdateData(FALSE);
   m_ctrlHeaderBar.LoadFromIni("DlgAccount", torvane::LanguageFilePath());

@@ -9,7 +9,6 @@
 #include "torvane/dialogs/new_account_wizard.h"
 #include "torvane/dialogs/running_job_use.h"
 #include "torvane/dialogs/store_files.h"
-#include "torvane/main/window_text.h"
 #include "torvane/resource/resource.h"
 
 #include <vector>
@@ -43,7 +42,9 @@ BEGIN_MESSAGE_MAP(CDlgMailingAccountList, CDialog)
   ON_NOTIFY(NM_DBLCLK, IDC_ACCOUNTS_LIST, OnListDoubleClick)
 END_MESSAGE_MAP()
 
-CDlgMailingAccountList::CDlgMailingAccountList(CWnd* parent) : CDialog(IDD_ACCOUNT_LIST, parent) {}
+CDlgMailingAccountList::CDlgMailingAccountList(CWnd* parent) : CDialog(IDD_ACCOUNT_LIST, parent) {
+  SetLanguageSection("DlgAccountList");
+}
 
 void CDlgMailingAccountList::DoDataExchange(CDataExchange* dx) {
   DDX_Control(dx, IDC_ACCOUNTS_LIST, m_listAccounts);
@@ -51,7 +52,6 @@ void CDlgMailingAccountList::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CDlgMailingAccountList::OnInitDialog() {
-  torvane::TranslateDialog(m_hWnd, {}, "DlgAccountList");
   CDialog::OnInitDialog();
   m_ctrlHeaderBar.LoadFromIni("DlgAccountList", torvane::LanguageFilePath());
   m_listAccounts.SetExtendedStyle(m_listAccounts.GetExtendedStyle() | LVS_EX_FULLROWSELECT |

@@ -2,10 +2,11 @@
 // being handled, with the wait cursor. A cancelled wait returns at once; the call then finishes unobserved.
 #pragma once
 
+#include "platform/win32/window_work.h"
+
 #include <windows.h>
 
 #include <functional>
-#include <memory>
 
 class BackgroundCall {
  public:
@@ -15,9 +16,7 @@ class BackgroundCall {
   bool IsRunning() const { return running_; }
 
  private:
-  struct Shared;
-  static DWORD WINAPI Work(void* parameter);
-
+  platform::win32::WindowWork work_;
   bool running_ = false;
   bool cancelled_ = false;
 };

@@ -7,7 +7,6 @@
 #include "torvane/core/program/localisation.h"
 #include "torvane/core/store/pop3_mailbox_file.h"
 #include "torvane/dialogs/account_fields.h"
-#include "torvane/main/window_text.h"
 #include "torvane/resource/resource.h"
 
 BEGIN_MESSAGE_MAP(CDlgPop3, CDialog)
@@ -16,7 +15,7 @@ BEGIN_MESSAGE_MAP(CDlgPop3, CDialog)
   ON_WM_SETCURSOR()
 END_MESSAGE_MAP()
 
-CDlgPop3::CDlgPop3(CWnd* parent) : CDialog(IDD_POP3, parent) {}
+CDlgPop3::CDlgPop3(CWnd* parent) : CDialog(IDD_POP3, parent) { SetLanguageSection("DlgPop3"); }
 
 CXEditPrompt* CDlgPop3::PromptField(int control_id) {
   switch (control_id) {
@@ -48,7 +47,6 @@ void CDlgPop3::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CDlgPop3::OnInitDialog() {
-  torvane::TranslateDialog(m_hWnd, {}, "DlgPop3");
   CDialog::OnInitDialog();
   m_ctrlHeaderBar.LoadFromIni("DlgPop3", torvane::LanguageFilePath());
   m_editMailbox.SetPromptText(L"e.g. <john.smith@example.com>");

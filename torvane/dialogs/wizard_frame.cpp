@@ -2,7 +2,6 @@
 
 #include "platform/ui/message_map.h"
 #include "torvane/core/program/localisation.h"
-#include "torvane/main/window_text.h"
 #include "torvane/resource/resource.h"
 
 #include <iterator>
@@ -98,7 +97,8 @@ BEGIN_MESSAGE_MAP(CWizardSheet, CPropertySheet)
 END_MESSAGE_MAP()
 
 CWizardSheet::CWizardSheet(const WCHAR* caption, std::string language_section, CWnd* parent)
-    : CPropertySheet(caption, parent), section_(std::move(language_section)), english_caption_(caption) {
+    : CPropertySheet(caption, parent), english_caption_(caption) {
+  SetLanguageSection(language_section);
   SetWizardMode();
   // The system gives Help a place of its own only when it is shown; Cancel moves into that place.
   m_psh.dwFlags |= PSH_HASHELP;
@@ -113,7 +113,7 @@ INT_PTR CWizardSheet::DoModal() {
     given.push_back(GetPage(i)->m_psp);
     CString title = PageTitle(*GetPage(i));
     if (title.IsEmpty()) title = english_caption_;
-    page_titles_.push_back(CString::FromUtf8(torvane::LangString(title.ToUtf8(), section_)));
+    page_titles_.push_back(CString::FromUtf8(torvane::LangString(title.ToUtf8(), LanguageSection())));
   }
   for (int i = 0; i < count; ++i) {
     PROPSHEETPAGEW& description = GetPage(i)->m_psp;
@@ -130,12 +130,11 @@ INT_PTR CWizardSheet::DoModal() {
 }
 
 BOOL CWizardSheet::OnInitDialog() {
-  torvane::TranslateDialog(m_hWnd, {}, section_);
   const BOOL result = CPropertySheet::OnInitDialog();
-  const CString ok = SectionText("OK", section_);
-  const CString cancel_text = SectionText("Cancel", section_);
-  const CString next_text = SectionText("Next", section_);
-  const CString back_text = SectionText("Back", section_);
+  const CString ok = SectionText("OK", LanguageSection());
+  const CString cancel_text = SectionText("Cancel", LanguageSection());
+  const CString next_text = SectionText("Next", LanguageSection());
+  const CString back_text = SectionText("Back", LanguageSection());
   CWnd* help = GetDlgItem(IDHELP);
   CWnd* cancel = GetDlgItem(IDCANCEL);
   CWnd* next = GetDlgItem(ID_WIZNEXT);
@@ -166,22 +165,23 @@ void CWizardSheet::OnFinishCommand() {
 }
 
 CWizardPage::CWizardPage(UINT template_id, std::string language_section, WizardPlace place)
-    : CPropertyPage(template_id), section_(std::move(language_section)), place_(place) {}
+    : CPropertyPage(template_id), place_(place) {
+  SetLanguageSection(language_section);
+}
 
 BOOL CWizardPage::OnInitDialog() {
   SetWizardPageFont(this);
-  torvane::TranslateDialog(m_hWnd, {}, section_);
   CPropertyPage::OnInitDialog();
   const std::string language_file = torvane::LanguageFilePath();
   if (GetDlgItem(IDC_HEADER_BAR)) {
     if (!m_ctrlHeaderBar.m_hWnd) m_ctrlHeaderBar.SubclassDlgItem(IDC_HEADER_BAR, this);
-    m_ctrlHeaderBar.LoadFromIni(section_, language_file);
+    m_ctrlHeaderBar.LoadFromIni(LanguageSection(), language_file);
   }
   if (GetDlgItem(IDC_HTML_TEXT)) {
     if (!m_ctrlHtmlText.m_hWnd) m_ctrlHtmlText.SubclassDlgItem(IDC_HTML_TEXT, this);
     // A language file without the page's text leaves the template's.
     const CString text =
-        m_ctrlHtmlText.LoadIniText(CString::FromUtf8(section_), CString::FromUtf8(language_file), FALSE);
+        m_ctrlHtmlText.LoadIniText(CString::FromUtf8(LanguageSection()), CString::FromUtf8(language_file), FALSE);
     if (!text.IsEmpty()) m_ctrlHtmlText.SetWindowText(text);
   }
   return TRUE;

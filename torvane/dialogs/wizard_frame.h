@@ -26,8 +26,6 @@ class CWizardSheet : public CPropertySheet {
  public:
   CWizardSheet(const WCHAR* caption, std::string language_section, CWnd* parent = nullptr);
 
-  const std::string& LanguageSection() const { return section_; }
-
   // The system captions a wizard with the title of the page it shows, at each page: every page is given its title
   // (its template's caption, or the sheet's when it has none) translated in the sheet's section before the run.
   INT_PTR DoModal() override;
@@ -42,7 +40,6 @@ class CWizardSheet : public CPropertySheet {
   DECLARE_MESSAGE_MAP()
 
  private:
-  std::string section_;
   CString english_caption_;
   // The pages' translated titles; the system reads them when it makes the sheet.
   std::vector<CString> page_titles_;
@@ -58,8 +55,6 @@ class CWizardPage : public CPropertyPage {
   // The section is the page's class name without the leading "C".
   CWizardPage(UINT template_id, std::string language_section, WizardPlace place);
 
-  const std::string& LanguageSection() const { return section_; }
-
   BOOL OnSetActive() override;
 
   // Attached in the common start when the template holds them (header bar 1124, HTML text 1000).
@@ -67,13 +62,12 @@ class CWizardPage : public CPropertyPage {
   CPPHtmlStatic m_ctrlHtmlText;
 
  protected:
-  // Page font, translation in the page's section, the base initialisation, then the header bar's picture and lines
-  // and the HTML text from the same section.
+  // Page font (the page was translated from its section as it was initialised), the base initialisation, then the
+  // header bar's picture and lines and the HTML text from the same section.
   BOOL OnInitDialog() override;
   // The buttons of a place set on the sheet, then the base activation (later activations show the members again).
   BOOL ActivateAs(WizardPlace place);
 
  private:
-  std::string section_;
   WizardPlace place_;
 };

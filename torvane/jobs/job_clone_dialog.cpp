@@ -3,7 +3,6 @@
 #include "platform/ui/data_exchange.h"
 #include "torvane/core/program/localisation.h"
 #include "torvane/core/store/job_file.h"
-#include "torvane/main/window_text.h"
 #include "torvane/resource/resource.h"
 
 #include <vector>
@@ -14,7 +13,7 @@ constexpr std::string_view kSection = "DlgJobClone";
 
 }  // namespace
 
-CDlgJobClone::CDlgJobClone(CWnd* parent) : CDialog(IDD_JOB_CLONE, parent) {}
+CDlgJobClone::CDlgJobClone(CWnd* parent) : CDialog(IDD_JOB_CLONE, parent) { SetLanguageSection(kSection); }
 
 void CDlgJobClone::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
@@ -26,7 +25,6 @@ void CDlgJobClone::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CDlgJobClone::OnInitDialog() {
-  torvane::TranslateDialog(m_hWnd, {}, kSection);
   CDialog::OnInitDialog();
   m_header.LoadFromIni(kSection, torvane::LanguageFilePath());
   m_editName.SetPromptText(L"<Job Name>");

@@ -4,7 +4,6 @@
 #include "torvane/core/program/localisation.h"
 #include "torvane/core/store/job_file.h"
 #include "torvane/core/store/job_resend.h"
-#include "torvane/main/window_text.h"
 #include "torvane/resource/resource.h"
 
 namespace {
@@ -29,7 +28,7 @@ BEGIN_MESSAGE_MAP(CDlgResend, CDialog)
   ON_CBN_SELCHANGE(IDC_JOB_RESEND_ACTION, OnActionChanged)
 END_MESSAGE_MAP()
 
-CDlgResend::CDlgResend(CWnd* parent) : CDialog(IDD_JOB_RESEND, parent) {}
+CDlgResend::CDlgResend(CWnd* parent) : CDialog(IDD_JOB_RESEND, parent) { SetLanguageSection(kSection); }
 
 void CDlgResend::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
@@ -42,7 +41,6 @@ void CDlgResend::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CDlgResend::OnInitDialog() {
-  torvane::TranslateDialog(m_hWnd, {}, kSection);
   CDialog::OnInitDialog();
   m_header.LoadFromIni(kSection, torvane::LanguageFilePath());
   m_editName.SetPromptText(L"<Job Name>");

@@ -12,6 +12,7 @@
 #include "torvane/dialogs/lists/connection_string_dialog.h"
 #include "torvane/main/start_up.h"
 #include "torvane/main/torvane_dlg.h"
+#include "torvane/translation/window_text.h"
 
 #include <commctrl.h>
 
@@ -54,6 +55,8 @@ BOOL CTorvaneApp::InitInstance() {
   platform::win32::PublishWindowHost();
   // The core's connection-string prompt is this program's dialog.
   UseConnectionStringDialog();
+  // Every dialog that names a language section is shown in the program's language.
+  torvane::InstallDialogTranslation();
 
   torvane::SingleInstance instance;
   if (torvane::ActivatePreviousInstance(instance)) return FALSE;

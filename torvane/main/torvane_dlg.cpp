@@ -12,7 +12,6 @@
 #include "torvane/main/panes/torvane_dlg_job.h"
 #include "torvane/main/panes/torvane_dlg_log.h"
 #include "torvane/main/panes/torvane_dlg_rpt.h"
-#include "torvane/main/window_text.h"
 #include "torvane/resource/resource.h"
 
 namespace {
@@ -81,7 +80,9 @@ END_MESSAGE_MAP()
 
 CTorvaneDlg::CTorvaneDlg(CWnd* parent)
     : CDialog(IDD_TORVANE_DIALOG, parent),
-      m_hIcon(::LoadIconW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME))) {}
+      m_hIcon(::LoadIconW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME))) {
+  SetLanguageSection("TorvaneDlg");
+}
 
 CTorvaneDlg::~CTorvaneDlg() {
   // The engine must not post to a window that is gone or, worse, a new window that got its handle.
@@ -99,7 +100,6 @@ void CTorvaneDlg::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CTorvaneDlg::OnInitDialog() {
-  torvane::TranslateDialog(m_hWnd, {}, "TorvaneDlg");
   CDialog::OnInitDialog();
   m_fontEnumeration.Start(m_hWnd);
   m_hAccel = ::LoadAcceleratorsW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDR_MAIN_ACCELERATOR));

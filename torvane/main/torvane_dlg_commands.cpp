@@ -8,7 +8,7 @@
 #include "torvane/core/program/product.h"
 #include "torvane/core/store/job_file.h"
 #include "torvane/main/job_commands.h"
-#include "torvane/main/window_text.h"
+#include "torvane/translation/window_text.h"
 #include "torvane/resource/resource.h"
 
 namespace {
@@ -126,7 +126,7 @@ void CTorvaneDlg::OnJobListRClick(NMHDR*, LRESULT* result) {
   *result = 0;
   HMENU menu = ::LoadMenuW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDR_JOB_MENU));
   if (!menu) return;
-  torvane::TranslateMenu(menu, "TorvaneMenu", {});
+  torvane::TranslateMenu(menu, "TorvaneMenu");
   POINT at{};
   ::GetCursorPos(&at);
   ::TrackPopupMenu(::GetSubMenu(menu, 0), TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, m_hWnd, nullptr);

@@ -9,7 +9,7 @@
 #include "torvane/core/program/product.h"
 #include "torvane/core/program/settings.h"
 #include "torvane/main/dlg_close.h"
-#include "torvane/main/window_text.h"
+#include "torvane/translation/window_text.h"
 #include "torvane/resource/resource.h"
 
 #include <algorithm>
@@ -171,7 +171,7 @@ void CTorvaneDlg::OnMainExit() {
 void CTorvaneDlg::ShowTrayMenu() {
   HMENU menu = ::LoadMenuW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDR_TRAY_MENU));
   if (!menu) return;
-  torvane::TranslateMenu(menu, "TorvaneMenu", {});
+  torvane::TranslateMenu(menu, "TorvaneMenu");
   HMENU popup = ::GetSubMenu(menu, 0);
   // The product's name in the items.
   for (int position = 0; position < ::GetMenuItemCount(popup); ++position) {

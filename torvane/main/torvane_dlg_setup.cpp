@@ -5,7 +5,7 @@
 #include "torvane/controls/menu_items.h"
 #include "torvane/controls/program_icons.h"
 #include "torvane/core/program/product.h"
-#include "torvane/main/window_text.h"
+#include "torvane/translation/window_text.h"
 #include "torvane/resource/resource.h"
 
 namespace {
@@ -68,7 +68,7 @@ int CTorvaneDlg::SetupMenuIcons() {
   }
   SetProp(torvane::kMenuXPProperty, reinterpret_cast<HANDLE>(1));
   HMENU menu = ::GetMenu(m_hWnd);
-  if (menu) torvane::TranslateMenu(menu, "TorvaneMenu", {});
+  if (menu) torvane::TranslateMenu(menu, "TorvaneMenu");
   if (GetProp(torvane::kMenuXPProperty) && menu) {
     torvane::PrepareMenu(this, menu, TRUE);
     DrawMenuBar();

@@ -12,7 +12,7 @@
 #include "torvane/dialogs/lists/recipients_list_manager.h"
 #include "torvane/main/panes/torvane_dlg_left.h"
 #include "torvane/main/program_dialogs.h"
-#include "torvane/main/window_text.h"
+#include "torvane/translation/window_text.h"
 #include "torvane/tools/about_box.h"
 #include "torvane/tools/auto_run.h"
 #include "torvane/tools/exclude_manager.h"
@@ -72,7 +72,7 @@ void CTorvaneDlg::OnToolsSettings() {
 
 // The window, its menu and its toolbar in the current language; the panes and tabs keep theirs until the next start.
 void CTorvaneDlg::RetranslateWindow(const std::string& previous_language) {
-  torvane::TranslateDialog(m_hWnd, previous_language, "TorvaneDlg");
+  torvane::TranslateDialog(m_hWnd, "TorvaneDlg", previous_language);
   if (HMENU menu = ::GetMenu(m_hWnd)) RetranslateMenu(menu, previous_language);
   ShowWindow(SW_HIDE);
   m_chrome.m_wndToolbar.Retranslate();

@@ -4,7 +4,6 @@
 #include "torvane/core/program/localisation.h"
 #include "torvane/core/program/product.h"
 #include "torvane/core/store/ini_access.h"
-#include "torvane/main/window_text.h"
 #include "torvane/resource/resource.h"
 #include "torvane/tools/tool_support.h"
 
@@ -25,7 +24,7 @@ BEGIN_MESSAGE_MAP(CDlgAbout, CDialog)
   ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
 
-CDlgAbout::CDlgAbout(CWnd* parent) : CDialog(IDD_ABOUT, parent) {}
+CDlgAbout::CDlgAbout(CWnd* parent) : CDialog(IDD_ABOUT, parent) { SetLanguageSection(kSection); }
 
 void CDlgAbout::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
@@ -33,7 +32,6 @@ void CDlgAbout::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CDlgAbout::OnInitDialog() {
-  torvane::TranslateDialog(m_hWnd, {}, kSection);
   CDialog::OnInitDialog();
   torvane::LoadHeaderBar(m_header, kSection);
 

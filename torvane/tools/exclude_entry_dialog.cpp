@@ -3,7 +3,6 @@
 #include "platform/text.h"
 #include "platform/ui/data_exchange.h"
 #include "torvane/core/store/global_lists.h"
-#include "torvane/main/window_text.h"
 #include "torvane/resource/resource.h"
 #include "torvane/tools/tool_support.h"
 
@@ -17,7 +16,7 @@ constexpr WCHAR kHint[] =
 
 }  // namespace
 
-CDlgExclude::CDlgExclude(CWnd* parent) : CDialog(IDD_EXCLUDE_ENTRY, parent) {}
+CDlgExclude::CDlgExclude(CWnd* parent) : CDialog(IDD_EXCLUDE_ENTRY, parent) { SetLanguageSection(kSection); }
 
 void CDlgExclude::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
@@ -26,7 +25,6 @@ void CDlgExclude::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CDlgExclude::OnInitDialog() {
-  torvane::TranslateDialog(m_hWnd, {}, kSection);
   CDialog::OnInitDialog();
   UpdateData(FALSE);
   torvane::LoadHeaderBar(m_header, kSection);

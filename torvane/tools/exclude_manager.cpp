@@ -2,7 +2,6 @@
 
 #include "platform/ui/data_exchange.h"
 #include "torvane/core/store/pop3_mailbox_file.h"
-#include "torvane/main/window_text.h"
 #include "torvane/resource/resource.h"
 #include "torvane/tools/tool_support.h"
 
@@ -20,7 +19,9 @@ CDlgExcludeManager::CDlgExcludeManager(CWnd* parent)
     : CDialog(IDD_EXCLUDE_MANAGER, parent),
       m_pageSubscribed(torvane::kScribeSubscribe),
       m_pageUnsubscribed(torvane::kScribeUnsubscribe),
-      m_pageBounced(torvane::kScribePossibleBounced) {}
+      m_pageBounced(torvane::kScribePossibleBounced) {
+  SetLanguageSection(kSection);
+}
 
 void CDlgExcludeManager::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
@@ -29,7 +30,6 @@ void CDlgExcludeManager::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CDlgExcludeManager::OnInitDialog() {
-  torvane::TranslateDialog(m_hWnd, {}, kSection);
   CDialog::OnInitDialog();
   UpdateData(FALSE);
   torvane::LoadHeaderBar(m_header, kSection);

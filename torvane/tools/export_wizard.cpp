@@ -6,7 +6,6 @@
 #include "torvane/controls/sort_list_ctrl.h"
 #include "torvane/core/program/localisation.h"
 #include "torvane/core/program/paths.h"
-#include "torvane/main/window_text.h"
 #include "torvane/resource/resource.h"
 #include "torvane/tools/tool_support.h"
 
@@ -27,11 +26,10 @@ CString LangText(std::string_view english, std::string_view section) {
   return CString::FromUtf8(torvane::LangString(english, section));
 }
 
-// The wizards' common start of a page, the heading label (a plain label here, not the HTML text other wizards show in
-// the same place) in the sheet's bold font.
+// The wizards' common start of a page (translated from its section as it was initialised), the heading label (a plain
+// label here, not the HTML text other wizards show in the same place) in the sheet's bold font.
 void StartPage(CPropertyPage& page, CVistaBar& header, std::string_view section, CFont& bold) {
   SetWizardPageFont(&page);
-  torvane::TranslateDialog(page.m_hWnd, {}, section);
   page.CPropertyPage::OnInitDialog();
   if (!header.m_hWnd) header.SubclassDlgItem(IDC_HEADER_BAR, &page);
   torvane::LoadHeaderBar(header, section);
@@ -50,7 +48,9 @@ BEGIN_MESSAGE_MAP(CDlgExportBegin, CPropertyPage)
   ON_CBN_SELCHANGE(IDC_EXPORT_WHAT, OnChoiceChange)
 END_MESSAGE_MAP()
 
-CDlgExportBegin::CDlgExportBegin(CDlgExport* wizard) : CPropertyPage(IDD_EXPORT_BEGIN), m_pWizard(wizard) {}
+CDlgExportBegin::CDlgExportBegin(CDlgExport* wizard) : CPropertyPage(IDD_EXPORT_BEGIN), m_pWizard(wizard) {
+  SetLanguageSection(kBeginSection);
+}
 
 void CDlgExportBegin::DoDataExchange(CDataExchange* dx) {
   CPropertyPage::DoDataExchange(dx);
@@ -94,7 +94,9 @@ BEGIN_MESSAGE_MAP(CDlgExportColumn, CPropertyPage)
   ON_BN_CLICKED(IDC_SELECT_ALL_COLUMNS, OnSelectAll)
 END_MESSAGE_MAP()
 
-CDlgExportColumn::CDlgExportColumn(CDlgExport* wizard) : CPropertyPage(IDD_EXPORT_COLUMN), m_pWizard(wizard) {}
+CDlgExportColumn::CDlgExportColumn(CDlgExport* wizard) : CPropertyPage(IDD_EXPORT_COLUMN), m_pWizard(wizard) {
+  SetLanguageSection(kColumnSection);
+}
 
 void CDlgExportColumn::DoDataExchange(CDataExchange* dx) {
   CPropertyPage::DoDataExchange(dx);
@@ -150,7 +152,9 @@ BEGIN_MESSAGE_MAP(CDlgExportOutput, CPropertyPage)
   ON_BN_CLICKED(IDC_BROWSE, OnBrowse)
 END_MESSAGE_MAP()
 
-CDlgExportOutput::CDlgExportOutput(CDlgExport* wizard) : CPropertyPage(IDD_EXPORT_OUTPUT), m_pWizard(wizard) {}
+CDlgExportOutput::CDlgExportOutput(CDlgExport* wizard) : CPropertyPage(IDD_EXPORT_OUTPUT), m_pWizard(wizard) {
+  SetLanguageSection(kOutputSection);
+}
 
 void CDlgExportOutput::DoDataExchange(CDataExchange* dx) {
   CPropertyPage::DoDataExchange(dx);

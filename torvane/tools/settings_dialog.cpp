@@ -5,7 +5,6 @@
 #include "torvane/core/program/paths.h"
 #include "torvane/core/program/settings.h"
 #include "torvane/core/store/ini_access.h"
-#include "torvane/main/window_text.h"
 #include "torvane/resource/resource.h"
 #include "torvane/tools/tool_support.h"
 
@@ -21,7 +20,7 @@ BEGIN_MESSAGE_MAP(CDlgSettings, CDialog)
   ON_BN_CLICKED(IDC_BROWSE, OpenDataFolder)
 END_MESSAGE_MAP()
 
-CDlgSettings::CDlgSettings(CWnd* parent) : CDialog(IDD_SETTINGS, parent) {}
+CDlgSettings::CDlgSettings(CWnd* parent) : CDialog(IDD_SETTINGS, parent) { SetLanguageSection(kSection); }
 
 void CDlgSettings::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
@@ -36,7 +35,6 @@ void CDlgSettings::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CDlgSettings::OnInitDialog() {
-  torvane::TranslateDialog(m_hWnd, {}, kSection);
   CDialog::OnInitDialog();
   torvane::LoadHeaderBar(m_header, kSection);
   torvane::SetPictureButton(m_browse, IDB_BUTTON_OPEN, torvane::kButtonPictureMask);

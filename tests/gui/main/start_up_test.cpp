@@ -13,7 +13,7 @@
 #include "torvane/core/store/recipients_list_file.h"
 #include "torvane/main/start_up.h"
 #include "torvane/main/torvane_dlg.h"
-#include "torvane/main/window_text.h"
+#include "torvane/translation/window_text.h"
 #include "torvane/resource/resource.h"
 #include "velnor/text_file.h"
 

@@ -1,5 +1,7 @@
 #include "tests/gui/support/gtest_winelib.h"
 
+#include "torvane/translation/window_text.h"
+
 #include <commctrl.h>
 
 #include <cstdio>
@@ -27,6 +29,8 @@ BOOL CALLBACK ReportWindowLeftOpen(HWND window, LPARAM count) {
 int main(int argc, char** argv) {
   INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), 0xFF};
   InitCommonControlsEx(&controls);
+  // As the program does: dialogs that name a language section are translated.
+  torvane::InstallDialogTranslation();
   testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
   int left_open = 0;

@@ -8,6 +8,9 @@
 #include "platform/ui/dialog.h"
 
 #include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -220,6 +223,62 @@ TEST(Dialogs, AMissingTemplateFailsCleanly) {
   CDialog dialog(9999);
   EXPECT_EQ(dialog.DoModal(), -1);
   EXPECT_FALSE(dialog.Create(9999, nullptr));
+}
+
+}  // namespace
+
+// The program's translation hook: a dialog that names a language section is handed to it as it is initialised,
+// before its own OnInitDialog; one that names none is not.
+namespace {
+
+struct Seen {
+  std::vector<std::string> sections;
+  bool init_ran_before = false;
+};
+Seen seen;
+
+class NamedDialog : public CDialog {
+ public:
+  explicit NamedDialog(std::string_view section) : CDialog(IDD_FIELDS) { SetLanguageSection(section); }
+  bool init_ran = false;
+  CString caption_at_init;
+
+ protected:
+  BOOL OnInitDialog() override {
+    init_ran = true;
+    GetWindowText(caption_at_init);
+    return CDialog::OnInitDialog();
+  }
+};
+
+NamedDialog* current = nullptr;
+
+void Translate(HWND dialog, std::string_view section) {
+  seen.sections.emplace_back(section);
+  seen.init_ran_before = current && current->init_ran;
+  SetWindowTextW(dialog, CString::FromUtf8(std::string("translated ") + std::string(section)));
+}
+
+TEST(Dialogs, ADialogNamingALanguageSectionIsTranslatedBeforeItsOwnInitialisation) {
+  const ui::DialogTranslator installed = ui::SetDialogTranslator(Translate);
+  for (const char* section : {"DlgNamed", ""}) {
+    SCOPED_TRACE(section);
+    seen = {};
+    NamedDialog dialog(section);
+    current = &dialog;
+    ASSERT_TRUE(dialog.Create(IDD_FIELDS));
+    EXPECT_TRUE(dialog.init_ran);
+    if (*section) {
+      EXPECT_EQ(seen.sections, std::vector<std::string>{section});
+      EXPECT_FALSE(seen.init_ran_before);
+      EXPECT_EQ(dialog.caption_at_init, L"translated DlgNamed");
+    } else {
+      EXPECT_TRUE(seen.sections.empty());
+    }
+    dialog.DestroyWindow();
+    current = nullptr;
+  }
+  ui::SetDialogTranslator(installed);
 }
 
 }  // namespace

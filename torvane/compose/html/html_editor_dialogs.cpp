@@ -4,7 +4,6 @@
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/message_map.h"
 #include "torvane/core/program/localisation.h"
-#include "torvane/main/window_text.h"
 #include "torvane/resource/compose_html_ids.h"
 
 namespace {
@@ -39,7 +38,9 @@ BEGIN_MESSAGE_MAP(CDlgHtmBackground, CDialog)
   ON_BN_CLICKED(IDC_HTML_BROWSE, OnBrowse)
 END_MESSAGE_MAP()
 
-CDlgHtmBackground::CDlgHtmBackground(CWnd* parent) : CDialog(IDD_HTML_BACKGROUND, parent) {}
+CDlgHtmBackground::CDlgHtmBackground(CWnd* parent) : CDialog(IDD_HTML_BACKGROUND, parent) {
+  SetLanguageSection("DlgHtmBackground");
+}
 
 void CDlgHtmBackground::DoDataExchange(CDataExchange* dx) {
   DDX_Control(dx, IDC_HEADER_BAR, m_bar);
@@ -50,8 +51,6 @@ void CDlgHtmBackground::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CDlgHtmBackground::OnInitDialog() {
-  // Before the fields are filled: only the template's own texts are keys.
-  torvane::TranslateDialog(m_hWnd, {}, "DlgHtmBackground");
   CDialog::OnInitDialog();
   m_bar.LoadFromIni("DlgHtmBackground", torvane::LanguageFilePath());
   const int edits[] = {IDC_HTML_RED, IDC_HTML_GREEN, IDC_HTML_BLUE};
@@ -120,12 +119,7 @@ void CDlgHtmBackground::OnOK() {
 
 // The HTML source dialog.
 
-CDlgHtmlPaste::CDlgHtmlPaste(CWnd* parent) : CDialog(IDD_HTML_PASTE, parent) {}
-
-BOOL CDlgHtmlPaste::OnInitDialog() {
-  torvane::TranslateDialog(m_hWnd, {}, "DlgHtmlPaste");
-  return CDialog::OnInitDialog();
-}
+CDlgHtmlPaste::CDlgHtmlPaste(CWnd* parent) : CDialog(IDD_HTML_PASTE, parent) { SetLanguageSection("DlgHtmlPaste"); }
 
 void CDlgHtmlPaste::DoDataExchange(CDataExchange* dx) { DDX_Text(dx, IDC_HTML_PASTE_TEXT, m_strHtml); }
 
@@ -136,7 +130,7 @@ BEGIN_MESSAGE_MAP(CDlgImport, CDialog)
   ON_BN_CLICKED(IDC_IMPORT_MODE_WEB, OnModeChange)
 END_MESSAGE_MAP()
 
-CDlgImport::CDlgImport(CWnd* parent) : CDialog(IDD_HTML_IMPORT, parent) {}
+CDlgImport::CDlgImport(CWnd* parent) : CDialog(IDD_HTML_IMPORT, parent) { SetLanguageSection("DlgImport"); }
 
 void CDlgImport::DoDataExchange(CDataExchange* dx) {
   DDX_Control(dx, IDC_IMPORT_HEADER_BAR, m_bar);
@@ -148,7 +142,6 @@ void CDlgImport::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CDlgImport::OnInitDialog() {
-  torvane::TranslateDialog(m_hWnd, {}, "DlgImport");
   CDialog::OnInitDialog();
   m_bar.LoadFromIni("DlgImport", torvane::LanguageFilePath());
   m_editFile.SetPromptText(L"");

@@ -44,7 +44,6 @@ class CDlgHtmlPaste : public CDialog {
   CString m_strHtml;
 
  protected:
-  BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
 };
 

@@ -6,7 +6,6 @@
 #include "torvane/core/program/localisation.h"
 #include "torvane/core/report/job_report.h"
 #include "torvane/core/store/pop3_mailbox_file.h"
-#include "torvane/main/window_text.h"
 #include "torvane/resource/compose_html_ids.h"
 #include "torvane/resource/resource.h"
 
@@ -17,7 +16,9 @@ BEGIN_MESSAGE_MAP(CDlgInsertScribe, CDialog)
   ON_BN_CLICKED(IDC_SCRIBE_NEW_MAILBOX, OnNewMailbox)
 END_MESSAGE_MAP()
 
-CDlgInsertScribe::CDlgInsertScribe(CWnd* parent) : CDialog(IDD_INSERT_SCRIBE, parent) {}
+CDlgInsertScribe::CDlgInsertScribe(CWnd* parent) : CDialog(IDD_INSERT_SCRIBE, parent) {
+  SetLanguageSection("DlgInsertScribe");
+}
 
 void CDlgInsertScribe::DoDataExchange(CDataExchange* dx) {
   DDX_Control(dx, IDC_HEADER_BAR, m_bar);
@@ -37,7 +38,6 @@ CString CDlgInsertScribe::KeywordOf(const CString& mailbox) const {
 }
 
 BOOL CDlgInsertScribe::OnInitDialog() {
-  torvane::TranslateDialog(m_hWnd, {}, "DlgInsertScribe");
   CDialog::OnInitDialog();
   m_bar.LoadFromIni("DlgInsertScribe", torvane::LanguageFilePath());
   m_buttonNew.SetBitmap(IDB_ADD_MAILBOX, RGB(255, 255, 255));

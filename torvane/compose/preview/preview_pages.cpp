@@ -87,7 +87,6 @@ void CDlgPreviewMail::ViewInMailProgram() {
 BEGIN_MESSAGE_MAP(CDlgPreviewTest, CTabPageSSL)
   ON_BN_CLICKED(IDC_TEST_START, OnStart)
   ON_BN_CLICKED(IDC_TEST_CLEAR, ClearResult)
-  ON_MESSAGE(kSendDone, OnSendDone)
   ON_WM_SETCURSOR()
   ON_WM_SIZE()
 END_MESSAGE_MAP()
@@ -113,7 +112,7 @@ BOOL CDlgPreviewTest::OnInitDialog() {
     for (int id : {IDC_STEP_FIRST, IDC_STEP_PREVIOUS, IDC_STEP_NEXT, IDC_STEP_LAST})
       held.push_back(::GetDlgItem(preview->GetSafeHwnd(), id));
   }
-  m_send.Attach(m_hWnd, kSendDone, std::move(held));
+  m_send.Attach(m_hWnd, std::move(held));
   return TRUE;
 }
 
@@ -132,11 +131,6 @@ void CDlgPreviewTest::ClearResult() {
 bool CDlgPreviewTest::StartSend(const TestSendRequest& request) { return m_send.Start(request); }
 
 void CDlgPreviewTest::CancelSend() { m_send.Cancel(); }
-
-LRESULT CDlgPreviewTest::OnSendDone(WPARAM posted, LPARAM) {
-  m_send.Done(posted);
-  return 0;
-}
 
 BOOL CDlgPreviewTest::OnSetCursor(CWnd* window, UINT, UINT) {
   if (m_send.SetCursor(window ? window->GetSafeHwnd() : nullptr)) return TRUE;

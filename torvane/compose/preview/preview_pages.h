@@ -41,8 +41,6 @@ class CDlgPreviewMail : public CTabPageSSL {
 
 class CDlgPreviewTest : public CTabPageSSL {
  public:
-  static constexpr UINT kSendDone = WM_APP + 0x132;
-
   CDlgPreviewTest();
 
   CDlgPreview* m_pPreview = nullptr;
@@ -58,7 +56,6 @@ class CDlgPreviewTest : public CTabPageSSL {
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
   void OnStart();
-  LRESULT OnSendDone(WPARAM posted, LPARAM);
   BOOL OnSetCursor(CWnd* window, UINT hit, UINT message);
   void OnSize(UINT type, int cx, int cy);
   DECLARE_MESSAGE_MAP()

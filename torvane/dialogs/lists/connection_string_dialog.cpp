@@ -6,7 +6,6 @@
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/message_map.h"
 #include "torvane/dialogs/lists/list_source_fields.h"
-#include "torvane/main/window_text.h"
 #include "torvane/resource/list_dialogs.h"
 
 #include <memory>
@@ -40,7 +39,9 @@ BEGIN_MESSAGE_MAP(CDlgConnectionString, CDialog)
   ON_WM_SETCURSOR()
 END_MESSAGE_MAP()
 
-CDlgConnectionString::CDlgConnectionString(CWnd* parent) : CDialog(IDD_CONNECTION_STRING, parent) {}
+CDlgConnectionString::CDlgConnectionString(CWnd* parent) : CDialog(IDD_CONNECTION_STRING, parent) {
+  SetLanguageSection(kSection);
+}
 
 void CDlgConnectionString::DoDataExchange(CDataExchange* dx) {
   DDX_Control(dx, IDC_CONN_DSN, m_comboDataSource);
@@ -54,7 +55,6 @@ void CDlgConnectionString::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CDlgConnectionString::OnInitDialog() {
-  torvane::TranslateDialog(m_hWnd, {}, kSection);
   CDialog::OnInitDialog();
   for (const auto& source : platform::ado::ListOdbcDataSources()) {
     m_comboDataSource.AddString(CString::FromUtf8(source.name));

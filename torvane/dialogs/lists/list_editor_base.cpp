@@ -6,7 +6,6 @@
 #include "torvane/core/program/localisation.h"
 #include "torvane/core/store/record_names.h"
 #include "torvane/dialogs/lists/list_source_fields.h"
-#include "torvane/main/window_text.h"
 #include "torvane/resource/list_dialogs.h"
 
 BEGIN_MESSAGE_MAP(CRecipientsListEditor, CDialog)
@@ -16,7 +15,9 @@ BEGIN_MESSAGE_MAP(CRecipientsListEditor, CDialog)
 END_MESSAGE_MAP()
 
 CRecipientsListEditor::CRecipientsListEditor(UINT template_id, const char* section, CWnd* parent)
-    : CDialog(template_id, parent), m_section(section) {}
+    : CDialog(template_id, parent), m_section(section) {
+  SetLanguageSection(section);
+}
 
 void CRecipientsListEditor::DoDataExchange(CDataExchange* dx) {
   DDX_Control(dx, IDC_LIST_HEADER_BAR, m_ctrlHeaderBar);
@@ -34,7 +35,6 @@ void CRecipientsListEditor::DoDataExchange(CDataExchange* dx) {
 }
 
 void CRecipientsListEditor::InitCommon() {
-  torvane::TranslateDialog(m_hWnd, {}, m_section);
   CDialog::OnInitDialog();
   m_ctrlHeaderBar.LoadFromIni(m_section, torvane::LanguageFilePath());
   m_listPreview.SetExtendedStyle(m_listPreview.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);

@@ -9,7 +9,6 @@
 #include "torvane/core/program/paths.h"
 #include "torvane/core/store/data_folder.h"
 #include "torvane/dialogs/lists/list_source_fields.h"
-#include "torvane/main/window_text.h"
 #include "torvane/resource/list_dialogs.h"
 #include "velnor/text_file.h"
 
@@ -36,7 +35,9 @@ BEGIN_MESSAGE_MAP(CDlgManualList, CDialog)
   ON_BN_CLICKED(IDC_LIST_BROWSE, OnChooseOutput)
 END_MESSAGE_MAP()
 
-CDlgManualList::CDlgManualList(CWnd* parent) : CDialog(IDD_MANUAL_LIST, parent), m_chooseOutput(ChooseOutputFile) {}
+CDlgManualList::CDlgManualList(CWnd* parent) : CDialog(IDD_MANUAL_LIST, parent), m_chooseOutput(ChooseOutputFile) {
+  SetLanguageSection(kSection);
+}
 
 void CDlgManualList::DoDataExchange(CDataExchange* dx) {
   DDX_Control(dx, IDC_LIST_HEADER_BAR, m_ctrlHeaderBar);
@@ -58,7 +59,6 @@ CString CDlgManualList::ProposedPath() {
 }
 
 BOOL CDlgManualList::OnInitDialog() {
-  torvane::TranslateDialog(m_hWnd, {}, kSection);
   CDialog::OnInitDialog();
   m_ctrlHeaderBar.LoadFromIni(kSection, torvane::LanguageFilePath());
   m_ctrlSample.ShowHtml(CString::FromUtf8(torvane::LangString("See Text Sample Mailing List", kSection)));

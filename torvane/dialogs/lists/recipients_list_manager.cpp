@@ -10,7 +10,6 @@
 #include "torvane/dialogs/lists/text_list_editor.h"
 #include "torvane/dialogs/running_job_use.h"
 #include "torvane/dialogs/store_files.h"
-#include "torvane/main/window_text.h"
 #include "torvane/resource/list_dialogs.h"
 
 #include <vector>
@@ -46,7 +45,9 @@ BEGIN_MESSAGE_MAP(CDlgRecipientsList, CDialog)
 END_MESSAGE_MAP()
 
 CDlgRecipientsList::CDlgRecipientsList(CWnd* parent)
-    : CDialog(IDD_RECIPIENTS_LIST, parent), m_createList(RunNewListWizard) {}
+    : CDialog(IDD_RECIPIENTS_LIST, parent), m_createList(RunNewListWizard) {
+  SetLanguageSection(kSection);
+}
 
 void CDlgRecipientsList::DoDataExchange(CDataExchange* dx) {
   DDX_Control(dx, IDC_LIST_HEADER_BAR, m_ctrlHeaderBar);
@@ -54,7 +55,6 @@ void CDlgRecipientsList::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CDlgRecipientsList::OnInitDialog() {
-  torvane::TranslateDialog(m_hWnd, {}, kSection);
   CDialog::OnInitDialog();
   m_ctrlHeaderBar.LoadFromIni(kSection, torvane::LanguageFilePath());
   m_listRows.SetExtendedStyle(m_listRows.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP |

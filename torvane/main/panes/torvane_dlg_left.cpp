@@ -4,7 +4,6 @@
 #include "torvane/core/program/localisation.h"
 #include "torvane/core/program/settings.h"
 #include "torvane/main/panes/pane_support.h"
-#include "torvane/main/window_text.h"
 #include "torvane/resource/resource.h"
 
 namespace {
@@ -25,7 +24,9 @@ BEGIN_MESSAGE_MAP(CTorvaneDlgLeft, CPaneDialog)
   ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
-CTorvaneDlgLeft::CTorvaneDlgLeft(CWnd* parent) : CPaneDialog(IDD_TORVANE_LEFT, parent) {}
+CTorvaneDlgLeft::CTorvaneDlgLeft(CWnd* parent) : CPaneDialog(IDD_TORVANE_LEFT, parent) {
+  SetLanguageSection(kFirstSection);
+}
 
 void CTorvaneDlgLeft::DoDataExchange(CDataExchange* dx) {
   CPaneDialog::DoDataExchange(dx);
@@ -34,7 +35,6 @@ void CTorvaneDlgLeft::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CTorvaneDlgLeft::OnInitDialog() {
-  torvane::TranslateDialog(m_hWnd, {}, kFirstSection);
   CPaneDialog::OnInitDialog();
 
   // A light page under the tasks, the tips on a note of their own.

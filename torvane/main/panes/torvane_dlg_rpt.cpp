@@ -3,34 +3,17 @@
 #include "platform/ui/data_exchange.h"
 #include "torvane/core/report/job_report.h"
 #include "torvane/main/panes/pane_support.h"
-#include "torvane/main/window_text.h"
 #include "torvane/resource/resource.h"
-
-#include <atomic>
-
-namespace {
-
-constexpr UINT kCountArrivedMessage = WM_APP + 0x151;
-
-}  // namespace
-
-// What ShowReport's thread and the pane share. The thread holds it until it ends, so a pane gone meanwhile leaves
-// nothing behind it but the count.
-struct CTorvaneDlgRpt::Count {
-  int job_no = 0;
-  HWND pane = nullptr;
-  torvane::ReportFigures figures;
-  std::atomic<bool> done{false};  // publishes figures
-};
 
 BEGIN_MESSAGE_MAP(CTorvaneDlgRpt, CPaneDialog)
   ON_BN_CLICKED(IDC_PANE_REPORT_REFRESH, OnRefresh)
   ON_BN_CLICKED(IDC_PANE_REPORT_DETAILS, OnDetailedReport)
   ON_WM_DESTROY()
-  ON_MESSAGE(kCountArrivedMessage, OnCountArrived)
 END_MESSAGE_MAP()
 
-CTorvaneDlgRpt::CTorvaneDlgRpt(CWnd* parent) : CPaneDialog(IDD_TORVANE_REPORT, parent) {}
+CTorvaneDlgRpt::CTorvaneDlgRpt(CWnd* parent) : CPaneDialog(IDD_TORVANE_REPORT, parent) {
+  SetLanguageSection("TorvaneDlgRpt");
+}
 
 void CTorvaneDlgRpt::DoDataExchange(CDataExchange* dx) {
   CPaneDialog::DoDataExchange(dx);
@@ -39,7 +22,6 @@ void CTorvaneDlgRpt::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CTorvaneDlgRpt::OnInitDialog() {
-  torvane::TranslateDialog(m_hWnd, {}, "TorvaneDlgRpt");
   CPaneDialog::OnInitDialog();
 
   Anchor(m_browser.m_hWnd, AnchorTop | AnchorLeft | AnchorRight | AnchorBottom);
@@ -60,37 +42,19 @@ BOOL CTorvaneDlgRpt::PreTranslateMessage(MSG* msg) {
 }
 
 void CTorvaneDlgRpt::OnDestroy() {
-  m_pendingCount.reset();
+  m_count.Cancel();
   CPaneDialog::OnDestroy();
-}
-
-DWORD WINAPI CTorvaneDlgRpt::CountOnThread(void* parameter) {
-  const std::unique_ptr<std::shared_ptr<Count>> held(static_cast<std::shared_ptr<Count>*>(parameter));
-  Count& count = **held;
-  count.figures = torvane::CountReportFigures(count.job_no);
-  count.done.store(true, std::memory_order_release);
-  // A pane destroyed meanwhile has no window to take this: the post fails and the state goes with this thread.
-  ::PostMessageW(count.pane, kCountArrivedMessage, 0, 0);
-  return 0;
 }
 
 void CTorvaneDlgRpt::ShowReport(int job_no) {
   const bool another_job = job_no != m_nJobNo;
   m_nJobNo = job_no;
-  auto count = std::make_shared<Count>();
-  count->job_no = job_no;
-  count->pane = m_hWnd;
-  m_pendingCount = count;
-  // A Win32 thread: the count reaches code that may make Win32 calls, which a bare POSIX thread may not here.
-  auto* handed = new std::shared_ptr<Count>(count);
-  const HANDLE thread = ::CreateThread(nullptr, 0, CountOnThread, handed, 0, nullptr);
-  if (!thread) {
-    delete handed;
-    m_pendingCount.reset();
+  // Only the last request's count is shown.
+  if (!m_count.Start([job_no] { return torvane::CountReportFigures(job_no); },
+                     [this](const torvane::ReportFigures& figures) { ShowPage(figures); }, m_hWnd)) {
     ShowPage(torvane::CountReportFigures(job_no));
     return;
   }
-  ::CloseHandle(thread);
   // Another job's figures must not stand under this one's name while its count runs.
   if (another_job) {
     m_figures = torvane::ReportFigures{};
@@ -99,19 +63,10 @@ void CTorvaneDlgRpt::ShowReport(int job_no) {
   }
 }
 
-LRESULT CTorvaneDlgRpt::OnCountArrived(WPARAM, LPARAM) {
-  // Only the last request's count is shown: an earlier one's message finds this one still running, or already shown.
-  if (!m_pendingCount || !m_pendingCount->done.load(std::memory_order_acquire)) return 0;
-  const torvane::ReportFigures figures = m_pendingCount->figures;
-  m_pendingCount.reset();
-  ShowPage(figures);
-  return 0;
-}
-
 bool CTorvaneDlgRpt::RefreshFigures() {
   torvane::ResultSummaryRecord summary;
   // A running count replaces the page when it arrives: the totals read now would only stand in its way.
-  if (m_nJobNo == 0 || m_pendingCount) return true;
+  if (m_nJobNo == 0 || m_count.IsRunning()) return true;
   const int read = torvane::TryLoadResultSummary(m_nJobNo, &summary);
   if (read <= 0) return read == 0;
   const torvane::ReportFigures figures{summary.TotalValid, summary.TotalSkipped, summary.Succeeded, summary.Failed};

@@ -3,6 +3,7 @@
 // report window.
 #pragma once
 
+#include "platform/win32/window_work.h"
 #include "torvane/controls/foo_button.h"
 #include "torvane/controls/html_edit_ctrl.h"
 #include "torvane/controls/pp_tooltip.h"
@@ -28,9 +29,9 @@ class CTorvaneDlgRpt : public CPaneDialog {
   // The job asked for last; its page may still be on its way.
   int ShownJob() const { return m_nJobNo; }
   // Whether the last ShowReport's count has not reached the page yet.
-  bool CountPending() const { return m_pendingCount != nullptr; }
+  bool CountPending() const { return m_count.IsRunning(); }
   // The state of the last count: it expires once the pane has shown or dropped it and the count's thread has ended.
-  std::weak_ptr<const void> CountInFlight() const { return m_pendingCount; }
+  std::weak_ptr<const void> CountInFlight() const { return m_count.InFlight(); }
   // The page the web view was last sent to.
   const CString& ShownPage() const { return m_strPage; }
   CHtmlEditCtrl2& Browser() { return m_browser; }
@@ -42,13 +43,10 @@ class CTorvaneDlgRpt : public CPaneDialog {
   void OnRefresh();
   void OnDetailedReport();
   void OnDestroy();
-  LRESULT OnCountArrived(WPARAM, LPARAM);
 
   DECLARE_MESSAGE_MAP()
 
  private:
-  struct Count;
-  static DWORD WINAPI CountOnThread(void* parameter);
   void ShowPage(const torvane::ReportFigures& figures);
 
   CHtmlEditCtrl2 m_browser;
@@ -57,5 +55,5 @@ class CTorvaneDlgRpt : public CPaneDialog {
   int m_nJobNo = 0;
   CString m_strPage;
   torvane::ReportFigures m_figures;  // those of the page shown
-  std::shared_ptr<Count> m_pendingCount;  // the last ShowReport's, until its figures arrive
+  platform::win32::WindowWork m_count;  // the last ShowReport's, until its figures arrive
 };

@@ -1,5 +1,6 @@
-#include "torvane/main/window_text.h"
+#include "torvane/translation/window_text.h"
 
+#include "platform/ui/dialog.h"
 #include "platform/ui/wnd.h"
 #include "torvane/core/program/localisation.h"
 #include "torvane/core/text/text_format.h"
@@ -23,7 +24,7 @@ void TranslateWindowText(HWND window, std::string_view section, std::string_view
 
 }  // namespace
 
-void TranslateDialog(HWND window, std::string_view previous_language, std::string_view section) {
+void TranslateDialog(HWND window, std::string_view section, std::string_view previous_language) {
   TranslateWindowText(window, section, previous_language);
   for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     TranslateWindowText(child, section, previous_language);
@@ -45,6 +46,10 @@ void TranslateMenu(HMENU menu, std::string_view section, std::string_view previo
     SetMenuItemInfoW(menu, position, TRUE, &item);
     if (HMENU sub_menu = GetSubMenu(menu, position)) TranslateMenu(sub_menu, section, previous_language);
   }
+}
+
+void InstallDialogTranslation() {
+  ui::SetDialogTranslator([](HWND dialog, std::string_view section) { TranslateDialog(dialog, section); });
 }
 
 }  // namespace torvane
