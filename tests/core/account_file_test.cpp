@@ -1,6 +1,7 @@
 #include "torvane/core/store/account_file.h"
 
 #include "tests/core/data_folder_fixture.h"
+#include "tests/support/account_builder.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -10,28 +11,19 @@ namespace {
 
 class AccountFile : public test::DataFolderTest {};
 
+// Every field away from its default.
 AccountRecord SampleAccount() {
-  AccountRecord account;
-  account.AccountName = "Büro Zürich";
-  account.Method = kSendThroughRelay;
-  account.SenderName = "Jürgen Größ";
-  account.EmailAddress = "jürgen@bücher.example";
-  account.ReplyTo = "\"Antwort\" <antwort@example.org>";
-  account.BouncedTo = "bounce@example.org";
-  account.HelloString = "mail.example.org";
-  account.RetryTimes = 3;
-  account.RetryInterval = 15;
-  account.MaxConnection = 8;
-  account.PauseNumber = 100;
-  account.PauseInterval = 30;
-  account.SmtpServer = "smtp.example.org";
-  account.SmtpMailbox = "relay@example.org";
-  account.SmtpPort = 465;
-  account.SSL = 1;
-  account.ESMTP = 1;
-  account.LoginAcc = "jürgen";
-  account.LoginPwd = "pässwörd=1";
-  return account;
+  return test::AccountBuilder("Büro Zürich")
+      .Sender("Jürgen Größ", "jürgen@bücher.example")
+      .ReplyTo("\"Antwort\" <antwort@example.org>")
+      .BouncedTo("bounce@example.org")
+      .Hello("mail.example.org")
+      .Retries(3, 15)
+      .Threads(8)
+      .Pause(100, 30)
+      .Relay("smtp.example.org", 465, "relay@example.org")
+      .Ssl()
+      .Login("jürgen", "pässwörd=1");
 }
 
 TEST_F(AccountFile, NewRecordAndEmptyFileHaveTheirOwnDefaults) {

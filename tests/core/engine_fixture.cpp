@@ -1,6 +1,7 @@
 #include "tests/core/engine_fixture.h"
 
 #include "platform/memory_window.h"
+#include "tests/support/account_builder.h"
 #include "tests/support/text.h"
 #include "torvane/core/engine/send_engine.h"
 #include "torvane/core/program/paths.h"
@@ -118,16 +119,11 @@ void EngineTest::TearDown() {
 }
 
 torvane::AccountRecord EngineTest::MakeAccount(int port, int retry_times, int retry_interval) {
-  torvane::AccountRecord account;
-  account.AccountName = "Relay";
-  account.Method = torvane::kSendThroughRelay;
-  account.SenderName = "Sender Name";
-  account.EmailAddress = "sender@example.test";
-  account.ReplyTo = "reply@example.test";
-  account.SmtpServer = "127.0.0.1";
-  account.SmtpPort = port;
-  account.RetryTimes = retry_times;
-  account.RetryInterval = retry_interval;
+  torvane::AccountRecord account = test::AccountBuilder("Relay")
+                                        .Sender("Sender Name", "sender@example.test")
+                                        .ReplyTo("reply@example.test")
+                                        .Relay("127.0.0.1", port)
+                                        .Retries(retry_times, retry_interval);
   EXPECT_EQ(torvane::SaveAccount(account), 1);
   return account;
 }

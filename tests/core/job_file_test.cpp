@@ -1,6 +1,7 @@
 #include "torvane/core/store/job_file.h"
 
 #include "tests/core/data_folder_fixture.h"
+#include "tests/support/account_builder.h"
 #include "tests/support/temp_dir.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/report/report_store.h"
@@ -29,13 +30,8 @@ class JobFile : public test::DataFolderTest {
 
   // Two accounts and a text list of three recipients below a header line.
   void MakeAccountsAndList() {
-    AccountRecord first, second;
-    first.AccountName = "Erstes";
-    first.MaxConnection = 12;
-    second.AccountName = "Zweites";
-    second.MaxConnection = 3;
-    SaveAccount(first);   // 1
-    SaveAccount(second);  // 2
+    test::AccountBuilder("Erstes").Threads(12).Save();   // 1
+    test::AccountBuilder("Zweites").Threads(3).Save();  // 2
     test::WriteFile(dir_ / "people.csv", "Email,Name\r\na@example.org,A\r\n\r\nb@example.org,B\r\nc@example.org,C\r\n");
     RecipientsListRecord list;
     list.RcptlistName = "Leute";

@@ -2,6 +2,7 @@
 // reader and personalisation.
 #pragma once
 
+#include "tests/support/account_builder.h"
 #include "tests/support/temp_dir.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/report/job_report.h"
@@ -44,15 +45,12 @@ class JobFixture : public testing::Test {
   }
 
   int MakeAccount(int retry_times = 0) {
-    torvane::AccountRecord account;
-    account.AccountName = "sender";
-    account.SenderName = "Sender Name";
-    account.EmailAddress = "sender@example.org";
-    account.ReplyTo = "reply@example.org";
-    account.BouncedTo = "bounce@example.org";
-    account.RetryTimes = retry_times;
-    torvane::SaveAccount(account);
-    return account.AccountNo;
+    return test::AccountBuilder("sender")
+        .Sender("Sender Name", "sender@example.org")
+        .ReplyTo("reply@example.org")
+        .BouncedTo("bounce@example.org")
+        .Retries(retry_times)
+        .Save();
   }
 
   // A job over the list with a fresh account; returns its number.

@@ -1,6 +1,7 @@
 #include "torvane/core/store/pop3_mailbox_file.h"
 
 #include "tests/core/data_folder_fixture.h"
+#include "tests/support/pop3_mailbox_builder.h"
 #include "tests/support/temp_dir.h"
 #include "torvane/core/store/ini_access.h"
 
@@ -42,19 +43,14 @@ TEST_F(Pop3MailboxFile, SaveWritesSettingsAndThreeEmptyAddressSections) {
 }
 
 TEST_F(Pop3MailboxFile, SaveLoadRoundTripKeepsTheOtherSections) {
-  Pop3MailboxRecord mailbox;
-  mailbox.Pop3Mailbox = "Größe@example.org";
-  mailbox.Pop3Server = "pop.example.org";
-  mailbox.AutoRetrieve = 0;
-  mailbox.Pop3Port = 995;
-  mailbox.SSL = 1;
-  mailbox.LoginAcc = "user";
-  mailbox.LoginPwd = "s3cr€t";
-  mailbox.Subscribe = "ANMELDEN";
-  mailbox.Unsubscribe = "ABMELDEN";
-  mailbox.RemovePart = 0;
-  mailbox.RemoveAll = 1;
-  mailbox.LastRetrieved = "2009-02-03 09:05:00";
+  Pop3MailboxRecord mailbox = test::Pop3MailboxBuilder("Größe@example.org")
+                                  .Server("pop.example.org", 995)
+                                  .NotPolled()
+                                  .Ssl()
+                                  .Login("user", "s3cr€t")
+                                  .Keywords("ANMELDEN", "ABMELDEN")
+                                  .Removes(false, true)
+                                  .LastRetrieved("2009-02-03 09:05:00");
   SavePop3Mailbox(mailbox);
   ASSERT_EQ(RememberUidl(mailbox.Pop3No, "uid-1", ""), 1);
   ASSERT_EQ(ClassifyRetrievedMessage(mailbox.Pop3No, "anmelden bitte", "a@example.org", std::nullopt),

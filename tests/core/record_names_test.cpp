@@ -1,6 +1,7 @@
 #include "torvane/core/store/record_names.h"
 
 #include "tests/core/data_folder_fixture.h"
+#include "tests/support/account_builder.h"
 #include "tests/support/temp_dir.h"
 #include "torvane/core/store/account_file.h"
 #include "torvane/core/store/job_file.h"
@@ -19,12 +20,9 @@ namespace {
 class RecordNames : public test::DataFolderTest {
  protected:
   int Account(std::string name, int method = kSendDirect, std::string mailbox = {}) {
-    AccountRecord account;
-    account.AccountName = std::move(name);
-    account.Method = method;
-    account.SmtpMailbox = std::move(mailbox);
-    EXPECT_EQ(SaveAccount(account), 1);
-    return account.AccountNo;
+    const int account_no = test::AccountBuilder(std::move(name)).Method(method).Mailbox(std::move(mailbox)).Save();
+    EXPECT_NE(account_no, 0);
+    return account_no;
   }
   int List(std::string name, int type = kListTextFile, std::string target = {}) {
     RecipientsListSettings list;

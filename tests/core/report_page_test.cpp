@@ -1,6 +1,7 @@
 // The report page of a job: its counts from the report, the texts filled into the template, and a page file per job.
 #include "torvane/core/report/report_page.h"
 
+#include "tests/support/account_builder.h"
 #include "tests/support/temp_dir.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/report/job_report.h"
@@ -100,10 +101,7 @@ TEST_F(ReportPage, CountsAndPercentagesOfEachReport) {
 }
 
 TEST_F(ReportPage, JobTextsAndTheirStandIns) {
-  AccountRecord account;
-  account.AccountName = "Office";
-  account.Method = kSendThroughRelay;
-  account.SmtpMailbox = "smtp.example.org";
+  AccountRecord account = test::AccountBuilder("Office").Method(kSendThroughRelay).Mailbox("smtp.example.org");
   ASSERT_EQ(SaveAccount(account), 1);
   RecipientsListSettings list;
   list.RcptlistName = "Customers";

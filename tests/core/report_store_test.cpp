@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -23,7 +24,10 @@ class ReportStoreTest : public testing::Test {
   void TearDown() override { FlushAllReports(true); }
 
   void Write(std::string_view section, std::string_view key, std::string_view value) {
-    ReportAccess report(path_);
+    Write(section, key, value, path_);
+  }
+  void Write(std::string_view section, std::string_view key, std::string_view value, const std::string& path) {
+    ReportAccess report(path);
     report.Edit().Set(section, key, value);
   }
   std::optional<std::string> Read(std::string_view section, std::string_view key) {
@@ -32,8 +36,51 @@ class ReportStoreTest : public testing::Test {
     return value ? std::optional<std::string>(*value) : std::nullopt;
   }
 
+  // Another report of the folder, numbered from 2.
+  std::string Other(int i) const { return dir_ / ("000000000" + std::to_string(2 + i) + ".rpt"); }
+
   test::TempDir dir_{"report_store"};
   std::string path_ = dir_ / "0000000001.rpt";
+};
+
+// The store's clock in the test's hands while it lives, starting at the steady clock's time; it notes the readings
+// the flusher takes (every reading not taken on the test's own thread).
+class HeldClock {
+ public:
+  HeldClock() {
+    now_ = std::chrono::steady_clock::now().time_since_epoch().count();
+    test_thread_ = std::this_thread::get_id();
+    SetReportClock(&Read);
+  }
+  ~HeldClock() { SetReportClock(nullptr); }
+  HeldClock(const HeldClock&) = delete;
+  HeldClock& operator=(const HeldClock&) = delete;
+
+  void Advance(std::chrono::steady_clock::duration by) { now_ += by.count(); }
+  // Wakes the flusher twice through wake(i), a change only a write keeps, and waits for the second pass to begin:
+  // the first, begun after the clock last moved, has then been through every report. False when it never came.
+  bool WaitForFlusherPass(const std::function<void(int)>& wake) {
+    for (int i = 0; i < 2; ++i) {
+      const int readings = flusher_readings_;
+      wake(i);
+      const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (flusher_readings_ == readings) {
+        if (std::chrono::steady_clock::now() > give_up) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
+    return true;
+  }
+
+ private:
+  static std::chrono::steady_clock::time_point Read() {
+    if (std::this_thread::get_id() != test_thread_) ++flusher_readings_;
+    return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(now_.load()));
+  }
+
+  static inline std::atomic<std::chrono::steady_clock::rep> now_{0};
+  static inline std::atomic<int> flusher_readings_{0};
+  static inline std::thread::id test_thread_;
 };
 
 TEST_F(ReportStoreTest, FlushWritesTheWholeReport) {
@@ -134,9 +181,11 @@ TEST_F(ReportStoreTest, TheFileIsWrittenOnceItsJournalHoldsAQuarterOfIt) {
     ASSERT_TRUE(report.Commit());
   };
   int next = 0;
+  HeldClock clock;
   while (journal_size() < text.size() / 5) record(next++);
-  // Longer than a report with changes only in memory waits for its write.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // Longer than a report with changes only in memory waits for its write, and a whole pass of the flusher after it.
+  clock.Advance(std::chrono::milliseconds(1500));
+  ASSERT_TRUE(clock.WaitForFlusherPass([this](int i) { Write("Other", "k", std::to_string(i), Other(i)); }));
   EXPECT_EQ(platform::StampFile(path_), before) << "written with a journal of " << journal_size() << " bytes";
 
   while (journal_size() <= text.size() / 4 && journal_size() > 0) record(next++);

@@ -1,4 +1,5 @@
 #include "tests/core/data_folder_fixture.h"
+#include "tests/support/account_builder.h"
 #include "torvane/core/store/account_file.h"
 #include "torvane/core/store/data_folder.h"
 #include "torvane/core/store/pop3_mailbox_file.h"
@@ -26,12 +27,7 @@ struct Kind {
 
 const Kind kKinds[] = {
     {".acc",
-     [](const std::string& name) {
-       AccountRecord account;
-       account.AccountName = name;
-       SaveAccount(account);
-       return account.AccountNo;
-     },
+     [](const std::string& name) { return test::AccountBuilder(name).Save(); },
      [] { return ListAccounts(); }, DeleteAccount},
     {".lst",
      [](const std::string& name) {

@@ -1,5 +1,6 @@
 // Saves into a data folder that cannot be written: each save says it failed and the file keeps what it held. The
 // folder is a tmpfs mounted read-only, which stops root as well (mode bits do not).
+#include "tests/support/account_builder.h"
 #include "tests/support/temp_dir.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/program/settings.h"
@@ -90,8 +91,7 @@ const Save kSaves[] = {
      0},
     {"SaveAccount of a new account",
      [](const Stored&) {
-       AccountRecord account;
-       account.AccountName = "new";
+       AccountRecord account = test::AccountBuilder("new");
        return SaveAccount(account);
      },
      0},
@@ -140,10 +140,8 @@ const Save kSaves[] = {
 
 TEST_F(ReadOnlyStore, EverySaveSaysItFailedAndLeavesTheFileAsItWas) {
   Stored stored;
-  AccountRecord account;
-  account.AccountName = "sender";
-  ASSERT_EQ(SaveAccount(account), 1);
-  stored.account = account.AccountNo;
+  stored.account = test::AccountBuilder("sender").Save();
+  ASSERT_NE(stored.account, 0);
   test::WriteFile(data_ / "list.csv", "Email\r\na@example.org\r\n");
   RecipientsListSettings list;
   list.RcptlistName = "list";

@@ -85,6 +85,9 @@ class CCustomTabCtrl : public CWnd {
   void PreSubclassWindow() override;
   BOOL PreTranslateMessage(MSG* msg) override;
 
+  // The clock of the scroll buttons' repeat: the tick count, or a test's own.
+  DWORD (*m_tickCount)() = [] { return ::GetTickCount(); };
+
  protected:
   void OnPaint();
   LRESULT OnPrintClient(WPARAM dc, LPARAM);

@@ -66,7 +66,7 @@ int CCustomTabCtrl::ProcessLButtonDown(UINT flags, int hit, CPoint point) {
     RecalcLayout(kind.mode, m_tabs.selection);
     Invalidate(FALSE);
     if (kind.button != kButtonClose) {
-      m_dwLastRepeatTime = ::GetTickCount();
+      m_dwLastRepeatTime = m_tickCount();
       SetTimer(IDT_TAB_REPEAT, 100);
     }
     return hit;
@@ -194,7 +194,7 @@ void CCustomTabCtrl::OnMouseLeave() {
 void CCustomTabCtrl::OnTimer(UINT_PTR id) {
   Default();
   if (id == IDT_TAB_REPEAT) {
-    const DWORD now = ::GetTickCount();
+    const DWORD now = m_tickCount();
     for (const ButtonKind& kind : kButtons) {
       if (kind.button == kButtonClose) break;
       if (m_geometry.buttons[kind.button] != kButtonPressed || now - m_dwLastRepeatTime < 250) continue;

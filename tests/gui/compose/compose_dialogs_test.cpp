@@ -2,6 +2,7 @@
 // dialogs.
 #include "tests/gui/compose/compose_fixture.h"
 
+#include "tests/gui/support/dialog_input.h"
 #include "tests/gui/support/golden_image.h"
 #include "tests/gui/support/message_box_answer.h"
 #include "torvane/compose/job_exclude_dlg.h"
@@ -15,14 +16,7 @@ namespace {
 
 using torvane::compose::CDlgJobExclude;
 using torvane::compose::CDlgMergeFields;
-
-template <class Dialog>
-INT_PTR RunDialog(Dialog& dialog, std::vector<LoopScript::Step> steps) {
-  LoopScript script(std::move(steps), [&dialog] { dialog.EndDialog(kStuck); });
-  return dialog.DoModal();
-}
-
-void Type(CWnd& dialog, int id, const WCHAR* text) { dialog.SetDlgItemText(id, text); }
+using gui_test::Type;
 
 std::vector<std::pair<std::string, std::string>> StoredFields() {
   std::vector<std::string> values, names;
@@ -45,7 +39,7 @@ using MergeFieldsEditor = ComposeFixture;
 TEST_F(MergeFieldsEditor, SavesTrimmedValuesAndRewritesANameInAnyCase) {
   CDlgMergeFields dialog;
   std::vector<CString> rows;
-  RunDialog(dialog, {[&] {
+  RunScripted(dialog, {[&] {
                        Type(dialog, IDC_MERGE_NAME, L"Company");
                        Type(dialog, IDC_MERGE_VALUE, L"  Acme Ltd  ");
                        dialog.OnSave();
@@ -73,7 +67,7 @@ TEST_F(MergeFieldsEditor, DeleteAsksAndRemovesOnlyOnYesAndReopeningShowsTheStore
   for (int answer_button : {IDNO, IDYES}) {
     CDlgMergeFields dialog;
     MessageBoxAnswer answer(answer_button);
-    RunDialog(dialog, {[&] {
+    RunScripted(dialog, {[&] {
                          Type(dialog, IDC_MERGE_NAME, L" company ");
                          dialog.OnDelete();
                          dialog.EndDialog(IDCANCEL);
@@ -83,7 +77,7 @@ TEST_F(MergeFieldsEditor, DeleteAsksAndRemovesOnlyOnYesAndReopeningShowsTheStore
   }
   CDlgMergeFields reopened;
   std::vector<CString> rows;
-  RunDialog(reopened, {[&] {
+  RunScripted(reopened, {[&] {
                          rows = Rows(reopened.m_listFields);
                          reopened.EndDialog(IDCANCEL);
                        }});
@@ -97,7 +91,7 @@ TEST_F(JobExclusion, SameFileInAnyCaseIsListedOnceAndOkStoresTheLines) {
   CDlgJobExclude dialog;
   dialog.m_nJobNo = job_no;
   std::vector<CString> lines;
-  const INT_PTR result = RunDialog(dialog, {[&] {
+  const INT_PTR result = RunScripted(dialog, {[&] {
                                               dialog.AddFile(L"/tmp/Blocked.txt");
                                               dialog.AddFile(L"/tmp/blocked.TXT");
                                               dialog.AddFile(L"/tmp/also.csv");
@@ -124,7 +118,7 @@ TEST_F(JobExclusion, RemovingEveryLineStoresAnEmptyListAndCancelStoresNothing) {
 
   CDlgJobExclude cancelled;
   cancelled.m_nJobNo = job_no;
-  RunDialog(cancelled, {[&] {
+  RunScripted(cancelled, {[&] {
                           cancelled.AddFile(L"/tmp/two.txt");
                           cancelled.SendMessage(WM_COMMAND, IDCANCEL, 0);
                         }});
@@ -132,7 +126,7 @@ TEST_F(JobExclusion, RemovingEveryLineStoresAnEmptyListAndCancelStoresNothing) {
 
   CDlgJobExclude emptied;
   emptied.m_nJobNo = job_no;
-  RunDialog(emptied, {[&] {
+  RunScripted(emptied, {[&] {
                         emptied.m_listFiles.SetCurSel(0);
                         emptied.OnRemove();
                         emptied.SendMessage(WM_COMMAND, IDOK, 0);
@@ -172,13 +166,13 @@ TEST_F(ComposeLooks, DialogsMatchTheirGoldenImages) {
   torvane::SetGlobalField("Company", "Acme");
   gui_test::Image fields_image, exclude_image;
   CDlgMergeFields fields;
-  RunDialog(fields, {[&] {
+  RunScripted(fields, {[&] {
                        fields_image = gui_test::PaintWindow(fields);
                        fields.EndDialog(IDCANCEL);
                      }});
   CDlgJobExclude exclude;
   exclude.m_nJobNo = job_no;
-  RunDialog(exclude, {[&] {
+  RunScripted(exclude, {[&] {
                         exclude.AddFile(L"/tmp/blocked.txt");
                         exclude_image = gui_test::PaintWindow(exclude);
                         exclude.EndDialog(IDCANCEL);

@@ -1,4 +1,5 @@
 #include "tests/gui/compose/compose_fixture.h"
+#include "tests/support/account_builder.h"
 
 #include "torvane/core/program/paths.h"
 #include "torvane/core/store/account_file.h"
@@ -14,13 +15,9 @@ INT_PTR Window::Run(std::vector<LoopScript::Step> steps) {
   CWnd target;
   target.CreateEx(0, L"STATIC", L"target", WS_POPUP, CRect(0, 0, 1, 1), nullptr, 0);
   m_pCommandTarget = &target;
-  INT_PTR result = 0;
-  {
-    LoopScript script(std::move(steps), [this] { EndDialog(kStuck); });
-    // The merge-field menu and the mailing test page read the list on a thread of their own: no step while they do.
-    script.HoldWhile([this] { return IsReadingMergeFields() || IsReadingTestRecipient(); });
-    result = DoModal();
-  }
+  // The merge-field menu and the mailing test page read the list on a thread of their own: no step while they do.
+  const INT_PTR result =
+      RunScripted(*this, std::move(steps), [this] { return IsReadingMergeFields() || IsReadingTestRecipient(); });
   for (MSG msg; ::PeekMessageW(&msg, target.m_hWnd, WM_COMMAND, WM_COMMAND, PM_REMOVE);) {
     posted.push_back(LOWORD(msg.wParam));
   }
@@ -70,12 +67,8 @@ void ComposeFixture::SetUp() {
   ASSERT_TRUE(gui_test::ReadFileBytes(torvane::ProgramPath("torvane.dbi"), &index));
   ASSERT_TRUE(gui_test::WriteFile(dbi_copy, index));
 
-  torvane::AccountRecord account;
-  account.AccountName = "Office";
-  account.SenderName = "Ann Sender";
-  account.EmailAddress = "ann@example.test";
-  ASSERT_TRUE(torvane::SaveAccount(account));
-  account_no = account.AccountNo;
+  account_no = test::AccountBuilder("Office").Sender("Ann Sender", "ann@example.test").Save();
+  ASSERT_NE(account_no, 0);
 
   const std::string people = *data / "people.txt";
   ASSERT_TRUE(gui_test::WriteFile(people, "Email Address,Customer Name\r\nbo@example.test,Bo\r\n"

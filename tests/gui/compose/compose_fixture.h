@@ -27,7 +27,6 @@ inline void PrintTo(const JobFiles& files, std::ostream* out) {
   *out << "\n[job]\n" << files.job << "\n[text]\n" << files.text << "\n[html]\n" << files.html << "\n";
 }
 
-inline constexpr INT_PTR kStuck = 99;
 // Text no ANSI code page holds in full.
 inline constexpr char kWorldText[] = "Grüße € 中文 😀";
 

@@ -1,6 +1,7 @@
 // The merge-field menu and what it inserts, the choosers, and the mail-settings and job pages.
 #include "tests/gui/compose/compose_fixture.h"
 
+#include "tests/gui/support/dialog_input.h"
 #include "tests/gui/support/held_database.h"
 #include "tests/gui/support/message_box_answer.h"
 #include "tests/gui/support/message_pump.h"
@@ -21,8 +22,7 @@ using torvane::compose::kPageJob;
 using torvane::compose::kPageMore;
 using torvane::compose::kPageText;
 using torvane::compose::MergeFieldItem;
-
-CString Text(CWnd& page, int id) { return page.GetDlgItem(id)->GetWindowText(); }
+using gui_test::Text;
 
 void PutOnClipboard(const WCHAR* text) {
   ::OpenClipboard(nullptr);

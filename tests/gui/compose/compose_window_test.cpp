@@ -2,6 +2,7 @@
 // every page, a failed save that keeps the window, read-only jobs, the format's tabs and non-ASCII text round trips.
 #include "tests/gui/compose/compose_fixture.h"
 
+#include "tests/gui/support/dialog_input.h"
 #include "tests/gui/support/message_box_answer.h"
 #include "torvane/compose/compose_files.h"
 #include "torvane/core/store/account_file.h"
@@ -17,11 +18,11 @@ using torvane::compose::kPageJob;
 using torvane::compose::kPageMore;
 using torvane::compose::kPageTest;
 using torvane::compose::kPageText;
+using gui_test::Text;
 
 constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 
 CString Wide(const char* utf8) { return CString::FromUtf8(utf8); }
-CString Text(CWnd& page, int id) { return page.GetDlgItem(id)->GetWindowText(); }
 
 using ComposeWindow = ComposeFixture;
 

@@ -3,6 +3,7 @@
 // window shows and stores nothing even when the lock goes later, and once the lock goes a step shows its recipient.
 #include "tests/gui/compose/compose_fixture.h"
 
+#include "tests/gui/support/dialog_input.h"
 #include "tests/gui/support/held_database.h"
 #include "tests/gui/support/message_box_answer.h"
 #include "tests/gui/support/message_pump.h"
@@ -24,6 +25,8 @@ namespace compose_test {
 namespace {
 
 using torvane::compose::kPageTest;
+using gui_test::Press;
+using gui_test::Text;
 
 // A message from another thread, answered only while the window's thread takes its messages.
 class Probe {
@@ -100,10 +103,6 @@ class HeldListTest : public ComposeFixture {
   std::string StoredRecipient() const {
     return torvane::ReadIniString("", "Preview", torvane::kRcptToAddr, torvane::JobFilePath(job_no, ".job"));
   }
-  static CString Text(CWnd& page, int id) { return page.GetDlgItem(id)->GetWindowText(); }
-  static void Click(CWnd& page, int id) {
-    page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(page.m_hWnd, id)));
-  }
   // Runs act, which starts a read, while a script of its own plays the user inside the read's wait; its steps are
   // also held back while hold answers true.
   static void WhileReading(Window& window, std::vector<LoopScript::Step> steps, const std::function<void()>& act,
@@ -144,9 +143,9 @@ TEST_F(HeldListTest, PageAnswersWhileItsReadWaitsEscapeGivesUpAndTheLockGoneShow
                over_window = CursorOver(window.m_hWnd);
                // A test message is not sent to a recipient still being read, nor another step started.
                page.SetDlgItemText(IDC_TEST_TARGET, L"tess@example.test");
-               Click(page, IDC_TEST_START);
+               Press(page, IDC_TEST_START);
                sending = page.IsSending();
-               Click(page, IDC_STEP_NEXT);
+               Press(page, IDC_STEP_NEXT);
                ::PostMessageW(::GetDlgItem(page.m_hWnd, IDC_STEP_NEXT), WM_KEYDOWN, VK_ESCAPE, 1);
              }},
             [&] { window.ClickTab(kPageTest); }, [&] { return probe && !probe->answered(); });
@@ -158,7 +157,7 @@ TEST_F(HeldListTest, PageAnswersWhileItsReadWaitsEscapeGivesUpAndTheLockGoneShow
       [&] {
         // The lock goes while a step waits: the step shows and chooses its recipient.
         WhileReading(window, {[&] { EXPECT_TRUE(held->Release()) << "the step did not wait for the database"; }},
-                     [&] { Click(page, IDC_STEP_NEXT); });
+                     [&] { Press(page, IDC_STEP_NEXT); });
         shown_counter = Text(page, IDC_STEP_COUNTER);
         shown_target = Text(page, IDC_TEST_TARGET);
         stored_shown = StoredRecipient();
@@ -168,7 +167,7 @@ TEST_F(HeldListTest, PageAnswersWhileItsReadWaitsEscapeGivesUpAndTheLockGoneShow
         Hold();
         WhileReading(window,
                      {[&] { ::PostMessageW(::GetDlgItem(page.m_hWnd, IDC_STEP_LAST), WM_KEYDOWN, VK_ESCAPE, 1); }},
-                     [&] { Click(page, IDC_STEP_LAST); });
+                     [&] { Press(page, IDC_STEP_LAST); });
         stored_kept = StoredRecipient();
         EXPECT_TRUE(ReleaseAndLetReadsEnd()) << "Escape did not give the step up";
         stored_after_lock = StoredRecipient();
@@ -217,7 +216,7 @@ TEST_F(HeldListTest, ClosingTheWindowWhileAStepWaitsEndsTheWaitAndStoresNothing)
                        reading = window.IsReadingTestRecipient();
                        window.SendMessage(WM_CLOSE);
                      }},
-                     [&] { Click(page, IDC_STEP_NEXT); });
+                     [&] { Press(page, IDC_STEP_NEXT); });
       },
   });
   EXPECT_EQ(result, IDOK);
@@ -282,7 +281,7 @@ TEST_F(HeldListTest, PreviewAnswersWhileItsReadWaitsAndEscapeGivesUpTheReadNotTh
                         [&] {
                           answered = probe->answered();
                           over = CursorOver(preview.m_hWnd);
-                          Click(preview, IDC_STEP_NEXT);  // no second read while one waits
+                          Press(preview, IDC_STEP_NEXT);  // no second read while one waits
                           ::PostMessageW(::GetDlgItem(preview.m_hWnd, IDC_STEP_NEXT), WM_KEYDOWN, VK_ESCAPE, 1);
                         }},
                        nullptr);
@@ -298,7 +297,7 @@ TEST_F(HeldListTest, PreviewAnswersWhileItsReadWaitsAndEscapeGivesUpTheReadNotTh
   EXPECT_TRUE(ReleaseAndLetReadsEnd()) << "Escape did not give the read up";
   EXPECT_EQ(Text(preview, IDC_TEST_TARGET), L"") << "a given-up read showed its recipient";
 
-  Click(preview, IDC_STEP_NEXT);
+  Press(preview, IDC_STEP_NEXT);
   EXPECT_EQ(Text(preview, IDC_STEP_COUNTER), L"(2/3)");
   EXPECT_EQ(Text(preview, IDC_TEST_TARGET), L"bob@example.com");
   EXPECT_EQ(StoredRecipient(), "bob@example.com");

@@ -1,4 +1,5 @@
 #include "tests/gui/compose_html/compose_fixture.h"
+#include "tests/support/account_builder.h"
 
 #include "platform/win32/window_host_win32.h"
 #include "torvane/core/report/job_report.h"
@@ -105,16 +106,10 @@ int ComposeFixture::MakeList(const std::string& csv) {
 }
 
 int ComposeFixture::MakeAccount(int port) {
-  torvane::AccountRecord account;
-  account.AccountName = "Local";
-  account.Method = torvane::kSendThroughRelay;
-  account.SenderName = "Sam Sender";
-  account.EmailAddress = "sam@sender.test";
-  account.SmtpServer = "127.0.0.1";
-  account.SmtpMailbox = "sam@sender.test";
-  account.SmtpPort = port;
-  torvane::SaveAccount(account);
-  return account.AccountNo;
+  return test::AccountBuilder("Local")
+      .Sender("Sam Sender", "sam@sender.test")
+      .Relay("127.0.0.1", port, "sam@sender.test")
+      .Save();
 }
 
 int ComposeFixture::MakeJob(int list_no, int account_no, int mail_type) {

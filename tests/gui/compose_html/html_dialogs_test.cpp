@@ -4,7 +4,9 @@
 #include "tests/gui/support/gtest_winelib.h"
 
 #include "tests/gui/compose_html/compose_fixture.h"
+#include "tests/gui/support/dialog_input.h"
 #include "tests/gui/support/loop_script.h"
+#include "tests/support/pop3_mailbox_builder.h"
 #include "torvane/compose/html/html_editor_dialogs.h"
 #include "torvane/compose/html/insert_scribe_dialog.h"
 #include "torvane/core/program/localisation.h"
@@ -18,23 +20,9 @@
 
 namespace {
 
-constexpr INT_PTR kStuck = 99;
-
-template <typename Dialog>
-INT_PTR RunScript(Dialog& dialog, std::vector<LoopScript::Step> steps) {
-  LoopScript script(std::move(steps), [&dialog] { dialog.EndDialog(kStuck); });
-  return dialog.DoModal();
-}
-
-void Press(CDialog& dialog, int id) { dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
-
-void Type(CDialog& dialog, int id, const WCHAR* text) { dialog.SetDlgItemText(id, text); }
-
-CString Text(CDialog& dialog, int id) {
-  CString text;
-  dialog.GetDlgItemText(id, text);
-  return text;
-}
+using gui_test::Press;
+using gui_test::Text;
+using gui_test::Type;
 
 class Background : public CDlgHtmBackground {
  public:
@@ -55,7 +43,7 @@ TEST(HtmlBackgroundDialog, TypedComponentsBecomeTheColourEachCutToAByte) {
     Background dialog;
     dialog.m_crColour = RGB(10, 20, 30);
     COLORREF shown = 0;
-    EXPECT_EQ(RunScript(dialog, {[&] {
+    EXPECT_EQ(RunScripted(dialog, {[&] {
                                    Type(dialog, IDC_HTML_RED, c.red);
                                    Type(dialog, IDC_HTML_GREEN, c.green);
                                    Type(dialog, IDC_HTML_BLUE, c.blue);
@@ -84,7 +72,7 @@ TEST(HtmlBackgroundDialog, OpensOnTheBodysColourAndKeepsTheImage) {
     dialog.m_crColour = BodyColourFromText(c.bg_color);
     dialog.m_strImage = L"C:\\pictures\\paper.gif";
     CString red, green, blue, image;
-    EXPECT_EQ(RunScript(dialog, {[&] {
+    EXPECT_EQ(RunScripted(dialog, {[&] {
                                    red = Text(dialog, IDC_HTML_RED);
                                    green = Text(dialog, IDC_HTML_GREEN);
                                    blue = Text(dialog, IDC_HTML_BLUE);
@@ -108,7 +96,7 @@ class Import : public CDlgImport {
 TEST(HtmlImportDialog, AcceptsWhatNamesASourceAndFlashesWhatIsEmpty) {
   // Website mode with the address as it opens is accepted; file mode with blanks only is not.
   Import web;
-  EXPECT_EQ(RunScript(web, {[&] {
+  EXPECT_EQ(RunScripted(web, {[&] {
                               ::CheckRadioButton(web.m_hWnd, IDC_IMPORT_MODE_FILE, IDC_IMPORT_MODE_WEB,
                                                  IDC_IMPORT_MODE_WEB);
                               Press(web, IDC_IMPORT_MODE_WEB);
@@ -120,7 +108,7 @@ TEST(HtmlImportDialog, AcceptsWhatNamesASourceAndFlashesWhatIsEmpty) {
 
   Import file;
   bool flashed = false, address_enabled = true;
-  EXPECT_EQ(RunScript(file, {[&] {
+  EXPECT_EQ(RunScripted(file, {[&] {
                                address_enabled = ::IsWindowEnabled(::GetDlgItem(file.m_hWnd, IDC_IMPORT_ADDRESS));
                                Type(file, IDC_IMPORT_FILE, L"   ");
                                Press(file, IDOK);
@@ -146,7 +134,7 @@ class Paste : public CDlgHtmlPaste {
 TEST(HtmlPasteDialog, EndsWithOkAndTheTextAlsoWhenEmpty) {
   for (const WCHAR* text : {L"", L"<table><tr><td>(%Name%)</td></tr></table>"}) {
     Paste dialog;
-    EXPECT_EQ(RunScript(dialog, {[&] {
+    EXPECT_EQ(RunScripted(dialog, {[&] {
                                    Type(dialog, IDC_HTML_PASTE_TEXT, text);
                                    Press(dialog, IDOK);
                                  }}),
@@ -163,12 +151,7 @@ class Scribe : public CDlgInsertScribe {
 class InsertScribeDialog : public compose_test::ComposeFixture {
  protected:
   void AddMailbox(const char* address, const char* subscribe, const char* unsubscribe) {
-    torvane::Pop3MailboxRecord mailbox;
-    mailbox.Pop3Mailbox = address;
-    mailbox.Pop3Server = "127.0.0.1";
-    mailbox.Subscribe = subscribe;
-    mailbox.Unsubscribe = unsubscribe;
-    ASSERT_TRUE(torvane::SavePop3Mailbox(mailbox));
+    ASSERT_NE(test::Pop3MailboxBuilder(address).Server("127.0.0.1").Keywords(subscribe, unsubscribe).Save(), 0);
   }
 };
 
@@ -180,7 +163,7 @@ TEST_F(InsertScribeDialog, OkWaitsForAMailboxWithAKeywordThenGivesTheLink) {
   dialog.m_strMailbox = L"empty@example.test";
   bool ok_at_start = true, ok_after = false;
   CString caption, subject;
-  EXPECT_EQ(RunScript(dialog, {[&] {
+  EXPECT_EQ(RunScripted(dialog, {[&] {
                                  ok_at_start = ::IsWindowEnabled(::GetDlgItem(dialog.m_hWnd, IDOK));
                                  dialog.GetWindowText(caption);
                                  HWND combo = ::GetDlgItem(dialog.m_hWnd, IDC_SCRIBE_MAILBOX);
@@ -210,7 +193,7 @@ TEST_F(InsertScribeDialog, EmptyLinkTextKeepsTheDialogOpen) {
   dialog.m_nKind = 1;
   dialog.m_strMailbox = L"lists@example.test";
   bool still_open = false;
-  EXPECT_EQ(RunScript(dialog, {[&] {
+  EXPECT_EQ(RunScripted(dialog, {[&] {
                                  Type(dialog, IDC_SCRIBE_LINK_TEXT, L"   ");
                                  Press(dialog, IDOK);
                                },
@@ -250,7 +233,7 @@ class DialogLanguage : public compose_test::ComposeFixture {
   template <typename Dialog>
   std::vector<CString> Shown(Dialog& dialog, std::initializer_list<int> ids) {
     std::vector<CString> texts;
-    RunScript(dialog, {[&] {
+    RunScripted(dialog, {[&] {
       texts.push_back(dialog.GetWindowText());
       for (int id : ids) texts.push_back(Text(dialog, id));
       dialog.EndDialog(IDCANCEL);

@@ -4,6 +4,7 @@
 #include "tests/gui/support/gtest_winelib.h"
 
 #include "tests/gui/compose_html/compose_fixture.h"
+#include "tests/gui/support/dialog_input.h"
 #include "torvane/compose/mailing_test_page.h"
 #include "torvane/core/report/report_names.h"
 #include "torvane/core/store/account_file.h"
@@ -36,19 +37,13 @@ class MailingTestPage : public compose_test::ComposeFixture {
     };
     ASSERT_TRUE(page.Create(IDD_COMPOSE_TEST, &host));
   }
-  void Click(int id) { page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
   // The recipient a step chose last: the one the test's merge fields take.
   std::string Chosen() const {
     return torvane::ReadIniString("", "Preview", torvane::kRcptToAddr, torvane::JobFilePath(page.m_nJobNo, ".job"));
   }
-  CString Text(int id) {
-    CString text;
-    page.GetDlgItemText(id, text);
-    return text;
-  }
   // Starts the send and waits for its end, checking meanwhile that the page still answers at once.
   CString SendAndWait(DWORD timeout_ms, int* answered_while_sending = nullptr) {
-    Click(IDC_TEST_START);
+    gui_test::Press(page, IDC_TEST_START);
     int answered = 0;
     compose_test::PumpUntil(
         [&] {
@@ -60,7 +55,7 @@ class MailingTestPage : public compose_test::ComposeFixture {
         },
         timeout_ms);
     if (answered_while_sending) *answered_while_sending = answered;
-    return Text(IDC_TEST_RESULT);
+    return gui_test::Text(page, IDC_TEST_RESULT);
   }
 
   Host host;
@@ -69,7 +64,7 @@ class MailingTestPage : public compose_test::ComposeFixture {
 
 TEST_F(MailingTestPage, StepsThroughTheListAndTakesTheRecipientAsTarget) {
   Open(MakeJob(MakeList(compose_test::kThreeRecipients), MakeAccount(25)));
-  EXPECT_EQ(Text(IDC_STEP_COUNTER), CString(L"(0/0)"));
+  EXPECT_EQ(gui_test::Text(page, IDC_STEP_COUNTER), CString(L"(0/0)"));
   struct Step {
     int button;
     const WCHAR* counter;
@@ -89,11 +84,11 @@ TEST_F(MailingTestPage, StepsThroughTheListAndTakesTheRecipientAsTarget) {
   };
   for (const auto& step : steps) {
     page.SetDlgItemText(IDC_TEST_RESULT, L"old result");
-    Click(step.button);
+    gui_test::Press(page, step.button);
     EXPECT_FALSE(page.IsReading());
-    EXPECT_EQ(Text(IDC_STEP_COUNTER), CString(step.counter));
-    EXPECT_EQ(Text(IDC_TEST_TARGET), CString(step.target));
-    EXPECT_EQ(Text(IDC_TEST_RESULT), CString(L""));
+    EXPECT_EQ(gui_test::Text(page, IDC_STEP_COUNTER), CString(step.counter));
+    EXPECT_EQ(gui_test::Text(page, IDC_TEST_TARGET), CString(step.target));
+    EXPECT_EQ(gui_test::Text(page, IDC_TEST_RESULT), CString(L""));
     EXPECT_EQ(Chosen(), step.chosen);
   }
 }
@@ -101,7 +96,7 @@ TEST_F(MailingTestPage, StepsThroughTheListAndTakesTheRecipientAsTarget) {
 TEST_F(MailingTestPage, ReloadingTheListShowsItsFirstRecipient) {
   const int job_no = MakeJob(MakeList(compose_test::kThreeRecipients), MakeAccount(25));
   Open(job_no);
-  Click(IDC_STEP_LAST);
+  gui_test::Press(page, IDC_STEP_LAST);
   ASSERT_EQ(Chosen(), "cid@example.test");
   // The compose window chose another list: two recipients, the first shown but not chosen.
   const std::string other = Path("other.csv");
@@ -113,12 +108,12 @@ TEST_F(MailingTestPage, ReloadingTheListShowsItsFirstRecipient) {
   list.FieldName = "Name";
   ASSERT_TRUE(torvane::SaveRecipientsList(list));
   page.ReloadRecipients(list.RcptlistNo);
-  EXPECT_EQ(Text(IDC_STEP_COUNTER), CString(L"(1/2)"));
-  EXPECT_EQ(Text(IDC_TEST_TARGET), CString(L"\"Dee Dunn\" <dee@example.test>"));
+  EXPECT_EQ(gui_test::Text(page, IDC_STEP_COUNTER), CString(L"(1/2)"));
+  EXPECT_EQ(gui_test::Text(page, IDC_TEST_TARGET), CString(L"\"Dee Dunn\" <dee@example.test>"));
   EXPECT_EQ(Chosen(), "cid@example.test");
   // A recipient without a name is the bare address.
-  Click(IDC_STEP_NEXT);
-  EXPECT_EQ(Text(IDC_TEST_TARGET), CString(L"eve@example.test"));
+  gui_test::Press(page, IDC_STEP_NEXT);
+  EXPECT_EQ(gui_test::Text(page, IDC_TEST_TARGET), CString(L"eve@example.test"));
 }
 
 TEST_F(MailingTestPage, ListThatCannotBeOpenedChangesNothing) {
@@ -126,9 +121,9 @@ TEST_F(MailingTestPage, ListThatCannotBeOpenedChangesNothing) {
   Open(job_no);
   page.m_list.TargetFile = Path("gone.csv");
   page.SetDlgItemText(IDC_TEST_TARGET, L"me@example.test");
-  Click(IDC_STEP_NEXT);
-  EXPECT_EQ(Text(IDC_STEP_COUNTER), CString(L"(0/0)"));
-  EXPECT_EQ(Text(IDC_TEST_TARGET), CString(L"me@example.test"));
+  gui_test::Press(page, IDC_STEP_NEXT);
+  EXPECT_EQ(gui_test::Text(page, IDC_STEP_COUNTER), CString(L"(0/0)"));
+  EXPECT_EQ(gui_test::Text(page, IDC_TEST_TARGET), CString(L"me@example.test"));
 }
 
 TEST_F(MailingTestPage, TargetWithoutAnAddressFlashesAndSendsNothing) {
@@ -138,12 +133,12 @@ TEST_F(MailingTestPage, TargetWithoutAnAddressFlashesAndSendsNothing) {
   page.SetDlgItemText(IDC_TEST_LOG, L"earlier session");
   for (const WCHAR* target : {L"", L"nobody", L"@example.test", L"Ann <ann@>"}) {
     page.SetDlgItemText(IDC_TEST_TARGET, target);
-    Click(IDC_TEST_START);
+    gui_test::Press(page, IDC_TEST_START);
     EXPECT_FALSE(page.IsSending()) << CString(target).ToUtf8();
     auto* edit = static_cast<CXEditPrompt*>(CWnd::FromHandlePermanent(::GetDlgItem(page.m_hWnd, IDC_TEST_TARGET)));
     EXPECT_TRUE(edit && edit->IsFlashing());
   }
-  EXPECT_EQ(Text(IDC_TEST_LOG), CString(L"earlier session"));
+  EXPECT_EQ(gui_test::Text(page, IDC_TEST_LOG), CString(L"earlier session"));
   compose_test::PumpUntil([] { return false; }, 300);
   EXPECT_EQ(peer.Received(1, ".json"), "");
 }
@@ -153,7 +148,7 @@ TEST_F(MailingTestPage, SendsThePersonalisedMessageToTheBareTargetOnly) {
   ASSERT_GT(peer.port(), 0);
   const int job_no = MakeJob(MakeList(compose_test::kThreeRecipients), MakeAccount(peer.port()));
   Open(job_no);
-  Click(IDC_STEP_NEXT);  // Bob: the recipient the merge and the To header take
+  gui_test::Press(page, IDC_STEP_NEXT);  // Bob: the recipient the merge and the To header take
   page.SetDlgItemText(IDC_TEST_TARGET, L"\"Tess Tester\" <tess@example.test>");
   int answered = 0;
   EXPECT_EQ(SendAndWait(20000, &answered), CString(L"Sent Successfully"));
@@ -170,9 +165,9 @@ TEST_F(MailingTestPage, SendsThePersonalisedMessageToTheBareTargetOnly) {
   EXPECT_NE(parsed.find("bob@example.test"), std::string::npos) << parsed;
   EXPECT_NE(parsed.find(std::string("Hello Bob Baker ") + compose_test::kWorldText), std::string::npos) << parsed;
   EXPECT_NE(parsed.find("Dear Bob Baker,"), std::string::npos) << parsed;
-  EXPECT_NE(Text(IDC_TEST_LOG).Find(L"250"), -1) << Text(IDC_TEST_LOG).ToUtf8();
+  EXPECT_NE(gui_test::Text(page, IDC_TEST_LOG).Find(L"250"), -1) << gui_test::Text(page, IDC_TEST_LOG).ToUtf8();
   EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(page.m_hWnd, IDC_TEST_CLEAR)));
-  EXPECT_EQ(Text(IDC_TEST_START), CString(L"Start"));
+  EXPECT_EQ(gui_test::Text(page, IDC_TEST_START), CString(L"Start"));
 }
 
 // A test before any recipient was chosen (the list loaded, nothing stepped, no preview): the list's first recipient
@@ -212,10 +207,10 @@ TEST_F(MailingTestPage, ClosedPortEndsWithTheFailureText) {
   const CString result = SendAndWait(20000);
   EXPECT_EQ(result.Left(13), CString(L"Sent FAILED: "));
   EXPECT_GT(result.GetLength(), 13) << "the library's reason is missing";
-  Click(IDC_TEST_CLEAR);
-  EXPECT_EQ(Text(IDC_TEST_RESULT), CString(L""));
-  EXPECT_EQ(Text(IDC_TEST_LOG), CString(L""));
-  EXPECT_EQ(Text(IDC_TEST_TARGET), CString(L"tess@example.test"));
+  gui_test::Press(page, IDC_TEST_CLEAR);
+  EXPECT_EQ(gui_test::Text(page, IDC_TEST_RESULT), CString(L""));
+  EXPECT_EQ(gui_test::Text(page, IDC_TEST_LOG), CString(L""));
+  EXPECT_EQ(gui_test::Text(page, IDC_TEST_TARGET), CString(L"tess@example.test"));
 }
 
 TEST_F(MailingTestPage, CancelGivesUpASilentServerAtOnceAndTheNextSendStandsAlone) {
@@ -226,15 +221,15 @@ TEST_F(MailingTestPage, CancelGivesUpASilentServerAtOnceAndTheNextSendStandsAlon
   const int job_no = MakeJob(MakeList(compose_test::kThreeRecipients), MakeAccount(silent.port()));
   Open(job_no);
   page.SetDlgItemText(IDC_TEST_TARGET, L"tess@example.test");
-  Click(IDC_TEST_START);
+  gui_test::Press(page, IDC_TEST_START);
   ASSERT_TRUE(page.IsSending());
-  EXPECT_EQ(Text(IDC_TEST_START), CString(L"Cancel"));
+  EXPECT_EQ(gui_test::Text(page, IDC_TEST_START), CString(L"Cancel"));
   EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(page.m_hWnd, IDC_STEP_NEXT)));
   compose_test::PumpUntil([] { return false; }, 500);
-  Click(IDC_TEST_START);
+  gui_test::Press(page, IDC_TEST_START);
   EXPECT_FALSE(page.IsSending());
-  EXPECT_EQ(Text(IDC_TEST_RESULT), CString(L"Cancelled"));
-  EXPECT_EQ(Text(IDC_TEST_START), CString(L"Start"));
+  EXPECT_EQ(gui_test::Text(page, IDC_TEST_RESULT), CString(L"Cancelled"));
+  EXPECT_EQ(gui_test::Text(page, IDC_TEST_START), CString(L"Start"));
   EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(page.m_hWnd, IDC_STEP_NEXT)));
 
   // While the given-up send still waits on the silent server, a send through the real one ends with its own result.

@@ -4,6 +4,7 @@
 #include "tests/gui/support/gtest_winelib.h"
 
 #include "tests/gui/compose_html/compose_fixture.h"
+#include "tests/gui/support/dialog_input.h"
 #include "tests/gui/support/test_files.h"
 #include "torvane/compose/preview/preview_window.h"
 #include "torvane/core/store/job_file.h"
@@ -13,6 +14,9 @@
 #include <string>
 
 namespace {
+
+using gui_test::Press;
+using gui_test::Text;
 
 class Preview : public compose_test::ComposeFixture {
  protected:
@@ -24,12 +28,6 @@ class Preview : public compose_test::ComposeFixture {
     if (preview.m_hWnd) preview.DestroyWindow();
     ComposeFixture::TearDown();
   }
-  CString Text(CWnd& window, int id) {
-    CString text;
-    window.GetDlgItemText(id, text);
-    return text;
-  }
-  void Click(CWnd& window, int id) { window.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
   CString Attachment(int index) {
     CString text;
     preview.MailPage().m_comboAttachments.GetLBText(index, text);
@@ -58,7 +56,7 @@ TEST_F(Preview, StepsThroughTheRecipientsWithTheirNamesMerged) {
       {IDC_STEP_LAST, L"(3/3)", "Cid Carter", "cid@example.test"},
   };
   for (const auto& step : steps) {
-    if (step.button) Click(preview, step.button);
+    if (step.button) Press(preview, step.button);
     EXPECT_EQ(Text(preview, IDC_STEP_COUNTER), CString(step.counter));
     EXPECT_EQ(Text(preview, IDC_TEST_TARGET).ToUtf8(), step.address);
     EXPECT_EQ(Text(mail, IDC_PREVIEW_SUBJECT).ToUtf8(), "Hello " + std::string(step.name) + " " + world);
@@ -115,7 +113,7 @@ TEST_F(Preview, SavedEmlHasTheRecipientsHeadersAndBothParts) {
   message.Attachments = {Path("notes ü.txt")};
   ASSERT_TRUE(torvane::SaveJobMessage(message));
   Open(job_no);
-  Click(preview, IDC_STEP_NEXT);
+  Press(preview, IDC_STEP_NEXT);
   const std::string eml = Path("saved.eml");
   ASSERT_EQ(preview.EncodeShownMessage(eml), 1);
   int status = -1;
@@ -140,10 +138,10 @@ TEST_F(Preview, TestSendGoesToEveryTargetWithTheShownRecipientsHeaders) {
   compose_test::LocalServer peer(Path("peer"), false);
   ASSERT_GT(peer.port(), 0);
   Open(MakeJob(MakeList(compose_test::kThreeRecipients), MakeAccount(peer.port())));
-  Click(preview, IDC_STEP_LAST);
+  Press(preview, IDC_STEP_LAST);
   CDlgPreviewTest& test = preview.TestPage();
   test.SetDlgItemText(IDC_TEST_TARGET, L"one@example.test; two@example.test");
-  Click(test, IDC_TEST_START);
+  Press(test, IDC_TEST_START);
   EXPECT_TRUE(test.IsSending());
   ASSERT_TRUE(compose_test::PumpUntil([&] { return !test.IsSending(); }, 20000));
   EXPECT_EQ(Text(test, IDC_TEST_RESULT), CString(L"Sent Successfully"));
@@ -161,7 +159,7 @@ TEST_F(Preview, EmptyTargetSendsNothingAndShowsTheRecipientAgain) {
   Open(MakeJob(MakeList(compose_test::kThreeRecipients), MakeAccount(25)));
   CDlgPreviewTest& test = preview.TestPage();
   test.SetDlgItemText(IDC_TEST_TARGET, L"  ");
-  Click(test, IDC_TEST_START);
+  Press(test, IDC_TEST_START);
   EXPECT_FALSE(test.IsSending());
   EXPECT_EQ(Text(test, IDC_TEST_TARGET), CString(L"ann@example.test"));
 }

@@ -133,39 +133,35 @@ TEST_F(CustomTab, TheCloseBoxIsPushedWhileHeldAndOnlyNotifies) {
 
 // The repeat steps once on the press, then once per 250 ms or more while the button is held and the mouse on it.
 TEST_F(CustomTab, AHeldScrollButtonRepeatsAfterItsDelay) {
-  // Wine's tick count moves in steps of about 16 ms: sleeping just over 250 ms can read as less.
-  constexpr DWORD kPastTheDelay = 300;
+  static DWORD ticks = 1000;
+  tabs->m_tickCount = [] { return ticks; };
   Fill(8);
   tabs->SetCurSel(0);
   ASSERT_NE(tabs->GetButtonState(custom_tab::kButtonNext), custom_tab::kButtonAbsent);
   const CPoint next = tabs->GetButtonRect(custom_tab::kButtonNext).CenterPoint();
-  const DWORD before_press = ::GetTickCount();
   Press(next);
   EXPECT_EQ(tabs->GetFirstVisible(), 1) << "one step on the press";
+  ticks += 249;
   tabs->SendMessage(WM_TIMER, CCustomTabCtrl::IDT_TAB_REPEAT);
-  // Whether the delay has passed depends on the machine's speed: judged only while it surely has not.
-  int first = tabs->GetFirstVisible();
-  if (::GetTickCount() - before_press < 200) {
-    EXPECT_EQ(first, 1) << "not before the delay";
-  }
-  ::Sleep(kPastTheDelay);
+  EXPECT_EQ(tabs->GetFirstVisible(), 1) << "not before the delay";
+  ticks += 1;
   tabs->SendMessage(WM_TIMER, CCustomTabCtrl::IDT_TAB_REPEAT);
-  EXPECT_EQ(tabs->GetFirstVisible(), ++first);
+  EXPECT_EQ(tabs->GetFirstVisible(), 2);
   // Off the button: paused.
   Move(CPoint(390, 10));
   EXPECT_EQ(tabs->GetButtonState(custom_tab::kButtonNext), custom_tab::kButtonNormal);
-  ::Sleep(kPastTheDelay);
+  ticks += 300;
   tabs->SendMessage(WM_TIMER, CCustomTabCtrl::IDT_TAB_REPEAT);
-  EXPECT_EQ(tabs->GetFirstVisible(), first);
+  EXPECT_EQ(tabs->GetFirstVisible(), 2);
   // Back on it: resumed.
   Move(next);
   EXPECT_EQ(tabs->GetButtonState(custom_tab::kButtonNext), custom_tab::kButtonPressed);
   tabs->SendMessage(WM_TIMER, CCustomTabCtrl::IDT_TAB_REPEAT);
-  EXPECT_EQ(tabs->GetFirstVisible(), ++first);
+  EXPECT_EQ(tabs->GetFirstVisible(), 3);
   Release(next);
-  ::Sleep(kPastTheDelay);
+  ticks += 300;
   tabs->SendMessage(WM_TIMER, CCustomTabCtrl::IDT_TAB_REPEAT);
-  EXPECT_EQ(tabs->GetFirstVisible(), first) << "released";
+  EXPECT_EQ(tabs->GetFirstVisible(), 3) << "released";
 }
 
 TEST_F(CustomTab, HoveringAButtonDrawsItHotUnlessTheLeftButtonIsDown) {

@@ -49,37 +49,16 @@ std::u16string HandleText(HGDIOBJ handle) {
 
 // The markup measured and drawn on white into a 32-bit bitmap, as the controls draw it.
 Image RenderHtml(const std::u16string& markup, int width, int height, int max_width = 0) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC dc = ::CreateCompatibleDC(nullptr);
-  HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = ::SelectObject(dc, bitmap);
-  RECT all{0, 0, width, height};
-  ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-  HtmlWindowHost host;
-  HtmlGdiCanvas canvas;
-  canvas.SetDC(dc);
-  CPPHtmlDrawer drawer(host);
-  drawer.max_width = max_width;
-  HtmlSize size;
-  drawer.MeasureHtml(canvas, markup, size);
-  drawer.DrawMeasuredHtml(canvas, HtmlRect{4, 4, width - 4, height - 4});
-  ::GdiFlush();
-  Image image;
-  image.width = width;
-  image.height = height;
-  const auto* pixels = static_cast<const std::uint32_t*>(bits);
-  image.pixels.assign(pixels, pixels + static_cast<size_t>(width) * height);
-  for (std::uint32_t& pixel : image.pixels) pixel &= 0xFFFFFF;
-  ::SelectObject(dc, old);
-  ::DeleteObject(bitmap);
-  ::DeleteDC(dc);
-  return image;
+  return gui_test::DrawOnWhite(width, height, [&](HDC dc) {
+    HtmlWindowHost host;
+    HtmlGdiCanvas canvas;
+    canvas.SetDC(dc);
+    CPPHtmlDrawer drawer(host);
+    drawer.max_width = max_width;
+    HtmlSize size;
+    drawer.MeasureHtml(canvas, markup, size);
+    drawer.DrawMeasuredHtml(canvas, HtmlRect{4, 4, width - 4, height - 4});
+  });
 }
 
 TEST(HtmlGolden, TaskPaneText) {

@@ -2,9 +2,11 @@
 // follow the method, and the field checks that keep it open on the failing field.
 #include "tests/gui/dialogs/account_test_support.h"
 #include "tests/gui/dialogs/silent_server.h"
+#include "tests/gui/support/dialog_input.h"
 #include "tests/gui/support/loop_script.h"
 #include "tests/gui/support/message_box_answer.h"
 #include "tests/gui/support/test_files.h"
+#include "tests/support/account_builder.h"
 #include "torvane/core/program/localisation.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/store/account_file.h"
@@ -23,46 +25,28 @@
 
 namespace {
 
-constexpr INT_PTR kStuck = 99;
-
 }  // namespace
-
 
 namespace {
 
 using gui_test::AccountFile;
 using gui_test::FileText;
 using gui_test::FocusRecorder;
+using gui_test::Press;
+using gui_test::Tick;
+using gui_test::Type;
 
 torvane::AccountRecord StoredRelayAccount() {
-  torvane::AccountRecord account;
-  account.AccountName = "Relay";
-  account.Method = torvane::kSendThroughRelay;
-  account.SenderName = "Ann Example";
-  account.EmailAddress = "ann@example.com";
-  account.SmtpServer = "smtp.example.com";
-  account.SmtpMailbox = "ann@example.com";
-  account.ESMTP = 1;
-  account.LoginAcc = "ann";
-  account.LoginPwd = "secret";
-  account.MaxConnection = 4;
-  return account;
+  return test::AccountBuilder("Relay")
+      .Sender("Ann Example", "ann@example.com")
+      .Relay("smtp.example.com", 25, "ann@example.com")
+      .Login("ann", "secret")
+      .Threads(4);
 }
 
 // The editor, run modally with a script of user actions.
-class Editor : public CDlgAccount {
+class Editor : public Scripted<CDlgAccount> {
  public:
-  INT_PTR Run(std::vector<LoopScript::Step> steps) {
-    LoopScript script(std::move(steps), [this] { EndDialog(kStuck); });
-    return DoModal();
-  }
-  void Type(CWnd& page, int id, const WCHAR* text) { page.SetDlgItemText(id, text); }
-  void Tick(CWnd& page, int id, bool on) {
-    HWND box = ::GetDlgItem(page.m_hWnd, id);
-    if ((::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED) != on) {
-      ::SendMessageW(box, BM_CLICK, 0, 0);
-    }
-  }
   void ChooseMethod(int method) {
     HWND list = ::GetDlgItem(m_hWnd, IDC_ACCOUNT_METHOD);
     ::SendMessageW(list, CB_SETCURSEL, method, 0);
@@ -107,48 +91,39 @@ TEST_F(AccountEditor, OkSavesANewSmtpAccountWithEveryFieldAsTyped) {
       [&] {
         editor.SetDlgItemText(IDC_ACCOUNT_NAME, L"  Newsletter  ");
         editor.ChooseMethod(torvane::kSendThroughRelay);
-        editor.Type(editor.m_pageInfo, IDC_SENDER_NAME, L" Zoë Example ");
-        editor.Type(editor.m_pageInfo, IDC_SENDER_ADDRESS, L"\"Zoë\" <zoe@example.org>");
-        editor.Type(editor.m_pageInfo, IDC_REPLY_TO, L"replies@example.org");
-        editor.Type(editor.m_pageInfo, IDC_HELO_STRING, L"mail.example.org");
-        editor.Type(editor.m_pageSmtp, IDC_SMTP_SERVER, L" relay.example.org ");
-        editor.Type(editor.m_pageSmtp, IDC_SMTP_MAILBOX, L"zoe@example.org");
-        editor.Tick(editor.m_pageSmtp, IDC_SMTP_SSL, true);
-        editor.Type(editor.m_pageSmtp, IDC_SMTP_LOGIN, L"zoe");
-        editor.Type(editor.m_pageSmtp, IDC_SMTP_PASSWORD, L" pass word ");
-        editor.Type(editor.m_pageMore, IDC_MAX_CONNECTION, L"12");
-        editor.Type(editor.m_pageMore, IDC_RETRY_TIMES, L"3");
-        editor.Type(editor.m_pageMore, IDC_RETRY_INTERVAL, L"90");
-        editor.Type(editor.m_pageMore, IDC_PAUSE_NUMBER, L"4");
-        editor.Type(editor.m_pageMore, IDC_PAUSE_INTERVAL, L"70000");
-        editor.Type(editor.m_pageMore, IDC_BOUNCED_TO, L"bounces@example.org");
+        Type(editor.m_pageInfo, IDC_SENDER_NAME, L" Zoë Example ");
+        Type(editor.m_pageInfo, IDC_SENDER_ADDRESS, L"\"Zoë\" <zoe@example.org>");
+        Type(editor.m_pageInfo, IDC_REPLY_TO, L"replies@example.org");
+        Type(editor.m_pageInfo, IDC_HELO_STRING, L"mail.example.org");
+        Type(editor.m_pageSmtp, IDC_SMTP_SERVER, L" relay.example.org ");
+        Type(editor.m_pageSmtp, IDC_SMTP_MAILBOX, L"zoe@example.org");
+        Tick(editor.m_pageSmtp, IDC_SMTP_SSL, true);
+        Type(editor.m_pageSmtp, IDC_SMTP_LOGIN, L"zoe");
+        Type(editor.m_pageSmtp, IDC_SMTP_PASSWORD, L" pass word ");
+        Type(editor.m_pageMore, IDC_MAX_CONNECTION, L"12");
+        Type(editor.m_pageMore, IDC_RETRY_TIMES, L"3");
+        Type(editor.m_pageMore, IDC_RETRY_INTERVAL, L"90");
+        Type(editor.m_pageMore, IDC_PAUSE_NUMBER, L"4");
+        Type(editor.m_pageMore, IDC_PAUSE_INTERVAL, L"70000");
+        Type(editor.m_pageMore, IDC_BOUNCED_TO, L"bounces@example.org");
       },
       [&] { editor.PressOk(); },
   });
   ASSERT_EQ(result, IDOK);
   ASSERT_GT(editor.m_nAccountNo, 0);
 
-  torvane::AccountRecord expected;
+  torvane::AccountRecord expected = test::AccountBuilder("Newsletter")
+                                        .Sender("Zoë Example", "\"Zoë\" <zoe@example.org>")
+                                        .ReplyTo("replies@example.org")
+                                        .Hello("mail.example.org")
+                                        .Threads(12)
+                                        .Retries(3, 90)
+                                        .Pause(4, 70000)  // the spin's range limits the arrows, not the typing
+                                        .BouncedTo("bounces@example.org")
+                                        .Relay("relay.example.org", 465, "zoe@example.org")  // 465: ticking SSL
+                                        .Ssl()
+                                        .Login("zoe", " pass word ");  // blanks at a password's ends are part of it
   expected.AccountNo = editor.m_nAccountNo;
-  expected.AccountName = "Newsletter";
-  expected.Method = torvane::kSendThroughRelay;
-  expected.SenderName = "Zoë Example";
-  expected.EmailAddress = "\"Zoë\" <zoe@example.org>";
-  expected.ReplyTo = "replies@example.org";
-  expected.HelloString = "mail.example.org";
-  expected.MaxConnection = 12;
-  expected.RetryTimes = 3;
-  expected.RetryInterval = 90;
-  expected.PauseNumber = 4;
-  expected.PauseInterval = 70000;  // the spin's range limits the arrows, not the typing
-  expected.BouncedTo = "bounces@example.org";
-  expected.SmtpServer = "relay.example.org";
-  expected.SmtpMailbox = "zoe@example.org";
-  expected.SmtpPort = 465;  // ticking SSL
-  expected.SSL = 1;
-  expected.ESMTP = 1;
-  expected.LoginAcc = "zoe";
-  expected.LoginPwd = " pass word ";  // blanks at a password's ends are part of it
   torvane::AccountRecord saved;
   ASSERT_TRUE(torvane::LoadAccount(editor.m_nAccountNo, &saved));
   EXPECT_EQ(saved, expected);
@@ -167,8 +142,8 @@ TEST_F(AccountEditor, CancelWritesNothing) {
   const INT_PTR result = editor.Run({
       [&] {
         editor.SetDlgItemText(IDC_ACCOUNT_NAME, L"Changed");
-        editor.Type(editor.m_pageSmtp, IDC_SMTP_SERVER, L"other.example.com");
-        editor.Type(editor.m_pageMore, IDC_MAX_CONNECTION, L"9");
+        Type(editor.m_pageSmtp, IDC_SMTP_SERVER, L"other.example.com");
+        Type(editor.m_pageMore, IDC_MAX_CONNECTION, L"9");
       },
       [&] { editor.PressCancel(); },
   });
@@ -188,8 +163,8 @@ TEST_F(AccountEditor, AStoredAccountFillsThePagesAndKeepsItsNumber) {
       [&] {
         editor.m_pageSmtp.GetDlgItemText(IDC_SMTP_SERVER, shown_server);
         login_enabled = ::IsWindowEnabled(::GetDlgItem(editor.m_pageSmtp.m_hWnd, IDC_SMTP_LOGIN));
-        editor.Tick(editor.m_pageSmtp, IDC_SMTP_AUTH, false);
-        editor.Type(editor.m_pageInfo, IDC_SENDER_NAME, L"Ann Renamed");
+        Tick(editor.m_pageSmtp, IDC_SMTP_AUTH, false);
+        Type(editor.m_pageInfo, IDC_SENDER_NAME, L"Ann Renamed");
         editor.SetDlgItemText(IDC_ACCOUNT_NAME, L"RELAY");  // its own name in another case
       },
       [&] { editor.PressOk(); },
@@ -219,8 +194,8 @@ TEST_F(AccountEditor, ANumberWithoutAccountStartsEmptyAndSavesANewAccount) {
         shown_name = editor.GetDlgItem(IDC_ACCOUNT_NAME)->GetWindowText();
         shown_connections = editor.m_pageMore.GetDlgItem(IDC_MAX_CONNECTION)->GetWindowText();
         editor.SetDlgItemText(IDC_ACCOUNT_NAME, L"Fresh");
-        editor.Type(editor.m_pageInfo, IDC_SENDER_NAME, L"Di");
-        editor.Type(editor.m_pageInfo, IDC_SENDER_ADDRESS, L"di@example.com");
+        Type(editor.m_pageInfo, IDC_SENDER_NAME, L"Di");
+        Type(editor.m_pageInfo, IDC_SENDER_ADDRESS, L"di@example.com");
       },
       [&] { editor.PressOk(); },
   });
@@ -249,7 +224,7 @@ TEST_F(AccountEditor, TheSmtpTabFollowsTheMethod) {
       [&] { editor.ClickTab(CDlgAccount::kPageAdvanced); note(); },
       [&] { editor.ChooseMethod(torvane::kSendThroughRelay); note(); },  // from advanced: the SMTP page
       [&] {
-        editor.Tick(editor.m_pageSmtp, IDC_SMTP_AUTH, false);
+        Tick(editor.m_pageSmtp, IDC_SMTP_AUTH, false);
         login_disabled_after_untick = !::IsWindowEnabled(::GetDlgItem(editor.m_pageSmtp.m_hWnd, IDC_SMTP_PASSWORD));
         editor.ChooseMethod(torvane::kSendDirect);
         note();  // the SMTP tab goes, back to the sender page
@@ -281,10 +256,10 @@ TEST_F(AccountEditor, DirectSendNeitherTestsNorReadsTheSmtpPage) {
   const INT_PTR result = editor.Run({
       [&] {
         editor.SetDlgItemText(IDC_ACCOUNT_NAME, L"Direct");
-        editor.Type(editor.m_pageInfo, IDC_SENDER_NAME, L"Bo");
-        editor.Type(editor.m_pageInfo, IDC_SENDER_ADDRESS, L"bo@example.net");
-        editor.Type(editor.m_pageSmtp, IDC_SMTP_MAILBOX, L"not an address");
-        editor.Type(editor.m_pageSmtp, IDC_SMTP_PORT, L"0");
+        Type(editor.m_pageInfo, IDC_SENDER_NAME, L"Bo");
+        Type(editor.m_pageInfo, IDC_SENDER_ADDRESS, L"bo@example.net");
+        Type(editor.m_pageSmtp, IDC_SMTP_MAILBOX, L"not an address");
+        Type(editor.m_pageSmtp, IDC_SMTP_PORT, L"0");
       },
       [&] { editor.PressOk(); },
   });
@@ -351,11 +326,11 @@ TEST_F(AccountEditor, DetectChecksTheFieldsThenBlamesTheServerThatRefused) {
   };
   const INT_PTR result = editor.Run({
       [&] {
-        editor.Type(editor.m_pageSmtp, IDC_SMTP_PASSWORD, L"");
+        Type(editor.m_pageSmtp, IDC_SMTP_PASSWORD, L"");
         detect();
         password_flashing = editor.m_pageSmtp.PromptField(IDC_SMTP_PASSWORD)->IsFlashing();
         boxes_after_check = answer.boxes().size();
-        editor.Type(editor.m_pageSmtp, IDC_SMTP_PASSWORD, L"secret");
+        Type(editor.m_pageSmtp, IDC_SMTP_PASSWORD, L"secret");
         detect();
         server_flashing = editor.m_pageSmtp.PromptField(IDC_SMTP_SERVER)->IsFlashing();
         caption_after = editor.m_pageSmtp.GetDlgItem(IDC_SMTP_DETECT)->GetWindowText();
@@ -403,7 +378,7 @@ TEST_F(AccountEditor, EscapeGivesUpADetectThatWaitsAndTheEditorStays) {
                                     editor.PressCancel();
                                   }},
                                  [&] { editor.PressCancel(); });
-        gui_test::ClickButton(editor.m_pageSmtp.m_hWnd, IDC_SMTP_DETECT);
+        gui_test::Press(editor.m_pageSmtp.m_hWnd, IDC_SMTP_DETECT);
         caption_after = detect_caption();
         ok_after = editor.GetDlgItem(IDOK)->IsWindowEnabled() != FALSE;
         open_after = editor.IsWindowVisible() != FALSE;
@@ -436,7 +411,7 @@ TEST_F(AccountEditor, PlusMakesTheBouncedToMailboxThatOkKeepsAndCancelRemoves) {
     const INT_PTR result = editor.Run({
         [&] {
           editor.ClickTab(CDlgAccount::kPageAdvanced);
-          editor.Type(editor.m_pageMore, IDC_BOUNCED_TO, L"bounces@example.org");
+          Type(editor.m_pageMore, IDC_BOUNCED_TO, L"bounces@example.org");
           // The mailbox editor runs its own modal loop: a script of its own plays the user there.
           LoopScript in_pop3_editor(
               {[&] {
@@ -446,10 +421,10 @@ TEST_F(AccountEditor, PlusMakesTheBouncedToMailboxThatOkKeepsAndCancelRemoves) {
                  ::SetDlgItemTextW(pop3, IDC_POP3_SERVER, L"pop.example.org");
                  ::SetDlgItemTextW(pop3, IDC_POP3_LOGIN, L"bounces");
                  ::SetDlgItemTextW(pop3, IDC_POP3_PASSWORD, L"secret");
-                 gui_test::ClickButton(pop3, IDOK);
+                 gui_test::Press(pop3, IDOK);
                }},
-              [&] { gui_test::ClickButton(pop3_editor(), IDCANCEL); });
-          gui_test::ClickButton(editor.m_pageMore.m_hWnd, IDC_BOUNCED_ADD);
+              [&] { gui_test::Press(pop3_editor(), IDCANCEL); });
+          gui_test::Press(editor.m_pageMore.m_hWnd, IDC_BOUNCED_ADD);
         },
         [&] {
           bounced_after = editor.m_pageMore.GetDlgItem(IDC_BOUNCED_TO)->GetWindowText();
@@ -506,28 +481,28 @@ TEST_F(AccountEditor, BadFieldsKeepTheEditorOpenOnTheFieldAndWriteNothing) {
   using P = CDlgAccount::Page;
   const std::vector<Refusal> cases = {
       {"empty sender name", P::kPageSender, IDC_SENDER_NAME, L"",
-       [](Editor& e) { e.Type(e.m_pageInfo, IDC_SENDER_NAME, L"   "); }},
+       [](Editor& e) { Type(e.m_pageInfo, IDC_SENDER_NAME, L"   "); }},
       {"empty sender address", P::kPageSender, IDC_SENDER_ADDRESS, L"",
-       [](Editor& e) { e.Type(e.m_pageInfo, IDC_SENDER_ADDRESS, L" "); }},
+       [](Editor& e) { Type(e.m_pageInfo, IDC_SENDER_ADDRESS, L" "); }},
       {"sender address without @", P::kPageSender, IDC_SENDER_ADDRESS, L"Please input a valid email address!",
-       [](Editor& e) { e.Type(e.m_pageInfo, IDC_SENDER_ADDRESS, L"ann.example.com"); }},
+       [](Editor& e) { Type(e.m_pageInfo, IDC_SENDER_ADDRESS, L"ann.example.com"); }},
       {"bad Reply-To", P::kPageSender, IDC_REPLY_TO, L"Please input a valid Reply-To email address!",
-       [](Editor& e) { e.Type(e.m_pageInfo, IDC_REPLY_TO, L"nobody"); }},
+       [](Editor& e) { Type(e.m_pageInfo, IDC_REPLY_TO, L"nobody"); }},
       {"empty server, tested before the mailbox", P::kPageSmtp, IDC_SMTP_SERVER, L"",
        [](Editor& e) {
-         e.Type(e.m_pageSmtp, IDC_SMTP_SERVER, L" ");
-         e.Type(e.m_pageSmtp, IDC_SMTP_MAILBOX, L"");
+         Type(e.m_pageSmtp, IDC_SMTP_SERVER, L" ");
+         Type(e.m_pageSmtp, IDC_SMTP_MAILBOX, L"");
        }},
       {"SMTP mailbox without @", P::kPageSmtp, IDC_SMTP_MAILBOX,
        L"Please input your correct email address of SMTP mailbox!",
-       [](Editor& e) { e.Type(e.m_pageSmtp, IDC_SMTP_MAILBOX, L"ann"); }},
-      {"port 0", P::kPageSmtp, IDC_SMTP_PORT, L"", [](Editor& e) { e.Type(e.m_pageSmtp, IDC_SMTP_PORT, L"0"); }},
+       [](Editor& e) { Type(e.m_pageSmtp, IDC_SMTP_MAILBOX, L"ann"); }},
+      {"port 0", P::kPageSmtp, IDC_SMTP_PORT, L"", [](Editor& e) { Type(e.m_pageSmtp, IDC_SMTP_PORT, L"0"); }},
       {"port above 65535", P::kPageSmtp, IDC_SMTP_PORT, L"",
-       [](Editor& e) { e.Type(e.m_pageSmtp, IDC_SMTP_PORT, L"65536"); }},
+       [](Editor& e) { Type(e.m_pageSmtp, IDC_SMTP_PORT, L"65536"); }},
       {"authentication with a password of blanks only", P::kPageSmtp, IDC_SMTP_PASSWORD, L"",
-       [](Editor& e) { e.Type(e.m_pageSmtp, IDC_SMTP_PASSWORD, L"  "); }},
+       [](Editor& e) { Type(e.m_pageSmtp, IDC_SMTP_PASSWORD, L"  "); }},
       {"no connections", P::kPageAdvanced, IDC_MAX_CONNECTION, L"Max Connection must be a number from 1 to 1024.",
-       [](Editor& e) { e.Type(e.m_pageMore, IDC_MAX_CONNECTION, L"0"); }},
+       [](Editor& e) { Type(e.m_pageMore, IDC_MAX_CONNECTION, L"0"); }},
       {"blank account name", -1, IDC_ACCOUNT_NAME, L"", [](Editor& e) { e.SetDlgItemText(IDC_ACCOUNT_NAME, L"  "); }},
       {"another account's name in another case", -1, IDC_ACCOUNT_NAME, L"This Account Name is already existed!",
        [](Editor& e) { e.SetDlgItemText(IDC_ACCOUNT_NAME, L"tAKEN"); }},
@@ -597,7 +572,7 @@ TEST_F(AccountEditor, AdvancedNumbersOutsideTheirRangeKeepTheEditorOnTheField) {
     bool focused = false;
     const INT_PTR result = editor.Run({
         [&] {
-          editor.Type(editor.m_pageMore, c.field, c.typed);
+          Type(editor.m_pageMore, c.field, c.typed);
           focus.Clear();
           editor.PressOk();
         },

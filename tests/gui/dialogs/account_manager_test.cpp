@@ -1,8 +1,10 @@
 // The account manager under Wine: the rows it shows, Create through the wizard and Modify through the editor (also by
 // double click), Delete of several rows with one question, and the refusal to delete an account a running job uses.
 #include "tests/gui/dialogs/account_test_support.h"
+#include "tests/gui/support/dialog_input.h"
 #include "tests/gui/support/loop_script.h"
 #include "tests/gui/support/message_box_answer.h"
+#include "tests/support/account_builder.h"
 
 #include "torvane/core/store/account_file.h"
 #include "torvane/core/store/job_file.h"
@@ -16,16 +18,10 @@ namespace {
 
 using gui_test::AccountFile;
 using gui_test::FileText;
+using gui_test::Press;
 
-constexpr INT_PTR kStuck = 99;
-
-class Manager : public CDlgMailingAccountList {
+class Manager : public Scripted<CDlgMailingAccountList> {
  public:
-  INT_PTR Run(std::vector<LoopScript::Step> steps) {
-    LoopScript script(std::move(steps), [this] { EndDialog(kStuck); });
-    return DoModal();
-  }
-  void Press(int id) { gui_test::ClickButton(m_hWnd, id); }
   void DoubleClick() {
     NMITEMACTIVATE activate{};
     activate.hdr = {List().m_hWnd, static_cast<UINT_PTR>(IDC_ACCOUNTS_LIST), static_cast<UINT>(NM_DBLCLK)};
@@ -52,21 +48,12 @@ class Manager : public CDlgMailingAccountList {
   }
 };
 
-torvane::AccountRecord Account(const char* name, int method) {
-  torvane::AccountRecord account;
-  account.AccountName = name;
-  account.Method = method;
-  account.SenderName = std::string(name) + " Sender";
-  account.EmailAddress = std::string(name) + "@example.com";
-  account.SmtpServer = "smtp.example.com";
-  account.SmtpMailbox = std::string(name) + "@relay.example.com";
-  account.MaxConnection = 3;
-  return account;
-}
-
-int Store(torvane::AccountRecord account) {
-  torvane::SaveAccount(account);
-  return account.AccountNo;
+test::AccountBuilder Account(const char* name, int method) {
+  return test::AccountBuilder(name)
+      .Sender(std::string(name) + " Sender", std::string(name) + "@example.com")
+      .Relay("smtp.example.com", 25, std::string(name) + "@relay.example.com")
+      .Method(method)
+      .Threads(3);
 }
 
 // A job that sends with the account; its number (0 when it could not be saved).
@@ -81,8 +68,8 @@ int StoreJob(const char* name, int account_no) {
 using AccountManager = gui_test::StoreTest;
 
 TEST_F(AccountManager, EachAccountIsARowWithItsDeliveryAndSender) {
-  const int direct = Store(Account("Direct", torvane::kSendDirect));
-  const int relay = Store(Account("Relay", torvane::kSendThroughRelay));
+  const int direct = Account("Direct", torvane::kSendDirect).Save();
+  const int relay = Account("Relay", torvane::kSendThroughRelay).Save();
   Manager manager;
   std::vector<std::vector<CString>> rows;
   std::vector<std::uint32_t> numbers;
@@ -94,7 +81,7 @@ TEST_F(AccountManager, EachAccountIsARowWithItsDeliveryAndSender) {
         for (int row = 0; row < manager.List().GetItemCount(); ++row) {
           numbers.push_back(manager.List().GetRowUserData(row));
         }
-        manager.Press(IDCANCEL);
+        Press(manager, IDCANCEL);
       },
   });
   EXPECT_EQ(result, IDCANCEL);
@@ -124,8 +111,8 @@ TEST_F(AccountManager, CreateAddsTheWizardsAccountAndModifyRefreshesItsRow) {
   };
   const INT_PTR result = manager.Run({
       [&] {
-        manager.Press(IDC_ACCOUNTS_MODIFY);
-        manager.Press(IDC_ACCOUNTS_DELETE);
+        Press(manager, IDC_ACCOUNTS_MODIFY);
+        Press(manager, IDC_ACCOUNTS_DELETE);
         rows_after_modify_on_empty = manager.Rows().size();
         LoopScript in_wizard({[&] { press(wizard(), PSBTN_NEXT); },
                               [&] {
@@ -143,15 +130,15 @@ TEST_F(AccountManager, CreateAddsTheWizardsAccountAndModifyRefreshesItsRow) {
         selected_after_create = manager.Selected();
         LoopScript in_editor({[&] {
                                ::SetWindowTextW(gui_test::DescendantWithId(editor(), IDC_MAX_CONNECTION), L"7");
-                               gui_test::ClickButton(editor(), IDOK);
+                               gui_test::Press(editor(), IDOK);
                              }},
-                             [&] { gui_test::ClickButton(editor(), IDCANCEL); });
+                             [&] { gui_test::Press(editor(), IDCANCEL); });
         manager.DoubleClick();
       },
       [&] {
         rows_after_modify = manager.Rows();
         selected_after_modify = manager.Selected();
-        manager.Press(IDCANCEL);
+        Press(manager, IDCANCEL);
       },
   });
   EXPECT_EQ(result, IDCANCEL);
@@ -171,7 +158,7 @@ TEST_F(AccountManager, CreateAddsTheWizardsAccountAndModifyRefreshesItsRow) {
 // Deleting rows that are not neighbours asks once, naming them in list order; No keeps everything, Yes removes
 // exactly those rows and files.
 TEST_F(AccountManager, DeleteAsksOnceForTheSelectedRowsAndRemovesExactlyThose) {
-  const std::vector<int> numbers = {Store(Account("One", 0)), Store(Account("Two", 0)), Store(Account("Three", 1))};
+  const std::vector<int> numbers = {Account("One", 0).Save(), Account("Two", 0).Save(), Account("Three", 1).Save()};
   for (const int answer_given : {IDNO, IDYES}) {
     MessageBoxAnswer answer(answer_given);
     Manager manager;
@@ -179,11 +166,11 @@ TEST_F(AccountManager, DeleteAsksOnceForTheSelectedRowsAndRemovesExactlyThose) {
     const INT_PTR result = manager.Run({
         [&] {
           manager.Select({0, 2});
-          manager.Press(IDC_ACCOUNTS_DELETE);
+          Press(manager, IDC_ACCOUNTS_DELETE);
         },
         [&] {
           for (const auto& row : manager.Rows()) names_left.push_back(row[0]);
-          manager.Press(IDCANCEL);
+          Press(manager, IDCANCEL);
         },
     });
     EXPECT_EQ(result, IDCANCEL);
@@ -201,8 +188,8 @@ TEST_F(AccountManager, DeleteAsksOnceForTheSelectedRowsAndRemovesExactlyThose) {
 
 // An account that a running job sends with is not deleted: the message names the job, nothing is asked or removed.
 TEST_F(AccountManager, AnAccountARunningJobUsesIsNotDeletedAndTheJobIsNamed) {
-  const int used = Store(Account("Busy", 0));
-  const int unused = Store(Account("Idle", 0));
+  const int used = Account("Busy", 0).Save();
+  const int unused = Account("Idle", 0).Save();
   const int job_no = StoreJob("Spring newsletter", used);
   torvane::JobRecord loaded;
   ASSERT_TRUE(torvane::LoadJob(job_no, &loaded));
@@ -214,11 +201,11 @@ TEST_F(AccountManager, AnAccountARunningJobUsesIsNotDeletedAndTheJobIsNamed) {
   const INT_PTR result = manager.Run({
       [&] {
         manager.Select({0, 1});
-        manager.Press(IDC_ACCOUNTS_DELETE);
+        Press(manager, IDC_ACCOUNTS_DELETE);
       },
       [&] {
         rows_left = manager.Rows().size();
-        manager.Press(IDCANCEL);
+        Press(manager, IDCANCEL);
       },
   });
   EXPECT_EQ(result, IDCANCEL);
@@ -237,20 +224,20 @@ namespace {
 
 // Not run by ctest: the manager with three accounts for a few seconds, to be looked at on a display.
 TEST_F(AccountManager, DISABLED_ShowcaseWithThreeAccounts) {
-  Store(Account("Newsletter", torvane::kSendThroughRelay));
-  Store(Account("Direct", torvane::kSendDirect));
-  Store(Account("Support", torvane::kSendThroughRelay));
+  Account("Newsletter", torvane::kSendThroughRelay).Save();
+  Account("Direct", torvane::kSendDirect).Save();
+  Account("Support", torvane::kSendThroughRelay).Save();
   Manager manager;
   EXPECT_EQ(manager.Run({[&] { ::RedrawWindow(manager.m_hWnd, nullptr, nullptr, RDW_ALLCHILDREN | RDW_UPDATENOW); },
-                         [] { ::Sleep(3000); }, [&] { manager.Press(IDCANCEL); }}),
+                         [] { ::Sleep(3000); }, [&] { Press(manager, IDCANCEL); }}),
             IDCANCEL);
 }
 
 // The user may answer Yes after a job started: the check is made again and nothing is deleted. Without a running
 // job, an account whose file cannot be removed (a folder has taken its name) keeps its row and is named.
 TEST_F(AccountManager, DeleteChecksForARunningJobAfterYesAndKeepsTheRowsOfFilesThatStay) {
-  const int stuck = Store(Account("Stuck", 0));
-  const int plain = Store(Account("Plain", 0));
+  const int stuck = Account("Stuck", 0).Save();
+  const int plain = Account("Plain", 0).Save();
   const int job_no = StoreJob("Started meanwhile", plain);
   ASSERT_GT(job_no, 0);
 
@@ -277,11 +264,11 @@ TEST_F(AccountManager, DeleteChecksForARunningJobAfterYesAndKeepsTheRowsOfFilesT
           // Once the rows are shown: a folder is no account to list.
           if (!c.job_starts_during_question) stuck_made = gui_test::MakeUndeletable(AccountFile(stuck));
           manager.Select({0, 1});
-          manager.Press(IDC_ACCOUNTS_DELETE);
+          Press(manager, IDC_ACCOUNTS_DELETE);
         },
         [&] {
           for (const auto& row : manager.Rows()) names_left.push_back(row[0]);
-          manager.Press(IDCANCEL);
+          Press(manager, IDCANCEL);
         },
     });
     ASSERT_TRUE(stuck_made);

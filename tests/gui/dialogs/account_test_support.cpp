@@ -127,10 +127,6 @@ HWND DescendantWithId(HWND top, int id) {
   return search.found;
 }
 
-void ClickButton(HWND dialog, int id) {
-  ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
-}
-
 }  // namespace gui_test
 
 namespace torvane {

@@ -49,8 +49,6 @@ class FocusRecorder {
 HWND ThreadWindowCaptioned(const WCHAR* caption);
 // The first window below top (pages included) with that control id, or null.
 HWND DescendantWithId(HWND top, int id);
-// A click on the dialog's button, as its notification reaches the dialog.
-void ClickButton(HWND dialog, int id);
 
 // While alive, the engine counts the job as the one running, as if it had been started: the managers ask the engine
 // before deleting what a running job uses. Set may change the job meanwhile (0: none runs).

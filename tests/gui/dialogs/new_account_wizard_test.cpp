@@ -2,9 +2,11 @@
 // the checks that keep it on the failing field, and Cancel leaving the store as it was.
 #include "tests/gui/dialogs/account_test_support.h"
 #include "tests/gui/dialogs/silent_server.h"
+#include "tests/gui/support/dialog_input.h"
 #include "tests/gui/support/golden_image.h"
 #include "tests/gui/support/loop_script.h"
 #include "tests/gui/support/message_box_answer.h"
+#include "tests/support/account_builder.h"
 
 #include "torvane/core/store/account_file.h"
 #include "torvane/core/store/pop3_mailbox_file.h"
@@ -21,26 +23,18 @@ namespace {
 using gui_test::AccountFile;
 using gui_test::FileText;
 
-constexpr INT_PTR kStuck = 99;
-
 enum Page : int { kBegin = 0, kInfo = 1, kSmtp = 2, kMore = 3 };
 
-class Wizard : public CDlgNewAccount {
+class Wizard : public Scripted<CDlgNewAccount> {
  public:
-  INT_PTR Run(std::vector<LoopScript::Step> steps) {
-    LoopScript script(std::move(steps), [this] { EndDialog(kStuck); });
-    return DoModal();
-  }
   CWnd& PageWindow(int page) {
     CWnd* pages[] = {&m_pageBegin, &m_pageInfo, &m_pageSmtp, &m_pageMore};
     return *pages[page];
   }
-  void Type(int page, int id, const WCHAR* text) { PageWindow(page).SetDlgItemText(id, text); }
-  CString Text(int page, int id) { return PageWindow(page).GetDlgItem(id)->GetWindowText(); }
-  void Tick(int page, int id, bool on) {
-    HWND box = ::GetDlgItem(PageWindow(page).m_hWnd, id);
-    if ((::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED) != on) ::SendMessageW(box, BM_CLICK, 0, 0);
-  }
+  // The user's actions on the page of that index.
+  void Type(int page, int id, const WCHAR* text) { gui_test::Type(PageWindow(page), id, text); }
+  CString Text(int page, int id) { return gui_test::Text(PageWindow(page), id); }
+  void Tick(int page, int id, bool on) { gui_test::Tick(PageWindow(page), id, on); }
   void ChooseMethod(int method) {
     ::SendDlgItemMessageW(m_pageBegin.m_hWnd, IDC_ACCOUNT_METHOD, CB_SETCURSEL, method, 0);
   }
@@ -62,12 +56,7 @@ class Wizard : public CDlgNewAccount {
 };
 
 int StoreAccount(const char* name) {
-  torvane::AccountRecord account;
-  account.AccountName = name;
-  account.SenderName = "Bo";
-  account.EmailAddress = "bo@example.com";
-  torvane::SaveAccount(account);
-  return account.AccountNo;
+  return test::AccountBuilder(name).Sender("Bo", "bo@example.com").Save();
 }
 
 using NewAccountWizard = gui_test::StoreTest;
@@ -113,26 +102,17 @@ TEST_F(NewAccountWizard, FinishSavesAnSmtpAccountAsTyped) {
   EXPECT_EQ(bounced_shown, CString(L"<Optional>"));
   EXPECT_EQ(port_after_tick, CString(L"465"));
   ASSERT_GT(wizard.m_nAccountNo, 0);
-  torvane::AccountRecord expected;
+  torvane::AccountRecord expected = test::AccountBuilder("Newsletter")
+                                        .Sender("Zoë Example", "\"Zoë\" <zoe@example.org>")
+                                        .Hello("mail.example.org")
+                                        .BouncedTo("")  // "<Optional>"
+                                        .Threads(16)
+                                        .Retries(99, 0)  // above the spin's range, as typed
+                                        .Pause(7, 45)
+                                        .Relay("relay.example.org", 465, "zoe@example.org")
+                                        .Ssl()
+                                        .Login("zoe", " pass word ");  // blanks at a password's ends are part of it
   expected.AccountNo = wizard.m_nAccountNo;
-  expected.AccountName = "Newsletter";
-  expected.Method = torvane::kSendThroughRelay;
-  expected.SenderName = "Zoë Example";
-  expected.EmailAddress = "\"Zoë\" <zoe@example.org>";
-  expected.HelloString = "mail.example.org";
-  expected.BouncedTo = "";  // "<Optional>"
-  expected.MaxConnection = 16;
-  expected.RetryTimes = 99;  // above the spin's range, as typed
-  expected.RetryInterval = 0;
-  expected.PauseNumber = 7;
-  expected.PauseInterval = 45;
-  expected.SmtpServer = "relay.example.org";
-  expected.SmtpMailbox = "zoe@example.org";
-  expected.SmtpPort = 465;
-  expected.SSL = 1;
-  expected.ESMTP = 1;
-  expected.LoginAcc = "zoe";
-  expected.LoginPwd = " pass word ";  // blanks at a password's ends are part of it
   torvane::AccountRecord saved;
   ASSERT_TRUE(torvane::LoadAccount(wizard.m_nAccountNo, &saved));
   EXPECT_EQ(saved, expected);
@@ -258,7 +238,7 @@ TEST_F(NewAccountWizard, BadFieldsKeepTheWizardOnTheFieldAndStoreNothing) {
       c.type(wizard);
       focus.Clear();
       if (c.press_on < 0) {
-        gui_test::ClickButton(wizard.m_pageSmtp.m_hWnd, IDC_SMTP_DETECT);
+        gui_test::Press(wizard.m_pageSmtp.m_hWnd, IDC_SMTP_DETECT);
       } else if (c.press_on == kMore) {
         wizard.Finish();
       } else {
@@ -393,7 +373,7 @@ TEST_F(NewAccountWizard, CancelGivesUpADetectThatWaitsAndTheWizardStays) {
                                     wizard.Cancel();
                                   }},
                                  [&] { wizard.Cancel(); });
-        gui_test::ClickButton(wizard.m_pageSmtp.m_hWnd, IDC_SMTP_DETECT);
+        gui_test::Press(wizard.m_pageSmtp.m_hWnd, IDC_SMTP_DETECT);
         caption_after = wizard.Text(kSmtp, IDC_SMTP_DETECT);
         next_after = next_usable();
         page_after = wizard.GetActiveIndex();
@@ -427,10 +407,10 @@ TEST_F(NewAccountWizard, CancelRemovesTheMailboxPlusMadeAndFinishKeepsIt) {
                  HWND pop3 = pop3_editor();
                  ::SetDlgItemTextW(pop3, IDC_POP3_LOGIN, L"bounces");
                  ::SetDlgItemTextW(pop3, IDC_POP3_PASSWORD, L"secret");
-                 gui_test::ClickButton(pop3, IDOK);
+                 gui_test::Press(pop3, IDOK);
                }},
-              [&] { gui_test::ClickButton(pop3_editor(), IDCANCEL); });
-          gui_test::ClickButton(wizard.m_pageMore.m_hWnd, IDC_BOUNCED_ADD);
+              [&] { gui_test::Press(pop3_editor(), IDCANCEL); });
+          gui_test::Press(wizard.m_pageMore.m_hWnd, IDC_BOUNCED_ADD);
         },
         [&] {
           bounced_after = wizard.Text(kMore, IDC_BOUNCED_TO);

@@ -2,8 +2,10 @@
 // the SSL port switch, and the required fields that keep it open without contacting a server.
 #include "tests/gui/dialogs/account_test_support.h"
 #include "tests/gui/dialogs/silent_server.h"
+#include "tests/gui/support/dialog_input.h"
 #include "tests/gui/support/loop_script.h"
 #include "tests/gui/support/message_box_answer.h"
+#include "tests/support/pop3_mailbox_builder.h"
 
 #include "torvane/core/store/ini_access.h"
 #include "torvane/core/store/pop3_mailbox_file.h"
@@ -26,38 +28,24 @@ namespace {
 
 using gui_test::FileText;
 using gui_test::Pop3File;
+using gui_test::Press;
+using gui_test::Text;
+using gui_test::Tick;
+using gui_test::Type;
 
-constexpr INT_PTR kStuck = 99;
-
-class Editor : public CDlgPop3 {
+class Editor : public Scripted<CDlgPop3> {
  public:
-  INT_PTR Run(std::vector<LoopScript::Step> steps) {
-    LoopScript script(std::move(steps), [this] { EndDialog(kStuck); });
-    return DoModal();
-  }
-  void Type(int id, const WCHAR* text) { SetDlgItemText(id, text); }
-  void Tick(int id, bool on) {
-    HWND box = ::GetDlgItem(m_hWnd, id);
-    if ((::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED) != on) ::SendMessageW(box, BM_CLICK, 0, 0);
-  }
-  CString Text(int id) { return GetDlgItem(id)->GetWindowText(); }
-  void Press(int id) { gui_test::ClickButton(m_hWnd, id); }
 };
 
 torvane::Pop3MailboxRecord StoredMailbox() {
-  torvane::Pop3MailboxRecord mailbox;
-  mailbox.Pop3Mailbox = "list@example.com";
-  mailbox.Pop3Server = "pop.example.com";
-  mailbox.Pop3Port = 995;
-  mailbox.SSL = 1;
-  mailbox.LoginAcc = "list";
-  mailbox.LoginPwd = "secret";
-  mailbox.Subscribe = "JOIN";
-  mailbox.Unsubscribe = "LEAVE";
-  mailbox.RemovePart = 0;
-  mailbox.RemoveAll = 1;
-  mailbox.AutoRetrieve = 0;
-  mailbox.LastRetrieved = "2026-12-01 10:00:00";
+  torvane::Pop3MailboxRecord mailbox = test::Pop3MailboxBuilder("list@example.com")
+                                           .Server("pop.example.com", 995)
+                                           .Ssl()
+                                           .Login("list", "secret")
+                                           .Keywords("JOIN", "LEAVE")
+                                           .Removes(false, true)
+                                           .NotPolled()
+                                           .LastRetrieved("2026-12-01 10:00:00");
   torvane::SavePop3Mailbox(mailbox);
   return mailbox;
 }
@@ -71,24 +59,24 @@ TEST_F(Pop3Editor, OkSavesANewMailboxAsTypedAndTheSslSwitchReplacesThePort) {
   CString preset_mailbox, preset_server, port_after_tick, port_after_untick;
   const INT_PTR result = editor.Run({
       [&] {
-        preset_mailbox = editor.Text(IDC_POP3_MAILBOX);
-        preset_server = editor.Text(IDC_POP3_SERVER);
-        editor.Type(IDC_POP3_SERVER, L" pop.example.org ");
-        editor.Type(IDC_POP3_PORT, L"1234");
-        editor.Tick(IDC_POP3_SSL, true);
-        port_after_tick = editor.Text(IDC_POP3_PORT);
-        editor.Tick(IDC_POP3_SSL, false);
-        port_after_untick = editor.Text(IDC_POP3_PORT);
-        editor.Tick(IDC_POP3_SSL, true);
-        editor.Type(IDC_POP3_LOGIN, L" bounces ");
-        editor.Type(IDC_POP3_PASSWORD, L" pass word ");
-        editor.Type(IDC_POP3_SUBSCRIBE, L"");
-        editor.Type(IDC_POP3_UNSUBSCRIBE, L"STOP");
-        editor.Tick(IDC_POP3_REMOVE_PART, false);
-        editor.Tick(IDC_POP3_REMOVE_ALL, true);
-        editor.Tick(IDC_POP3_AUTO_RETRIEVE, false);
+        preset_mailbox = Text(editor, IDC_POP3_MAILBOX);
+        preset_server = Text(editor, IDC_POP3_SERVER);
+        Type(editor, IDC_POP3_SERVER, L" pop.example.org ");
+        Type(editor, IDC_POP3_PORT, L"1234");
+        Tick(editor, IDC_POP3_SSL, true);
+        port_after_tick = Text(editor, IDC_POP3_PORT);
+        Tick(editor, IDC_POP3_SSL, false);
+        port_after_untick = Text(editor, IDC_POP3_PORT);
+        Tick(editor, IDC_POP3_SSL, true);
+        Type(editor, IDC_POP3_LOGIN, L" bounces ");
+        Type(editor, IDC_POP3_PASSWORD, L" pass word ");
+        Type(editor, IDC_POP3_SUBSCRIBE, L"");
+        Type(editor, IDC_POP3_UNSUBSCRIBE, L"STOP");
+        Tick(editor, IDC_POP3_REMOVE_PART, false);
+        Tick(editor, IDC_POP3_REMOVE_ALL, true);
+        Tick(editor, IDC_POP3_AUTO_RETRIEVE, false);
       },
-      [&] { editor.Press(IDOK); },
+      [&] { Press(editor, IDOK); },
   });
   ASSERT_EQ(result, IDOK);
   EXPECT_EQ(preset_mailbox, CString(L"bounces@example.org"));
@@ -96,19 +84,14 @@ TEST_F(Pop3Editor, OkSavesANewMailboxAsTypedAndTheSslSwitchReplacesThePort) {
   EXPECT_EQ(port_after_tick, CString(L"995"));
   EXPECT_EQ(port_after_untick, CString(L"110"));
   ASSERT_GT(editor.m_nPop3No, 0);
-  torvane::Pop3MailboxRecord expected;
+  torvane::Pop3MailboxRecord expected = test::Pop3MailboxBuilder("bounces@example.org")
+                                            .Server("pop.example.org", 995)
+                                            .Ssl()
+                                            .Login("bounces", " pass word ")  // blanks at a password's ends are kept
+                                            .Keywords("", "STOP")
+                                            .Removes(false, true)
+                                            .NotPolled();
   expected.Pop3No = editor.m_nPop3No;
-  expected.Pop3Mailbox = "bounces@example.org";
-  expected.Pop3Server = "pop.example.org";
-  expected.Pop3Port = 995;
-  expected.SSL = 1;
-  expected.LoginAcc = "bounces";
-  expected.LoginPwd = " pass word ";  // blanks at a password's ends are part of it
-  expected.Subscribe = "";
-  expected.Unsubscribe = "STOP";
-  expected.RemovePart = 0;
-  expected.RemoveAll = 1;
-  expected.AutoRetrieve = 0;
   torvane::Pop3MailboxRecord saved;
   ASSERT_TRUE(torvane::LoadPop3Mailbox(editor.m_nPop3No, &saved));
   EXPECT_EQ(saved, expected);
@@ -130,14 +113,14 @@ TEST_F(Pop3Editor, AStoredMailboxShowsItsValuesKeepsItsAddressAndLastRetrievalAn
     bool read_only = false, auto_ticked = true;
     const INT_PTR result = editor.Run({
         [&] {
-          shown_mailbox = editor.Text(IDC_POP3_MAILBOX);
-          shown_port = editor.Text(IDC_POP3_PORT);
-          shown_subscribe = editor.Text(IDC_POP3_SUBSCRIBE);
+          shown_mailbox = Text(editor, IDC_POP3_MAILBOX);
+          shown_port = Text(editor, IDC_POP3_PORT);
+          shown_subscribe = Text(editor, IDC_POP3_SUBSCRIBE);
           read_only = (editor.GetDlgItem(IDC_POP3_MAILBOX)->GetStyle() & ES_READONLY) != 0;
           auto_ticked = ::IsDlgButtonChecked(editor.m_hWnd, IDC_POP3_AUTO_RETRIEVE) == BST_CHECKED;
-          editor.Type(IDC_POP3_SERVER, L"pop2.example.com");
+          Type(editor, IDC_POP3_SERVER, L"pop2.example.com");
         },
-        [&] { editor.Press(button); },
+        [&] { Press(editor, button); },
     });
     EXPECT_EQ(result, button);
     EXPECT_EQ(shown_mailbox, CString(L"list@example.com"));
@@ -166,11 +149,11 @@ TEST_F(Pop3Editor, ANumberWithoutMailboxSavesANewMailbox) {
   editor.m_strPop3Mailbox = L"new@example.org";
   const INT_PTR result = editor.Run({
       [&] {
-        editor.Type(IDC_POP3_SERVER, L"pop.example.org");
-        editor.Type(IDC_POP3_LOGIN, L"new");
-        editor.Type(IDC_POP3_PASSWORD, L"secret");
+        Type(editor, IDC_POP3_SERVER, L"pop.example.org");
+        Type(editor, IDC_POP3_LOGIN, L"new");
+        Type(editor, IDC_POP3_PASSWORD, L"secret");
       },
-      [&] { editor.Press(IDOK); },
+      [&] { Press(editor, IDOK); },
   });
   ASSERT_EQ(result, IDOK);
   EXPECT_NE(editor.m_nPop3No, 4242);
@@ -207,20 +190,20 @@ TEST_F(Pop3Editor, MissingFieldsAndAnUnusablePortKeepTheEditorOpenWithoutContact
       bool open = false;
       const INT_PTR result = editor.Run({
           [&] {
-            editor.Type(IDC_POP3_MAILBOX, L"a@example.com");
-            editor.Type(IDC_POP3_SERVER, L"127.0.0.1");
-            editor.Type(IDC_POP3_LOGIN, L"a");
-            editor.Type(IDC_POP3_PASSWORD, L"b");
-            editor.Type(c.field, c.typed);
+            Type(editor, IDC_POP3_MAILBOX, L"a@example.com");
+            Type(editor, IDC_POP3_SERVER, L"127.0.0.1");
+            Type(editor, IDC_POP3_LOGIN, L"a");
+            Type(editor, IDC_POP3_PASSWORD, L"b");
+            Type(editor, c.field, c.typed);
             focus.Clear();
-            editor.Press(button);
+            Press(editor, button);
           },
           [&] {
             open = editor.IsWindowVisible() != FALSE;
             HWND field = editor.GetDlgItem(c.field)->m_hWnd;
             pointed = c.flashes ? editor.PromptField(c.field)->IsFlashing() != FALSE
                                 : focus.WasFocused(field) || ::GetFocus() == field;
-            editor.Press(IDCANCEL);
+            Press(editor, IDCANCEL);
           },
       });
       EXPECT_EQ(result, IDCANCEL) << c.what;
@@ -239,15 +222,15 @@ TEST_F(Pop3Editor, DetectShowsTheFailureOfTheServerTest) {
   CString caption_after;
   const INT_PTR result = editor.Run({
       [&] {
-        editor.Type(IDC_POP3_MAILBOX, L"a@example.com");
-        editor.Type(IDC_POP3_SERVER, L"127.0.0.1");
-        editor.Type(IDC_POP3_PORT, L"1");
-        editor.Type(IDC_POP3_LOGIN, L"a");
-        editor.Type(IDC_POP3_PASSWORD, L"b");
-        editor.Press(IDC_POP3_DETECT);
-        caption_after = editor.Text(IDC_POP3_DETECT);
+        Type(editor, IDC_POP3_MAILBOX, L"a@example.com");
+        Type(editor, IDC_POP3_SERVER, L"127.0.0.1");
+        Type(editor, IDC_POP3_PORT, L"1");
+        Type(editor, IDC_POP3_LOGIN, L"a");
+        Type(editor, IDC_POP3_PASSWORD, L"b");
+        Press(editor, IDC_POP3_DETECT);
+        caption_after = Text(editor, IDC_POP3_DETECT);
       },
-      [&] { editor.Press(IDCANCEL); },
+      [&] { Press(editor, IDCANCEL); },
   });
   EXPECT_EQ(result, IDCANCEL);
   ASSERT_EQ(answer.boxes().size(), 1u);
@@ -270,23 +253,23 @@ TEST_F(Pop3Editor, PressingDetectAgainGivesUpATestThatWaits) {
   bool ok_while_running = true, ok_after = false;
   const INT_PTR result = editor.Run({
       [&] {
-        editor.Type(IDC_POP3_MAILBOX, L"a@example.com");
-        editor.Type(IDC_POP3_SERVER, L"127.0.0.1");
-        editor.Type(IDC_POP3_PORT, CString::Formatted(L"%d", server.port()));
-        editor.Type(IDC_POP3_LOGIN, L"a");
-        editor.Type(IDC_POP3_PASSWORD, L"b");
+        Type(editor, IDC_POP3_MAILBOX, L"a@example.com");
+        Type(editor, IDC_POP3_SERVER, L"127.0.0.1");
+        Type(editor, IDC_POP3_PORT, CString::Formatted(L"%d", server.port()));
+        Type(editor, IDC_POP3_LOGIN, L"a");
+        Type(editor, IDC_POP3_PASSWORD, L"b");
         // The test's wait runs its own message loop: a script of its own plays the user there.
         LoopScript while_testing({[&] {
-                                    caption_while_running = editor.Text(IDC_POP3_DETECT);
+                                    caption_while_running = Text(editor, IDC_POP3_DETECT);
                                     ok_while_running = editor.GetDlgItem(IDOK)->IsWindowEnabled() != FALSE;
-                                    editor.Press(IDC_POP3_DETECT);
+                                    Press(editor, IDC_POP3_DETECT);
                                   }},
-                                 [&] { editor.Press(IDC_POP3_DETECT); });
-        editor.Press(IDC_POP3_DETECT);
-        caption_after = editor.Text(IDC_POP3_DETECT);
+                                 [&] { Press(editor, IDC_POP3_DETECT); });
+        Press(editor, IDC_POP3_DETECT);
+        caption_after = Text(editor, IDC_POP3_DETECT);
         ok_after = editor.GetDlgItem(IDOK)->IsWindowEnabled() != FALSE;
       },
-      [&] { editor.Press(IDCANCEL); },
+      [&] { Press(editor, IDCANCEL); },
   });
   EXPECT_EQ(result, IDCANCEL);
   EXPECT_EQ(caption_while_running, CString(L"Cancel"));

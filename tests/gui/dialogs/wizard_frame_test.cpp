@@ -2,6 +2,7 @@
 // wizard's section, the buttons each page's place sets, members shown again on coming back, Finish as the sheet's
 // command, the two shared fonts, and each page's start from its own language section.
 #include "tests/gui/dialogs/wizard_frame_test.h"
+#include "tests/gui/support/dialog_input.h"
 #include "tests/gui/support/gtest_winelib.h"
 #include "tests/gui/support/loop_script.h"
 #include "tests/gui/support/test_files.h"
@@ -20,8 +21,6 @@
 #include <vector>
 
 namespace {
-
-constexpr INT_PTR kStuck = 77;
 
 class FirstPage : public CWizardPage {
  public:
@@ -51,9 +50,9 @@ class MiddlePage : public CWizardPage {
   }
 };
 
-class FrameWizard : public CWizardSheet {
+class FrameWizard : public Scripted<CWizardSheet> {
  public:
-  FrameWizard() : CWizardSheet(L"Frame Test", "FrameWizard") {
+  FrameWizard() : Scripted(L"Frame Test", "FrameWizard") {
     AddPage(&first);
     AddPage(&middle);
     AddPage(&last);
@@ -65,12 +64,7 @@ class FrameWizard : public CWizardSheet {
   int finish_calls = 0;
   bool finish_passes = false;
 
-  INT_PTR Run(std::vector<LoopScript::Step> steps) {
-    LoopScript script(std::move(steps), [this] { EndDialog(kStuck); });
-    return DoModal();
-  }
   HWND Button(int id) const { return ::GetDlgItem(m_hWnd, id); }
-  void Click(int id) { SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(Button(id))); }
 
  protected:
   // A check that fails sends the user back to the first page.
@@ -191,7 +185,7 @@ TEST_F(WizardFrame, TheButtonsTakeTheirNeighboursPlacesWithTheSectionsCaptions) 
         [&] {
           // The system shows Finish on the last page; it keeps the caption it was given.
           finish_on_last = TextOf(wizard.Button(ID_WIZFINISH));
-          wizard.Click(IDCANCEL);
+          gui_test::Press(wizard, IDCANCEL);
         },
     });
     EXPECT_EQ(result, IDCANCEL) << c.language;
@@ -347,7 +341,7 @@ TEST_F(WizardFrame, ThePagesShareOneBodyFontAndOneTitleFontForTheWholeRun) {
         [&] { wizard.PressButton(PSBTN_NEXT); },
         [&] {
           seen = LookAtFonts(wizard);
-          wizard.Click(IDCANCEL);
+          gui_test::Press(wizard, IDCANCEL);
         },
     });
     EXPECT_EQ(result, IDCANCEL);
@@ -396,7 +390,7 @@ TEST_F(WizardFrame, EachPageStartsFromItsOwnSection) {
         note_label = TextOf(::GetDlgItem(wizard.middle.m_hWnd, IDC_FRAME_NOTE_LABEL));
         middle_lines = wizard.middle.m_ctrlHeaderBar.LinesText();
         last_lines = wizard.last.m_ctrlHeaderBar.LinesText();
-        wizard.Click(IDCANCEL);
+        gui_test::Press(wizard, IDCANCEL);
       },
   });
   EXPECT_EQ(result, IDCANCEL);

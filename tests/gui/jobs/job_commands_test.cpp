@@ -5,6 +5,7 @@
 #include "tests/gui/compose_html/compose_fixture.h"
 #include "tests/gui/support/loop_script.h"
 #include "tests/gui/support/message_box_answer.h"
+#include "tests/support/account_builder.h"
 #include "torvane/core/store/account_file.h"
 #include "torvane/core/store/recipients_list_file.h"
 
@@ -51,7 +52,7 @@ TEST_F(JobCommands, CloneShowsTheCopyAsTheSelectedRow) {
   const int rows = RowCount();
 
   RunCommand(dialog, ID_JOB_CLONE, L"Job Clone", {[](HWND clone) {
-               EXPECT_EQ(SelectedEntry(clone, IDC_JOB_CLONE_SOURCE), L"Spring News") << "the selected job proposed";
+               EXPECT_EQ(Chosen(clone, IDC_JOB_CLONE_SOURCE), L"Spring News") << "the selected job proposed";
                Type(clone, IDC_JOB_NEW_NAME, L"Summer News");
                Click(clone, IDOK);
              }});
@@ -131,12 +132,10 @@ class JobResendRun : public JobCommands, public testing::WithParamInterface<Rese
     list.FieldEmail = "Email";
     list.FieldName = "Name";
     ASSERT_NE(torvane::SaveRecipientsList(list), 0);
-    account.AccountName = "Local relay";
-    account.Method = torvane::kSendThroughRelay;
-    account.EmailAddress = account.SmtpMailbox = "sam@sender.test";
-    account.SmtpServer = "127.0.0.1";
-    account.SmtpPort = first_run->port();
-    account.RetryTimes = 0;
+    account = test::AccountBuilder("Local relay")
+                  .Address("sam@sender.test")
+                  .Relay("127.0.0.1", first_run->port(), "sam@sender.test")
+                  .Retries(0);
     ASSERT_EQ(torvane::SaveAccount(account), 1);
     torvane::JobRecord job;
     job.JobName = "Spring News";
@@ -191,7 +190,7 @@ TEST_P(JobResendRun, TheResendReachesTheAddressesOfTheChoiceOnly) {
   ASSERT_EQ(torvane::SaveAccount(account), 1);
   dialog.RefreshJobRow(job_no, CTorvaneDlg::kFillRow, TRUE);
   RunCommand(dialog, ID_JOB_RESEND, L"Job Resend", {[&](HWND resend) {
-               ASSERT_TRUE(ChooseEntry(resend, IDC_JOB_RESEND_ACTION, c.choice));
+               ASSERT_TRUE(Choose(resend, IDC_JOB_RESEND_ACTION, c.choice));
                Click(resend, IDOK);
              }});
   ASSERT_TRUE(RunEnds());

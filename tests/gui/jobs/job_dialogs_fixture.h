@@ -1,8 +1,9 @@
 // A data folder with an account and a list, for the job clone and resend dialogs and the main window's commands that
-// open them; and the user's actions on a dialog's controls.
+// open them.
 #pragma once
 
 #include "tests/gui/main/main_window_fixture.h"
+#include "tests/gui/support/dialog_input.h"
 
 #include "platform/ui/cstring.h"
 #include "torvane/core/store/job_file.h"
@@ -42,44 +43,11 @@ class JobDialogs : public gui_test::MainWindow {
   }
 };
 
-inline void Click(HWND dialog, int id) { ::SendMessageW(::GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
-inline void Type(HWND dialog, int id, const WCHAR* text) { ::SetDlgItemTextW(dialog, id, text); }
-
-// Picks the entry of that text in a drop-down list as the user does: the selection moves, then the dialog hears.
-inline bool ChooseEntry(HWND dialog, int id, const WCHAR* text) {
-  HWND combo = ::GetDlgItem(dialog, id);
-  const LRESULT index = ::SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
-  if (index == CB_ERR) return false;
-  ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-  ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
-  return true;
-}
-
-inline std::vector<CString> Entries(HWND dialog, int id) {
-  HWND combo = ::GetDlgItem(dialog, id);
-  std::vector<CString> entries;
-  const int count = static_cast<int>(::SendMessageW(combo, CB_GETCOUNT, 0, 0));
-  for (int i = 0; i < count; ++i) {
-    WCHAR text[256] = {};
-    ::SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-    entries.emplace_back(text);
-  }
-  return entries;
-}
-
-inline CString SelectedEntry(HWND dialog, int id) {
-  HWND combo = ::GetDlgItem(dialog, id);
-  const LRESULT index = ::SendMessageW(combo, CB_GETCURSEL, 0, 0);
-  if (index < 0) return CString();
-  WCHAR text[256] = {};
-  ::SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
-  return CString(text);
-}
-
-inline CString ItemText(HWND dialog, int id) {
-  WCHAR text[256] = {};
-  ::GetDlgItemTextW(dialog, id, text, 256);
-  return CString(text);
-}
+using gui_test::Chosen;
+using gui_test::Choose;
+using gui_test::Click;
+using gui_test::Entries;
+using gui_test::Text;
+using gui_test::Type;
 
 }  // namespace job_test

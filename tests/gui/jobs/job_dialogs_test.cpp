@@ -37,7 +37,7 @@ TEST_F(JobDialogs, CloneProposesTheGivenJobOrTheFirstByName) {
     clone.m_nJobNo = c.job_no;
     ASSERT_TRUE(clone.Create(IDD_JOB_CLONE));
     EXPECT_EQ(Entries(clone.m_hWnd, IDC_JOB_CLONE_SOURCE), (std::vector<CString>{L"alpha", L"Beta", L"Gamma"}));
-    EXPECT_EQ(SelectedEntry(clone.m_hWnd, IDC_JOB_CLONE_SOURCE), c.proposed) << c.job_no;
+    EXPECT_EQ(Chosen(clone.m_hWnd, IDC_JOB_CLONE_SOURCE), c.proposed) << c.job_no;
     EXPECT_TRUE(clone.m_editName.IsPromptShowing()) << "the empty field shows its prompt";
     clone.DestroyWindow();
   }
@@ -92,7 +92,7 @@ TEST_F(JobDialogs, CloneCopiesTheChosenJobUnderTheNewName) {
   clone.m_nJobNo = proposed;
   MessageBoxAnswer answer(IDOK);
   ASSERT_EQ(RunModal(clone, {[&] {
-                       ASSERT_TRUE(ChooseEntry(clone.m_hWnd, IDC_JOB_CLONE_SOURCE, L"Spring News"));
+                       ASSERT_TRUE(Choose(clone.m_hWnd, IDC_JOB_CLONE_SOURCE, L"Spring News"));
                        Type(clone.m_hWnd, IDC_JOB_NEW_NAME, L"  Summer News ");
                        Click(clone.m_hWnd, IDOK);
                      }}),
@@ -161,12 +161,12 @@ TEST_F(JobDialogs, ResendOffersTheChoicesOfTheJobsStatus) {
     resend.m_nJobNo = job_no;
     ASSERT_TRUE(resend.Create(IDD_JOB_RESEND));
     EXPECT_EQ(Entries(resend.m_hWnd, IDC_JOB_RESEND_ACTION), c.entries) << c.status;
-    EXPECT_EQ(SelectedEntry(resend.m_hWnd, IDC_JOB_RESEND_ACTION), L"") << c.status;
-    EXPECT_EQ(ItemText(resend.m_hWnd, IDC_JOB_RESEND_STATUS), c.status_line) << c.status;
-    EXPECT_EQ(ItemText(resend.m_hWnd, IDC_JOB_NEW_NAME), c.status == -2 ? L"" : L"Spring News") << c.status;
+    EXPECT_EQ(Chosen(resend.m_hWnd, IDC_JOB_RESEND_ACTION), L"") << c.status;
+    EXPECT_EQ(Text(resend.m_hWnd, IDC_JOB_RESEND_STATUS), c.status_line) << c.status;
+    EXPECT_EQ(Text(resend.m_hWnd, IDC_JOB_NEW_NAME), c.status == -2 ? L"" : L"Spring News") << c.status;
     EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(resend.m_hWnd, IDOK))) << c.status;
     if (!c.entries.empty()) {
-      ASSERT_TRUE(ChooseEntry(resend.m_hWnd, IDC_JOB_RESEND_ACTION, c.entries.back()));
+      ASSERT_TRUE(Choose(resend.m_hWnd, IDC_JOB_RESEND_ACTION, c.entries.back()));
       EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(resend.m_hWnd, IDOK))) << c.status;
     }
     resend.DestroyWindow();
@@ -197,7 +197,7 @@ TEST_F(JobDialogs, EachResendChoiceSetsTheJobUpForItsRun) {
     resend.m_nJobNo = job_no;
     const CString entry(c.entry);
     ASSERT_EQ(RunModal(resend, {[&] {
-                         ASSERT_TRUE(ChooseEntry(resend.m_hWnd, IDC_JOB_RESEND_ACTION, c.entry));
+                         ASSERT_TRUE(Choose(resend.m_hWnd, IDC_JOB_RESEND_ACTION, c.entry));
                          Type(resend.m_hWnd, IDC_JOB_NEW_NAME, c.name);
                          Click(resend.m_hWnd, IDOK);
                        }}),
@@ -221,7 +221,7 @@ TEST_F(JobDialogs, ResendWithoutANameOrAChoiceChangesNothing) {
   const int result = RunModal(resend, {[&] {
                                          // OK reached without a choice (the Enter key) does nothing.
                                          resend.SendMessage(WM_COMMAND, IDOK, 0);
-                                         ASSERT_TRUE(ChooseEntry(resend.m_hWnd, IDC_JOB_RESEND_ACTION,
+                                         ASSERT_TRUE(Choose(resend.m_hWnd, IDC_JOB_RESEND_ACTION,
                                                                  L"Only Resend to Failed Addresses"));
                                          Type(resend.m_hWnd, IDC_JOB_NEW_NAME, L"  ");
                                          Click(resend.m_hWnd, IDOK);
@@ -244,7 +244,7 @@ TEST_F(JobDialogs, AJobThatStartedMeanwhileIsNotSetUpAgain) {
                                          torvane::JobRecord job = Job(job_no);
                                          job.Status = torvane::kJobSending;
                                          torvane::SaveJob(job);
-                                         ASSERT_TRUE(ChooseEntry(resend.m_hWnd, IDC_JOB_RESEND_ACTION,
+                                         ASSERT_TRUE(Choose(resend.m_hWnd, IDC_JOB_RESEND_ACTION,
                                                                  L"Reset and Resend to All Addresses"));
                                          Click(resend.m_hWnd, IDOK);
                                        }});
@@ -272,7 +272,7 @@ TEST_F(JobDialogs, TheDialogsLookAsDesigned) {
     CDlgResend resend;
     resend.m_nJobNo = job_no;
     ASSERT_TRUE(resend.Create(IDD_JOB_RESEND));
-    ASSERT_TRUE(ChooseEntry(resend.m_hWnd, IDC_JOB_RESEND_ACTION, L"Only Resend to Failed Addresses"));
+    ASSERT_TRUE(Choose(resend.m_hWnd, IDC_JOB_RESEND_ACTION, L"Only Resend to Failed Addresses"));
     resend.ShowWindow(SW_SHOWNOACTIVATE);
     gui_test::PumpUntil([] { return false; }, 100);
     EXPECT_TRUE(gui_test::MatchesGoldenImage(gui_test::PaintWindow(resend.m_hWnd), "job_resend",
@@ -300,7 +300,7 @@ TEST_F(JobDialogs, DISABLED_Showcase) {
   show(clone, [&] { Type(clone.m_hWnd, IDC_JOB_NEW_NAME, L"Summer News"); });
   CDlgResend resend;
   resend.m_nJobNo = job_no;
-  show(resend, [&] { ChooseEntry(resend.m_hWnd, IDC_JOB_RESEND_ACTION, L"Only Resend to Failed Addresses"); });
+  show(resend, [&] { Choose(resend.m_hWnd, IDC_JOB_RESEND_ACTION, L"Only Resend to Failed Addresses"); });
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // files, the strings its choices make, the string it starts from taken apart, and Test Connection on real sources.
 #include "tests/gui/list_dialogs/list_test_support.h"
 
+#include "tests/gui/support/dialog_input.h"
 #include "tests/gui/support/loop_script.h"
 #include "platform/ado/data_link.h"
 #include "torvane/core/recipients/ado_handles.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr INT_PTR kStuck = 99;
 constexpr const WCHAR* kDriverName = L"Torvane SQLite3";
 constexpr const WCHAR* kDataSource = L"Torvane People";
 
@@ -44,8 +44,7 @@ class ConnectionString : public list_test::DataFolderTest {
  protected:
   INT_PTR Run(const CString& existing, std::vector<LoopScript::Step> steps) {
     dialog.m_strConnection = existing;
-    LoopScript script(std::move(steps), [this] { dialog.EndDialog(kStuck); });
-    return dialog.DoModal();
+    return RunScripted(dialog, std::move(steps));
   }
   HWND d() const { return dialog.m_hWnd; }
   // The button's own notification: a button click message is taken or not by the button's state of the moment.
@@ -55,7 +54,7 @@ class ConnectionString : public list_test::DataFolderTest {
   }
   // What a user typing into a field and moving on does.
   void TypeAndLeave(int id, const WCHAR* text) {
-    list_test::Type(d(), id, text);
+    gui_test::Type(d(), id, text);
     dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), reinterpret_cast<LPARAM>(::GetDlgItem(d(), id)));
   }
 
@@ -74,28 +73,28 @@ TEST_F(ConnectionString, EachOriginBuildsAStringThatTestConnectionOpens) {
   std::vector<Seen> seen;
   auto note = [&] {
     Test();
-    seen.push_back({list_test::Text(d(), IDC_CONN_STRING), list_test::Text(d(), IDC_CONN_RESULT)});
+    seen.push_back({gui_test::Text(d(), IDC_CONN_STRING), gui_test::Text(d(), IDC_CONN_RESULT)});
   };
   const INT_PTR result = Run(L"", {
       [&] {
-        sources = list_test::Entries(d(), IDC_CONN_DSN);
-        drivers = list_test::Entries(d(), IDC_CONN_DRIVER);
-        list_test::Choose(d(), IDC_CONN_DSN, kDataSource);
+        sources = gui_test::Entries(d(), IDC_CONN_DSN);
+        drivers = gui_test::Entries(d(), IDC_CONN_DRIVER);
+        gui_test::Choose(d(), IDC_CONN_DSN, kDataSource);
         note();
-        list_test::Click(d(), IDC_CONN_USE_DRIVER);
-        list_test::Choose(d(), IDC_CONN_DRIVER, kDriverName);
+        gui_test::Click(d(), IDC_CONN_USE_DRIVER);
+        gui_test::Choose(d(), IDC_CONN_DRIVER, kDriverName);
         TypeAndLeave(IDC_CONN_DATABASE, database);
         note();
-        list_test::Click(d(), IDC_CONN_USE_FILE);
+        gui_test::Click(d(), IDC_CONN_USE_FILE);
         TypeAndLeave(IDC_CONN_FILE, workbook);
         note();
         TypeAndLeave(IDC_CONN_FILE, access);
         note();
         // A string typed by hand is tested as it stands.
-        list_test::Type(d(), IDC_CONN_STRING, L"Driver={No Such Driver};Database=x");
+        gui_test::Type(d(), IDC_CONN_STRING, L"Driver={No Such Driver};Database=x");
         note();
       },
-      [&] { list_test::Click(d(), IDOK); },
+      [&] { gui_test::Click(d(), IDOK); },
   });
   ASSERT_EQ(result, IDOK);
   EXPECT_EQ(sources, std::vector<CString>{kDataSource});
@@ -140,9 +139,9 @@ TEST_P(CorePrompt, RunsTheProgramsDialog) {
                         const HWND d = ::GetActiveWindow();
                         found = ::GetDlgItem(d, IDC_CONN_STRING) != nullptr;
                         if (!found) return;
-                        shown = list_test::Text(d, IDC_CONN_STRING);
-                        if (c.typed) list_test::Type(d, IDC_CONN_STRING, c.typed);
-                        list_test::Click(d, c.button);
+                        shown = gui_test::Text(d, IDC_CONN_STRING);
+                        if (c.typed) gui_test::Type(d, IDC_CONN_STRING, c.typed);
+                        gui_test::Click(d, c.button);
                       }},
                       [] {
                         if (HWND d = ::GetActiveWindow()) ::EndDialog(d, IDCANCEL);
@@ -191,9 +190,9 @@ TEST_F(ConnectionString, TheStringItStartsFromIsTakenApartIntoItsChoices) {
                         HWND w = fresh.m_hWnd;
                         checked = ::SendMessageW(::GetDlgItem(w, c.origin_button), BM_GETCHECK, 0, 0) == BST_CHECKED;
                         field_enabled = ::IsWindowEnabled(::GetDlgItem(w, c.field));
-                        value = c.field == IDC_CONN_DSN ? list_test::Chosen(w, c.field) : list_test::Text(w, c.field);
-                        connection = list_test::Text(w, IDC_CONN_STRING);
-                        list_test::Click(w, IDCANCEL);
+                        value = c.field == IDC_CONN_DSN ? gui_test::Chosen(w, c.field) : gui_test::Text(w, c.field);
+                        connection = gui_test::Text(w, IDC_CONN_STRING);
+                        gui_test::Click(w, IDCANCEL);
                       }},
                       [&] { fresh.EndDialog(kStuck); });
     EXPECT_EQ(fresh.DoModal(), IDCANCEL);
@@ -208,12 +207,12 @@ TEST_F(ConnectionString, OkNeedsAStringAndGivesItTrimmed) {
   bool focused = false;
   const INT_PTR result = Run(L"", {
       [&] {
-        list_test::Type(d(), IDC_CONN_STRING, L"   ");
-        list_test::Click(d(), IDOK);
+        gui_test::Type(d(), IDC_CONN_STRING, L"   ");
+        gui_test::Click(d(), IDOK);
         focused = list_test::HasFocus(d(), IDC_CONN_STRING);
-        list_test::Type(d(), IDC_CONN_STRING, L"  DSN=Torvane People;  ");
+        gui_test::Type(d(), IDC_CONN_STRING, L"  DSN=Torvane People;  ");
       },
-      [&] { list_test::Click(d(), IDOK); },
+      [&] { gui_test::Click(d(), IDOK); },
   });
   ASSERT_EQ(result, IDOK);
   EXPECT_TRUE(focused);
@@ -232,16 +231,16 @@ TEST_F(ConnectionString, EscapeGivesUpATestThatWaitsAndDoesNotCallItASuccess) {
         // The test's wait runs its own message loop: a script of its own plays the user there.
         LoopScript while_testing({[&] {
                                     waited = true;
-                                    result_while_testing = list_test::Text(d(), IDC_CONN_RESULT);
+                                    result_while_testing = gui_test::Text(d(), IDC_CONN_RESULT);
                                     ok_while_testing = ::IsWindowEnabled(::GetDlgItem(d(), IDOK)) != FALSE;
-                                    list_test::Click(d(), IDCANCEL);
+                                    gui_test::Click(d(), IDCANCEL);
                                   }},
-                                 [&] { list_test::Click(d(), IDCANCEL); });
+                                 [&] { gui_test::Click(d(), IDCANCEL); });
         Test();
-        result_after = list_test::Text(d(), IDC_CONN_RESULT);
+        result_after = gui_test::Text(d(), IDC_CONN_RESULT);
         open_after = ::IsWindowVisible(d()) != FALSE;
       },
-      [&] { list_test::Click(d(), IDCANCEL); },
+      [&] { gui_test::Click(d(), IDCANCEL); },
   });
   // A writer lets the abandoned open end, so that its thread finishes.
   const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);

@@ -1,6 +1,7 @@
 // The data preview of every source kind: the columns, the rows up to DataPreviewMax, the text columns offered as
 // fields and the fields selected, and nothing at all for a source that cannot be opened.
 #include "tests/gui/list_dialogs/list_test_support.h"
+#include "tests/gui/support/dialog_input.h"
 
 #include "torvane/core/store/ini_access.h"
 #include "torvane/dialogs/lists/data_preview.h"
@@ -50,10 +51,10 @@ class DataPreview : public list_test::DataFolderTest {
       for (int c = 0; c < columns; ++c) cells.push_back(rows.GetItemText(r, c));
       shown.rows.push_back(cells);
     }
-    shown.address_choices = list_test::Entries(host.m_hWnd, 1078);
-    shown.name_choices = list_test::Entries(host.m_hWnd, 1079);
-    shown.address = list_test::Chosen(host.m_hWnd, 1078);
-    shown.name = list_test::Chosen(host.m_hWnd, 1079);
+    shown.address_choices = gui_test::Entries(host.m_hWnd, 1078);
+    shown.name_choices = gui_test::Entries(host.m_hWnd, 1079);
+    shown.address = gui_test::Chosen(host.m_hWnd, 1078);
+    shown.name = gui_test::Chosen(host.m_hWnd, 1079);
     return shown;
   }
 

@@ -2,6 +2,7 @@
 // that keep them open on the failing field, and the source settings that change the preview.
 #include "tests/gui/list_dialogs/list_test_support.h"
 
+#include "tests/gui/support/dialog_input.h"
 #include "tests/gui/support/loop_script.h"
 #include "tests/gui/support/message_box_answer.h"
 #include "torvane/dialogs/lists/database_list_editor.h"
@@ -14,15 +15,11 @@
 
 namespace {
 
-constexpr INT_PTR kStuck = 99;
-
 // Runs a dialog modally with the user's steps; a dialog still open after them ends with kStuck. A step waits for the
 // source the editor reads once it is shown.
 template <class Dialog>
 INT_PTR RunWith(Dialog& dialog, std::vector<LoopScript::Step> steps) {
-  LoopScript script(std::move(steps), [&dialog] { dialog.EndDialog(kStuck); });
-  script.HoldWhile([&dialog] { return dialog.IsReadingSource(); });
-  return dialog.DoModal();
+  return RunScripted(dialog, std::move(steps), [&dialog] { return dialog.IsReadingSource(); });
 }
 
 void PressOk(CWnd& dialog) { dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); }
@@ -113,22 +110,22 @@ TEST_F(ListEditors, TextEditorShowsTheListAndSavesWhatWasChanged) {
   const INT_PTR result = RunWith(editor, {
       [&] {
         HWND d = editor.m_hWnd;
-        EXPECT_EQ(list_test::Text(d, IDC_LIST_NAME), L"Customers");
-        EXPECT_EQ(list_test::Chosen(d, IDC_LIST_KIND), L"Text File");
+        EXPECT_EQ(gui_test::Text(d, IDC_LIST_NAME), L"Customers");
+        EXPECT_EQ(gui_test::Chosen(d, IDC_LIST_KIND), L"Text File");
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(d, IDC_LIST_KIND)));
-        EXPECT_EQ(list_test::Chosen(d, IDC_LIST_DELIMITER), L"Semicolon (;)");
-        EXPECT_EQ(list_test::Chosen(d, IDC_LIST_ADDRESS_FIELD), L"Email");
-        EXPECT_EQ(list_test::Chosen(d, IDC_LIST_NAME_FIELD), L"Name");
+        EXPECT_EQ(gui_test::Chosen(d, IDC_LIST_DELIMITER), L"Semicolon (;)");
+        EXPECT_EQ(gui_test::Chosen(d, IDC_LIST_ADDRESS_FIELD), L"Email");
+        EXPECT_EQ(gui_test::Chosen(d, IDC_LIST_NAME_FIELD), L"Name");
         EXPECT_EQ(editor.PreviewList().GetItemCount(), 2);
         first_headings = Headings(editor.PreviewList());
         // Another file, comma-separated: the preview and the field choices follow the settings.
-        list_test::Type(d, IDC_LIST_TARGET_FILE, CString::FromUtf8(other));
-        list_test::Choose(d, IDC_LIST_DELIMITER, L"Comma (,)");
+        gui_test::Type(d, IDC_LIST_TARGET_FILE, CString::FromUtf8(other));
+        gui_test::Choose(d, IDC_LIST_DELIMITER, L"Comma (,)");
         changed_headings = Headings(editor.PreviewList());
-        list_test::Choose(d, IDC_LIST_ADDRESS_FIELD, L"Mail");
-        list_test::Choose(d, IDC_LIST_NAME_FIELD, L"Who");
-        list_test::Type(d, IDC_LIST_NAME, L"  customers  ");
-        list_test::Type(d, IDC_LIST_DESCRIPTION, L"moved");
+        gui_test::Choose(d, IDC_LIST_ADDRESS_FIELD, L"Mail");
+        gui_test::Choose(d, IDC_LIST_NAME_FIELD, L"Who");
+        gui_test::Type(d, IDC_LIST_NAME, L"  customers  ");
+        gui_test::Type(d, IDC_LIST_DESCRIPTION, L"moved");
       },
       [&] { PressOk(editor); },
   });
@@ -153,7 +150,7 @@ TEST_F(ListEditors, TogglingTheHeaderRowChangesTheHeadingsAndIsSaved) {
   int rows = 0;
   const INT_PTR result = RunWith(editor, {
       [&] {
-        list_test::Tick(editor.m_hWnd, IDC_LIST_HAS_HEADER, false);
+        gui_test::Tick(editor.m_hWnd, IDC_LIST_HAS_HEADER, false);
         headings = Headings(editor.PreviewList());
         rows = editor.PreviewList().GetItemCount();
       },
@@ -173,16 +170,16 @@ TEST_F(ListEditors, CancelLeavesTheListFileAsItWas) {
   CDlgRecipientsListTextFile text_editor;
   text_editor.m_nListNo = text_list;
   EXPECT_EQ(RunWith(text_editor, {[&] {
-                                    list_test::Type(text_editor.m_hWnd, IDC_LIST_NAME, L"Renamed");
-                                    list_test::Tick(text_editor.m_hWnd, IDC_LIST_HAS_HEADER, false);
+                                    gui_test::Type(text_editor.m_hWnd, IDC_LIST_NAME, L"Renamed");
+                                    gui_test::Tick(text_editor.m_hWnd, IDC_LIST_HAS_HEADER, false);
                                   },
                                   [&] { PressCancel(text_editor); }}),
             IDCANCEL);
   CDlgRecipientsListDatabase database_editor;
   database_editor.m_nListNo = database_list;
   EXPECT_EQ(RunWith(database_editor, {[&] {
-                                        list_test::Type(database_editor.m_hWnd, IDC_LIST_NAME, L"Renamed");
-                                        list_test::Tick(database_editor.m_hWnd, IDC_LIST_USE_SQL, true);
+                                        gui_test::Type(database_editor.m_hWnd, IDC_LIST_NAME, L"Renamed");
+                                        gui_test::Tick(database_editor.m_hWnd, IDC_LIST_USE_SQL, true);
                                       },
                                       [&] { PressCancel(database_editor); }}),
             IDCANCEL);
@@ -192,15 +189,15 @@ TEST_F(ListEditors, CancelLeavesTheListFileAsItWas) {
 
 TEST_F(ListEditors, TextEditorRefusesMissingOrClashingValuesOnTheirField) {
   const Refusal refusals[] = {
-      {"empty name", [](HWND d) { list_test::Type(d, IDC_LIST_NAME, L"   "); }, IDC_LIST_NAME, true, nullptr},
-      {"name of another list", [](HWND d) { list_test::Type(d, IDC_LIST_NAME, L"PEOPLE"); }, IDC_LIST_NAME, true,
+      {"empty name", [](HWND d) { gui_test::Type(d, IDC_LIST_NAME, L"   "); }, IDC_LIST_NAME, true, nullptr},
+      {"name of another list", [](HWND d) { gui_test::Type(d, IDC_LIST_NAME, L"PEOPLE"); }, IDC_LIST_NAME, true,
        L"This recipients list name is alreay existed!"},
-      {"empty file", [](HWND d) { list_test::Type(d, IDC_LIST_TARGET_FILE, L"  "); }, IDC_LIST_TARGET_FILE, true,
+      {"empty file", [](HWND d) { gui_test::Type(d, IDC_LIST_TARGET_FILE, L"  "); }, IDC_LIST_TARGET_FILE, true,
        nullptr},
       {"no address field",
        [](HWND d) {
-         list_test::Type(d, IDC_LIST_TARGET_FILE, L"/no/such/file.csv");
-         list_test::Click(d, IDC_LIST_DATA_PREVIEW);
+         gui_test::Type(d, IDC_LIST_TARGET_FILE, L"/no/such/file.csv");
+         gui_test::Click(d, IDC_LIST_DATA_PREVIEW);
        },
        IDC_LIST_ADDRESS_FIELD, false, nullptr},
   };
@@ -216,12 +213,12 @@ TEST_F(ListEditors, DatabaseEditorSavesTheStatementMadeFromTheTableOrTheOneTyped
     std::string sql;
   };
   const Case cases[] = {
-      {"table chosen", [](HWND d) { list_test::Choose(d, IDC_LIST_TABLE, L"people"); }, 0, "people",
+      {"table chosen", [](HWND d) { gui_test::Choose(d, IDC_LIST_TABLE, L"people"); }, 0, "people",
        "Select * from [people]"},
       {"statement typed",
        [](HWND d) {
-         list_test::Tick(d, IDC_LIST_USE_SQL, true);
-         list_test::Type(d, IDC_LIST_STATEMENT, L"  select email, name from people where age > 30 ");
+         gui_test::Tick(d, IDC_LIST_USE_SQL, true);
+         gui_test::Type(d, IDC_LIST_STATEMENT, L"  select email, name from people where age > 30 ");
        },
        1, "", "select email, name from people where age > 30"},
   };
@@ -233,11 +230,11 @@ TEST_F(ListEditors, DatabaseEditorSavesTheStatementMadeFromTheTableOrTheOneTyped
     bool statement_enabled = false, table_enabled = false;
     const INT_PTR result = RunWith(editor, {
         [&] {
-          tables = list_test::Entries(editor.m_hWnd, IDC_LIST_TABLE);
+          tables = gui_test::Entries(editor.m_hWnd, IDC_LIST_TABLE);
           c.change(editor.m_hWnd);
           statement_enabled = ::IsWindowEnabled(::GetDlgItem(editor.m_hWnd, IDC_LIST_STATEMENT));
           table_enabled = ::IsWindowEnabled(::GetDlgItem(editor.m_hWnd, IDC_LIST_TABLE));
-          list_test::Choose(editor.m_hWnd, IDC_LIST_ADDRESS_FIELD, L"email");
+          gui_test::Choose(editor.m_hWnd, IDC_LIST_ADDRESS_FIELD, L"email");
         },
         [&] { PressOk(editor); },
     });
@@ -277,10 +274,10 @@ TEST_F(ListEditors, ConfigTakesTheNewConnectionAndItsDataSourceAsTheTargetFile) 
         HWND d = editor.m_hWnd;
         read_only = (::GetWindowLongW(::GetDlgItem(d, IDC_LIST_CONNECTION), GWL_STYLE) & ES_READONLY) != 0;
         open_button_shown = ::IsWindowVisible(::GetDlgItem(d, IDC_LIST_OPEN_TARGET));
-        list_test::Click(d, IDC_LIST_CONFIG);
-        tables = list_test::Entries(d, IDC_LIST_TABLE);
-        list_test::Choose(d, IDC_LIST_TABLE, L"People$");
-        list_test::Choose(d, IDC_LIST_ADDRESS_FIELD, L"Email");
+        gui_test::Click(d, IDC_LIST_CONFIG);
+        tables = gui_test::Entries(d, IDC_LIST_TABLE);
+        gui_test::Choose(d, IDC_LIST_TABLE, L"People$");
+        gui_test::Choose(d, IDC_LIST_ADDRESS_FIELD, L"Email");
       },
       [&] { PressOk(editor); },
   });
@@ -298,15 +295,15 @@ TEST_F(ListEditors, ConfigTakesTheNewConnectionAndItsDataSourceAsTheTargetFile) 
 
 TEST_F(ListEditors, DatabaseEditorRefusesMissingValuesOnTheirField) {
   const Refusal refusals[] = {
-      {"empty name", [](HWND d) { list_test::Type(d, IDC_LIST_NAME, L""); }, IDC_LIST_NAME, true, nullptr},
-      {"name of another list", [](HWND d) { list_test::Type(d, IDC_LIST_NAME, L" customers"); }, IDC_LIST_NAME, true,
+      {"empty name", [](HWND d) { gui_test::Type(d, IDC_LIST_NAME, L""); }, IDC_LIST_NAME, true, nullptr},
+      {"name of another list", [](HWND d) { gui_test::Type(d, IDC_LIST_NAME, L" customers"); }, IDC_LIST_NAME, true,
        L"This recipients list name is alreay existed!"},
-      {"empty connection", [](HWND d) { list_test::Type(d, IDC_LIST_CONNECTION, L" "); }, IDC_LIST_CONNECTION, true,
+      {"empty connection", [](HWND d) { gui_test::Type(d, IDC_LIST_CONNECTION, L" "); }, IDC_LIST_CONNECTION, true,
        nullptr},
       {"statement flag without a statement",
        [](HWND d) {
-         list_test::Tick(d, IDC_LIST_USE_SQL, true);
-         list_test::Type(d, IDC_LIST_STATEMENT, L"  ");
+         gui_test::Tick(d, IDC_LIST_USE_SQL, true);
+         gui_test::Type(d, IDC_LIST_STATEMENT, L"  ");
        },
        IDC_LIST_STATEMENT, true, nullptr},
   };

@@ -4,6 +4,7 @@
 
 #include "tests/gui/dialogs/account_test_support.h"
 
+#include "tests/gui/support/dialog_input.h"
 #include "tests/gui/support/loop_script.h"
 #include "torvane/dialogs/lists/list_editor_base.h"
 #include "tests/gui/support/message_box_answer.h"
@@ -16,9 +17,8 @@
 
 namespace {
 
-constexpr INT_PTR kStuck = 99;
-
 using Row = std::vector<CString>;
+using gui_test::Press;
 
 class ListManager : public list_test::DataFolderTest {
  protected:
@@ -45,8 +45,7 @@ class ListManager : public list_test::DataFolderTest {
   }
 
   INT_PTR Run(std::vector<LoopScript::Step> steps) {
-    LoopScript script(std::move(steps), [this] { manager.EndDialog(kStuck); });
-    return manager.DoModal();
+    return RunScripted(manager, std::move(steps));
   }
   Row RowOf(int list_no) {
     Row cells;
@@ -62,7 +61,6 @@ class ListManager : public list_test::DataFolderTest {
                                   LVIS_SELECTED);
     }
   }
-  void Press(int id) { manager.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
   void DoubleClick() {
     NMITEMACTIVATE notice{};
     notice.hdr.hwndFrom = manager.Rows().m_hWnd;
@@ -105,7 +103,7 @@ TEST_F(ListManager, ShowsEveryListWithItsKindFieldAndSource) {
     count = manager.Rows().GetItemCount();
     rows = {RowOf(customers), RowOf(people), RowOf(oddity)};
     manager.Rows().GetSelectedItems(selected);
-    Press(IDCANCEL);
+    Press(manager, IDCANCEL);
   }});
   EXPECT_EQ(count, 3);
   // As after adding the rows one by one: the last one listed is the selected one.
@@ -160,9 +158,9 @@ TEST_F(ListManager, RefusesToDeleteAListThatARunningJobReads) {
   int rows_left = 0;
   Run({[&] {
     Select({customers, people});
-    Press(IDC_LIST_DELETE);
+    Press(manager, IDC_LIST_DELETE);
     rows_left = manager.Rows().GetItemCount();
-    Press(IDCANCEL);
+    Press(manager, IDCANCEL);
   }});
   ASSERT_EQ(answer.boxes().size(), 1u);
   EXPECT_GE(answer.boxes()[0].text.Find(L"\"People\""), 0);
@@ -190,16 +188,16 @@ TEST_F(ListManager, DeleteChecksForARunningJobAfterYesAndKeepsTheRowsOfFilesThat
   bool stuck_made = false;
   Run({[&] {
     Select({customers, people});
-    Press(IDC_LIST_DELETE);
+    Press(manager, IDC_LIST_DELETE);
     rows_after_refusal = manager.Rows().GetItemCount();
     running.Set(0);
     stuck_made = gui_test::MakeUndeletable(ListFile(customers));
     Select({customers, people});
-    Press(IDC_LIST_DELETE);
+    Press(manager, IDC_LIST_DELETE);
     rows_after_delete = manager.Rows().GetItemCount();
     people_row = RowOf(people);
     customers_row = RowOf(customers);
-    Press(IDCANCEL);
+    Press(manager, IDCANCEL);
   }});
   ASSERT_TRUE(stuck_made);
   ASSERT_EQ(answer.boxes().size(), 4u);
@@ -229,11 +227,11 @@ TEST_F(ListManager, DoubleClickModifiesTheSelectedListOrCreatesOne) {
     Select({people});
     database_editor = CaptionOfDialogOpenedBy([&] { DoubleClick(); });
     Select({});
-    Press(IDC_LIST_MODIFY);  // nothing selected: nothing happens
+    Press(manager, IDC_LIST_MODIFY);  // nothing selected: nothing happens
     created_on_modify_without_rows = created;
     DoubleClick();
     rows_after_create = manager.Rows().GetItemCount();
-    Press(IDCANCEL);
+    Press(manager, IDCANCEL);
   }});
   EXPECT_EQ(text_editor, L"Recipients List - TextFile");
   EXPECT_EQ(database_editor, L"Recipients List - Database");
@@ -253,15 +251,15 @@ TEST_F(ListManager, AnEditedListsRowShowsItsNewValues) {
     Select({customers});
     LoopScript inner({[&] {
                         HWND editor = ::GetActiveWindow();
-                        list_test::Type(editor, IDC_LIST_NAME, L"Renamed");
-                        list_test::Choose(editor, IDC_LIST_ADDRESS_FIELD, L"Mail");
+                        gui_test::Type(editor, IDC_LIST_NAME, L"Renamed");
+                        gui_test::Choose(editor, IDC_LIST_ADDRESS_FIELD, L"Mail");
                         ::SendMessageW(editor, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
                       }},
                      nullptr);
     inner.HoldWhile(OpenedEditorReads);
-    Press(IDC_LIST_MODIFY);
+    Press(manager, IDC_LIST_MODIFY);
     row = RowOf(customers);
-    Press(IDCANCEL);
+    Press(manager, IDCANCEL);
   }});
   EXPECT_EQ(row, (Row{L"Renamed", L"Text File", L"(%Mail%)", CString::FromUtf8(csv), L"shop"}));
 }

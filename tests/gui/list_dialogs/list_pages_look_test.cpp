@@ -2,6 +2,7 @@
 // depend on where the tests run.
 #include "tests/gui/list_dialogs/list_test_support.h"
 
+#include "tests/gui/support/dialog_input.h"
 #include "tests/gui/support/golden_image.h"
 #include "tests/gui/support/loop_script.h"
 #include "torvane/dialogs/lists/new_list_wizard.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr INT_PTR kStuck = 99;
 const std::string kFixedFolder = "/tmp/torvane-list-pages-look";
 
 class ListPagesLook : public list_test::DataFolderTest {
@@ -53,7 +53,7 @@ TEST_F(ListPagesLook, NewListWizardPages) {
             choose_kind(CDlgNewListCreate::kAccess);
             wizard.PressButton(PSBTN_NEXT);
           },
-          [&] { list_test::Choose(wizard.GetActivePage()->m_hWnd, IDC_LIST_TABLE, L"Fruit"); },
+          [&] { gui_test::Choose(wizard.GetActivePage()->m_hWnd, IDC_LIST_TABLE, L"Fruit"); },
           [&] { database = gui_test::PaintWindow(wizard.m_hWnd); },
           [&] { wizard.PressButton(PSBTN_CANCEL); },
       },

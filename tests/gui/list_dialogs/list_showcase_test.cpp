@@ -2,6 +2,7 @@
 // (list_dialogs/showcase.sh). Disabled in the test run.
 #include "tests/gui/list_dialogs/list_test_support.h"
 
+#include "tests/gui/support/dialog_input.h"
 #include "tests/gui/support/loop_script.h"
 
 #include "torvane/dialogs/lists/connection_string_dialog.h"
@@ -90,7 +91,7 @@ TEST_F(ListShowcase, DISABLED_EachDialog) {
                         ::CheckRadioButton(wizard.m_pageCreate.m_hWnd, IDC_LIST_SOURCE_TEXT, IDC_LIST_SOURCE_MANUAL,
                                            IDC_LIST_SOURCE_TEXT + show.kind);
                         wizard.PressButton(PSBTN_NEXT);
-                        if (show.table) list_test::Choose(wizard.GetActivePage()->m_hWnd, IDC_LIST_TABLE, show.table);
+                        if (show.table) gui_test::Choose(wizard.GetActivePage()->m_hWnd, IDC_LIST_TABLE, show.table);
                       }},
                       nullptr);
     const UINT_PTR timer = ::SetTimer(nullptr, 0, seconds * 1000, CloseActive);

@@ -52,52 +52,6 @@ std::string DataFolderTest::Write(const std::string& name, const std::string& by
   return path;
 }
 
-void Type(HWND dialog, int id, const WCHAR* text) { ::SetDlgItemTextW(dialog, id, text); }
-
-void Click(HWND dialog, int id) { ::SendMessageW(::GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
-
-void Tick(HWND dialog, int id, bool on) {
-  HWND box = ::GetDlgItem(dialog, id);
-  if ((::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED) != on) ::SendMessageW(box, BM_CLICK, 0, 0);
-}
-
-bool Choose(HWND dialog, int id, const WCHAR* text) {
-  HWND combo = ::GetDlgItem(dialog, id);
-  const LRESULT index = ::SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                       reinterpret_cast<LPARAM>(text));
-  if (index == CB_ERR) return false;
-  ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-  ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
-  return true;
-}
-
-CString Text(HWND dialog, int id) {
-  WCHAR text[2048] = {};
-  ::GetDlgItemTextW(dialog, id, text, 2048);
-  return CString(text);
-}
-
-CString Chosen(HWND dialog, int id) {
-  HWND combo = ::GetDlgItem(dialog, id);
-  const LRESULT index = ::SendMessageW(combo, CB_GETCURSEL, 0, 0);
-  if (index == CB_ERR) return {};
-  WCHAR text[512] = {};
-  ::SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
-  return CString(text);
-}
-
-std::vector<CString> Entries(HWND dialog, int id) {
-  HWND combo = ::GetDlgItem(dialog, id);
-  std::vector<CString> entries;
-  const LRESULT count = ::SendMessageW(combo, CB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < count; ++i) {
-    WCHAR text[512] = {};
-    ::SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-    entries.emplace_back(text);
-  }
-  return entries;
-}
-
 bool HasFocus(HWND dialog, int id) { return ::GetFocus() == ::GetDlgItem(dialog, id); }
 
 std::vector<CString> Headings(HWND list) {

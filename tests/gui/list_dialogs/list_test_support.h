@@ -1,5 +1,5 @@
 // What the list dialogs' tests share: a data folder of their own, the prepared sources (made at build time by
-// make_list_sources.sh), the SQLite ODBC driver, and the user's actions on a dialog's controls.
+// make_list_sources.sh), the SQLite ODBC driver, and what the dialogs' controls show beyond their text.
 #pragma once
 
 #include "tests/gui/support/gtest_winelib.h"
@@ -35,17 +35,6 @@ class DataFolderTest : public testing::Test {
   std::unique_ptr<gui_test::TempFolder> home;
 };
 
-// The user's actions on a dialog's controls, each as the control reports it to its dialog.
-void Type(HWND dialog, int id, const WCHAR* text);
-void Click(HWND dialog, int id);
-void Tick(HWND dialog, int id, bool on);
-// Selects the combo's entry with exactly that text (false when there is none) and reports the change.
-bool Choose(HWND dialog, int id, const WCHAR* text);
-CString Text(HWND dialog, int id);
-// The combo's selected entry, "" with none.
-CString Chosen(HWND dialog, int id);
-// The combo's entries in order.
-std::vector<CString> Entries(HWND dialog, int id);
 bool HasFocus(HWND dialog, int id);
 // The headings of a report list's columns, in order.
 std::vector<CString> Headings(HWND list);

@@ -1,6 +1,7 @@
 // The manual list: the file name it proposes, what Save writes, and the fields it refuses to leave empty.
 #include "tests/gui/list_dialogs/list_test_support.h"
 
+#include "tests/gui/support/dialog_input.h"
 #include "tests/gui/support/loop_script.h"
 #include "tests/gui/support/message_box_answer.h"
 #include "torvane/core/program/paths.h"
@@ -12,15 +13,12 @@
 
 namespace {
 
-constexpr INT_PTR kStuck = 99;
-
 class ManualList : public list_test::DataFolderTest {
  protected:
   std::string Misc(const std::string& name) { return torvane::DataPath(name, torvane::kMiscFolder); }
 
   INT_PTR Run(CDlgManualList& dialog, std::vector<LoopScript::Step> steps) {
-    LoopScript script(std::move(steps), [&dialog] { dialog.EndDialog(kStuck); });
-    return dialog.DoModal();
+    return RunScripted(dialog, std::move(steps));
   }
   void Save(CDlgManualList& dialog) { dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); }
 };
@@ -34,13 +32,13 @@ TEST_F(ManualList, ProposesTheFirstFreeNameAndWritesTheTypedTextWithOneLineEnd) 
   DWORD selection_start = 0, selection_end = 0;
   const INT_PTR result = Run(dialog, {
       [&] {
-        proposed = list_test::Text(dialog.m_hWnd, IDC_LIST_OUTPUT_PATH);
-        text = list_test::Text(dialog.m_hWnd, IDC_LIST_MANUAL_TEXT);
+        proposed = gui_test::Text(dialog.m_hWnd, IDC_LIST_OUTPUT_PATH);
+        text = gui_test::Text(dialog.m_hWnd, IDC_LIST_MANUAL_TEXT);
         text_focused = list_test::HasFocus(dialog.m_hWnd, IDC_LIST_MANUAL_TEXT);
         // Typing goes on after the header line instead of replacing it.
         ::SendDlgItemMessageW(dialog.m_hWnd, IDC_LIST_MANUAL_TEXT, EM_GETSEL,
                               reinterpret_cast<WPARAM>(&selection_start), reinterpret_cast<LPARAM>(&selection_end));
-        list_test::Type(dialog.m_hWnd, IDC_LIST_MANUAL_TEXT,
+        gui_test::Type(dialog.m_hWnd, IDC_LIST_MANUAL_TEXT,
                         L"Email Address\r\nann@example.com\r\nbob@example.com\r\n\r\n  \r\n");
       },
       [&] { Save(dialog); },
@@ -74,8 +72,8 @@ TEST_F(ManualList, AnEmptyPathOrTextKeepsTheDialogOpenOnThatField) {
     bool focused = false;
     const INT_PTR result = Run(dialog, {
         [&] {
-          if (c.path) list_test::Type(dialog.m_hWnd, IDC_LIST_OUTPUT_PATH, c.path);
-          list_test::Type(dialog.m_hWnd, IDC_LIST_MANUAL_TEXT, c.text);
+          if (c.path) gui_test::Type(dialog.m_hWnd, IDC_LIST_OUTPUT_PATH, c.path);
+          gui_test::Type(dialog.m_hWnd, IDC_LIST_MANUAL_TEXT, c.text);
         },
         [&] { Save(dialog); },
         [&] {
@@ -97,8 +95,8 @@ TEST_F(ManualList, AFileThatCannotBeWrittenIsSaidSoAndTheDialogStaysOpen) {
   bool focused = false;
   const INT_PTR result = Run(dialog, {
       [&] {
-        list_test::Type(dialog.m_hWnd, IDC_LIST_OUTPUT_PATH, CString::FromUtf8(unwritable));
-        list_test::Type(dialog.m_hWnd, IDC_LIST_MANUAL_TEXT, L"Email Address\r\na@example.com");
+        gui_test::Type(dialog.m_hWnd, IDC_LIST_OUTPUT_PATH, CString::FromUtf8(unwritable));
+        gui_test::Type(dialog.m_hWnd, IDC_LIST_MANUAL_TEXT, L"Email Address\r\na@example.com");
       },
       [&] { Save(dialog); },
       [&] {
@@ -143,9 +141,9 @@ TEST_F(ManualList, ATypedPathIsConvertedAndAnExistingFileReplacedOnlyWhenTheUser
     bool path_focused = false;
     const INT_PTR result = Run(dialog, {
         [&] {
-          list_test::Type(dialog.m_hWnd, IDC_LIST_OUTPUT_PATH,
+          gui_test::Type(dialog.m_hWnd, IDC_LIST_OUTPUT_PATH,
                           c.windows_path ? windows_form(path) : CString::FromUtf8(path));
-          list_test::Type(dialog.m_hWnd, IDC_LIST_MANUAL_TEXT, L"a@example.com");
+          gui_test::Type(dialog.m_hWnd, IDC_LIST_MANUAL_TEXT, L"a@example.com");
         },
         [&] { Save(dialog); },
         [&] {
@@ -185,7 +183,7 @@ TEST_F(ManualList, AFileBrowseChoseIsNotAskedAboutAgain) {
   const INT_PTR result = Run(dialog, {
       [&] {
         dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LIST_BROWSE, BN_CLICKED), 0);
-        list_test::Type(dialog.m_hWnd, IDC_LIST_MANUAL_TEXT, L"a@example.com");
+        gui_test::Type(dialog.m_hWnd, IDC_LIST_MANUAL_TEXT, L"a@example.com");
       },
       [&] { Save(dialog); },
   });
@@ -197,7 +195,7 @@ TEST_F(ManualList, AFileBrowseChoseIsNotAskedAboutAgain) {
 TEST_F(ManualList, CancelWritesNoFileAndClaimsNone) {
   CDlgManualList dialog;
   const INT_PTR result = Run(dialog, {
-      [&] { list_test::Type(dialog.m_hWnd, IDC_LIST_MANUAL_TEXT, L"Email Address\r\na@example.com"); },
+      [&] { gui_test::Type(dialog.m_hWnd, IDC_LIST_MANUAL_TEXT, L"Email Address\r\na@example.com"); },
       [&] { dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); },
   });
   EXPECT_EQ(result, IDCANCEL);

@@ -4,9 +4,11 @@
 #include "tests/gui/list_dialogs/list_test_support.h"
 
 #include "tests/gui/dialogs/account_test_support.h"
+#include "tests/gui/support/dialog_input.h"
 #include "tests/gui/support/golden_image.h"
 #include "tests/gui/support/loop_script.h"
 #include "tests/gui/support/message_box_answer.h"
+#include "tests/support/account_builder.h"
 #include "torvane/core/program/settings.h"
 #include "torvane/core/store/account_file.h"
 #include "torvane/core/store/job_file.h"
@@ -20,8 +22,6 @@
 
 namespace {
 
-constexpr INT_PTR kStuck = 99;
-
 struct Buttons {
   bool back_usable, next_usable, finish_shown;
   bool operator==(const Buttons&) const = default;
@@ -34,9 +34,7 @@ std::ostream& operator<<(std::ostream& out, const Buttons& b) {
 class Wizard : public CDlgNewJob {
  public:
   INT_PTR Run(std::vector<LoopScript::Step> steps) {
-    LoopScript script(std::move(steps), [this] { EndDialog(kStuck); });
-    script.HoldWhile([this] { return m_pageRcptlist.IsCounting(); });
-    return DoModal();
+    return RunScripted(*this, std::move(steps), [this] { return m_pageRcptlist.IsCounting(); });
   }
   bool Usable(int id) const {
     HWND button = ::GetDlgItem(m_hWnd, id);
@@ -46,21 +44,17 @@ class Wizard : public CDlgNewJob {
     return {Usable(ID_WIZBACK), Usable(ID_WIZNEXT), ::IsWindowVisible(::GetDlgItem(m_hWnd, ID_WIZFINISH)) != FALSE};
   }
   HWND Page() const { return GetActivePage()->m_hWnd; }
-  CString Summary() const { return list_test::Text(Page(), IDC_JOB_SUMMARY); }
+  CString Summary() const { return gui_test::Text(Page(), IDC_JOB_SUMMARY); }
 };
 
 class NewJobWizard : public list_test::DataFolderTest {
  protected:
   int StoreAccount(const char* name, int method, const char* sender, const char* address) {
-    torvane::AccountRecord account;
-    account.AccountName = name;
-    account.Method = method;
-    account.SenderName = sender;
-    account.EmailAddress = address;
-    account.SmtpServer = "smtp.example.com";
-    account.SmtpMailbox = "box@example.com";
-    torvane::SaveAccount(account);
-    return account.AccountNo;
+    return test::AccountBuilder(name)
+        .Sender(sender, address)
+        .Relay("smtp.example.com", 25, "box@example.com")
+        .Method(method)
+        .Save();
   }
   int StoreTextList(const char* name, const std::string& file) {
     torvane::RecipientsListSettings list;
@@ -94,14 +88,14 @@ TEST_F(NewJobWizard, WalksThroughItsPagesAndHandsBackTheChoices) {
       },
       [&] {
         buttons.push_back(wizard.Shown());
-        name = list_test::Text(wizard.Page(), IDC_JOB_NAME);
-        list_test::Type(wizard.Page(), IDC_JOB_NAME, L"  Spring Sale ");
+        name = gui_test::Text(wizard.Page(), IDC_JOB_NAME);
+        gui_test::Type(wizard.Page(), IDC_JOB_NAME, L"  Spring Sale ");
         wizard.PressButton(PSBTN_NEXT);
       },
       [&] {
         buttons.push_back(wizard.Shown());
         // The first account listed is proposed; choosing another shows its summary.
-        list_test::Choose(wizard.Page(), IDC_JOB_ACCOUNT, L"Relay");
+        gui_test::Choose(wizard.Page(), IDC_JOB_ACCOUNT, L"Relay");
         account_summary = wizard.Summary();
         wizard.PressButton(PSBTN_NEXT);
       },
@@ -133,13 +127,10 @@ TEST_F(NewJobWizard, WalksThroughItsPagesAndHandsBackTheChoices) {
 // What the user stored (server, mailbox, description, statement, table, file) shows in the summaries as text: markup
 // characters in it are escaped, never read as HTML.
 TEST_F(NewJobWizard, SummariesShowStoredValuesAsTextNotMarkup) {
-  torvane::AccountRecord account;
-  account.AccountName = "Relay";
-  account.Method = torvane::kSendThroughRelay;
-  account.EmailAddress = "ann@example.com";
-  account.SmtpServer = "smtp&co.example.com";
-  account.SmtpMailbox = "box<1>@example.com";
-  torvane::SaveAccount(account);
+  test::AccountBuilder("Relay")
+      .Address("ann@example.com")
+      .Relay("smtp&co.example.com", 25, "box<1>@example.com")
+      .Save();
   struct Case {
     const char* name;
     int is_sql;
@@ -172,7 +163,7 @@ TEST_F(NewJobWizard, SummariesShowStoredValuesAsTextNotMarkup) {
           wizard.PressButton(PSBTN_NEXT);
         },
         [&] {
-          list_test::Choose(wizard.Page(), IDC_NEW_JOB_LIST, CString::FromUtf8(list.RcptlistName));
+          gui_test::Choose(wizard.Page(), IDC_NEW_JOB_LIST, CString::FromUtf8(list.RcptlistName));
           list_summary = wizard.Summary();
           wizard.PressButton(PSBTN_CANCEL);
         },
@@ -228,7 +219,7 @@ TEST_F(NewJobWizard, GoingWithoutTheWizardNeedsAnAccountAndAList) {
     wizard.Run({[&] {
       enabled = ::IsWindowEnabled(::GetDlgItem(wizard.Page(), IDC_JOB_NOT_WIZARD)) != FALSE;
       if (enabled) {
-        list_test::Click(wizard.Page(), IDC_JOB_NOT_WIZARD);
+        gui_test::Click(wizard.Page(), IDC_JOB_NOT_WIZARD);
         page_after_tick = wizard.GetActiveIndex();
         buttons = wizard.Shown();
       }
@@ -269,14 +260,14 @@ TEST_F(NewJobWizard, TheNamePageRefusesAnEmptyOrTakenNameAndClonesAChosenJob) {
         [&] { wizard.PressButton(PSBTN_NEXT); },
         [&] {
           HWND p = wizard.Page();
-          list_test::Type(p, IDC_JOB_NAME, c.job_name);
+          gui_test::Type(p, IDC_JOB_NAME, c.job_name);
           if (c.clone) {
-            list_test::Tick(p, IDC_JOB_CLONE, true);
+            gui_test::Tick(p, IDC_JOB_CLONE, true);
             cloning = wizard.Shown();
-            clone_choice = list_test::Chosen(p, IDC_JOB_CLONE_FROM);
-            list_test::Tick(p, IDC_JOB_CLONE, false);
+            clone_choice = gui_test::Chosen(p, IDC_JOB_CLONE_FROM);
+            gui_test::Tick(p, IDC_JOB_CLONE, false);
             uncloned = wizard.Shown();
-            list_test::Tick(p, IDC_JOB_CLONE, true);
+            gui_test::Tick(p, IDC_JOB_CLONE, true);
             wizard.PressButton(PSBTN_FINISH);
           } else {
             wizard.PressButton(PSBTN_NEXT);
@@ -334,27 +325,27 @@ TEST_F(NewJobWizard, CreateEntriesAndManagersChangeTheChoice) {
       [&] { wizard.PressButton(PSBTN_NEXT); },
       [&] { wizard.PressButton(PSBTN_NEXT); },
       [&] {
-        list_test::Choose(wizard.Page(), IDC_JOB_ACCOUNT, L"<Create New Mailing Account...>");
-        account_choice = list_test::Chosen(wizard.Page(), IDC_JOB_ACCOUNT);
+        gui_test::Choose(wizard.Page(), IDC_JOB_ACCOUNT, L"<Create New Mailing Account...>");
+        account_choice = gui_test::Chosen(wizard.Page(), IDC_JOB_ACCOUNT);
         account_summary = wizard.Summary();
         // Finish is refused while no account is chosen: Next stays on the page, the choice has the focus.
         wizard.PressButton(PSBTN_NEXT);
       },
       [&] {
-        list_test::Choose(wizard.Page(), IDC_JOB_ACCOUNT, L"Direct");
+        gui_test::Choose(wizard.Page(), IDC_JOB_ACCOUNT, L"Direct");
         wizard.PressButton(PSBTN_NEXT);
       },
       [&] {
-        list_test::Choose(wizard.Page(), IDC_NEW_JOB_LIST, L"<Create New Recipients List...>");
-        made_choice = list_test::Chosen(wizard.Page(), IDC_NEW_JOB_LIST);
-        list_test::Click(wizard.Page(), IDC_JOB_MANAGER);  // deletes the chosen list
-        after_manager = list_test::Chosen(wizard.Page(), IDC_NEW_JOB_LIST);
+        gui_test::Choose(wizard.Page(), IDC_NEW_JOB_LIST, L"<Create New Recipients List...>");
+        made_choice = gui_test::Chosen(wizard.Page(), IDC_NEW_JOB_LIST);
+        gui_test::Click(wizard.Page(), IDC_JOB_MANAGER);  // deletes the chosen list
+        after_manager = gui_test::Chosen(wizard.Page(), IDC_NEW_JOB_LIST);
         wizard.PressButton(PSBTN_FINISH);
       },
       [&] {
         // No list chosen: Finish stays, with the focus on the choice; choosing one lets it through.
         EXPECT_TRUE(list_test::HasFocus(wizard.Page(), IDC_NEW_JOB_LIST));
-        list_test::Choose(wizard.Page(), IDC_NEW_JOB_LIST, L"Old");
+        gui_test::Choose(wizard.Page(), IDC_NEW_JOB_LIST, L"Old");
         wizard.PressButton(PSBTN_FINISH);
       },
   });
@@ -399,9 +390,9 @@ TEST_F(NewJobWizard, TheAccountPageRunsTheAccountWizardAndManager) {
                               },
                               [&] { press(account_wizard(), PSBTN_FINISH); }},
                              [&] { press(account_wizard(), PSBTN_CANCEL); });
-        list_test::Choose(wizard.Page(), IDC_JOB_ACCOUNT, L"<Create New Mailing Account...>");
-        entries_after_create = list_test::Entries(wizard.Page(), IDC_JOB_ACCOUNT);
-        chosen_after_create = list_test::Chosen(wizard.Page(), IDC_JOB_ACCOUNT);
+        gui_test::Choose(wizard.Page(), IDC_JOB_ACCOUNT, L"<Create New Mailing Account...>");
+        entries_after_create = gui_test::Entries(wizard.Page(), IDC_JOB_ACCOUNT);
+        chosen_after_create = gui_test::Chosen(wizard.Page(), IDC_JOB_ACCOUNT);
         summary_after_create = wizard.Summary();
       },
       [&] {
@@ -414,13 +405,13 @@ TEST_F(NewJobWizard, TheAccountPageRunsTheAccountWizardAndManager) {
                                  }
                                  const int row = shown->List().FindItemByData(static_cast<std::uint32_t>(direct));
                                  shown->List().SelectOnly(row);
-                                 gui_test::ClickButton(shown->m_hWnd, IDC_ACCOUNTS_DELETE);
-                                 gui_test::ClickButton(shown->m_hWnd, IDCANCEL);
+                                 gui_test::Press(shown->m_hWnd, IDC_ACCOUNTS_DELETE);
+                                 gui_test::Press(shown->m_hWnd, IDCANCEL);
                                }},
-                              [&] { gui_test::ClickButton(manager()->m_hWnd, IDCANCEL); });
-        list_test::Click(wizard.Page(), IDC_JOB_MANAGER);
-        entries_after_manager = list_test::Entries(wizard.Page(), IDC_JOB_ACCOUNT);
-        chosen_after_manager = list_test::Chosen(wizard.Page(), IDC_JOB_ACCOUNT);
+                              [&] { gui_test::Press(manager()->m_hWnd, IDCANCEL); });
+        gui_test::Click(wizard.Page(), IDC_JOB_MANAGER);
+        entries_after_manager = gui_test::Entries(wizard.Page(), IDC_JOB_ACCOUNT);
+        chosen_after_manager = gui_test::Chosen(wizard.Page(), IDC_JOB_ACCOUNT);
       },
       [&] {
         // The summary's link opens the wizard again; Cancel there keeps the choice.
@@ -430,8 +421,8 @@ TEST_F(NewJobWizard, TheAccountPageRunsTheAccountWizardAndManager) {
                              }},
                              [&] { press(account_wizard(), PSBTN_CANCEL); });
         ::SendMessageW(wizard.Page(), WM_HTML_LINK, reinterpret_cast<WPARAM>(L"accountNEW"), 0);
-        entries_after_cancel = list_test::Entries(wizard.Page(), IDC_JOB_ACCOUNT);
-        chosen_after_cancel = list_test::Chosen(wizard.Page(), IDC_JOB_ACCOUNT);
+        entries_after_cancel = gui_test::Entries(wizard.Page(), IDC_JOB_ACCOUNT);
+        chosen_after_cancel = gui_test::Chosen(wizard.Page(), IDC_JOB_ACCOUNT);
         wizard.PressButton(PSBTN_NEXT);
       },
       [&] { wizard.PressButton(PSBTN_FINISH); },
@@ -480,21 +471,21 @@ TEST_F(NewJobWizard, TheEntryStoresTheJobTheWizardDescribes) {
       steps.push_back([&] { press(PSBTN_CANCEL); });
     } else if (c.ending == kCopy) {
       steps.push_back([&] {
-        list_test::Type(page(), IDC_JOB_NAME, L"Copy");
-        list_test::Tick(page(), IDC_JOB_CLONE, true);
+        gui_test::Type(page(), IDC_JOB_NAME, L"Copy");
+        gui_test::Tick(page(), IDC_JOB_CLONE, true);
         press(PSBTN_FINISH);
       });
     } else {
       steps.push_back([&] {
-        list_test::Type(page(), IDC_JOB_NAME, L" Spring ");
+        gui_test::Type(page(), IDC_JOB_NAME, L" Spring ");
         press(PSBTN_NEXT);
       });
       steps.push_back([&] {
-        list_test::Choose(page(), IDC_JOB_ACCOUNT, L"Relay");
+        gui_test::Choose(page(), IDC_JOB_ACCOUNT, L"Relay");
         press(PSBTN_NEXT);
       });
       steps.push_back([&] {
-        list_test::Choose(page(), IDC_NEW_JOB_LIST, L"Other");
+        gui_test::Choose(page(), IDC_NEW_JOB_LIST, L"Other");
         press(PSBTN_FINISH);
       });
     }

@@ -3,6 +3,7 @@
 // the buttons each shows, the list Finish stores, and Cancel leaving the store as it was.
 #include "tests/gui/list_dialogs/list_test_support.h"
 
+#include "tests/gui/support/dialog_input.h"
 #include "tests/gui/support/loop_script.h"
 #include "tests/gui/support/message_box_answer.h"
 #include "torvane/core/program/localisation.h"
@@ -19,8 +20,6 @@
 
 namespace {
 
-constexpr INT_PTR kStuck = 99;
-
 class Wizard : public CDlgNewList {
  public:
   Wizard() {
@@ -36,9 +35,7 @@ class Wizard : public CDlgNewList {
     };
   }
   INT_PTR Run(std::vector<LoopScript::Step> steps) {
-    LoopScript script(std::move(steps), [this] { EndDialog(kStuck); });
-    script.HoldWhile([this] { return IsReadingSource(); });
-    return DoModal();
+    return RunScripted(*this, std::move(steps), [this] { return IsReadingSource(); });
   }
   HWND Page() const { return GetActivePage()->m_hWnd; }
   HWND Button(int id) const { return ::GetDlgItem(m_hWnd, id); }
@@ -83,8 +80,8 @@ TEST_F(NewListWizard, ATextFileInUtf16WithAHeaderRow) {
   int rows = 0;
   const INT_PTR result = wizard.Run({
       [&] {
-        proposed_name = list_test::Text(wizard.m_pageCreate.m_hWnd, IDC_LIST_WIZARD_NAME);
-        list_test::Type(wizard.m_pageCreate.m_hWnd, IDC_LIST_WIZARD_DESCRIPTION, L"Nordic friends");
+        proposed_name = gui_test::Text(wizard.m_pageCreate.m_hWnd, IDC_LIST_WIZARD_NAME);
+        gui_test::Type(wizard.m_pageCreate.m_hWnd, IDC_LIST_WIZARD_DESCRIPTION, L"Nordic friends");
         wizard.ChooseKind(CDlgNewListCreate::kText);
         wizard.PressButton(PSBTN_NEXT);
       },
@@ -92,11 +89,11 @@ TEST_F(NewListWizard, ATextFileInUtf16WithAHeaderRow) {
         page_after_next = wizard.GetActiveIndex();
         finish_shown = wizard.FinishShown();
         next_shown = wizard.NextShown();
-        list_test::Choose(wizard.Page(), IDC_LIST_DELIMITER, L"Semicolon (;)");
-        fields = list_test::Entries(wizard.Page(), IDC_LIST_ADDRESS_FIELD);
+        gui_test::Choose(wizard.Page(), IDC_LIST_DELIMITER, L"Semicolon (;)");
+        fields = gui_test::Entries(wizard.Page(), IDC_LIST_ADDRESS_FIELD);
         rows = wizard.m_pageTextFile.PreviewList().GetItemCount();
-        list_test::Choose(wizard.Page(), IDC_LIST_ADDRESS_FIELD, L"E-mail");
-        list_test::Choose(wizard.Page(), IDC_LIST_NAME_FIELD, L"Name");
+        gui_test::Choose(wizard.Page(), IDC_LIST_ADDRESS_FIELD, L"E-mail");
+        gui_test::Choose(wizard.Page(), IDC_LIST_NAME_FIELD, L"Name");
       },
       [&] { wizard.PressButton(PSBTN_FINISH); },
   });
@@ -161,7 +158,7 @@ TEST_F(NewListWizard, EachDatabaseKindGoesToTheDatabasePageAndStoresItsSource) {
     CString connection;
     const INT_PTR result = wizard.Run({
         [&] {
-          list_test::Type(wizard.m_pageCreate.m_hWnd, IDC_LIST_WIZARD_NAME, name);
+          gui_test::Type(wizard.m_pageCreate.m_hWnd, IDC_LIST_WIZARD_NAME, name);
           wizard.ChooseKind(c.kind);
           wizard.PressButton(PSBTN_NEXT);
         },
@@ -169,18 +166,18 @@ TEST_F(NewListWizard, EachDatabaseKindGoesToTheDatabasePageAndStoresItsSource) {
           HWND p = wizard.Page();
           page = wizard.GetActiveIndex();
           finish_shown = wizard.FinishShown();
-          connection = list_test::Text(p, IDC_LIST_CONNECTION);
+          connection = gui_test::Text(p, IDC_LIST_CONNECTION);
           read_only = (::GetWindowLongW(::GetDlgItem(p, IDC_LIST_CONNECTION), GWL_STYLE) & ES_READONLY) != 0;
           open_shown = ::IsWindowVisible(::GetDlgItem(p, IDC_LIST_OPEN_TARGET)) != FALSE;
           if (c.table) {
-            list_test::Choose(p, IDC_LIST_TABLE, c.table);
+            gui_test::Choose(p, IDC_LIST_TABLE, c.table);
           } else {
-            list_test::Tick(p, IDC_LIST_USE_SQL, true);
-            list_test::Type(p, IDC_LIST_STATEMENT, c.statement);
-            list_test::Click(p, IDC_LIST_DATA_PREVIEW);
+            gui_test::Tick(p, IDC_LIST_USE_SQL, true);
+            gui_test::Type(p, IDC_LIST_STATEMENT, c.statement);
+            gui_test::Click(p, IDC_LIST_DATA_PREVIEW);
           }
           rows = wizard.m_pageDatabase.PreviewList().GetItemCount();
-          list_test::Choose(p, IDC_LIST_ADDRESS_FIELD, c.address);
+          gui_test::Choose(p, IDC_LIST_ADDRESS_FIELD, c.address);
         },
         [&] { wizard.PressButton(PSBTN_FINISH); },
     });
@@ -213,7 +210,7 @@ TEST_F(NewListWizard, TypedAddressesContinueAsATextListAndCancelRemovesTheirFile
           wizard.ChooseKind(CDlgNewListCreate::kManual);
           LoopScript manual({[&] {
                                HWND dialog = ::GetActiveWindow();
-                               list_test::Type(dialog, IDC_LIST_MANUAL_TEXT,
+                               gui_test::Type(dialog, IDC_LIST_MANUAL_TEXT,
                                                L"Email Address\r\nann@example.com\r\nbob@example.com");
                                ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
                              }},
@@ -222,8 +219,8 @@ TEST_F(NewListWizard, TypedAddressesContinueAsATextListAndCancelRemovesTheirFile
         },
         [&] {
           HWND p = wizard.Page();
-          target = list_test::Text(p, IDC_LIST_TARGET_FILE);
-          delimiter = list_test::Chosen(p, IDC_LIST_DELIMITER);
+          target = gui_test::Text(p, IDC_LIST_TARGET_FILE);
+          delimiter = gui_test::Chosen(p, IDC_LIST_DELIMITER);
           header = ::SendDlgItemMessageW(p, IDC_LIST_HAS_HEADER, BM_GETCHECK, 0, 0) == BST_CHECKED;
           written = list_test::FileText(target.ToUtf8());
           wizard.PressButton(finish ? PSBTN_FINISH : PSBTN_CANCEL);
@@ -274,7 +271,7 @@ TEST_F(NewListWizard, TheFirstPageKeepsTheUserWhileTheNameOrTheSourceIsMissing) 
     bool flashing = false;
     const INT_PTR result = wizard.Run({
         [&] {
-          list_test::Type(wizard.m_pageCreate.m_hWnd, IDC_LIST_WIZARD_NAME, c.list_name);
+          gui_test::Type(wizard.m_pageCreate.m_hWnd, IDC_LIST_WIZARD_NAME, c.list_name);
           wizard.PressButton(PSBTN_NEXT);
         },
         [&] {
@@ -307,12 +304,12 @@ TEST_F(NewListWizard, FinishStaysOnTheFieldThatIsMissing) {
   const std::string access = list_test::AccessFixture("fruit.mdb");
   const Case cases[] = {
       {"text file that does not exist", CDlgNewListCreate::kText, list_test::SourcePath("people-utf16.csv"),
-       [](HWND p) { list_test::Type(p, IDC_LIST_TARGET_FILE, L"/no/such/list.csv"); }, IDC_LIST_TARGET_FILE},
+       [](HWND p) { gui_test::Type(p, IDC_LIST_TARGET_FILE, L"/no/such/list.csv"); }, IDC_LIST_TARGET_FILE},
       {"no table chosen", CDlgNewListCreate::kAccess, access, [](HWND) {}, IDC_LIST_TABLE},
       {"statement flag without a statement", CDlgNewListCreate::kAccess, access,
        [](HWND p) {
-         list_test::Tick(p, IDC_LIST_USE_SQL, true);
-         list_test::Type(p, IDC_LIST_STATEMENT, L" ");
+         gui_test::Tick(p, IDC_LIST_USE_SQL, true);
+         gui_test::Type(p, IDC_LIST_STATEMENT, L" ");
        },
        IDC_LIST_STATEMENT},
   };
@@ -366,7 +363,7 @@ TEST_F(NewListWizard, BackFromTheTextPageLeadsToTheFirstPageAndOnToAnotherKind) 
       },
       [&] {
         pages.push_back(wizard.GetActiveIndex());
-        connection = list_test::Text(wizard.Page(), IDC_LIST_CONNECTION);
+        connection = gui_test::Text(wizard.Page(), IDC_LIST_CONNECTION);
         wizard.PressButton(PSBTN_CANCEL);
       },
   });

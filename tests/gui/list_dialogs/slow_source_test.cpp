@@ -3,9 +3,11 @@
 // tables, rows and totals arrive.
 #include "tests/gui/list_dialogs/list_test_support.h"
 
+#include "tests/gui/support/dialog_input.h"
 #include "tests/gui/support/held_database.h"
 #include "tests/gui/support/loop_script.h"
 #include "tests/gui/support/message_pump.h"
+#include "tests/support/account_builder.h"
 #include "torvane/core/store/account_file.h"
 #include "torvane/dialogs/lists/database_list_editor.h"
 #include "torvane/dialogs/lists/new_job_wizard.h"
@@ -16,8 +18,6 @@
 #include <vector>
 
 namespace {
-
-constexpr INT_PTR kStuck = 99;
 
 void PressCancel(CWnd& dialog) { dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); }
 
@@ -73,8 +73,8 @@ TEST_F(SlowSource, DatabaseEditorAnswersWhileItsSourceWaitsAndShowsItOnceLetGo) 
               HWND d = editor.m_hWnd;
               reading = editor.IsReadingSource();
               shown = ::IsWindowVisible(d) != FALSE;
-              list_test::Type(d, IDC_LIST_DESCRIPTION, L"typed while waiting");
-              typed = list_test::Text(d, IDC_LIST_DESCRIPTION);
+              gui_test::Type(d, IDC_LIST_DESCRIPTION, L"typed while waiting");
+              typed = gui_test::Text(d, IDC_LIST_DESCRIPTION);
               if (c.give_up) {
                 PressCancel(editor);
               } else {
@@ -85,13 +85,13 @@ TEST_F(SlowSource, DatabaseEditorAnswersWhileItsSourceWaitsAndShowsItOnceLetGo) 
             [&] {
               HWND d = editor.m_hWnd;
               open_after = ::IsWindowVisible(d) != FALSE;
-              tables = list_test::Entries(d, IDC_LIST_TABLE);
+              tables = gui_test::Entries(d, IDC_LIST_TABLE);
               if (c.give_up) {
                 // The editor stays usable: with the lock gone, a statement of its own is read.
                 held->Release();
-                list_test::Tick(d, IDC_LIST_USE_SQL, true);
-                list_test::Type(d, IDC_LIST_STATEMENT, L"select email, name from people");
-                list_test::Click(d, IDC_LIST_DATA_PREVIEW);
+                gui_test::Tick(d, IDC_LIST_USE_SQL, true);
+                gui_test::Type(d, IDC_LIST_STATEMENT, L"select email, name from people");
+                gui_test::Click(d, IDC_LIST_DATA_PREVIEW);
               }
               rows = editor.PreviewList().GetItemCount();
               PressCancel(editor);
@@ -126,7 +126,7 @@ TEST_F(SlowSource, NewListDatabasePageWaitsForItsTablesAndCancelGivesUp) {
     LoopScript script(
         {
             [&] {
-              list_test::Type(wizard.m_pageCreate.m_hWnd, IDC_LIST_WIZARD_NAME, L"Held");
+              gui_test::Type(wizard.m_pageCreate.m_hWnd, IDC_LIST_WIZARD_NAME, L"Held");
               ::CheckRadioButton(wizard.m_pageCreate.m_hWnd, IDC_LIST_SOURCE_TEXT, IDC_LIST_SOURCE_MANUAL,
                                  IDC_LIST_SOURCE_DATABASE);
               // Inside the page's wait a script of its own plays the user.
@@ -147,7 +147,7 @@ TEST_F(SlowSource, NewListDatabasePageWaitsForItsTablesAndCancelGivesUp) {
             },
             [&] {
               open_after = ::IsWindowVisible(wizard.m_hWnd) != FALSE;
-              tables = list_test::Entries(wizard.GetActivePage()->m_hWnd, IDC_LIST_TABLE);
+              tables = gui_test::Entries(wizard.GetActivePage()->m_hWnd, IDC_LIST_TABLE);
               wizard.PressButton(PSBTN_CANCEL);
             },
         },
@@ -162,10 +162,7 @@ TEST_F(SlowSource, NewListDatabasePageWaitsForItsTablesAndCancelGivesUp) {
 // The new-job wizard's list page counts the chosen list for its summary: the page answers meanwhile, Cancel gives the
 // count up (the total shows "?") and keeps the wizard, and a count that ends shows the total.
 TEST_F(SlowSource, NewJobListPageCountsWithoutFreezingAndCancelLeavesTheTotalUnknown) {
-  torvane::AccountRecord account;
-  account.AccountName = "Office";
-  account.EmailAddress = "office@example.com";
-  torvane::SaveAccount(account);
+  test::AccountBuilder("Office").Address("office@example.com").Save();
   StoreHeldList();
   for (bool give_up : {true, false}) {
     SCOPED_TRACE(give_up ? "given up" : "let go");
@@ -191,11 +188,11 @@ TEST_F(SlowSource, NewJobListPageCountsWithoutFreezingAndCancelLeavesTheTotalUnk
                                  }},
                                  nullptr);
               waiting.HoldWhile([&] { return !wizard.m_pageRcptlist.IsCounting(); });
-              list_test::Choose(wizard.GetActivePage()->m_hWnd, IDC_NEW_JOB_LIST, L"Held");
+              gui_test::Choose(wizard.GetActivePage()->m_hWnd, IDC_NEW_JOB_LIST, L"Held");
             },
             [&] {
               open_after = ::IsWindowVisible(wizard.m_hWnd) != FALSE;
-              summary = list_test::Text(wizard.GetActivePage()->m_hWnd, IDC_JOB_SUMMARY);
+              summary = gui_test::Text(wizard.GetActivePage()->m_hWnd, IDC_JOB_SUMMARY);
               wizard.PressButton(PSBTN_CANCEL);
             },
         },
@@ -212,10 +209,7 @@ TEST_F(SlowSource, NewJobListPageCountsWithoutFreezingAndCancelLeavesTheTotalUnk
 // Another list chosen while the count of the one before still runs: that count's end is not shown, and the list
 // chosen last is counted then.
 TEST_F(SlowSource, NewJobListPageCountsTheListChosenWhileACountRan) {
-  torvane::AccountRecord account;
-  account.AccountName = "Office";
-  account.EmailAddress = "office@example.com";
-  torvane::SaveAccount(account);
+  test::AccountBuilder("Office").Address("office@example.com").Save();
   held->Release();
   StoreHeldList();
   torvane::RecipientsListSettings other;
@@ -236,15 +230,15 @@ TEST_F(SlowSource, NewJobListPageCountsTheListChosenWhileACountRan) {
             held = std::make_unique<gui_test::HeldDatabase>(database);
             LoopScript waiting({[&] {
                                  chosen_while_counting = wizard.m_pageRcptlist.IsCounting();
-                                 list_test::Choose(wizard.GetActivePage()->m_hWnd, IDC_NEW_JOB_LIST, L"Other");
+                                 gui_test::Choose(wizard.GetActivePage()->m_hWnd, IDC_NEW_JOB_LIST, L"Other");
                                  EXPECT_TRUE(held->Release());
                                }},
                                nullptr);
             waiting.HoldWhile([&] { return !wizard.m_pageRcptlist.IsCounting(); });
-            list_test::Choose(wizard.GetActivePage()->m_hWnd, IDC_NEW_JOB_LIST, L"Held");
+            gui_test::Choose(wizard.GetActivePage()->m_hWnd, IDC_NEW_JOB_LIST, L"Held");
           },
           [&] {
-            summary = list_test::Text(wizard.GetActivePage()->m_hWnd, IDC_JOB_SUMMARY);
+            summary = gui_test::Text(wizard.GetActivePage()->m_hWnd, IDC_JOB_SUMMARY);
             wizard.PressButton(PSBTN_CANCEL);
           },
       },

@@ -29,6 +29,7 @@
 #include "torvane/tools/settings_dialog.h"
 
 #include "tests/gui/support/message_box_answer.h"
+#include "tests/support/account_builder.h"
 
 #include <functional>
 #include <sstream>
@@ -237,22 +238,21 @@ TEST(NewJobChoices, AJobOfItsOwnOrACopy) {
   EXPECT_EQ(torvane::CreateJobFromChoices({"Lonely", 0, 0, 0}), 0);
   EXPECT_EQ(torvane::ListJobs(), 0);
 
-  torvane::AccountRecord first, second;
-  first.AccountName = "First";
-  second.AccountName = "Second";
-  ASSERT_EQ(torvane::SaveAccount(first), 1);
-  ASSERT_EQ(torvane::SaveAccount(second), 1);
+  const int first = test::AccountBuilder("First").Save();
+  const int second = test::AccountBuilder("Second").Save();
+  ASSERT_NE(first, 0);
+  ASSERT_NE(second, 0);
   torvane::RecipientsListSettings list;
   list.RcptlistName = "List";
   const int list_no = torvane::SaveRecipientsList(list);
   ASSERT_NE(list_no, 0);
 
-  const int own = torvane::CreateJobFromChoices({"Own", 0, second.AccountNo, list_no});
+  const int own = torvane::CreateJobFromChoices({"Own", 0, second, list_no});
   ASSERT_NE(own, 0);
   torvane::JobRecord job;
   ASSERT_TRUE(torvane::LoadJob(own, &job));
   EXPECT_EQ(job.JobName, "Own");
-  EXPECT_EQ(job.AccountNo, second.AccountNo);
+  EXPECT_EQ(job.AccountNo, second);
   EXPECT_EQ(job.RcptlistNo, list_no);
   EXPECT_EQ(job.Status, torvane::kJobComposing);
   EXPECT_EQ(job.Modified.size(), 19u);
@@ -261,11 +261,11 @@ TEST(NewJobChoices, AJobOfItsOwnOrACopy) {
   ASSERT_TRUE(torvane::LoadJobMessage(own, &message));
   message.Subject = "Changed";
   ASSERT_TRUE(torvane::SaveJobMessage(message));
-  const int copy = torvane::CreateJobFromChoices({"Copy", own, first.AccountNo, 0});
+  const int copy = torvane::CreateJobFromChoices({"Copy", own, first, 0});
   ASSERT_NE(copy, 0);
   ASSERT_TRUE(torvane::LoadJob(copy, &job));
   EXPECT_EQ(job.JobName, "Copy");
-  EXPECT_EQ(job.AccountNo, second.AccountNo);  // a copy keeps the source's settings
+  EXPECT_EQ(job.AccountNo, second);  // a copy keeps the source's settings
   ASSERT_TRUE(torvane::LoadJobMessage(copy, &message));
   EXPECT_EQ(message.Subject, "Changed");
   // A copy of a job that is gone is no job.

@@ -17,6 +17,7 @@
 
 #include "tests/gui/support/dialog_answer.h"
 #include "tests/gui/support/test_files.h"
+#include "tests/support/account_builder.h"
 
 #include <cstdlib>
 #include <memory>
@@ -54,10 +55,7 @@ class MainWindow : public testing::Test {
 
   // An account and a list, so that jobs can be stored.
   void StoreAccountAndList() {
-    torvane::AccountRecord account;
-    account.AccountName = "Acc";
-    account.EmailAddress = "me@example.test";
-    ASSERT_EQ(torvane::SaveAccount(account), 1);
+    ASSERT_NE(test::AccountBuilder("Acc").Address("me@example.test").Save(), 0);
     torvane::RecipientsListSettings list;
     list.RcptlistName = "List";
     ASSERT_NE(torvane::SaveRecipientsList(list), 0);

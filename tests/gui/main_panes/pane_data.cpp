@@ -1,4 +1,5 @@
 #include "tests/gui/main_panes/pane_data.h"
+#include "tests/support/account_builder.h"
 
 #include "torvane/core/program/paths.h"
 #include "torvane/core/report/job_report.h"
@@ -26,13 +27,9 @@ PreparedDataFolder::PreparedDataFolder() {
   torvane::SetDataFolder(folder_.path());
   torvane::PrepareDataSubFolders();
 
-  torvane::AccountRecord account;
-  account.AccountName = "Office";
-  account.Method = torvane::kSendThroughRelay;
-  account.SmtpServer = "smtp.example.org";
-  account.SmtpMailbox = "smtp.example.org";
-  account.SenderName = "Ann Sender";
-  account.EmailAddress = "ann@example.org";
+  torvane::AccountRecord account = test::AccountBuilder("Office")
+                                       .Relay("smtp.example.org", 25, "smtp.example.org")
+                                       .Sender("Ann Sender", "ann@example.org");
   torvane::SaveAccount(account);
   account_description = torvane::DescribeAccount(account.AccountNo);
 

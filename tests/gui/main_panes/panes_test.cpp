@@ -5,6 +5,7 @@
 
 #include "platform/ui/win_app.h"
 #include "tests/gui/main_panes/pane_data.h"
+#include "tests/gui/support/dialog_input.h"
 #include "tests/gui/support/golden_image.h"
 #include "tests/gui/support/message_pump.h"
 #include "tests/gui/support/test_files.h"
@@ -25,6 +26,8 @@
 namespace {
 
 using pane_test::PreparedDataFolder;
+using gui_test::Click;
+using gui_test::Text;
 
 // The main window of the panes: records the commands and link verbs they send it.
 class MainWindow : public CWnd {
@@ -69,13 +72,7 @@ class Panes : public testing::Test {
     pane.MoveWindow(&rect);
     pane.ShowWindow(SW_SHOW);
   }
-  CString Text(CWnd& pane, int id) {
-    CString text;
-    pane.GetDlgItemText(id, text);
-    return text;
-  }
   BOOL Enabled(CWnd& pane, int id) { return ::IsWindowEnabled(::GetDlgItem(pane.m_hWnd, id)); }
-  void Click(CWnd& pane, int id) { ::SendMessageW(::GetDlgItem(pane.m_hWnd, id), BM_CLICK, 0, 0); }
   static CString Path(const std::string& utf8) { return CString::FromUtf8(utf8); }
 
   std::unique_ptr<PreparedDataFolder> data;

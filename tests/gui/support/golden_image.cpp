@@ -149,14 +149,12 @@ bool UpdateMode() {
 
 namespace {
 
-// The window's client area as the drawing function puts it into a 32-bit bitmap of its size.
+// What the drawing function puts into a 32-bit bitmap of that size.
 template <class Draw>
-Image CaptureClient(HWND window, Draw draw) {
+Image Capture(int width, int height, Draw draw) {
   Image image;
-  RECT client;
-  if (!GetClientRect(window, &client)) return image;
-  image.width = client.right;
-  image.height = client.bottom;
+  image.width = width;
+  image.height = height;
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
   info.bmiHeader.biWidth = image.width;
@@ -179,6 +177,14 @@ Image CaptureClient(HWND window, Draw draw) {
   return image;
 }
 
+// The window's client area as the drawing function puts it into a 32-bit bitmap of its size.
+template <class Draw>
+Image CaptureClient(HWND window, Draw draw) {
+  RECT client;
+  if (!GetClientRect(window, &client)) return Image{};
+  return Capture(client.right, client.bottom, draw);
+}
+
 }  // namespace
 
 Image PaintWindow(HWND window) {
@@ -195,6 +201,14 @@ Image ScreenImage(HWND window) {
     const HDC shown = GetDC(window);
     BitBlt(dc.GetSafeHdc(), 0, 0, image.width, image.height, shown, 0, 0, SRCCOPY);
     ReleaseDC(window, shown);
+  });
+}
+
+Image DrawOnWhite(int width, int height, const std::function<void(HDC)>& draw) {
+  return Capture(width, height, [&draw](CDC& dc, const Image& image) {
+    const RECT all{0, 0, image.width, image.height};
+    ::FillRect(dc.GetSafeHdc(), &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    draw(dc.GetSafeHdc());
   });
 }
 

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,10 @@ Image PaintWindow(HWND window);
 // The window's client area as it stands on the display now, read back from the window's device context: unlike
 // PaintWindow it shows a control that was moved and never repainted as the blank it left. Needs a real display.
 Image ScreenImage(HWND window);
+
+// What draw paints on a white bitmap of that size (a 32-bit DIB section in a memory DC): drawing code tried
+// without a window.
+Image DrawOnWhite(int width, int height, const std::function<void(HDC)>& draw);
 
 // PNG files through the system's imaging component (WIC); false when the file cannot be read or written.
 bool ReadPng(const std::string& path, Image* image);

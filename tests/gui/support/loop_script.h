@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class LoopScript {
@@ -36,4 +37,24 @@ class LoopScript {
   bool got_stuck_ = false;
   UINT_PTR timer_ = 0;
   LoopScript* outer_ = nullptr;
+};
+
+// What a dialog run under a script returns when the steps left it open and the script had to end it.
+inline constexpr INT_PTR kStuck = 99;
+
+// Shows the dialog modally while the steps play the user inside its loop; kStuck when they left it open. No step
+// starts while busy answers true (LoopScript::HoldWhile).
+template <class Dialog>
+INT_PTR RunScripted(Dialog& dialog, std::vector<LoopScript::Step> steps, std::function<bool()> busy = nullptr) {
+  LoopScript script(std::move(steps), [&dialog] { dialog.EndDialog(kStuck); });
+  if (busy) script.HoldWhile(std::move(busy));
+  return dialog.DoModal();
+}
+
+// A dialog class whose Run shows it under a script (RunScripted).
+template <class Dialog>
+class Scripted : public Dialog {
+ public:
+  using Dialog::Dialog;
+  INT_PTR Run(std::vector<LoopScript::Step> steps) { return RunScripted(*this, std::move(steps)); }
 };

@@ -6,6 +6,7 @@
 #include "tests/gui/tools/csv_reader.h"
 #include "tests/gui/tools/export_wizard_run.h"
 #include "tests/gui/support/message_box_answer.h"
+#include "tests/support/pop3_mailbox_builder.h"
 #include "torvane/core/store/global_lists.h"
 #include "torvane/core/store/pop3_mailbox_file.h"
 #include "torvane/resource/resource.h"
@@ -191,10 +192,8 @@ TEST_F(ExclusionManagerTest, CollectedAddressesNameTheirMailboxAndAreRemovedFrom
 }
 
 TEST_F(ExclusionManagerTest, EachCollectedListExportsAsASpreadsheetReadsIt) {
-  torvane::Pop3MailboxRecord mailbox;
-  mailbox.Pop3Mailbox = "list@b.example";
-  mailbox.Subscribe = "subscribe";
-  mailbox.Unsubscribe = "unsubscribe";
+  torvane::Pop3MailboxRecord mailbox =
+      test::Pop3MailboxBuilder("list@b.example").Keywords("subscribe", "unsubscribe");
   ASSERT_NE(torvane::SavePop3Mailbox(mailbox), 0);
   const struct {
     const char* sender;

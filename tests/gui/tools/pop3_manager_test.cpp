@@ -6,6 +6,7 @@
 #include "tests/gui/dialogs/silent_server.h"
 #include "tests/gui/tools/dropping_pop3_server.h"
 #include "tests/gui/support/message_box_answer.h"
+#include "tests/support/pop3_mailbox_builder.h"
 #include "torvane/core/store/pop3_mailbox_file.h"
 #include "torvane/resource/resource.h"
 #include "torvane/tools/pop3_manager.h"
@@ -28,28 +29,21 @@ class Pop3ManagerTest : public ToolWindowTest {
     ToolWindowTest::TearDown();
   }
   int SaveMailbox(const std::string& password) {
-    torvane::Pop3MailboxRecord mailbox;
-    mailbox.Pop3Mailbox = Environment("TORVANE_TEST_POP3_USER");
-    mailbox.Pop3Server = "127.0.0.1";
-    mailbox.Pop3Port = std::atoi(Environment("TORVANE_TEST_POP3_PORT").c_str());
-    mailbox.LoginAcc = mailbox.Pop3Mailbox;
-    mailbox.LoginPwd = password;
-    mailbox.Subscribe = "subscribe";
-    mailbox.Unsubscribe = "unsubscribe";
-    mailbox.RemovePart = 1;
-    mailbox.RemoveAll = 0;
-    EXPECT_NE(torvane::SavePop3Mailbox(mailbox), 0);
-    return mailbox.Pop3No;
+    const std::string user = Environment("TORVANE_TEST_POP3_USER");
+    const int pop3_no = test::Pop3MailboxBuilder(user)
+                            .Server("127.0.0.1", std::atoi(Environment("TORVANE_TEST_POP3_PORT").c_str()))
+                            .Login(user, password)
+                            .Keywords("subscribe", "unsubscribe")
+                            .Removes(true, false)
+                            .Save();
+    EXPECT_NE(pop3_no, 0);
+    return pop3_no;
   }
   // A mailbox of a scripted server on 127.0.0.1 at that port.
   torvane::Pop3MailboxRecord LocalMailbox(const std::string& address, int port) {
-    torvane::Pop3MailboxRecord mailbox;
-    mailbox.Pop3Mailbox = address;
-    mailbox.Pop3Server = "127.0.0.1";
-    mailbox.Pop3Port = port;
-    mailbox.LoginAcc = address.substr(0, address.find('@'));
-    mailbox.LoginPwd = "secret";
-    return mailbox;
+    return test::Pop3MailboxBuilder(address)
+        .Server("127.0.0.1", port)
+        .Login(address.substr(0, address.find('@')), "secret");
   }
   // Start on the test tab for the mailbox; the summary afterwards.
   std::string RunTest(const std::string& address) {
@@ -172,12 +166,8 @@ TEST_F(Pop3ManagerTest, ASessionDroppedMidWayShowsTheFailureAndKeepsTheTime) {
 TEST_F(Pop3ManagerTest, ListFollowsTheStoreAndDeleteEmptiesTheTestChoice) {
   std::vector<int> numbers;
   for (const char* address : {"a@x.example", "b@x.example"}) {
-    torvane::Pop3MailboxRecord mailbox;
-    mailbox.Pop3Mailbox = address;
-    mailbox.Pop3Server = "pop.x.example";
-    mailbox.Pop3Port = 995;
-    ASSERT_NE(torvane::SavePop3Mailbox(mailbox), 0);
-    numbers.push_back(mailbox.Pop3No);
+    numbers.push_back(test::Pop3MailboxBuilder(address).Server("pop.x.example", 995).Save());
+    ASSERT_NE(numbers.back(), 0);
   }
   // The editor stands in for the program's: Create stores a third mailbox.
   manager.m_runPop3Editor = [](CWnd*, int& pop3_no) -> INT_PTR {

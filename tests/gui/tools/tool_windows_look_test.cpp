@@ -4,6 +4,7 @@
 
 #include "tests/gui/support/golden_image.h"
 #include "tests/gui/tools/export_wizard_run.h"
+#include "tests/support/pop3_mailbox_builder.h"
 #include "torvane/core/store/global_lists.h"
 #include "torvane/core/store/pop3_mailbox_file.h"
 #include "torvane/resource/resource.h"
@@ -43,12 +44,10 @@ class ToolWindowsLook : public testing::Test {
         "[ResultSkipped]\r\ncid@y.org=Excluded by the global exclude list\r\n"));
     torvane::AddGlobalExclude("example.org", "-");
     torvane::AddGlobalExclude("bob@x.com", "vip");
-    torvane::Pop3MailboxRecord mailbox;
-    mailbox.Pop3Mailbox = "list@example.test";
-    mailbox.Pop3Server = "pop.example.test";
-    mailbox.Pop3Port = 995;
-    mailbox.LastRetrieved = "2026-12-01 10:05:00";
-    torvane::SavePop3Mailbox(mailbox);
+    test::Pop3MailboxBuilder("list@example.test")
+        .Server("pop.example.test", 995)
+        .LastRetrieved("2026-12-01 10:05:00")
+        .Save();
   }
   void TearDown() override {
     torvane::FlushAllJobReports(true);

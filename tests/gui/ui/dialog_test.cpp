@@ -1,6 +1,7 @@
 // Dialogs from templates: modal runs ended by their buttons and keys, data exchange both ways and its failure rule,
 // child dialogs as panes whose commands go on to their parent.
 #include "tests/gui/support/gtest_winelib.h"
+#include "tests/gui/support/dialog_input.h"
 #include "tests/gui/support/message_box_answer.h"
 #include "tests/gui/ui/test_dialogs.h"
 
@@ -13,6 +14,10 @@
 #include <vector>
 
 namespace {
+
+using gui_test::Click;
+using gui_test::Text;
+using gui_test::Type;
 
 // A dialog whose members are exchanged with its fields; `script` runs once the dialog is up, as the user's actions.
 class FieldsDialog : public CDialog {
@@ -57,15 +62,6 @@ class FieldsDialog : public CDialog {
 BEGIN_MESSAGE_MAP(FieldsDialog, CDialog)
   ON_MESSAGE(WM_APP, OnScript)
 END_MESSAGE_MAP()
-
-CString Text(HWND dialog, int id) {
-  CString text;
-  CWnd::FromHandle(dialog)->GetDlgItemText(id, text);
-  return text;
-}
-
-void Type(HWND dialog, int id, const WCHAR* text) { SetDlgItemTextW(dialog, id, text); }
-void Click(HWND dialog, int id) { SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
 
 TEST(Dialogs, ModalDialogShowsItsMembersAndOkTakesTheEditedValues) {
   FieldsDialog dialog;

@@ -13,34 +13,15 @@ constexpr const WCHAR* kMixed = L"Subject: \u00e9 \u20ac \u4e2d\u6587 \u2709";
 // One character drawn in black on white by DrawText in the font.
 Image DrawCharacter(const WCHAR* text, const WCHAR* face) {
   constexpr int kSize = 40;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = kSize;
-  info.bmiHeader.biHeight = -kSize;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC dc = ::CreateCompatibleDC(nullptr);
-  HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old_bitmap = ::SelectObject(dc, bitmap);
-  HFONT font = ::CreateFontW(-24, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face);
-  HGDIOBJ old_font = ::SelectObject(dc, font);
-  RECT all{0, 0, kSize, kSize};
-  ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-  ::DrawTextW(dc, text, -1, &all, DT_SINGLELINE | DT_NOPREFIX);
-  ::GdiFlush();
-  Image image;
-  image.width = image.height = kSize;
-  const auto* pixels = static_cast<const std::uint32_t*>(bits);
-  image.pixels.assign(pixels, pixels + kSize * kSize);
-  for (std::uint32_t& pixel : image.pixels) pixel &= 0xFFFFFF;
-  ::SelectObject(dc, old_font);
-  ::DeleteObject(font);
-  ::SelectObject(dc, old_bitmap);
-  ::DeleteObject(bitmap);
-  ::DeleteDC(dc);
-  return image;
+  return gui_test::DrawOnWhite(kSize, kSize, [&](HDC dc) {
+    HFONT font = ::CreateFontW(-24, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                               CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face);
+    HGDIOBJ old_font = ::SelectObject(dc, font);
+    RECT all{0, 0, kSize, kSize};
+    ::DrawTextW(dc, text, -1, &all, DT_SINGLELINE | DT_NOPREFIX);
+    ::SelectObject(dc, old_font);
+    ::DeleteObject(font);
+  });
 }
 
 // Without a linked font every missing character is drawn as the same box: each must look unlike the box of a code

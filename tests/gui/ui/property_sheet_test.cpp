@@ -1,6 +1,7 @@
 // Wizards on the system's property sheet: pages shown, left with their data exchange, skipped and jumped over, Finish
 // refused by a page or taken over by the sheet, the buttons rearranged, and the run's result. The sheet runs its real
 // modal loop; LoopScript plays the user inside it.
+#include "tests/gui/support/dialog_input.h"
 #include "tests/gui/support/golden_image.h"
 #include "tests/gui/support/gtest_winelib.h"
 #include "tests/gui/support/loop_script.h"
@@ -19,8 +20,6 @@ namespace {
 using Log = std::vector<std::string>;
 
 // A result no button gives: the script had to end a sheet that did not close.
-constexpr int kStuck = 77;
-
 // A page that logs what the sheet tells it and answers as the test sets it up. It sets the wizard buttons by its
 // place, as the program's wizards do.
 class TestPage : public CPropertyPage {
@@ -88,9 +87,9 @@ class NotePage : public TestPage {
   void DoDataExchange(CDataExchange* dx) override { DDX_Text(dx, IDC_WIZARD_NOTE, note); }
 };
 
-class TestWizard : public CPropertySheet {
+class TestWizard : public Scripted<CPropertySheet> {
  public:
-  explicit TestWizard(CWnd* parent = nullptr) : CPropertySheet(L"Test Wizard", parent) {
+  explicit TestWizard(CWnd* parent = nullptr) : Scripted(L"Test Wizard", parent) {
     SetWizardMode();
     for (CPropertyPage* page : std::initializer_list<CPropertyPage*>{&name, &middle, &optional, &last}) AddPage(page);
   }
@@ -101,18 +100,9 @@ class TestWizard : public CPropertySheet {
   TestPage optional{IDD_WIZARD_OPTIONAL, "optional", log};
   TestPage last{IDD_WIZARD_LAST, "last", log};
 
-  // Plays the steps inside the sheet's modal run.
-  INT_PTR Run(std::vector<LoopScript::Step> steps) {
-    LoopScript script(std::move(steps), [this] { EndDialog(kStuck); });
-    return DoModal();
-  }
-  void Press(int button) { PressButton(button); }
-  CString Text(int id) const {
-    CString text;
-    GetActivePage()->GetDlgItemText(id, text);
-    return text;
-  }
-  void Type(int id, const WCHAR* text) { GetActivePage()->SetDlgItemText(id, text); }
+  // The user's actions on the page shown.
+  CString Text(int id) const { return gui_test::Text(*GetActivePage(), id); }
+  void Type(int id, const WCHAR* text) { gui_test::Type(*GetActivePage(), id, text); }
   HWND Button(UINT id) const { return ::GetDlgItem(m_hWnd, static_cast<int>(id)); }
 };
 
@@ -130,18 +120,18 @@ TEST(WizardSheet, AWizardShowsItsPagesOnDemandAndExchangesTheirDataOnLeavingAndC
         middle_made_before_shown = wizard.middle.m_hWnd != nullptr;
         wizard.Type(IDC_WIZARD_NAME, L"Jörg");
         wizard.Type(IDC_WIZARD_COUNT, L"42");
-        wizard.Press(PSBTN_NEXT);
+        wizard.PressButton(PSBTN_NEXT);
       },
       [&] {
         index_after_next = wizard.GetActiveIndex();
         // Code changes a hidden page's member: going back shows it.
         wizard.name.count = 7;
-        wizard.Press(PSBTN_BACK);
+        wizard.PressButton(PSBTN_BACK);
       },
       [&] {
         index_after_back = wizard.GetActiveIndex();
         shown_after_back = wizard.Text(IDC_WIZARD_COUNT);
-        wizard.Press(PSBTN_CANCEL);
+        wizard.PressButton(PSBTN_CANCEL);
       },
   });
   EXPECT_EQ(result, IDCANCEL);
@@ -185,10 +175,10 @@ TEST(WizardSheet, BackAndNextGoOnStayOrJumpAndPagesThatRefuseActivationAreSkippe
     std::vector<int> indexes;
     std::vector<LoopScript::Step> steps;
     for (int button : c.presses) {
-      steps.push_back([&wizard, button] { wizard.Press(button); });
+      steps.push_back([&wizard, button] { wizard.PressButton(button); });
       steps.push_back([&] { indexes.push_back(wizard.GetActiveIndex()); });
     }
-    steps.push_back([&] { wizard.Press(PSBTN_CANCEL); });
+    steps.push_back([&] { wizard.PressButton(PSBTN_CANCEL); });
     EXPECT_EQ(wizard.Run(steps), IDCANCEL) << c.what;
     EXPECT_EQ(indexes, c.indexes) << c.what;
   }
@@ -202,13 +192,13 @@ TEST(WizardSheet, AValueRefusedOnLeavingKeepsThePageWithTheFocusOnTheField) {
   const INT_PTR result = wizard.Run({
       [&] {
         wizard.Type(IDC_WIZARD_COUNT, L"12a");
-        wizard.Press(PSBTN_NEXT);
+        wizard.PressButton(PSBTN_NEXT);
       },
       [&] {
         index_after_next = wizard.GetActiveIndex();
         focus = GetFocus();
         field = wizard.name.GetDlgItem(IDC_WIZARD_COUNT)->m_hWnd;
-        wizard.Press(PSBTN_CANCEL);
+        wizard.PressButton(PSBTN_CANCEL);
       },
   });
   EXPECT_EQ(result, IDCANCEL);
@@ -224,17 +214,17 @@ TEST(WizardSheet, APageCanRefuseFinishAndAnAcceptedFinishEndsTheRunWithItsId) {
   bool open_after_refusal = false;
   wizard.last.allow_finish = FALSE;
   const INT_PTR result = wizard.Run({
-      [&] { wizard.Press(PSBTN_NEXT); },
+      [&] { wizard.PressButton(PSBTN_NEXT); },
       [&] {
         wizard.Type(IDC_WIZARD_NOTE, L"kept at Finish");
         wizard.middle.next = IDD_WIZARD_LAST;
-        wizard.Press(PSBTN_NEXT);
+        wizard.PressButton(PSBTN_NEXT);
       },
-      [&] { wizard.Press(PSBTN_FINISH); },
+      [&] { wizard.PressButton(PSBTN_FINISH); },
       [&] {
         open_after_refusal = wizard.IsWindowVisible() && wizard.GetActiveIndex() == 3;
         wizard.last.allow_finish = TRUE;
-        wizard.Press(PSBTN_FINISH);
+        wizard.PressButton(PSBTN_FINISH);
       },
   });
   EXPECT_TRUE(open_after_refusal);
@@ -273,7 +263,7 @@ TEST(WizardSheet, TheSheetCanTakeFinishAsItsOwnCommandFromAClickOrAPressedButton
       [&] {
         wizard.Type(IDC_WIZARD_NAME, L"");
         wizard.name.next = IDD_WIZARD_LAST;
-        wizard.Press(PSBTN_NEXT);
+        wizard.PressButton(PSBTN_NEXT);
       },
       // As the user clicks it.
       [&] { SendMessageW(wizard.Button(ID_WIZFINISH), BM_CLICK, 0, 0); },
@@ -281,9 +271,9 @@ TEST(WizardSheet, TheSheetCanTakeFinishAsItsOwnCommandFromAClickOrAPressedButton
         index_after_failed_check = wizard.GetActiveIndex();
         open_after_failed_check = wizard.IsWindowVisible();
         wizard.Type(IDC_WIZARD_NAME, L"Ann");
-        wizard.Press(PSBTN_NEXT);
+        wizard.PressButton(PSBTN_NEXT);
       },
-      [&] { wizard.Press(PSBTN_FINISH); },
+      [&] { wizard.PressButton(PSBTN_FINISH); },
   });
   EXPECT_EQ(result, IDOK);
   EXPECT_EQ(wizard.finish_commands, 2);
@@ -374,9 +364,9 @@ TEST(WizardSheet, TheWizardButtonsAreFoundByTheirIdsAndCanBeMovedHiddenAndRecapt
       [&] {
         look(middle);
         painted = gui_test::PaintWindow(wizard.m_hWnd);
-        wizard.Press(PSBTN_NEXT);
+        wizard.PressButton(PSBTN_NEXT);
       },
-      [&] { wizard.Press(PSBTN_NEXT); },
+      [&] { wizard.PressButton(PSBTN_NEXT); },
       [&] {
         look(last);
         wizard.SetActivePage(0);

@@ -1,4 +1,5 @@
 #include "tests/gui/user/compose_job_fixture.h"
+#include "tests/support/account_builder.h"
 
 #include "torvane/core/store/account_file.h"
 #include "torvane/core/store/job_file.h"
@@ -16,11 +17,7 @@ bool WriteBytes(const std::string& path, const std::string& bytes) {
 }
 
 int StoreComposeJob(const std::string& folder, const JobShape& shape) {
-  torvane::AccountRecord account;
-  account.AccountName = "Office";
-  account.SenderName = shape.sender_name;
-  account.EmailAddress = "ann@example.test";
-  torvane::SaveAccount(account);
+  test::AccountBuilder("Office").Sender(shape.sender_name, "ann@example.test").Save();
   WriteBytes(folder + "/people.txt", "Email Address,Customer Name\r\n" + shape.people);
   torvane::RecipientsListSettings list;
   list.RcptlistName = "People";

@@ -11,6 +11,7 @@ set -euo pipefail
 bin=$1 prefix=$2 shots=$3 source_dir=$4
 . "$source_dir/scripts/program_display.sh"
 . "$source_dir/tests/gui/user/scenario_end.sh"
+. "$source_dir/tests/gui/user/scenario_steps.sh"
 scenario_begin compose "$prefix" "$shots" "$source_dir"
 layout=$work/layout.txt
 # A failure also keeps the layout the demo wrote and the job files.
@@ -29,14 +30,8 @@ start_peer() {
   shift 2
   "$@" >"$log" 2>&1 &
   peers+=($!)
-  for _ in $(seq 100); do
-    if grep -q '^READY' "$log" 2>/dev/null; then
-      peer_port=$(awk '/^READY/ {print $3; exit}' "$log")
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
+  wait_until 10 grep -q '^READY' "$log" || return 1
+  peer_port=$(awk '/^READY/ {print $3; exit}' "$log")
 }
 
 world="Grüße € 中文 😀"
@@ -86,18 +81,9 @@ text_of() {
   ' "$layout"
 }
 layout_value() { awk -v key="$1" '$1 == key {print $2; exit}' "$layout" 2>/dev/null; }
-# Waits until the command succeeds; false after SECONDS.
-wait_until() {
-  local seconds=$1
-  shift
-  for _ in $(seq $((seconds * 10))); do
-    "$@" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  return 1
-}
 has_place() { [ -n "$(where "$@")" ]; }
-click() {
+# A click on the place (as where takes it) once the layout has it.
+click_place() {
   wait_until 10 has_place "$@" || fail "nothing to click at $*"
   xdotool mousemove $(where "$@") click 1
   sleep 0.4
@@ -155,8 +141,7 @@ run_demo() {
   sleep 1
 }
 end_demo() {
-  for _ in $(seq 100); do kill -0 "$demo" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$demo" 2>/dev/null && fail "$1"
+  wait_until 10 process_gone "$demo" || fail "$1"
   demo=
 }
 page_is() { [ "$(layout_value page)" = "$1" ]; }
@@ -172,37 +157,37 @@ html_loaded() { [ "$(layout_value html-loaded)" = 1 ]; }
 run_demo 1 "$port"
 wait_until 10 page_is 1 || fail "the text page is not shown first"
 screenshot "$shots/compose-opened.png"
-click ctl IDC_COMPOSE_SUBJECT
+click_place ctl IDC_COMPOSE_SUBJECT
 type_checked IDC_COMPOSE_SUBJECT "$world"
 # The body's line takes the subject's text by copy and paste: the multi-line edit loses the typed letters that need
 # the added keys, where the subject does not.
 xdotool key End shift+Home ctrl+c
-click ctl IDC_COMPOSE_TEXT_BODY
+click_place ctl IDC_COMPOSE_TEXT_BODY
 xdotool key ctrl+End Return
 type_text "Text: "
 xdotool key ctrl+v
 wait_until 10 shows IDC_COMPOSE_TEXT_BODY "Text: $world" || fail "the text body shows \"$(text_of IDC_COMPOSE_TEXT_BODY)\""
 
-click ctab 0
+click_place ctab 0
 wait_until 30 html_loaded || fail "the HTML body did not load"
-click ctl IDC_HTML_EDITOR
+click_place ctl IDC_HTML_EDITOR
 xdotool key ctrl+End
 type_text " Sale"
 xdotool key ctrl+shift+Left
-click cmd ID_HTML_BOLD
+click_place cmd ID_HTML_BOLD
 xdotool key End
 type_text " for "
 # The merge-field menu's last entry: the list's name column.
-click ctl IDC_COMPOSE_MERGE_FIELDS
+click_place ctl IDC_COMPOSE_MERGE_FIELDS
 sleep 0.5
 xdotool key Up Return
 sleep 0.5
 screenshot "$shots/compose-html-typed.png"
 # The editor's keys pass through the window as any control's: a click gives it the focus, Ctrl+S saves what was just
 # typed, Tab and Shift+Tab go on to the next and the previous control.
-click ctl IDC_COMPOSE_SUBJECT
+click_place ctl IDC_COMPOSE_SUBJECT
 wait_until 5 focus_is IDC_COMPOSE_SUBJECT || fail "the subject did not take the focus"
-click ctl IDC_HTML_EDITOR
+click_place ctl IDC_HTML_EDITOR
 wait_until 5 focus_is IDC_HTML_EDITOR || fail "a click into the editor left the focus on $(layout_value focus)"
 xdotool key ctrl+End
 type_text " today"
@@ -217,20 +202,20 @@ wait_until 5 focus_is IDC_HTML_EDITOR || fail "Shift+Tab from the sender did not
 xdotool key shift+Tab
 wait_until 5 focus_is IDC_COMPOSE_MERGE_FIELDS || fail "Shift+Tab in the editor left the focus on $(layout_value focus)"
 
-click cmd ID_COMPOSE_ATTACH
+click_place cmd ID_COMPOSE_ATTACH
 choose_file '^Attach a File$' "$work/files/Preisübersicht März.txt"
-click cmd ID_COMPOSE_ATTACH
+click_place cmd ID_COMPOSE_ATTACH
 choose_file '^Attach a File$' "$work/files/terms.pdf"
 wait_until 10 page_is 2 || fail "Attach did not show the mail settings"
-click ctl IDC_MORE_XFIELD_NAME
+click_place ctl IDC_MORE_XFIELD_NAME
 type_checked IDC_MORE_XFIELD_NAME "X-Note"
-click ctl IDC_MORE_XFIELD_VALUE
+click_place ctl IDC_MORE_XFIELD_VALUE
 type_checked IDC_MORE_XFIELD_VALUE "Grüße"
-click ctl IDC_MORE_XFIELD_SAVE
+click_place ctl IDC_MORE_XFIELD_SAVE
 screenshot "$shots/compose-settings-typed.png"
 xdotool key ctrl+s
 sleep 1
-click cmd ID_COMPOSE_CLOSE
+click_place cmd ID_COMPOSE_CLOSE
 end_demo "Close did not end the window after Ctrl+S"
 
 job=$(ls "$work"/data/jobs/*.job | head -n 1)
@@ -249,32 +234,32 @@ cp "$job" "$work/saved.job"
 run_demo 1 "$port"
 [ "$(text_of IDC_COMPOSE_SUBJECT)" = "$world" ] || fail "the subject reopened as \"$(text_of IDC_COMPOSE_SUBJECT)\""
 grep -qF "Text: $world" <<<"$(text_of IDC_COMPOSE_TEXT_BODY)" || fail "the text body reopened without the line"
-click ctab 0
+click_place ctab 0
 wait_until 30 html_loaded || fail "the HTML body did not load again"
 sleep 1
 screenshot "$shots/compose-reopened-html.png"
-click ctab 2
+click_place ctab 2
 sleep 0.5
 screenshot "$shots/compose-reopened-settings.png"
 
 # The preview is opened with the keys in the HTML editor, so that its end can show where they went.
-click ctab 0
+click_place ctab 0
 wait_until 10 page_is 0 || fail "the HTML page did not come back"
-click ctl IDC_HTML_EDITOR
+click_place ctl IDC_HTML_EDITOR
 wait_until 5 focus_is IDC_HTML_EDITOR || fail "a click into the editor left the focus on $(layout_value focus)"
-click cmd ID_COMPOSE_PREVIEW
+click_place cmd ID_COMPOSE_PREVIEW
 wait_for_window '^Preview .Spring offer.$' 30 >/dev/null || fail "no preview"
 wait_until 20 bash -c "[ \"\$(awk '\$1==\"writes\"{print \$2}' '$layout')\" -gt 0 ]"
 to_is() { grep -qF "$1" <<<"$(text_of IDC_PREVIEW_TO '^Preview .Spring offer.$')"; }
 wait_until 20 to_is bo@example.test || fail "the preview does not start at the first recipient"
 screenshot "$shots/compose-preview-1.png"
 for next in cy di; do
-  click ctl IDC_STEP_NEXT '^Preview .Spring offer.$'
+  click_place ctl IDC_STEP_NEXT '^Preview .Spring offer.$'
   wait_until 20 to_is "$next@example.test" || fail "Next did not show $next: $(text_of IDC_PREVIEW_TO '^Preview .Spring offer.$')"
 done
 sleep 1
 screenshot "$shots/compose-preview-3.png"
-click ctl IDC_PREVIEW_SAVE_EML '^Preview .Spring offer.$'
+click_place ctl IDC_PREVIEW_SAVE_EML '^Preview .Spring offer.$'
 choose_file '^Save' "$work/last.eml"
 wait_until 20 test -s "$work/last.eml" || fail "Save as wrote no file"
 /usr/bin/python3 - "$work/last.eml" "$world" <<'EOF' || fail "the saved message is not as it should be"
@@ -308,15 +293,15 @@ xdotool key ctrl+s
 wait_until 10 saved_body_has " now" || fail "a word typed after the preview did not reach the editor: $(cat "$work"/data/jobs/*.htm)"
 cp "$job" "$work/saved.job"
 
-click ctab 4
-click ctl IDC_TEST_START
+click_place ctab 4
+click_place ctl IDC_TEST_START
 result_is() { grep -q "^$1" <<<"$(text_of IDC_TEST_RESULT)"; }
 wait_until 60 result_is "Sent Successfully" || fail "the mailing test ended with \"$(text_of IDC_TEST_RESULT)\""
 wait_until 10 test -s "$work/received/0001.eml" || fail "the test message did not arrive"
 grep -qF "bo@example.test" "$work/received/0001.json" || fail "the test went to $(cat "$work/received/0001.json")"
 grep -qF "RECV: 250" <<<"$(text_of IDC_TEST_LOG)" || fail "the log shows no session: $(text_of IDC_TEST_LOG)"
 screenshot "$shots/compose-mailing-test-sent.png"
-click cmd ID_COMPOSE_CLOSE
+click_place cmd ID_COMPOSE_CLOSE
 end_demo "Close did not end the window"
 # The preview keeps the recipient it showed last in the job's [Preview] section; nothing else may have changed since
 # the save after it.
@@ -326,20 +311,20 @@ before_preview() { sed '/^\[Preview\]/,/^\[/{/^\[Preview\]/d;/^[^[]/d}' "$1"; }
 # Third session: a server that never answers. The window keeps rewriting its layout and follows a tab click while
 # the test waits, and ends with the failure text.
 run_demo 4 "$silent_port"
-click ctl IDC_TEST_START
+click_place ctl IDC_TEST_START
 sending() { grep -q '^Cancel$' <<<"$(text_of IDC_TEST_START)"; }
 wait_until 10 sending || fail "the test did not start"
 before=$(layout_value writes)
-click ctab 3
+click_place ctab 3
 wait_until 5 page_is 3 || fail "the window did not follow the tab click while the test waits"
 sleep 3
 after=$(layout_value writes)
 [ "$after" -ge $((before + 5)) ] || fail "the window stopped answering while the test waits ($before, then $after)"
-click ctab 4
+click_place ctab 4
 sending || fail "the test against the silent server ended at once: $(text_of IDC_TEST_RESULT)"
 screenshot "$shots/compose-mailing-test-waiting.png"
 wait_until 240 result_is "Sent FAILED: " || fail "the silent server's test ended with \"$(text_of IDC_TEST_RESULT)\""
 screenshot "$shots/compose-mailing-test-failed.png"
-click cmd ID_COMPOSE_CLOSE
+click_place cmd ID_COMPOSE_CLOSE
 end_demo "Close did not end the window after the failed test"
 echo "screenshots in $shots"

@@ -11,6 +11,7 @@ set -euo pipefail
 bin=$1 prefix=$2 shots=$3 source_dir=$4
 . "$source_dir/scripts/program_display.sh"
 . "$source_dir/tests/gui/user/scenario_end.sh"
+. "$source_dir/tests/gui/user/scenario_steps.sh"
 scenario_begin lists "$prefix" "$shots" "$source_dir"
 demo=
 scenario_processes demo
@@ -32,8 +33,9 @@ wait_for_line() {
   return 1
 }
 
-# A click on the control (AT) or the first row of a list view (ROW0, double with a count of 2).
-click() {
+# A click on the control (AT) or the first row of a list view (ROW0, double with a count of 2) where the demo's
+# output places it.
+click_reported() {
   local out=$1 kind=$2 id=$3 caption=$4 count=${5:-1} line
   line=$(wait_for_line "$out" "$kind" "$id" "$caption") || fail "no $kind $id in \"$caption\""
   # Not --sync: a pointer already there (Next, then Finish in its place) never reports a move.
@@ -46,7 +48,7 @@ click() {
 # Waits for the demo to end; its exit code.
 wait_for_demo() {
   local status=0
-  for _ in $(seq 100); do kill -0 "$demo" 2>/dev/null || break; sleep 0.1; done
+  wait_until 10 process_gone "$demo" || true
   wait "$demo" || status=$?
   demo=
   return "$status"
@@ -66,16 +68,16 @@ out=$work/manager.out
 wine "$bin/lists_demo.exe.so" manager </dev/null >"$out" 2>"$work/manager.err" &
 demo=$!
 wait_for_window '^Recipients List Manager$' 60 >/dev/null || fail "the list manager did not appear"
-click "$out" AT 1090 "Recipients List Manager"
+click_reported "$out" AT 1090 "Recipients List Manager"
 wait_for_window '^New Recipients List Wizard$' 30 >/dev/null || fail "Create did not open the new-list wizard"
 # The proposed name gives way to the one typed.
-click "$out" AT 1113 "New Recipients List Wizard"
+click_reported "$out" AT 1113 "New Recipients List Wizard"
 xdotool key Home shift+End
 xdotool type --delay 20 "People"
 xdotool key Tab
 xdotool type --delay 20 "Spring customers"
 screenshot "$shots/lists-new-list-name.png"
-click "$out" AT 12324 "New Recipients List Wizard"
+click_reported "$out" AT 12324 "New Recipients List Wizard"
 wait_for_window '^Select Text File$' 30 >/dev/null || fail "Next did not ask for the text file"
 sleep 0.5
 xdotool type --delay 10 "$csv_for_windows"
@@ -84,21 +86,21 @@ wait_for_line "$out" ROWS 1068 "New Recipients List Wizard" '^ROWS 1068 3 ann@ex
   fail "the wizard did not preview the file's three rows"
 wait_for_line "$out" AT 1078 "New Recipients List Wizard" >/dev/null || fail "no address field on the text page"
 # The address column is chosen already; the name column is the user's choice.
-click "$out" AT 1079 "New Recipients List Wizard"
+click_reported "$out" AT 1079 "New Recipients List Wizard"
 xdotool key n
 sleep 0.3
 screenshot "$shots/lists-new-list-preview.png"
-click "$out" AT 12325 "New Recipients List Wizard"
+click_reported "$out" AT 12325 "New Recipients List Wizard"
 wait_for_line "$out" ROWS 1008 "Recipients List Manager" '^ROWS 1008 1 People ' >/dev/null ||
   fail "the manager does not show the new list"
-click "$out" ROW0 1008 "Recipients List Manager" 2
+click_reported "$out" ROW0 1008 "Recipients List Manager" 2
 wait_for_window '^Recipients List - TextFile$' 30 >/dev/null || fail "a double click did not open the list's editor"
 wait_for_line "$out" ROWS 1068 "Recipients List - TextFile" '^ROWS 1068 3 ann@example\.com ' >/dev/null ||
   fail "the editor did not preview the list's rows"
 sleep 0.3
 screenshot "$shots/lists-editor-preview.png"
-click "$out" AT 2 "Recipients List - TextFile"
-click "$out" AT 2 "Recipients List Manager"
+click_reported "$out" AT 2 "Recipients List - TextFile"
+click_reported "$out" AT 2 "Recipients List Manager"
 wait_for_demo || fail "the list manager did not end"
 
 wine "$bin/lists_demo.exe.so" show </dev/null >"$work/stored.out" 2>/dev/null
@@ -115,13 +117,13 @@ out=$work/job.out
 wine "$bin/lists_demo.exe.so" job </dev/null >"$out" 2>"$work/job.err" &
 demo=$!
 wait_for_window '^New Job Wizard$' 60 >/dev/null || fail "the new-job wizard did not appear"
-click "$out" AT 12324 "New Job Wizard"
+click_reported "$out" AT 12324 "New Job Wizard"
 wait_for_line "$out" AT 1032 "New Job Wizard" >/dev/null || fail "no name page"
 sleep 0.3
 screenshot "$shots/lists-new-job-name.png"
-click "$out" AT 12324 "New Job Wizard"
+click_reported "$out" AT 12324 "New Job Wizard"
 # No account yet: the choice holds only the create entry, which runs the account wizard.
-click "$out" AT 1243 "New Job Wizard"
+click_reported "$out" AT 1243 "New Job Wizard"
 xdotool key Down Return
 wait_for_window '^Create Mailing Account$' 30 >/dev/null || fail "the create entry did not open the account wizard"
 sleep 0.5
@@ -133,17 +135,14 @@ xdotool type --delay 20 "ann@example.com"
 xdotool key Return
 sleep 0.7
 xdotool key Return
-for _ in $(seq 50); do
-  xdotool search --onlyvisible --name '^Create Mailing Account$' >/dev/null 2>&1 || break
-  sleep 0.1
-done
+wait_until 5 window_gone '^Create Mailing Account$' || true
 sleep 0.5
 screenshot "$shots/lists-new-job-account.png"
-click "$out" AT 12324 "New Job Wizard"
+click_reported "$out" AT 12324 "New Job Wizard"
 wait_for_line "$out" AT 1234 "New Job Wizard" >/dev/null || fail "no list page"
 sleep 0.3
 screenshot "$shots/lists-new-job-list.png"
-click "$out" AT 12325 "New Job Wizard"
+click_reported "$out" AT 12325 "New Job Wizard"
 wait_for_demo || fail "the new-job wizard did not end with a stored job"
 job_no=$(awk '/^JOB / {print $2}' "$out")
 

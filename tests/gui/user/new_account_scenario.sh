@@ -7,6 +7,7 @@ set -euo pipefail
 bin=$1 prefix=$2 shots=$3 source_dir=$4
 . "$source_dir/scripts/program_display.sh"
 . "$source_dir/tests/gui/user/scenario_end.sh"
+. "$source_dir/tests/gui/user/scenario_steps.sh"
 scenario_begin new-account "$prefix" "$shots" "$source_dir"
 peer= demo=
 scenario_processes demo peer
@@ -24,7 +25,7 @@ wait_for_box() {
 
 /usr/bin/python3 "$source_dir/tests/peers/smtp_peer.py" --auth ann:s3cret --out "$work/mail" >"$work/peer.out" &
 peer=$!
-for _ in $(seq 100); do grep -q '^READY' "$work/peer.out" && break; sleep 0.1; done
+wait_until 10 grep -q '^READY' "$work/peer.out" || true
 port=$(awk '/^READY/ {print $3}' "$work/peer.out")
 [ -n "$port" ] || fail "the SMTP peer did not start"
 
@@ -88,7 +89,7 @@ xdotool key shift+Tab Return
 sleep 0.7
 screenshot "$shots/new-account-advanced.png"
 xdotool key Return
-for _ in $(seq 100); do kill -0 "$demo" 2>/dev/null || break; sleep 0.1; done
+wait_until 10 process_gone "$demo" || true
 status=0
 wait "$demo" || status=$?
 demo=

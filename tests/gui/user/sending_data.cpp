@@ -4,6 +4,7 @@
 // Prints the jobs' numbers, one a line. Job k (from 1) is "Winter news k" and sends to j<k>r00000@example.test,
 // j<k>r00001@example.test, ... so that what a server received can be told apart by job. With TEXT_BYTES the jobs are
 // plain-text mails whose body of that size holds merge fields, as the engine benchmark's job.
+#include "tests/support/account_builder.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/store/account_file.h"
 #include "torvane/core/store/data_folder.h"
@@ -90,17 +91,12 @@ int main(int argc, char** argv) {
   // The program's settings: set up already, so that no wizard comes between the user and the job.
   if (!Write(folder + "/torvane.ini", "[System]\r\nSetup=1\r\n")) return 1;
 
-  torvane::AccountRecord account;
-  account.AccountName = "Local relay";
-  account.Method = torvane::kSendThroughRelay;
-  account.SenderName = "Ann Sender";
-  account.EmailAddress = "ann@example.test";
-  account.SmtpServer = argv[2];
-  account.SmtpPort = port;
-  if (torvane::SaveAccount(account) != 1) return 1;
+  const int account_no =
+      test::AccountBuilder("Local relay").Sender("Ann Sender", "ann@example.test").Relay(argv[2], port).Save();
+  if (account_no == 0) return 1;
 
   for (int k = 1; k <= jobs; ++k) {
-    const int job_no = MakeJob(folder, k, account.AccountNo, recipients, workers, text_bytes);
+    const int job_no = MakeJob(folder, k, account_no, recipients, workers, text_bytes);
     if (job_no == 0) return 1;
     std::printf("%d\n", job_no);
   }

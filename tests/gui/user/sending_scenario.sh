@@ -16,6 +16,7 @@ title='Torvane 1.1'
 title_pattern='^Torvane 1\.1$'
 
 . "$source_dir/tests/gui/user/scenario_end.sh"
+. "$source_dir/tests/gui/user/scenario_steps.sh"
 scenario_begin sending "$prefix" "$shots" "$source_dir"
 program_pid=
 server_pid=
@@ -38,7 +39,7 @@ received=$work/received
   --slow-file "$work/slow" \
   >"$work/server.out" 2>"$work/server.err" &
 server_pid=$!
-for _ in $(seq 100); do grep -q '^READY' "$work/server.out" 2>/dev/null && break; sleep 0.1; done
+wait_until 10 grep -q '^READY' "$work/server.out" || true
 read -r _ _ port <"$work/server.out" || fail "the mail server did not start"
 
 start_virtual_display
@@ -74,15 +75,6 @@ EOF
 rows() { wine "$bin/window_probe.exe.so" rows "$title" </dev/null 2>/dev/null | tr -d '\r'; }
 row_of() { rows | grep "^Winter news $1"$'\t' || true; }
 column() { cut -f "$1"; }
-wait_until() {
-  local seconds=$1
-  shift
-  for _ in $(seq $((seconds * 5))); do
-    "$@" && return 0
-    sleep 0.2
-  done
-  return 1
-}
 job_sent_at_least() { [ "$(job_received "$1" | cut -d ' ' -f 1)" -ge "$2" ]; }
 row_reads() { [ "$(row_of "$1" | column 2)" = "$2" ] && { [ -z "${3:-}" ] || [ "$(row_of "$1" | column 4)" = "$3" ]; }; }
 # Waits until the server has got nothing new for a second and a half.
@@ -96,13 +88,8 @@ wait_for_quiet_server() {
   done
   return 1
 }
-click() {
-  local window
-  window=$(wait_for_window "$title_pattern" 10) || fail "the main window is gone"
-  xdotool mousemove --window "$window" $1 click 1
-  sleep 0.3
-}
-click_row() { click "${first_row_at%% *} $((${first_row_at##* } + ($1 - 1) * row_height))"; }
+click_main_window() { click_in_window "$title_pattern" "$1"; }
+click_row() { click_main_window "${first_row_at%% *} $((${first_row_at##* } + ($1 - 1) * row_height))"; }
 start_program() {
   wine "$work/program/torvane.exe.so" </dev/null >>"$work/program.log" 2>&1 &
   program_pid=$!
@@ -119,7 +106,7 @@ screenshot "$shots/sending-start.png"
 phase "job 1"
 
 click_row 1
-click "$send_button_at"
+click_main_window "$send_button_at"
 wait_until 20 row_reads 1 Sending || fail "Send did not start job 1: $(row_of 1)"
 screenshot "$shots/sending-job1.png"
 wait_until 90 row_reads 1 Finished 100% || fail "job 1 did not finish: $(row_of 1)"
@@ -129,7 +116,7 @@ read -r messages addresses < <(job_received 1)
 [ "$messages" -eq $recipients ] && [ "$addresses" -eq $recipients ] ||
   fail "job 1: the server got $messages messages for $addresses addresses, not $recipients"
 rm -f "$(report_page "${jobs[0]}")"
-click "$report_tab_at"
+click_main_window "$report_tab_at"
 wait_until 10 test -s "$(report_page "${jobs[0]}")" || fail "the report pane did not show job 1's report"
 sleep 1
 screenshot "$shots/sending-report-pane.png"
@@ -144,15 +131,15 @@ page_count "${jobs[0]}" Succeeded $recipients && page_count "${jobs[0]}" Total $
 phase "job 2"
 
 click_row 2
-click "$send_button_at"
+click_main_window "$send_button_at"
 wait_until 60 job_sent_at_least 2 $((recipients / 3)) || fail "job 2 sends nothing"
-click "$pause_button_at"
+click_main_window "$pause_button_at"
 wait_until 10 row_reads 2 Paused || fail "Pause did not pause job 2: $(row_of 2)"
 screenshot "$shots/sending-paused.png"
 wait_for_quiet_server || fail "the server kept receiving after the pause"
 read -r paused_messages _ < <(job_received 2)
 [ "$paused_messages" -lt $recipients ] || fail "job 2 had sent everything before the pause"
-click "$send_button_at"
+click_main_window "$send_button_at"
 wait_until 90 row_reads 2 Finished 100% || fail "job 2 did not finish after sending again: $(row_of 2)"
 wait_for_quiet_server || fail "the server kept receiving"
 read -r messages addresses < <(job_received 2)
@@ -166,11 +153,11 @@ phase "job 3"
 click_row 3
 # The server answers slowly from now on: on a slow machine the job must not finish while the exit is being chosen.
 echo 0.1 >"$work/slow"
-click "$send_button_at"
+click_main_window "$send_button_at"
 wait_until 60 job_sent_at_least 3 $((recipients / 8)) || fail "job 3 sends nothing"
 phase "job 3 sending: exit"
 choose_exit "$title_pattern" || fail "could not choose Exit"
-for _ in $(seq 150); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.2; done
+wait_until 30 process_gone "$program_pid" || true
 kill -0 "$program_pid" 2>/dev/null && fail "the program did not end after Exit"
 wait "$program_pid" || fail "the program left while sending ended with code $?"
 program_pid=
@@ -193,7 +180,7 @@ succeeded=$(row_of 3 | column 6)
 echo "job 3: $addresses addresses received before the exit, $succeeded in the row"
 click_row 3
 rm -f "$(report_page "${jobs[2]}")"
-click "$report_tab_at"
+click_main_window "$report_tab_at"
 wait_until 10 test -s "$(report_page "${jobs[2]}")" || fail "the report pane did not show job 3's report"
 sleep 1
 screenshot "$shots/sending-report-after-restart.png"
@@ -204,7 +191,7 @@ page_count "${jobs[2]}" Succeeded "$addresses" && page_count "${jobs[2]}" Total 
 # Job 3 sent again: the messages the exit cut off in hand were no attempts, so none of them fails now.
 phase "job 3 sent again"
 rm -f "$work/slow"
-click "$send_button_at"
+click_main_window "$send_button_at"
 wait_until 90 row_reads 3 Finished 100% || fail "job 3 did not finish after sending again: $(row_of 3)"
 [ "$(row_of 3 | cut -f 5-8)" = "$recipients"$'\t'"$recipients"$'\t0\t0' ] || fail "job 3's totals: $(row_of 3)"
 wait_for_quiet_server || fail "the server kept receiving"

@@ -8,6 +8,7 @@ set -euo pipefail
 program_source=$1 prefix=$2 shots=$3 source_dir=$4
 . "$source_dir/scripts/program_display.sh"
 . "$source_dir/tests/gui/user/scenario_end.sh"
+. "$source_dir/tests/gui/user/scenario_steps.sh"
 scenario_begin start-up "$prefix" "$shots" "$source_dir"
 first= second= one= two= blocked=
 scenario_processes first second one two blocked
@@ -32,7 +33,7 @@ wizard=$(wait_for_window '^New Job Wizard$' 30) || fail "the first start opened 
 sleep 0.5
 xdotool windowactivate --sync "$wizard" 2>/dev/null || true
 xdotool key Escape
-for _ in $(seq 100); do xdotool search --onlyvisible --name '^New Job Wizard$' >/dev/null 2>&1 || break; sleep 0.1; done
+wait_until 10 window_gone '^New Job Wizard$' || true
 sleep 1
 screenshot "$shots/main-window.png"
 
@@ -44,7 +45,7 @@ ls "$data"/jobs/*.lst >/dev/null 2>&1 || fail "no demo recipients list"
 # A second start finds the first window, brings it to the front and ends.
 wine "$work/program/torvane.exe.so" </dev/null >"$work/second.log" 2>&1 &
 second=$!
-for _ in $(seq 300); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
+wait_until 30 process_gone "$second" || true
 kill -0 "$second" 2>/dev/null && fail "the second start did not end"
 wait "$second" || fail "the second start ended with code $?"
 [ "$(xdotool search --onlyvisible --name '^Torvane 1\.1$' | wc -l)" -eq 1 ] || fail "not exactly one main window"

@@ -10,6 +10,7 @@ set -euo pipefail
 program_source=$1 prefix=$2 shots=$3 source_dir=$4
 . "$source_dir/scripts/program_display.sh"
 . "$source_dir/tests/gui/user/scenario_end.sh"
+. "$source_dir/tests/gui/user/scenario_steps.sh"
 scenario_begin road "$prefix" "$shots" "$source_dir"
 program= smtp=
 scenario_processes program smtp
@@ -88,7 +89,7 @@ screenshot "$shots/road-3-compose.png"
 xdotool key ctrl+s
 sleep 1
 xdotool mousemove --window "$compose" $close_button_at click 1
-for _ in $(seq 100); do xdotool search --onlyvisible --name '^Compose Message' >/dev/null 2>&1 || break; sleep 0.1; done
+wait_until 10 window_gone '^Compose Message' || true
 job_file=$(ls "$data"/jobs/*.job | head -n 1)
 grep -q '^Subject=Spring news for (%Customer Name%)' "$job_file" || fail "the subject was not saved: $(grep '^Subject' "$job_file")"
 # The line is text of the HTML body, not markup typed as text.
@@ -117,7 +118,7 @@ sleep 1.5
 screenshot "$shots/road-4-preview.png"
 xdotool windowactivate --sync "$preview" 2>/dev/null || true
 xdotool key Escape
-for _ in $(seq 100); do xdotool search --onlyvisible --name '^Preview \[' >/dev/null 2>&1 || break; sleep 0.1; done
+wait_until 10 window_gone '^Preview \[' || true
 
 # The recipients of the messages the server took, sorted, a line each; with a number N, those of the N-th message on.
 received_recipients() {
@@ -128,13 +129,7 @@ names = sorted(n for n in os.listdir(folder) if n.endswith(".json") and int(n[:-
 print("\n".join(sorted(r for n in names for r in json.load(open(os.path.join(folder, n)))["rcpt_tos"])))
 PY
 }
-wait_for_status() {
-  for _ in $(seq 300); do
-    grep -q "^Status=$1" "$job_file" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+wait_for_status() { wait_until 30 grep -q "^Status=$1" "$job_file"; }
 
 # Mailing > Send: three messages reach the server, the two refused recipients fail; the job finishes.
 open_first_menu '^Torvane 1\.1$' || fail "could not open the Mailing menu"
@@ -178,7 +173,7 @@ xdotool mousemove --window "$export_wizard" $auto_open_at click 1
 sleep 0.5
 screenshot "$shots/road-10-export-path.png"
 xdotool key Return
-for _ in $(seq 100); do [ -s "$work/report.csv" ] && break; sleep 0.1; done
+wait_until 10 test -s "$work/report.csv" || true
 [ -s "$work/report.csv" ] || fail "the export wrote no file"
 
 # The file as a spreadsheet reads it: a heading and one row per recipient, four cells each, the server's answer whole.
@@ -201,7 +196,7 @@ PY
 # Close the report window.
 report_close_at="583 42"
 xdotool mousemove --window "$report" $report_close_at click 1
-for _ in $(seq 100); do xdotool search --onlyvisible --name '^Mailing Report$' >/dev/null 2>&1 || break; sleep 0.1; done
+wait_until 10 window_gone '^Mailing Report$' || true
 
 # The server now takes everyone. Mailing > Job Resend on the finished job, "Only Resend to Failed Addresses" chosen
 # from the action list: the server gets the two refused addresses again, and no one else.
@@ -224,7 +219,7 @@ xdotool key Down Return
 sleep 0.7
 screenshot "$shots/road-14-resend-failed.png"
 xdotool mousemove --window "$resend" $ok_button_at click 1
-for _ in $(seq 100); do xdotool search --onlyvisible --name '^Job Resend$' >/dev/null 2>&1 || break; sleep 0.1; done
+wait_until 10 window_gone '^Job Resend$' || true
 xdotool search --onlyvisible --name '^Job Resend$' >/dev/null 2>&1 && fail "OK did not close the resend window"
 grep -q '^JobType=2' "$job_file" || fail "the job is not set to resend to the failed: $(grep '^JobType' "$job_file")"
 for _ in $(seq 300); do

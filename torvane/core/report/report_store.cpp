@@ -28,6 +28,10 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+std::atomic<ReportClock> report_clock{&Clock::now};
+
+Clock::time_point Now() { return report_clock.load()(); }
+
 // The journal is folded into the file once it holds this share of the file's size, and at least kMinJournal bytes:
 // the bytes written for a running job are then a fixed multiple of what changed, however large its report.
 constexpr std::uint64_t kJournalShare = 4;
@@ -67,7 +71,7 @@ struct ReportEntry {
   bool dead = false;         // dropped from the store: users take a fresh entry
   platform::IniFile ini;
   platform::FileStamp disk;       // the file as last read or written here
-  Clock::time_point last_use = Clock::now();
+  Clock::time_point last_use = Now();
   Clock::time_point last_change{};
   Clock::time_point retry_at{};   // after a failed write
   bool old_journal = false;       // the previous journal exists; guarded by file_mutex and mutex
@@ -340,13 +344,13 @@ bool WriteEntry(ReportEntry& entry, std::unique_lock<std::timed_mutex>& state, b
     // Everything written since the last write that succeeded is still to come, and only partly journaled.
     entry.dirty = entry.unjournaled = true;
     entry.journaled += journaled_before;
-    entry.retry_at = Clock::now() + kRetryAfterFailure;
+    entry.retry_at = Now() + kRetryAfterFailure;
   }
   return ok;
 }
 
 void ReportStore::WaitForWork(Clock::time_point until) {
-  const bool woken = until == Clock::time_point::max() ? (wake_.acquire(), true) : wake_.try_acquire_until(until);
+  const bool woken = until == Clock::time_point::max() ? (wake_.acquire(), true) : wake_.try_acquire_for(until - Now());
   if (woken) work_.store(false);
 }
 
@@ -360,7 +364,7 @@ void ReportStore::FlusherLoop() {
       idle = entries_.empty();
     }
     if (idle) WaitForWork(wake_at);
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = Now();
     bool wrote = false;
     for (const std::shared_ptr<ReportEntry>& entry : All()) {
       std::unique_lock file_lock(entry->file_mutex, std::defer_lock);
@@ -371,7 +375,7 @@ void ReportStore::FlusherLoop() {
         file_lock.lock();
         state.lock();
         WriteEntry(*entry, state, false);
-        if (entry->dirty) entry->WriteDue(Clock::now(), wake_at);
+        if (entry->dirty) entry->WriteDue(Now(), wake_at);
         wrote = true;
       } else if (entry->loaded && !entry->dirty && !entry->writing && now - entry->last_use > kIdleDrop) {
         // Only once read: the journals beside a report not read yet may hold what an earlier process stored.
@@ -414,7 +418,7 @@ ReportAccess::ReportAccess(const std::string& path, std::chrono::milliseconds pa
     replayed = entry.Load();  // replaced or deleted by someone else since
   }
   if (replayed && entry.JournalFull()) ReportStore::Get().Wake();
-  entry.last_use = Clock::now();
+  entry.last_use = Now();
   generation_ = entry.ini.generation();
 }
 
@@ -436,7 +440,7 @@ void ReportAccess::Unlock() {
   const bool was_unjournaled = entry.unjournaled;
   if (entry.ini.generation() != generation_) {
     entry.dirty = true;
-    entry.last_change = Clock::now();
+    entry.last_change = Now();
     entry.unjournaled = entry.unjournaled || edited_;
   }
   // The flusher learns of changes that only a write keeps once, and then goes by the time of the last one.
@@ -580,5 +584,7 @@ int FlushAllReports(bool release) {
   }
   return result;
 }
+
+void SetReportClock(ReportClock clock) { report_clock = clock ? clock : &Clock::now; }
 
 }  // namespace torvane::detail

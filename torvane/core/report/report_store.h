@@ -86,4 +86,9 @@ bool ReportHeld(const std::string& path);
 // long; the caller then reads the report through ReportAccess.
 bool ReadLeadingSection(const std::string& path, std::string_view section, platform::IniFile* out);
 
+// The clock the store goes by (quiet and idle times, the flusher's waits): the steady clock, or a test's own; nullptr
+// gives the steady clock back.
+using ReportClock = std::chrono::steady_clock::time_point (*)();
+void SetReportClock(ReportClock clock);
+
 }  // namespace torvane::detail
