@@ -266,7 +266,7 @@ void CDlgCompose::CreateToolbar(bool finished) {
       ::DestroyIcon(icon);
     } else {
       CBitmap blank;
-      CClientDC screen(nullptr);
+      CClientDC screen(HWND_DESKTOP);
       blank.CreateCompatibleBitmap(&screen, 24, 24);
       toolbar_images_.Add(&blank, RGB(0, 0, 0));
     }

@@ -34,10 +34,8 @@ std::uint8_t* CCeXDib::CreateIndexed(int width, int height) {
 }
 
 void CCeXDib::ReleaseDib() {
-  if (memory_dc_) ::DeleteDC(memory_dc_);
-  if (section_) ::DeleteObject(section_);
-  memory_dc_ = nullptr;
-  section_ = nullptr;
+  memory_dc_.DeleteDC();
+  section_.DeleteObject();
   section_bits_ = nullptr;
   block_.reset();
   header_ = BITMAPINFOHEADER{};
@@ -60,22 +58,18 @@ void CCeXDib::TintPalette(COLORREF colour, int percent) {
 
 void CCeXDib::DrawAt(HDC dc, int x, int y) {
   if (!block_ || header_.biWidth <= 0 || header_.biHeight <= 0) return;
-  if (!section_) {
+  if (!section_.m_hObject) {
     void* bits = nullptr;
-    section_ = ::CreateDIBSection(dc, reinterpret_cast<const BITMAPINFO*>(block_.get()), DIB_RGB_COLORS, &bits,
-                                  nullptr, 0);
-    if (section_ && !bits) {
-      ::DeleteObject(section_);
-      section_ = nullptr;
-    }
-    if (!section_) return;
+    section_.Attach(::CreateDIBSection(dc, reinterpret_cast<const BITMAPINFO*>(block_.get()), DIB_RGB_COLORS, &bits,
+                                       nullptr, 0));
+    if (!bits) section_.DeleteObject();
+    if (!section_.m_hObject) return;
     section_bits_ = bits;
   }
   std::memcpy(section_bits_, Pixels(), header_.biSizeImage);
   ::GdiFlush();
-  if (!memory_dc_) memory_dc_ = ::CreateCompatibleDC(dc);
-  if (!memory_dc_) return;
-  HGDIOBJ previous = ::SelectObject(memory_dc_, section_);
+  if (!memory_dc_.m_hDC) memory_dc_.CreateCompatibleDC(CDC::FromHandle(dc));
+  if (!memory_dc_.m_hDC) return;
+  ScopedSelection selected(memory_dc_, section_);
   ::BitBlt(dc, x, y, header_.biWidth, header_.biHeight, memory_dc_, 0, 0, SRCCOPY);
-  ::SelectObject(memory_dc_, previous);
 }

@@ -2,7 +2,7 @@
 // section made on first use. The drawing manager renders its textures into one.
 #pragma once
 
-#include <windows.h>
+#include "platform/ui/gdi.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -35,7 +35,7 @@ class CCeXDib {
   BITMAPINFOHEADER header_{};
   std::size_t stride_ = 0;
   WORD palette_entries_ = 0;
-  HBITMAP section_ = nullptr;
-  HDC memory_dc_ = nullptr;
+  CBitmap section_;
+  CDC memory_dc_;
   void* section_bits_ = nullptr;
 };

@@ -233,16 +233,14 @@ LRESULT CCustomTabCtrl::NotifyParent(int item, int code, CPoint point) {
 std::vector<int> CCustomTabCtrl::MeasureLabels() const {
   std::vector<int> widths;
   widths.reserve(static_cast<size_t>(m_tabs.Count()));
-  const HDC dc = ::GetDC(nullptr);
-  const HGDIOBJ old = ::SelectObject(dc, m_fontSelected.GetSafeHandle());
+  CClientDC dc(HWND_DESKTOP);
+  ScopedSelection font(dc, m_fontSelected);
   for (const TabItem& tab : m_tabs.items) {
     RECT rect{0, 0, 0, 0};
     const int drawn = ::DrawTextW(dc, reinterpret_cast<const WCHAR*>(tab.text.c_str()),
                                   static_cast<int>(tab.text.size()), &rect, DT_CALCRECT | DT_SINGLELINE);
     widths.push_back(drawn > 0 ? rect.right - rect.left : 0);
   }
-  ::SelectObject(dc, old);
-  ::ReleaseDC(nullptr, dc);
   return widths;
 }
 
@@ -333,13 +331,10 @@ void CCustomTabCtrl::SetButtonImages(std::unique_ptr<TabButtonImages> images) {
 // Painting.
 
 void CCustomTabCtrl::DrawGlyph(CDC& dc, CPoint at, int cell, COLORREF colour) {
-  CDC mono;
-  CDC colour_dc;
-  if (!mono.CreateCompatibleDC(&dc) || !colour_dc.CreateCompatibleDC(&dc)) return;
   CBitmap cell_bitmap;
   if (!cell_bitmap.Attach(::CreateCompatibleBitmap(dc, 8, 7))) return;
-  CBitmap* old_mono = mono.SelectObject(&m_bmpGlyphs);
-  CBitmap* old_colour = colour_dc.SelectObject(&cell_bitmap);
+  CMemDC mono(dc, m_bmpGlyphs), colour_dc(dc, cell_bitmap);
+  if (!mono.m_hDC || !colour_dc.m_hDC) return;
   // Ink (0 bits) takes the arrow colour, the background white.
   colour_dc.SetTextColor(colour);
   colour_dc.SetBkColor(RGB(255, 255, 255));
@@ -351,8 +346,6 @@ void CCustomTabCtrl::DrawGlyph(CDC& dc, CPoint at, int cell, COLORREF colour) {
   dc.BitBlt(at.x, at.y, 8, 7, &colour_dc, 0, 0, SRCINVERT);
   dc.SetBkColor(old_bk);
   dc.SetTextColor(old_text);
-  mono.SelectObject(old_mono);
-  colour_dc.SelectObject(old_colour);
 }
 
 void CCustomTabCtrl::DrawButton(CDC& dc, TabButton button, int glyph_cell) {
@@ -440,13 +433,8 @@ void CCustomTabCtrl::Paint(CDC& paint) {
   CRect client;
   GetClientRect(&client);
   if (client.IsRectEmpty()) return;
-  CDC dc;
-  CBitmap frame;
-  if (!dc.CreateCompatibleDC(&paint) ||
-      !frame.Attach(::CreateCompatibleBitmap(paint, client.Width(), client.Height()))) {
-    return;  // a frame that cannot be drawn is skipped
-  }
-  CBitmap* old_bitmap = dc.SelectObject(&frame);
+  CMemDC dc(&paint, client);
+  if (!dc.HoldsBitmap()) return;  // a frame that cannot be drawn is skipped
   const int w = client.Width(), h = client.Height();
   dc.FillSolidRect(&client, ::GetSysColor(COLOR_BTNFACE));
   CPen frame_pen(PS_SOLID, 1, ::GetSysColor(COLOR_3DDKSHADOW));
@@ -497,6 +485,4 @@ void CCustomTabCtrl::Paint(CDC& paint) {
     }
   }
   dc.SelectObject(old_pen);
-  paint.BitBlt(0, 0, w, h, &dc, 0, 0, SRCCOPY);
-  dc.SelectObject(old_bitmap);
 }

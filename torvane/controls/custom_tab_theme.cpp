@@ -34,9 +34,8 @@ bool ReadPixels(HBITMAP bitmap, int* width, int* height, std::vector<DWORD>* pix
   header.bmiHeader.biBitCount = 32;
   header.bmiHeader.biCompression = BI_RGB;
   pixels->assign(static_cast<size_t>(info.bmWidth) * info.bmHeight, 0);
-  const HDC screen = ::GetDC(nullptr);
-  const int rows = ::GetDIBits(screen, bitmap, 0, info.bmHeight, pixels->data(), &header, DIB_RGB_COLORS);
-  ::ReleaseDC(nullptr, screen);
+  const int rows = ::GetDIBits(CClientDC(HWND_DESKTOP), bitmap, 0, info.bmHeight, pixels->data(), &header,
+                               DIB_RGB_COLORS);
   *width = info.bmWidth;
   *height = info.bmHeight;
   return rows == info.bmHeight;
@@ -217,9 +216,9 @@ void DrawThemedButton(CDC& dc, const MARGINS& margins, const RECT& rect, const C
   const int fh = side_by_side ? info.bmHeight : info.bmHeight / 4;
   const int sx = side_by_side ? frame * fw : 0;
   const int sy = side_by_side ? 0 : frame * fh;
-  CDC source;
-  if (fw <= 0 || fh <= 0 || !source.CreateCompatibleDC(&dc)) return;
-  const HGDIOBJ old = ::SelectObject(source.m_hDC, static_cast<HBITMAP>(image));
+  if (fw <= 0 || fh <= 0) return;
+  CMemDC source(dc, image);
+  if (!source.m_hDC) return;
   const int l = margins.cxLeftWidth, r = margins.cxRightWidth, t = margins.cyTopHeight, b = margins.cyBottomHeight;
   const int w = rect.right - rect.left, h = rect.bottom - rect.top;
   const int old_mode = ::SetStretchBltMode(dc, COLORONCOLOR);
@@ -240,5 +239,4 @@ void DrawThemedButton(CDC& dc, const MARGINS& margins, const RECT& rect, const C
     }
   }
   ::SetStretchBltMode(dc, old_mode);
-  ::SelectObject(source.m_hDC, old);
 }

@@ -1,5 +1,7 @@
 #include "torvane/controls/draw_manager.h"
 
+#include "platform/ui/gdi.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -7,68 +9,8 @@ namespace {
 
 using draw::Pixel;
 
-// A GDI object deleted when the holder goes.
-class OwnedObject {
- public:
-  explicit OwnedObject(HGDIOBJ object = nullptr) : object_(object) {}
-  ~OwnedObject() {
-    if (object_) ::DeleteObject(object_);
-  }
-  OwnedObject(const OwnedObject&) = delete;
-  OwnedObject& operator=(const OwnedObject&) = delete;
-  HGDIOBJ get() const { return object_; }
-  HBITMAP bitmap() const { return static_cast<HBITMAP>(object_); }
-  explicit operator bool() const { return object_ != nullptr; }
-  HGDIOBJ release() {
-    HGDIOBJ object = object_;
-    object_ = nullptr;
-    return object;
-  }
-
- private:
-  HGDIOBJ object_;
-};
-
-// A memory DC that puts back what it had selected and is deleted when the holder goes.
-class MemoryDc {
- public:
-  explicit MemoryDc(HDC like) : dc_(::CreateCompatibleDC(like)) {}
-  ~MemoryDc() {
-    if (first_) ::SelectObject(dc_, first_);
-    if (dc_) ::DeleteDC(dc_);
-  }
-  MemoryDc(const MemoryDc&) = delete;
-  MemoryDc& operator=(const MemoryDc&) = delete;
-  explicit operator bool() const { return dc_ != nullptr; }
-  operator HDC() const { return dc_; }  // NOLINT
-  bool Select(HGDIOBJ object) {
-    HGDIOBJ previous = ::SelectObject(dc_, object);
-    if (!previous || previous == HGDI_ERROR) return false;
-    if (!first_) first_ = previous;
-    return true;
-  }
-
- private:
-  HDC dc_;
-  HGDIOBJ first_ = nullptr;
-};
-
-class ScreenDc {
- public:
-  ScreenDc() : dc_(::GetDC(nullptr)) {}
-  ~ScreenDc() {
-    if (dc_) ::ReleaseDC(nullptr, dc_);
-  }
-  ScreenDc(const ScreenDc&) = delete;
-  ScreenDc& operator=(const ScreenDc&) = delete;
-  operator HDC() const { return dc_; }  // NOLINT
-
- private:
-  HDC dc_;
-};
-
-// A 32-bit section of width x height, bottom row first; *bits gets its pixels.
-HBITMAP CreateSection(HDC dc, int width, int height, Pixel** bits) {
+// A 32-bit section of width x height, bottom row first, into *section; *bits gets its pixels.
+void CreateSection(HDC dc, int width, int height, Pixel** bits, CBitmap* section) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = width;
@@ -78,13 +20,12 @@ HBITMAP CreateSection(HDC dc, int width, int height, Pixel** bits) {
   info.bmiHeader.biCompression = BI_RGB;
   info.bmiHeader.biSizeImage = static_cast<DWORD>(width) * static_cast<DWORD>(height);
   void* pixels = nullptr;
-  HBITMAP section = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-  if (section && !pixels) {
-    ::DeleteObject(section);
-    return nullptr;
+  if (!section->Attach(::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0))) return;
+  if (!pixels) {
+    section->DeleteObject();
+    return;
   }
   *bits = static_cast<Pixel*>(pixels);
-  return section;
 }
 
 size_t PixelCount(int width, int height) { return static_cast<size_t>(width) * static_cast<size_t>(height); }
@@ -105,13 +46,16 @@ void BlendSections(HDC src, HDC dst, int x, int y, int width, int height, Mix mi
   if (width <= 0 || height <= 0) return;
   Pixel* src_bits = nullptr;
   Pixel* dst_bits = nullptr;
-  OwnedObject src_section(CreateSection(src, width, height, &src_bits));
-  OwnedObject dst_section(CreateSection(dst, width, height, &dst_bits));
-  MemoryDc memory(dst);  // after the sections: it lets go of them before they are deleted
-  if (!memory || !src_section || !dst_section) return;
-  if (!memory.Select(src_section.get())) return;
-  ::BitBlt(memory, 0, 0, width, height, src, 0, 0, SRCCOPY);
-  memory.Select(dst_section.get());
+  CBitmap src_section, dst_section;
+  CreateSection(src, width, height, &src_bits, &src_section);
+  CreateSection(dst, width, height, &dst_bits, &dst_section);
+  if (!src_section.m_hObject || !dst_section.m_hObject) return;
+  {
+    CMemDC source(dst, src_section);
+    if (!source.HoldsBitmap()) return;
+    ::BitBlt(source, 0, 0, width, height, src, 0, 0, SRCCOPY);
+  }
+  CMemDC memory(dst, dst_section);
   ::BitBlt(memory, 0, 0, width, height, dst, x, y, SRCCOPY);
   ::GdiFlush();
   for (size_t i = 0, n = PixelCount(width, height); i < n; ++i) dst_bits[i] = mix(dst_bits[i], src_bits[i]);
@@ -123,8 +67,10 @@ void BlendSections(HDC src, HDC dst, int x, int y, int width, int height, Mix mi
 bool CPPDrawManager::IconSize(HICON icon, SIZE* size) {
   ICONINFO info{};
   if (!icon || !::GetIconInfo(icon, &info)) return false;
-  if (info.hbmColor) ::DeleteObject(info.hbmColor);
-  if (info.hbmMask) ::DeleteObject(info.hbmMask);
+  // GetIconInfo hands out copies of both bitmaps: they are ours to delete.
+  CBitmap colour, mask;
+  colour.Attach(info.hbmColor);
+  mask.Attach(info.hbmMask);
   size->cx = 2 * static_cast<LONG>(info.xHotspot);
   size->cy = 2 * static_cast<LONG>(info.yHotspot);
   return true;
@@ -157,42 +103,50 @@ void CPPDrawManager::BlendBitmapAlpha(HDC src, HDC dst, int x, int y, int width,
 HBITMAP CPPDrawManager::MakeEffectBitmap(HBITMAP bitmap, int width, int height, unsigned flags, bool use_mask,
                                          COLORREF mask, COLORREF fill) {
   if (!bitmap || width <= 0 || height <= 0) return nullptr;
-  ScreenDc screen;
+  CClientDC screen(HWND_DESKTOP);
   Pixel* bits = nullptr;
-  OwnedObject section(CreateSection(screen, width, height, &bits));
-  MemoryDc source(screen), target(screen);
-  if (!source || !target || !section || !source.Select(bitmap) || !target.Select(section.get())) return nullptr;
-  ::BitBlt(target, 0, 0, width, height, source, 0, 0, SRCCOPY);
+  CBitmap section;
+  CreateSection(screen, width, height, &bits, &section);
+  {
+    CMemDC source(screen, bitmap), target(screen, section);
+    if (!source.HoldsBitmap() || !target.HoldsBitmap()) return nullptr;
+    ::BitBlt(target, 0, 0, width, height, source, 0, 0, SRCCOPY);
+  }
   ::GdiFlush();
   const Pixel mask_pixel = draw::PixelOf(mask);
   const Pixel fill_pixel = draw::PixelOf(fill);
   for (size_t i = 0, n = PixelCount(width, height); i < n; ++i)
     bits[i] = draw::EffectPixel(bits[i], flags, use_mask, mask_pixel, fill_pixel, &alpha_seen_);
-  return static_cast<HBITMAP>(section.release());
+  return static_cast<HBITMAP>(section.Detach());
 }
 
 HICON CPPDrawManager::StretchIconTo(HICON icon, int width, int height) {
   ICONINFO info{};
   if (!icon || width <= 0 || height <= 0 || !::GetIconInfo(icon, &info)) return nullptr;
   // GetIconInfo hands out copies of both bitmaps: they are ours to delete.
-  OwnedObject colour(info.hbmColor), mask(info.hbmMask);
+  CBitmap colour, mask;
+  colour.Attach(info.hbmColor);
+  mask.Attach(info.hbmMask);
   const int from_width = 2 * static_cast<int>(info.xHotspot), from_height = 2 * static_cast<int>(info.yHotspot);
   // Each copy is made in contexts of its own, so no bitmap is still selected when the icon is built from them.
-  auto stretched = [&](HBITMAP original) -> HBITMAP {
+  auto stretched = [&](HBITMAP original, CBitmap* copy) {
     BITMAP form{};
-    if (!original || !::GetObjectW(original, sizeof form, &form)) return nullptr;
-    OwnedObject copy(::CreateBitmap(width, height, form.bmPlanes, form.bmBitsPixel, nullptr));
-    ScreenDc screen;
-    MemoryDc source(screen), target(screen);
-    if (!source || !target || !copy || !source.Select(original) || !target.Select(copy.get())) return nullptr;
+    if (!original || !::GetObjectW(original, sizeof form, &form)) return;
+    copy->Attach(::CreateBitmap(width, height, form.bmPlanes, form.bmBitsPixel, nullptr));
+    CClientDC screen(HWND_DESKTOP);
+    CMemDC source(screen, original), target(screen, *copy);
+    if (!source.HoldsBitmap() || !target.HoldsBitmap()) {
+      copy->DeleteObject();
+      return;
+    }
     ::SetStretchBltMode(target, COLORONCOLOR);
     ::StretchBlt(target, 0, 0, width, height, source, 0, 0, from_width, from_height, SRCCOPY);
-    return static_cast<HBITMAP>(copy.release());
   };
-  OwnedObject new_mask(stretched(mask.bitmap()));
-  OwnedObject new_colour(stretched(colour.bitmap()));
-  if (!new_mask || (colour && !new_colour)) return nullptr;
-  ICONINFO result{TRUE, 0, 0, new_mask.bitmap(), new_colour.bitmap()};
+  CBitmap new_mask, new_colour;
+  stretched(mask, &new_mask);
+  stretched(colour, &new_colour);
+  if (!new_mask.m_hObject || (colour.m_hObject && !new_colour.m_hObject)) return nullptr;
+  ICONINFO result{TRUE, 0, 0, new_mask, new_colour};
   return ::CreateIconIndirect(&result);
 }
 
@@ -208,8 +162,8 @@ void CPPDrawManager::FillGradientBands(HDC dc, const RECT& rect, COLORREF from, 
                      reinterpret_cast<int*>(&part.bottom));
       if (part.bottom <= part.top) continue;
     }
-    OwnedObject brush(::CreateSolidBrush(draw::BandColour(from, to, band)));
-    if (brush) ::FillRect(dc, &part, static_cast<HBRUSH>(brush.get()));
+    CBrush brush(draw::BandColour(from, to, band));
+    if (brush.m_hObject) ::FillRect(dc, &part, brush);
   }
 }
 
@@ -250,8 +204,8 @@ void CPPDrawManager::FillBackground(HDC dc, const RECT& rect, int kind, COLORREF
     texture_.DrawAt(dc, rect.left, rect.top);
     return;
   }
-  OwnedObject brush(::CreateSolidBrush(begin));
-  if (brush) ::FillRect(dc, &rect, static_cast<HBRUSH>(brush.get()));
+  CBrush brush(begin);
+  if (brush.m_hObject) ::FillRect(dc, &rect, brush);
 }
 
 void CPPDrawManager::DrawShadowAndImage(HDC dc, int x, int y, int width, int height, HBITMAP image, HBITMAP mask,
@@ -266,16 +220,22 @@ void CPPDrawManager::DrawShadowAndImage(HDC dc, int x, int y, int width, int hei
       x += dx, y += dy;
     }
   }
-  MemoryDc memory(dc);
-  if (!memory || !image) return;
+  if (!image) return;
   if (alpha_seen_) {
-    if (memory.Select(image)) BlendBitmapAlpha(memory, dc, x, y, width, height);
+    CMemDC memory(dc, image);
+    if (memory.HoldsBitmap()) BlendBitmapAlpha(memory, dc, x, y, width, height);
     return;
   }
   const COLORREF text = ::SetTextColor(dc, RGB(0, 0, 0));
   const COLORREF back = ::SetBkColor(dc, RGB(255, 255, 255));
-  if (mask && memory.Select(mask)) ::BitBlt(dc, x, y, width, height, memory, 0, 0, SRCAND);
-  if (memory.Select(image)) ::BitBlt(dc, x, y, width, height, memory, 0, 0, SRCPAINT);
+  if (mask) {
+    CMemDC memory(dc, mask);
+    if (memory.HoldsBitmap()) ::BitBlt(dc, x, y, width, height, memory, 0, 0, SRCAND);
+  }
+  {
+    CMemDC memory(dc, image);
+    if (memory.HoldsBitmap()) ::BitBlt(dc, x, y, width, height, memory, 0, 0, SRCPAINT);
+  }
   ::SetTextColor(dc, text);
   ::SetBkColor(dc, back);
 }
@@ -285,11 +245,11 @@ void CPPDrawManager::DrawBitmapWithEffects(HDC dc, int x, int y, int width, int 
                                            int blur_x, int blur_y, COLORREF colour) {
   alpha_seen_ = false;
   if (!bitmap || width <= 0 || height <= 0) return;
-  OwnedObject copy(::CreateCompatibleBitmap(dc, width, height));
-  if (!copy) return;
+  CBitmap copy;
+  if (!copy.Attach(::CreateCompatibleBitmap(dc, width, height))) return;
   {
-    MemoryDc source(dc), target(dc);
-    if (!source || !target || !source.Select(bitmap) || !target.Select(copy.get())) return;
+    CMemDC source(dc, bitmap), target(dc, copy);
+    if (!source.HoldsBitmap() || !target.HoldsBitmap()) return;
     SIZE size{};
     if (BitmapSize(bitmap, &size) && size.cx == width && size.cy == height) {
       ::BitBlt(target, 0, 0, width, height, source, 0, 0, SRCCOPY);
@@ -298,15 +258,16 @@ void CPPDrawManager::DrawBitmapWithEffects(HDC dc, int x, int y, int width, int 
       ::StretchBlt(target, 0, 0, width, height, source, 0, 0, size.cx, size.cy, SRCCOPY);
     }
   }
-  OwnedObject mask_bitmap(MakeEffectBitmap(copy.bitmap(), width, height, draw::kEffectMask, use_mask, mask,
-                                           RGB(255, 255, 255)));
-  OwnedObject image(MakeEffectBitmap(copy.bitmap(), width, height, flags, use_mask, mask, colour));
+  CBitmap mask_bitmap, image, shadow_source;
+  mask_bitmap.Attach(MakeEffectBitmap(copy, width, height, draw::kEffectMask, use_mask, mask, RGB(255, 255, 255)));
+  image.Attach(MakeEffectBitmap(copy, width, height, flags, use_mask, mask, colour));
   const bool shaped_shadow = shadow && (flags & (draw::kEffectHardShadow | draw::kEffectSoftShadow));
-  OwnedObject shadow_source(shaped_shadow ? MakeEffectBitmap(copy.bitmap(), width, height, draw::kEffectMask,
-                                                             use_mask, mask, draw::InvertOf(colour))
-                                          : nullptr);
-  DrawShadowAndImage(dc, x, y, width, height, image.bitmap(), mask_bitmap.bitmap(), shadow_source.bitmap(), flags,
-                     shadow, dx, dy, blur_x, blur_y);
+  if (shaped_shadow) {
+    shadow_source.Attach(
+        MakeEffectBitmap(copy, width, height, draw::kEffectMask, use_mask, mask, draw::InvertOf(colour)));
+  }
+  DrawShadowAndImage(dc, x, y, width, height, image, mask_bitmap, shadow_source, flags, shadow, dx, dy, blur_x,
+                     blur_y);
 }
 
 void CPPDrawManager::DrawIconWithEffects(HDC dc, int x, int y, int width, int height, HICON icon, unsigned flags,
@@ -321,18 +282,19 @@ void CPPDrawManager::DrawIconWithEffects(HDC dc, int x, int y, int width, int he
   const BOOL read = ::GetIconInfo(working, &info);
   ::DestroyIcon(working);
   if (!read) return;
-  OwnedObject icon_colour(info.hbmColor), icon_mask(info.hbmMask);
-  const bool single = (flags & draw::kEffectSingleColour) || !icon_colour;
-  OwnedObject image(single ? MakeEffectBitmap(icon_mask.bitmap(), width, height, flags, true, RGB(255, 255, 255),
-                                              colour)
-                           : MakeEffectBitmap(icon_colour.bitmap(), width, height, flags, true, RGB(0, 0, 0),
-                                              colour));
+  CBitmap icon_colour, icon_mask, image, shadow_source;
+  icon_colour.Attach(info.hbmColor);
+  icon_mask.Attach(info.hbmMask);
+  const bool single = (flags & draw::kEffectSingleColour) || !icon_colour.m_hObject;
+  image.Attach(single ? MakeEffectBitmap(icon_mask, width, height, flags, true, RGB(255, 255, 255), colour)
+                      : MakeEffectBitmap(icon_colour, width, height, flags, true, RGB(0, 0, 0), colour));
   const bool shaped_shadow = shadow && (flags & (draw::kEffectHardShadow | draw::kEffectSoftShadow));
-  OwnedObject shadow_source(shaped_shadow ? MakeEffectBitmap(icon_mask.bitmap(), width, height, draw::kEffectMask,
-                                                             true, RGB(255, 255, 255), draw::InvertOf(colour))
-                                          : nullptr);
-  DrawShadowAndImage(dc, x, y, width, height, image.bitmap(), icon_mask.bitmap(), shadow_source.bitmap(), flags,
-                     shadow, dx, dy, blur_x, blur_y);
+  if (shaped_shadow) {
+    shadow_source.Attach(MakeEffectBitmap(icon_mask, width, height, draw::kEffectMask, true, RGB(255, 255, 255),
+                                          draw::InvertOf(colour)));
+  }
+  DrawShadowAndImage(dc, x, y, width, height, image, icon_mask, shadow_source, flags, shadow, dx, dy, blur_x,
+                     blur_y);
 }
 
 void CPPDrawManager::DrawStripCell(HDC dc, int x, int y, int width, int height, HBITMAP strip, int index,
@@ -342,15 +304,15 @@ void CPPDrawManager::DrawStripCell(HDC dc, int x, int y, int width, int height, 
   if (!strip || cell_width <= 0 || cell_height <= 0 || !BitmapSize(strip, &size)) return;
   const int columns = size.cx / cell_width, rows = size.cy / cell_height;
   if (columns == 0 || rows == 0 || index < 0 || index >= columns * rows) return;
-  OwnedObject cell(::CreateCompatibleBitmap(dc, cell_width, cell_height));
-  if (!cell) return;
+  CBitmap cell;
+  if (!cell.Attach(::CreateCompatibleBitmap(dc, cell_width, cell_height))) return;
   {
-    MemoryDc source(dc), target(dc);
-    if (!source || !target || !source.Select(strip) || !target.Select(cell.get())) return;
+    CMemDC source(dc, strip), target(dc, cell);
+    if (!source.HoldsBitmap() || !target.HoldsBitmap()) return;
     ::BitBlt(target, 0, 0, cell_width, cell_height, source, cell_width * (index % columns),
              cell_height * (index / columns), SRCCOPY);
   }
-  DrawBitmapWithEffects(dc, x, y, width, height, cell.bitmap(), use_mask, mask, flags, shadow, dx, dy, blur_x, blur_y,
+  DrawBitmapWithEffects(dc, x, y, width, height, cell, use_mask, mask, flags, shadow, dx, dy, blur_x, blur_y,
                         colour);
 }
 
@@ -359,10 +321,12 @@ void CPPDrawManager::DrawSoftShadow(HDC dc, int x, int y, int width, int height,
   if (!source || width <= 0 || height <= 0) return;
   Pixel* shadow_bits = nullptr;
   Pixel* dst_bits = nullptr;
-  OwnedObject shadow(CreateSection(dc, width, height, &shadow_bits));
-  OwnedObject area(CreateSection(dc, width, height, &dst_bits));
-  MemoryDc memory(dc), from(dc);
-  if (!shadow || !area || !memory || !from || !memory.Select(shadow.get()) || !from.Select(source)) return;
+  CBitmap shadow, area;
+  CreateSection(dc, width, height, &shadow_bits, &shadow);
+  CreateSection(dc, width, height, &dst_bits, &area);
+  if (!area.m_hObject) return;
+  CMemDC memory(dc, shadow), from(dc, source);
+  if (!memory.HoldsBitmap() || !from.HoldsBitmap()) return;
   if (soft) {
     ::PatBlt(memory, 0, 0, width, height, WHITENESS);
     blur_x = blur_x <= 0 ? 1 : blur_x | 1;
@@ -377,8 +341,8 @@ void CPPDrawManager::DrawSoftShadow(HDC dc, int x, int y, int width, int height,
   } else {
     ::BitBlt(memory, 0, 0, width, height, from, 0, 0, SRCCOPY);
   }
-  memory.Select(area.get());
-  ::BitBlt(memory, 0, 0, width, height, dc, x, y, SRCCOPY);
+  CMemDC on_area(dc, area);
+  ::BitBlt(on_area, 0, 0, width, height, dc, x, y, SRCCOPY);
   ::GdiFlush();
   const size_t count = PixelCount(width, height);
   if (soft) {
@@ -391,7 +355,7 @@ void CPPDrawManager::DrawSoftShadow(HDC dc, int x, int y, int width, int height,
   } else {
     for (size_t i = 0; i < count; ++i) dst_bits[i] = draw::DarkenBy(dst_bits[i], (shadow_bits[i] & 0xFF) / 255.0);
   }
-  ::BitBlt(dc, x, y, width, height, memory, 0, 0, SRCCOPY);
+  ::BitBlt(dc, x, y, width, height, on_area, 0, 0, SRCCOPY);
 }
 
 void CPPDrawManager::TileBitmap(HDC dst, int left, int top, int width, int height, HDC src, int src_x, int src_y,
@@ -408,9 +372,11 @@ void CPPDrawManager::DrawFrameRect(HDC dc, int left, int top, int right, int bot
   if (pen_width <= 0) return;
   const int half = pen_width / 2, w = pen_width;
   const int l = left + half, t = top + half, r = right - half, b = bottom - half;
-  OwnedObject first(::CreatePen(PenStyle(style), pen_width, top_left));
-  if (!first) return;
-  HGDIOBJ previous = ::SelectObject(dc, first.get());
+  CPen first(PenStyle(style), pen_width, top_left);
+  if (!first.m_hObject) return;
+  CPen second;
+  if (bottom_right != top_left) second.CreatePen(PenStyle(style), pen_width, bottom_right);
+  ScopedSelection selected(dc, first);
   ::MoveToEx(dc, l, b, nullptr);
   ::LineTo(dc, l, t);
   ::LineTo(dc, r, t);
@@ -419,8 +385,7 @@ void CPPDrawManager::DrawFrameRect(HDC dc, int left, int top, int right, int bot
     ::LineTo(dc, l + 2 * w, t + 2 * w);
     ::LineTo(dc, r - 2 * w, t + 2 * w);
   }
-  OwnedObject second(bottom_right != top_left ? ::CreatePen(PenStyle(style), pen_width, bottom_right) : nullptr);
-  if (second) ::SelectObject(dc, second.get());
+  if (second.m_hObject) ::SelectObject(dc, second);
   ::MoveToEx(dc, r, t, nullptr);
   ::LineTo(dc, r, b);
   ::LineTo(dc, l, b);
@@ -429,15 +394,14 @@ void CPPDrawManager::DrawFrameRect(HDC dc, int left, int top, int right, int bot
     ::LineTo(dc, r - 2 * w, b - 2 * w);
     ::LineTo(dc, l + 2 * w, b - 2 * w);
   }
-  ::SelectObject(dc, previous);
 }
 
 void CPPDrawManager::DrawStyledLine(HDC dc, int x1, int y1, int x2, int y2, COLORREF colour, int style,
                                     int pen_width) {
   if (pen_width <= 0) return;
-  OwnedObject pen(::CreatePen(PenStyle(style), pen_width, colour));
-  if (!pen) return;
-  HGDIOBJ previous = ::SelectObject(dc, pen.get());
+  CPen pen(PenStyle(style), pen_width, colour);
+  if (!pen.m_hObject) return;
+  ScopedSelection selected(dc, pen);
   ::MoveToEx(dc, x1, y1, nullptr);
   ::LineTo(dc, x2, y2);
   if (style == kDouble) {
@@ -446,5 +410,4 @@ void CPPDrawManager::DrawStyledLine(HDC dc, int x1, int y1, int x2, int y2, COLO
     ::MoveToEx(dc, x1 + right, y1 + down, nullptr);
     ::LineTo(dc, x2 + right, y2 + down);
   }
-  ::SelectObject(dc, previous);
 }

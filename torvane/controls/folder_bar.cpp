@@ -21,28 +21,6 @@ void DrawCaptionText(CDC* dc, const CString& text, CRect rect, COLORREF colour, 
 
 }  // namespace
 
-COMemDC::COMemDC(CDC* target) : target_(target) {
-  memory_ = target->GetDeviceCaps(TECHNOLOGY) != DT_RASPRINTER;
-  if (!memory_) {
-    m_hDC = target->m_hDC;
-    return;
-  }
-  target->GetClipBox(&area_);
-  CreateCompatibleDC(target);
-  bitmap_.CreateCompatibleBitmap(target, std::max(1, area_.Width()), std::max(1, area_.Height()));
-  previous_ = SelectObject(bitmap_.m_hObject);
-  SetWindowOrgEx(m_hDC, area_.left, area_.top, nullptr);
-}
-
-COMemDC::~COMemDC() {
-  if (!memory_) {
-    m_hDC = nullptr;
-    return;
-  }
-  target_->BitBlt(area_.left, area_.top, area_.Width(), area_.Height(), this, area_.left, area_.top, SRCCOPY);
-  SelectObject(previous_);
-}
-
 void CExtOutlook2Ctrl::COL2CCmdUI::Enable(BOOL) { m_nState |= 0x1; }
 void CExtOutlook2Ctrl::COL2CCmdUI::SetCheck(int check) {
   if (check) m_nState |= 0x2;
@@ -346,12 +324,11 @@ BOOL CExtOutlook2Ctrl::SelectFolder(int index) {
     CRect client;
     GetClientRect(&client);
     CClientDC window_dc(this);
-    CDC memory;
     CBitmap picture;
     const int width = std::max(1, static_cast<int>(client.right));
     const int height = std::max(1, static_cast<int>(client.bottom));
-    if (memory.CreateCompatibleDC(&window_dc) && picture.CreateCompatibleBitmap(&window_dc, width, height)) {
-      HGDIOBJ previous = memory.SelectObject(picture.m_hObject);
+    if (picture.CreateCompatibleBitmap(&window_dc, width, height)) {
+      CMemDC memory(window_dc, picture);
       EmptyRects();
       DrawPicture(&memory);
       // The new content slides up from the bottom in about eight steps; never a step of 0, whatever the height.
@@ -362,7 +339,6 @@ BOOL CExtOutlook2Ctrl::SelectFolder(int index) {
         GdiFlush();
         Sleep(30);
       }
-      memory.SelectObject(previous);
     }
   }
   Invalidate();
@@ -407,7 +383,7 @@ CExtOutlook2Ctrl::Hit CExtOutlook2Ctrl::HitTest(int x, int y) const {
 void CExtOutlook2Ctrl::OnPaint() {
   CPaintDC paint(this);
   EmptyRects();
-  COMemDC dc(&paint);
+  CMemDC dc(&paint);
   DrawPicture(&dc);
 }
 

@@ -11,21 +11,6 @@
 #include <memory>
 #include <vector>
 
-// The bar's picture in memory, copied to the target in one transfer when it ends (a printing target is drawn on
-// directly).
-class COMemDC : public CDC {
- public:
-  explicit COMemDC(CDC* target);
-  ~COMemDC() override;
-
- private:
-  CBitmap bitmap_;
-  HGDIOBJ previous_ = nullptr;
-  CDC* target_;
-  CRect area_;
-  bool memory_ = true;
-};
-
 class CExtOutlook2Ctrl : public CControlBar {
  public:
   // Item types.

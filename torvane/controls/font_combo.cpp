@@ -11,11 +11,10 @@ std::atomic<int> FontsReady{0};
 
 DWORD WINAPI EnumFontsThread(LPVOID window) {
   const HWND hwnd = static_cast<HWND>(window);
-  const HDC dc = ::GetDC(hwnd);
-  if (dc) ::EnumFontsW(dc, nullptr, EnumFontsProc, 0);
+  CClientDC dc(hwnd);
+  if (dc.m_hDC) ::EnumFontsW(dc, nullptr, EnumFontsProc, 0);
   // The flag publishes the list: the window reads the list after it has seen the flag.
   FontsReady.store(1, std::memory_order_release);
-  if (dc) ::ReleaseDC(hwnd, dc);
   return 0;
 }
 

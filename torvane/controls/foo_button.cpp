@@ -17,24 +17,6 @@ constexpr int kArrowGap = 4;     // between a label and the drop-down arrow besi
 constexpr int kArrowWidth = 6;
 constexpr int kArrowInset = 10;  // an arrow at the right edge starts this far from it
 
-// A pen selected for the holder's life.
-class SelectedPen {
- public:
-  SelectedPen(HDC dc, int style, int width, COLORREF colour)
-      : dc_(dc), pen_(::CreatePen(style, width, colour)), previous_(::SelectObject(dc, pen_)) {}
-  ~SelectedPen() {
-    ::SelectObject(dc_, previous_);
-    ::DeleteObject(pen_);
-  }
-  SelectedPen(const SelectedPen&) = delete;
-  SelectedPen& operator=(const SelectedPen&) = delete;
-
- private:
-  HDC dc_;
-  HPEN pen_;
-  HGDIOBJ previous_;
-};
-
 void Line(HDC dc, int x1, int y1, int x2, int y2) {
   ::MoveToEx(dc, x1, y1, nullptr);
   ::LineTo(dc, x2, y2);
@@ -255,56 +237,47 @@ void CExtFooButton::DrawGradient(HDC dc, const RECT& rect, COLORREF colour) {
   for (int i = 0; i < 255; ++i) {
     auto channel = [i](int c) { return static_cast<int>(255 + i * (c - 255) / 255); };
     RECT band{rect.left, rect.top + static_cast<int>(step * i), rect.right, rect.top + static_cast<int>(step * (i + 1))};
-    HBRUSH brush = ::CreateSolidBrush(RGB(channel(GetRValue(colour)), channel(GetGValue(colour)),
-                                          channel(GetBValue(colour))));
-    if (!brush) continue;
+    CBrush brush(RGB(channel(GetRValue(colour)), channel(GetGValue(colour)), channel(GetBValue(colour))));
+    if (!brush.m_hObject) continue;
     ::FillRect(dc, &band, brush);
-    ::DeleteObject(brush);
   }
 }
 
 int CExtFooButton::DrawBitmap(HDC dc, const RECT& client, UINT state) {
-  HBITMAP bitmap = nullptr;
+  CBitmap bitmap;
   if (m_nBitmapId) {
-    bitmap = ::LoadBitmapW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(m_nBitmapId));
+    bitmap.Attach(::LoadBitmapW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(m_nBitmapId)));
   } else if (!m_strBitmapFile.IsEmpty()) {
-    bitmap = static_cast<HBITMAP>(::LoadImageW(nullptr, m_strBitmapFile, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    bitmap.Attach(::LoadImageW(nullptr, m_strBitmapFile, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
   }
   BITMAP form{};
-  if (!bitmap || !::GetObjectW(bitmap, sizeof form, &form)) {
-    if (bitmap) ::DeleteObject(bitmap);
-    return 0;
-  }
+  if (!bitmap.m_hObject || !bitmap.GetBitmap(&form)) return 0;
   const int width = form.bmWidth, height = form.bmHeight;
   int x = m_bShowText || IsMark() ? client.left + 5 : (client.right - width) / 2;
   int y = (client.bottom - height) / 2;
   if (!IsMark() && !m_bNoFace && !m_bLinkLook && !m_bDropPressed && (state & ODS_SELECTED)) ++x, ++y;
-  HDC source = ::CreateCompatibleDC(dc);
-  HGDIOBJ old_source = ::SelectObject(source, bitmap);
+  CDC source;
+  source.CreateCompatibleDC(CDC::FromHandle(dc));
+  ScopedSelection source_bitmap(source, bitmap);
   if (state & ODS_DISABLED) {
     // Embossed: a mono copy painted in highlight one pixel down-right, then in shadow.
-    HDC mono = ::CreateCompatibleDC(dc);
-    HBITMAP mono_bitmap = ::CreateBitmap(width, height, 1, 1, nullptr);
-    HGDIOBJ old_mono = ::SelectObject(mono, mono_bitmap);
+    CDC mono;
+    mono.CreateCompatibleDC(CDC::FromHandle(dc));
+    CBitmap mono_bitmap;
+    mono_bitmap.Attach(::CreateBitmap(width, height, 1, 1, nullptr));
+    ScopedSelection mono_selected(mono, mono_bitmap);
     ::SetBkColor(source, m_crMask);
     ::BitBlt(mono, 0, 0, width, height, source, 0, 0, SRCCOPY);
     const COLORREF text = ::SetTextColor(dc, RGB(0, 0, 0)), back = ::SetBkColor(dc, RGB(255, 255, 255));
     for (auto [dx, colour] : {std::pair{1, COLOR_BTNHIGHLIGHT}, std::pair{0, COLOR_BTNSHADOW}}) {
-      HGDIOBJ old_brush = ::SelectObject(dc, ::GetSysColorBrush(colour));
+      ScopedSelection brush(dc, ::GetSysColorBrush(colour));
       ::BitBlt(dc, x + dx, y + dx, width, height, mono, 0, 0, 0xB8074A);
-      ::SelectObject(dc, old_brush);
     }
     ::SetTextColor(dc, text);
     ::SetBkColor(dc, back);
-    ::SelectObject(mono, old_mono);
-    ::DeleteObject(mono_bitmap);
-    ::DeleteDC(mono);
   } else {
     ::TransparentBlt(dc, x, y, width, height, source, 0, 0, width, height, m_crMask);
   }
-  ::SelectObject(source, old_source);
-  ::DeleteDC(source);
-  ::DeleteObject(bitmap);
   return x + width;
 }
 
@@ -325,7 +298,8 @@ void CExtFooButton::DrawArrow(HDC dc, const RECT& client, UINT state, int label_
   if (!m_bArrowMark && !m_bSplitMenu) return;
   const int colour = m_bLinkLook ? COLOR_HOTLIGHT : (state & ODS_DISABLED) ? COLOR_GRAYTEXT : COLOR_BTNTEXT;
   {
-    SelectedPen pen(dc, PS_INSIDEFRAME, 1, ::GetSysColor(colour));
+    CPen line(PS_INSIDEFRAME, 1, ::GetSysColor(colour));
+    ScopedSelection pen(dc, line);
     const int p = (state & ODS_SELECTED) || m_bDropPressed ? 1 : 0;
     // On the label's middle line: right after the label, or in the split part at the right edge.
     const int edge = client.right - kArrowInset;
@@ -351,9 +325,11 @@ int CExtFooButton::DrawCaption(HDC dc, const RECT& client, int left, UINT state,
   const CString text = GetWindowText();
   HFONT font = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
   LOGFONTW look{};
-  HFONT link_font = nullptr;
-  if (m_bLinkLook && font && ::GetObjectW(font, sizeof look, &look)) link_font = ::CreateFontIndirectW(&look);
-  HGDIOBJ old_font = ::SelectObject(dc, link_font ? link_font : font ? font : ::GetStockObject(DEFAULT_GUI_FONT));
+  CFont link_font;
+  if (m_bLinkLook && font && ::GetObjectW(font, sizeof look, &look)) link_font.CreateFontIndirect(&look);
+  ScopedSelection selected_font(dc, link_font.m_hObject ? link_font.m_hObject
+                                    : font               ? static_cast<HGDIOBJ>(font)
+                                                         : ::GetStockObject(DEFAULT_GUI_FONT));
   RECT measured = client;
   ::DrawTextW(dc, text, text.GetLength(), &measured, format | DT_CALCRECT);
   const int text_width = measured.right - measured.left, text_height = measured.bottom - measured.top;
@@ -385,8 +361,6 @@ int CExtFooButton::DrawCaption(HDC dc, const RECT& client, int left, UINT state,
   ::DrawTextW(dc, text, text.GetLength(), &caption, draw_format);
   ::SetTextColor(dc, old_colour);
   ::SetBkMode(dc, old_mode);
-  ::SelectObject(dc, old_font);
-  if (link_font) ::DeleteObject(link_font);
   return right;
 }
 
@@ -400,18 +374,21 @@ void CExtFooButton::DrawDefaultFrame(HDC dc, const RECT& rect, UINT state) {
     ::FrameRect(dc, &moved, dark);
   } else {
     {
-      SelectedPen pen(dc, PS_SOLID, 1, ::GetSysColor(COLOR_3DDKSHADOW));
+      CPen line(PS_SOLID, 1, ::GetSysColor(COLOR_3DDKSHADOW));
+      ScopedSelection pen(dc, line);
       ::MoveToEx(dc, rect.right - 2, rect.top + 1, nullptr);
       ::LineTo(dc, rect.right - 2, rect.bottom - 2);
       ::LineTo(dc, rect.left, rect.bottom - 2);
     }
     {
-      SelectedPen pen(dc, PS_SOLID, 1, ::GetSysColor(COLOR_BTNHIGHLIGHT));
+      CPen line(PS_SOLID, 1, ::GetSysColor(COLOR_BTNHIGHLIGHT));
+      ScopedSelection pen(dc, line);
       ::MoveToEx(dc, rect.right - 3, rect.top + 1, nullptr);
       ::LineTo(dc, rect.left + 1, rect.top + 1);
       ::LineTo(dc, rect.left + 1, rect.bottom - 2);
     }
-    SelectedPen pen(dc, PS_SOLID, 1, ::GetSysColor(COLOR_BTNSHADOW));
+    CPen line(PS_SOLID, 1, ::GetSysColor(COLOR_BTNSHADOW));
+    ScopedSelection pen(dc, line);
     ::MoveToEx(dc, rect.right - 3, rect.top + 2, nullptr);
     ::LineTo(dc, rect.right - 3, rect.bottom - 3);
     ::LineTo(dc, rect.left + 1, rect.bottom - 3);

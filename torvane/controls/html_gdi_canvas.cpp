@@ -27,10 +27,7 @@ HMODULE LoadResourceLibrary(const std::u16string& path) {
 
 HtmlGdiCanvas::~HtmlGdiCanvas() { ClearFonts(); }
 
-void HtmlGdiCanvas::ClearFonts() {
-  for (auto& [key, font] : fonts_) ::DeleteObject(font);
-  fonts_.clear();
-}
+void HtmlGdiCanvas::ClearFonts() { fonts_.clear(); }
 
 void HtmlGdiCanvas::BeginPass() {
   saved_font_ = ::GetCurrentObject(dc_, OBJ_FONT);
@@ -64,8 +61,8 @@ HFONT HtmlGdiCanvas::FontFor(const HtmlStyle& style) {
   font.lfCharSet = DEFAULT_CHARSET;
   const size_t length = std::min<size_t>(style.face.size(), LF_FACESIZE - 1);
   std::copy_n(style.face.begin(), length, font.lfFaceName);
-  HFONT created = ::CreateFontIndirectW(&font);
-  fonts_.emplace(std::move(key), created);
+  CFont& created = fonts_.try_emplace(std::move(key)).first->second;
+  created.CreateFontIndirect(&font);
   return created;
 }
 
@@ -180,12 +177,9 @@ void HtmlGdiCanvas::DrawPicture(HtmlPictureKind kind, const HtmlPicture& picture
 
 void HtmlGdiCanvas::TilePicture(const HtmlRect& rect, const HtmlPicture& picture) {
   if (picture.width <= 0 || picture.height <= 0) return;
-  HDC source = ::CreateCompatibleDC(dc_);
-  HGDIOBJ old = ::SelectObject(source, reinterpret_cast<HBITMAP>(picture.handle));
+  CMemDC source(dc_, reinterpret_cast<HBITMAP>(picture.handle));
   CPPDrawManager::PaintTiled(rect.left, rect.top, rect.Width(), rect.Height(), dc_, source, 0, 0, picture.width,
                              picture.height);
-  ::SelectObject(source, old);
-  ::DeleteDC(source);
 }
 
 void HtmlGdiCanvas::FreePicture(HtmlPictureKind kind, const HtmlPicture& picture) {
@@ -193,7 +187,8 @@ void HtmlGdiCanvas::FreePicture(HtmlPictureKind kind, const HtmlPicture& picture
   if (kind == HtmlPictureKind::kIcon) {
     ::DestroyIcon(reinterpret_cast<HICON>(picture.handle));
   } else {
-    ::DeleteObject(reinterpret_cast<HBITMAP>(picture.handle));
+    CBitmap owned;  // deleted as it goes
+    owned.Attach(reinterpret_cast<HBITMAP>(picture.handle));
   }
 }
 

@@ -2,6 +2,7 @@
 // opening web links and string resources.
 #pragma once
 
+#include "platform/ui/gdi.h"
 #include "torvane/controls/draw_manager.h"
 #include "torvane/controls/html/html_canvas.h"
 
@@ -52,7 +53,7 @@ class HtmlGdiCanvas : public HtmlCanvas {
   int saved_background_mode_ = 0;
   COLORREF saved_text_colour_ = 0;
   COLORREF saved_background_colour_ = 0;
-  std::map<FontKey, HFONT> fonts_;  // created once and kept: a repaint makes no fonts
+  std::map<FontKey, CFont> fonts_;  // created once and kept: a repaint makes no fonts
 };
 
 class HtmlWindowHost : public HtmlDrawerHost {

@@ -16,15 +16,13 @@ END_MESSAGE_MAP()
 
 CExtInfoBar::CExtInfoBar() : m_crBackground(::GetSysColor(COLOR_BTNSHADOW)) { m_cyBottomBorder = 5; }
 
-CExtInfoBar::~CExtInfoBar() {
-  if (m_hBitmap) ::DeleteObject(m_hBitmap);
-}
+CExtInfoBar::~CExtInfoBar() = default;
 
 BOOL CExtInfoBar::Create(CWnd* parent, DWORD style, UINT id) { return CreateBar(nullptr, 0, style, parent, id); }
 
 void CExtInfoBar::SetBitmap(HBITMAP bitmap) {
-  if (m_hBitmap) ::DeleteObject(m_hBitmap);
-  m_hBitmap = bitmap;
+  m_bitmap.DeleteObject();
+  m_bitmap.Attach(bitmap);
   BITMAP form{};
   m_nBitmapWidth = m_nBitmapHeight = 0;
   if (bitmap && ::GetObjectW(bitmap, sizeof form, &form)) m_nBitmapWidth = form.bmWidth, m_nBitmapHeight = form.bmHeight;
@@ -85,9 +83,9 @@ void CExtInfoBar::OnPaint() {
   dc.SetBkMode(TRANSPARENT);
   dc.DrawText(m_strCaption, &r, kDrawFormat);
   dc.SelectObject(previous);
-  if (m_hBitmap)
+  if (m_bitmap.m_hObject)
     dc.DrawState(CPoint(r.right - m_nBitmapWidth, (r.bottom - m_nBitmapHeight) / 2),
-                 CSize(m_nBitmapWidth, m_nBitmapHeight), m_hBitmap, DST_BITMAP);
+                 CSize(m_nBitmapWidth, m_nBitmapHeight), static_cast<HBITMAP>(m_bitmap), DST_BITMAP);
 }
 
 void CExtInfoBar::OnUpdateCmdUI(CWnd* target, BOOL) {

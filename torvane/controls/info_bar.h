@@ -34,7 +34,7 @@ class CExtInfoBar : public CControlBar {
 
  private:
   CFont m_font;
-  HBITMAP m_hBitmap = nullptr;
+  CBitmap m_bitmap;
   int m_nBitmapWidth = 0, m_nBitmapHeight = 0;
   static int s_eraseCount;  // shared by all caption bars
 };

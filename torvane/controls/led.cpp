@@ -1,26 +1,5 @@
 #include "torvane/controls/led.h"
 
-namespace {
-
-// A memory DC holding a bitmap for the holder's life.
-class Holding {
- public:
-  Holding(HDC like, HGDIOBJ bitmap) : dc_(::CreateCompatibleDC(like)), previous_(::SelectObject(dc_, bitmap)) {}
-  ~Holding() {
-    ::SelectObject(dc_, previous_);
-    ::DeleteDC(dc_);
-  }
-  Holding(const Holding&) = delete;
-  Holding& operator=(const Holding&) = delete;
-  operator HDC() const { return dc_; }  // NOLINT
-
- private:
-  HDC dc_;
-  HGDIOBJ previous_;
-};
-
-}  // namespace
-
 BEGIN_MESSAGE_MAP(CExtLed, CStatic)
   ON_WM_PAINT()
   ON_WM_ERASEBKGND()
@@ -54,12 +33,11 @@ void CExtLed::DrawLed(HDC dc, int state, int row_offset, int extra_offset) {
     y += (client.Height() - kSize) / 2;
   }
   const int cell_x = kSize * state, cell_y = row_offset + extra_offset;
-  HBITMAP work_bitmap = ::CreateCompatibleBitmap(dc, kSize, kSize);
-  HBITMAP mask_bitmap = ::CreateBitmap(kSize, kSize, 1, 1, nullptr);
-  if (work_bitmap && mask_bitmap) {
-    Holding cell(dc, m_bitmap.GetSafeHandle());
-    Holding work(dc, work_bitmap);
-    Holding mask(dc, mask_bitmap);
+  CBitmap work_bitmap, mask_bitmap;
+  work_bitmap.Attach(::CreateCompatibleBitmap(dc, kSize, kSize));
+  mask_bitmap.Attach(::CreateBitmap(kSize, kSize, 1, 1, nullptr));
+  if (work_bitmap.m_hObject && mask_bitmap.m_hObject) {
+    CMemDC cell(dc, m_bitmap), work(dc, work_bitmap), mask(dc, mask_bitmap);
     ::BitBlt(work, 0, 0, kSize, kSize, dc, x, y, SRCCOPY);
     // Magenta is the background: white in the mask, so the AND keeps what lies under it.
     ::SetBkColor(cell, RGB(255, 0, 255));
@@ -71,8 +49,6 @@ void CExtLed::DrawLed(HDC dc, int state, int row_offset, int extra_offset) {
     ::BitBlt(work, 0, 0, kSize, kSize, cell, cell_x, cell_y, SRCINVERT);
     ::BitBlt(dc, x, y, kSize, kSize, work, 0, 0, SRCCOPY);
   }
-  if (work_bitmap) ::DeleteObject(work_bitmap);
-  if (mask_bitmap) ::DeleteObject(mask_bitmap);
 }
 
 void CExtLed::OnPaint() {

@@ -45,83 +45,22 @@ int GetWindowsVersionCode() {
   return code;
 }
 
-HBITMAP CaptureScreenArea(const RECT& rect) {
-  HDC screen = GetDC(nullptr);
-  if (!screen) return nullptr;
-  HBITMAP bitmap = nullptr;
-  if (HDC memory = CreateCompatibleDC(screen)) {
-    bitmap = CreateCompatibleBitmap(screen, rect.right - rect.left, rect.bottom - rect.top);
-    if (bitmap) {
-      HGDIOBJ previous = SelectObject(memory, bitmap);
-      BitBlt(memory, 0, 0, rect.right - rect.left, rect.bottom - rect.top, screen, rect.left, rect.top, SRCCOPY);
-      SelectObject(memory, previous);
-    }
-    DeleteDC(memory);
-  }
-  ReleaseDC(nullptr, screen);
-  return bitmap;
+BOOL CaptureScreenArea(const RECT& rect, CBitmap* bitmap) {
+  CClientDC screen(HWND_DESKTOP);
+  if (!screen.m_hDC) return FALSE;
+  if (!bitmap->CreateCompatibleBitmap(&screen, rect.right - rect.left, rect.bottom - rect.top)) return FALSE;
+  CMemDC memory(screen, *bitmap);
+  memory.BitBlt(0, 0, rect.right - rect.left, rect.bottom - rect.top, &screen, rect.left, rect.top, SRCCOPY);
+  return TRUE;
 }
 
-CBufferDC::CBufferDC(const RECT& rect, CDC* target) : target_(target), rect_(rect) {
-  if (rect_.IsRectEmpty()) target->GetClipBox(&rect_);
-  CreateCompatibleDC(target);
-  bitmap_.CreateCompatibleBitmap(target, rect_.right, rect_.bottom);
-  previous_bitmap_ = SelectObject(bitmap_.m_hObject);
-  if (rect_.top > 0) ExcludeClipRect(CRect(0, 0, rect_.right, rect_.top));
-  if (rect_.left > 0) ExcludeClipRect(CRect(0, 0, rect_.left, rect_.bottom));
-}
-
-CBufferDC::~CBufferDC() {
-  target_->BitBlt(rect_.left, rect_.top, rect_.Width(), rect_.Height(), this, rect_.left, rect_.top, SRCCOPY);
-  SelectObject(previous_bitmap_);
-}
-
-ScopedPen::ScopedPen(CDC* dc, COLORREF color) : dc_(dc) {
-  pen_.CreatePen(PS_SOLID, 1, color);
-  previous_ = dc_->SelectObject(pen_.m_hObject);
-}
-
-ScopedPen::~ScopedPen() { dc_->SelectObject(previous_); }
-
-void ScopedPen::SetColor(COLORREF color) {
-  dc_->SelectObject(previous_);
-  pen_.DeleteObject();
-  pen_.CreatePen(PS_SOLID, 1, color);
-  previous_ = dc_->SelectObject(pen_.m_hObject);
-}
-
-ScopedBrush::ScopedBrush(CDC* dc, COLORREF color) : dc_(dc) {
-  if (color == CLR_INVALID) {
-    previous_ = dc_->SelectObject(GetStockObject(NULL_BRUSH));
-  } else {
-    brush_.CreateSolidBrush(color);
-    previous_ = dc_->SelectObject(brush_.m_hObject);
-  }
-}
-
-ScopedBrush::~ScopedBrush() { dc_->SelectObject(previous_); }
-
-ScopedFont::ScopedFont(CDC* dc, HFONT font, COLORREF text_color) : dc_(dc), font_(font) {
-  previous_ = dc_->SelectObject(font_);
-  if (text_color != CLR_INVALID) previous_text_color_ = dc_->SetTextColor(text_color);
-}
-
-ScopedFont::~ScopedFont() {
-  dc_->SelectObject(previous_);
-  if (previous_text_color_ != CLR_INVALID) dc_->SetTextColor(previous_text_color_);
-}
-
-ScopedBoldFont::ScopedBoldFont(BOOL bold, CDC* dc) : dc_(dc) {
+HFONT WeightedFont(CDC* dc, BOOL bold, CFont* copy) {
   LOGFONTW font{};
-  if (!GetObjectW(GetCurrentObject(*dc_, OBJ_FONT), sizeof font, &font)) return;
+  if (!GetObjectW(GetCurrentObject(*dc, OBJ_FONT), sizeof font, &font)) return nullptr;
   const bool is_bold = font.lfWeight == FW_BOLD;
-  if (bold == is_bold) return;
+  if (bold == is_bold) return nullptr;
   font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
-  if (font_.CreateFontIndirect(&font)) previous_ = dc_->SelectObject(font_.m_hObject);
-}
-
-ScopedBoldFont::~ScopedBoldFont() {
-  if (previous_) dc_->SelectObject(previous_);
+  return copy->CreateFontIndirect(&font) ? static_cast<HFONT>(*copy) : nullptr;
 }
 
 void FillHorizontalGradient(CDC* dc, COLORREF start, COLORREF end, const RECT& rect) {
@@ -129,7 +68,7 @@ void FillHorizontalGradient(CDC* dc, COLORREF start, COLORREF end, const RECT& r
   CRect clip, visible;
   dc->GetClipBox(&clip);
   if (!visible.IntersectRect(clip, rect)) return;
-  CBufferDC buffer(visible, dc);
+  CMemDC buffer(dc, visible);
   const CRect area(rect);
   if (start == end) {
     buffer.FillSolidRect(&area, start);

@@ -52,15 +52,12 @@ void DrawShadowOnBackground(CDC* target, CWndMenuXP& record, int width, int heig
     DrawSoftShadow(target, target, CRect(0, 0, width, height));
     return;
   }
-  CDC memory;
-  memory.CreateCompatibleDC(target);
-  HGDIOBJ previous = memory.SelectObject(record.background.m_hObject);
+  CMemDC memory(*target, record.background);
   target->BitBlt(0, height - kShadow, 2 * kShadow, kShadow, &memory, 0, height - kShadow, SRCCOPY);
   target->BitBlt(width - kShadow, height - kShadow, kShadow, kShadow, &memory, width - kShadow, height - kShadow,
                  SRCCOPY);
   target->BitBlt(width - kShadow, 0, kShadow, 2 * kShadow, &memory, width - kShadow, 0, SRCCOPY);
   DrawSoftShadow(&memory, target, CRect(0, 0, width, height));
-  memory.SelectObject(previous);
 }
 
 void PaintFrame(CWndMenuXP& record) {
@@ -71,12 +68,10 @@ void PaintFrame(CWndMenuXP& record) {
   rect.OffsetRect(-rect.left, -rect.top);
   if (rect == record.last_frame) return;
   record.last_frame = rect;
-  HDC window_dc = GetWindowDC(record.window);
-  CDC* dc = CDC::FromHandle(window_dc);
+  CWindowDC dc(record.window);
   const bool own_shadow = OwnShadow();
-  DrawMenuWindowFrame(dc, rect, CPoint(record.x, record.y), own_shadow, true);
-  if (own_shadow) DrawShadowOnBackground(dc, record, rect.Width(), rect.Height());
-  ReleaseDC(record.window, window_dc);
+  DrawMenuWindowFrame(&dc, rect, CPoint(record.x, record.y), own_shadow, true);
+  if (own_shadow) DrawShadowOnBackground(&dc, record, rect.Width(), rect.Height());
 }
 
 void PrintFrame(CWndMenuXP& record, HDC print_dc, bool drawn_meanwhile) {
@@ -103,8 +98,8 @@ LRESULT CALLBACK MenuWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
         record->background.DeleteObject();
         CRect client;
         ::GetClientRect(window, &client);
-        record->background.Attach(CaptureScreenArea(
-            CRect(record->x, record->y, record->x + client.Width() + 10, record->y + client.Height() + 10)));
+        const CRect under(record->x, record->y, record->x + client.Width() + 10, record->y + client.Height() + 10);
+        CaptureScreenArea(under, &record->background);
       }
       return previous();
     case WM_SHOWWINDOW:
@@ -126,8 +121,8 @@ LRESULT CALLBACK MenuWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
         // just before the window appears.
         if ((position->flags & SWP_SHOWWINDOW) && !IsWindowVisible(window) && !record->background.m_hObject &&
             OwnShadow()) {
-          record->background.Attach(CaptureScreenArea(
-              CRect(record->x, record->y, record->x + position->cx, record->y + position->cy)));
+          CaptureScreenArea(CRect(record->x, record->y, record->x + position->cx, record->y + position->cy),
+                            &record->background);
         }
       }
       return previous();
@@ -194,21 +189,23 @@ LRESULT CALLBACK MenuHookProc(int code, WPARAM wparam, LPARAM lparam) {
 
 void DrawMenuWindowFrame(CDC* dc, CRect rect, POINT position, bool own_shadow, bool joining) {
   const COLORREF face = GetSysColor(COLOR_BTNFACE);
-  ScopedBrush brush(dc, CLR_INVALID);
-  ScopedPen pen(dc, GetSysColor(COLOR_3DDKSHADOW));
+  CPen dark(PS_SOLID, 1, GetSysColor(COLOR_3DDKSHADOW)), light(PS_SOLID, 1, LightenColor(face, 75)),
+      joint(PS_SOLID, 1, LightenColor(face, 20));
+  ScopedSelection brush(*dc, GetStockObject(NULL_BRUSH));
+  ScopedSelection pen(*dc, dark);
   if (own_shadow) {
     rect.right -= kShadow;
     rect.bottom -= kShadow;
   }
   dc->Rectangle(rect.left, rect.top, rect.right, rect.bottom);
-  pen.SetColor(LightenColor(face, 75));
+  SelectObject(*dc, light);
   for (int line = 0; line < 2; ++line) {
     rect.DeflateRect(1, 1);
     dc->Rectangle(rect.left, rect.top, rect.right, rect.bottom);
   }
   const CRect& drop = MenuDropRect();
   if (joining && !drop.IsRectEmpty() && drop.bottom == position.y + 1) {
-    pen.SetColor(LightenColor(face, 20));
+    SelectObject(*dc, joint);
     dc->MoveTo(drop.left - position.x - 3, 0);
     dc->LineTo(drop.right - position.x - 5, 0);
   }

@@ -67,23 +67,17 @@ struct MenuMetrics {
 
 class MeasuringDC {
  public:
-  MeasuringDC() {
-    CWinApp* app = AfxGetApp();
-    window_ = app && app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr;
-    dc_.Attach(GetDC(window_));
-    previous_ = dc_.SelectObject(GetStockObject(DEFAULT_GUI_FONT));
-  }
-  ~MeasuringDC() {
-    dc_.SelectObject(previous_);
-    ReleaseDC(window_, dc_.Detach());
-  }
+  MeasuringDC() : dc_(MainWindow()), font_(dc_, GetStockObject(DEFAULT_GUI_FONT)) {}
   CDC* operator->() { return &dc_; }
   CDC* get() { return &dc_; }
 
  private:
-  HWND window_;
-  CDC dc_;
-  HGDIOBJ previous_;
+  static HWND MainWindow() {
+    CWinApp* app = AfxGetApp();
+    return app && app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr;
+  }
+  CClientDC dc_;
+  ScopedSelection font_;
 };
 
 MenuMetrics Metrics(CDC* dc) {
@@ -131,7 +125,8 @@ int TextWidth(CDC* dc, const CString& text) {
 // The widths of an item's text (its first "&" removed) and accelerator, in its font (bold for the default item).
 std::pair<int, int> MeasureItem(CDC* dc, const MenuItemRecord& record) {
   if (record.info.fType & MFT_SEPARATOR) return {0, 0};
-  ScopedBoldFont font((record.info.fState & MFS_DEFAULT) != 0, dc);
+  CFont weighted;
+  ScopedSelection font(*dc, WeightedFont(dc, (record.info.fState & MFS_DEFAULT) != 0, &weighted));
   SplitText split = Split(record.text);
   const int ampersand = split.text.Find(L'&');
   if (ampersand >= 0) split.text.Delete(ampersand);
@@ -147,8 +142,11 @@ void ForgetDeadSubmenus() {
 void FillSolid(CDC* dc, const CRect& rect, COLORREF color) { dc->FillSolidRect(&rect, color); }
 
 void FramedRectangle(CDC* dc, const CRect& rect, COLORREF pen, COLORREF fill) {
-  ScopedPen scoped_pen(dc, pen);
-  ScopedBrush brush(dc, fill);
+  CPen frame(PS_SOLID, 1, pen);
+  CBrush inside;
+  if (fill != CLR_INVALID) inside.CreateSolidBrush(fill);
+  ScopedSelection selected_pen(*dc, frame);
+  ScopedSelection brush(*dc, fill != CLR_INVALID ? inside.m_hObject : GetStockObject(NULL_BRUSH));
   dc->Rectangle(rect.left, rect.top, rect.right, rect.bottom);
 }
 
@@ -207,7 +205,8 @@ void DrawPopupContent(CDC* dc, const MenuItemRecord& record, const CRect& rect, 
   const COLORREF face = GetSysColor(COLOR_BTNFACE), highlight = GetSysColor(COLOR_HIGHLIGHT);
   const bool disabled = IsDisabled(record), checked = (record.info.fState & MFS_CHECKED) != 0;
   {
-    ScopedBoldFont font((record.info.fState & MFS_DEFAULT) != 0, dc);
+    CFont weighted;
+    ScopedSelection font(*dc, WeightedFont(dc, (record.info.fState & MFS_DEFAULT) != 0, &weighted));
     const SplitText split = Split(record.text);
     CRect text_rect(rect.left + kTextIndent, rect.top, rect.right, rect.bottom);
     dc->DrawText(split.text, &text_rect, DT_LEFT | DT_VCENTER | DT_SINGLELINE | prefix);
@@ -240,16 +239,17 @@ void DrawPopupContent(CDC* dc, const MenuItemRecord& record, const CRect& rect, 
   if (record.info.fType & MFT_RADIOCHECK) {
     const int x = rect.left + 12, y = (rect.top + rect.bottom) / 2;
     const COLORREF dot = disabled ? DarkenColor(face, 73) : GetSysColor(COLOR_MENUTEXT);
-    ScopedPen pen(dc, dot);
-    ScopedBrush brush(dc, dot);
+    CPen dot_pen(PS_SOLID, 1, dot);
+    CBrush dot_brush(dot);
+    ScopedSelection pen(*dc, dot_pen), brush(*dc, dot_brush);
     dc->Ellipse(x - 4, y - 3, x + 3, y + 4);
     dc->SetPixel(x + 1, y + 2, frame_fill);
   } else {
-    HBITMAP check = LoadBitmapW(nullptr, MAKEINTRESOURCEW(kCheckBitmap));
+    CBitmap check;
+    check.Attach(LoadBitmapW(nullptr, MAKEINTRESOURCEW(kCheckBitmap)));
     const COLORREF previous_background = dc->SetBkColor(frame_fill);
     dc->DrawState(CPoint(rect.left + 5, rect.top + 3), CSize(15, rect.Height()), check, DSS_NORMAL);
     dc->SetBkColor(previous_background);
-    DeleteObject(check);
   }
 }
 
@@ -258,7 +258,8 @@ bool DrawItem(CDC* dc, const MenuItemRecord& record, const CRect& rect, const It
   const bool opened = DrawBackground(dc, record, rect, state, drop);
   const COLORREF face = GetSysColor(COLOR_BTNFACE);
   if (record.info.fType & MFT_SEPARATOR) {
-    ScopedPen pen(dc, DarkenColor(face, 82));
+    CPen line(PS_SOLID, 1, DarkenColor(face, 82));
+    ScopedSelection pen(*dc, line);
     const int middle = (rect.top + rect.bottom) / 2;
     dc->MoveTo(rect.left + kTextIndent, middle);
     dc->LineTo(rect.right - 1, middle);
@@ -442,8 +443,8 @@ BOOL DrawMenuItem(DRAWITEMSTRUCT* draw, CWnd* window) {
   CRect drop;
   bool opened = false;
   {
-    CBufferDC dc(rect, CDC::FromHandle(draw->hDC));
-    ScopedFont font(&dc, static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+    CMemDC dc(CDC::FromHandle(draw->hDC), rect);
+    ScopedSelection font(dc, GetStockObject(DEFAULT_GUI_FONT));
     const MenuItemRecord record = GetMenuItemRecord(menu, draw->itemID, false);
     const ItemState state{(draw->itemState & ODS_SELECTED) != 0, (draw->itemData & 0xFF) == 0,
                           (draw->itemState & ODS_HOTLIGHT) != 0, (draw->itemState & ODS_INACTIVE) != 0,

@@ -38,13 +38,12 @@ int OutlookTabCtrl::OnCreate(LPCREATESTRUCTW create) {
       button_font_.Attach(button.Detach());
     }
   }
-  HBITMAP glyph = CreateBitmap(8, 13, 1, 1, nullptr);
-  if (glyph) {
+  CBitmap glyph;
+  if (glyph.Attach(CreateBitmap(8, 13, 1, 1, nullptr))) {
     BYTE rows[13 * 2] = {};  // monochrome rows are word-aligned
     for (int row = 0; row < 13; ++row) rows[row * 2] = static_cast<BYTE>(kGlyph[row] & 0xFF);
     SetBitmapBits(glyph, sizeof rows, rows);
     glyph_brush_.Attach(CreatePatternBrush(glyph));
-    DeleteObject(glyph);
   }
   return 0;
 }
@@ -104,11 +103,10 @@ void OutlookTabCtrl::DrawGripDots(CDC* dc, const CRect& rect, int count, COLORRE
 void OutlookTabCtrl::DrawMenuButton(CDC* dc, const CRect& rect) {
   DrawButtonBackground(dc, StateOfMenuButton(), rect);
   if (!glyph_brush_.m_hObject) return;
-  CDC memory;
-  if (!memory.CreateCompatibleDC(dc)) return;
   CBitmap bitmap;
   if (!bitmap.CreateCompatibleBitmap(dc, 8, 13)) return;
-  HGDIOBJ previous = memory.SelectObject(bitmap.m_hObject);
+  CMemDC memory(*dc, bitmap);
+  if (!memory.HoldsBitmap()) return;
   const CRect all(0, 0, 8, 13);
   memory.FillSolidRect(&all, kMagenta);  // also leaves magenta as the background colour
   memory.SetTextColor(GetMenuGlyphColor());
@@ -116,7 +114,6 @@ void OutlookTabCtrl::DrawMenuButton(CDC* dc, const CRect& rect) {
   memory.FillRect(&all, &glyph_brush_);
   dc->TransparentBlt(rect.left + (rect.Width() - 8) / 2, rect.top + (rect.Height() - 13) / 2, 8, 13, &memory, 0, 0,
                      8, 13, kMagenta);
-  memory.SelectObject(previous);
 }
 
 void OutlookTabCtrl::DrawIcon(CDC* dc, const CImageList& list, int index, CPoint at, const OutlookButtonState& state) {

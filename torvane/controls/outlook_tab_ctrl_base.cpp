@@ -18,37 +18,6 @@ void CopyFont(HGDIOBJ from, CFont* to) {
   }
 }
 
-// The double buffer of one paint: the client area drawn into memory, copied to the window in one transfer.
-class VirtualWindowClient : public CDC {
- public:
-  explicit VirtualWindowClient(CWnd* window) : window_(window) {
-    window_->GetClientRect(&client_);
-    paint_dc_ = BeginPaint(window_->m_hWnd, &paint_);
-    if (!paint_dc_ || !CreateCompatibleDC(CDC::FromHandle(paint_dc_))) return;
-    const int width = std::max(1, client_.Width()), height = std::max(1, client_.Height());
-    if (!bitmap_.Attach(CreateCompatibleBitmap(paint_dc_, width, height))) return;
-    previous_ = SelectObject(bitmap_.m_hObject);
-    ready_ = true;
-  }
-  ~VirtualWindowClient() override {
-    if (ready_) {
-      ::BitBlt(paint_dc_, 0, 0, client_.Width(), client_.Height(), m_hDC, 0, 0, SRCCOPY);
-      SelectObject(previous_);
-    }
-    EndPaint(window_->m_hWnd, &paint_);
-  }
-  bool ready() const { return ready_; }
-
- private:
-  CWnd* window_;
-  CRect client_;
-  PAINTSTRUCT paint_{};
-  HDC paint_dc_ = nullptr;
-  CBitmap bitmap_;
-  HGDIOBJ previous_ = nullptr;
-  bool ready_ = false;
-};
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(OutlookTabCtrlBase, CWnd)
@@ -342,8 +311,12 @@ void OutlookTabCtrlBase::PaintContent(CDC* dc) {
 }
 
 void OutlookTabCtrlBase::OnPaint() {
-  VirtualWindowClient buffer(this);
-  if (buffer.ready()) PaintContent(&buffer);
+  // The client area drawn into memory, copied to the window in one transfer.
+  CPaintDC paint(this);
+  CRect client;
+  GetClientRect(&client);
+  CMemDC buffer(&paint, client);
+  if (buffer.HoldsBitmap()) PaintContent(&buffer);
 }
 
 LRESULT OutlookTabCtrlBase::OnPrintClient(WPARAM dc, LPARAM) {

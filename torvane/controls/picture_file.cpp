@@ -28,10 +28,10 @@ class ComPtr {
 
 }  // namespace
 
-HBITMAP LoadPictureFile(std::string_view path) {
-  if (path.empty()) return nullptr;
+BOOL LoadPictureFile(std::string_view path, CBitmap* picture) {
+  picture->DeleteObject();
+  if (path.empty()) return FALSE;
   const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  HBITMAP result = nullptr;
   {
     ComPtr<IWICImagingFactory> factory;
     ComPtr<IWICBitmapDecoder> decoder;
@@ -53,17 +53,16 @@ HBITMAP LoadPictureFile(std::string_view path) {
       info.bmiHeader = {sizeof(BITMAPINFOHEADER), static_cast<LONG>(width), -static_cast<LONG>(height), 1, 32, BI_RGB,
                         0, 0, 0, 0, 0};
       void* bits = nullptr;
-      HBITMAP section = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-      if (section && bits &&
+      CBitmap section;
+      section.Attach(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+      if (section.m_hObject && bits &&
           SUCCEEDED(converter->CopyPixels(nullptr, width * 4, width * height * 4, static_cast<BYTE*>(bits)))) {
-        result = section;
-      } else if (section) {
-        ::DeleteObject(section);
+        picture->Attach(section.Detach());
       }
     }
   }
   if (SUCCEEDED(com)) ::CoUninitialize();
-  return result;
+  return picture->m_hObject != nullptr;
 }
 
 void DrawPremultiplied(HDC dc, HBITMAP bitmap, int x, int y, int width, int height) {
@@ -71,11 +70,8 @@ void DrawPremultiplied(HDC dc, HBITMAP bitmap, int x, int y, int width, int heig
   if (!bitmap || !::GetObjectW(bitmap, sizeof form, &form)) return;
   if (width < 0) width = form.bmWidth;
   if (height < 0) height = form.bmHeight;
-  HDC memory = ::CreateCompatibleDC(dc);
-  if (!memory) return;
-  HGDIOBJ previous = ::SelectObject(memory, bitmap);
+  CMemDC memory(dc, bitmap);
+  if (!memory.m_hDC) return;
   const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
   ::AlphaBlend(dc, x, y, width, height, memory, 0, 0, form.bmWidth, form.bmHeight, blend);
-  ::SelectObject(memory, previous);
-  ::DeleteDC(memory);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -54,7 +55,7 @@ CPPHtmlStatic::CPPHtmlStatic()
   font.lfOutPrecision = OUT_STRING_PRECIS;
   font.lfClipPrecision = CLIP_CHARACTER_PRECIS;
   ::lstrcpyW(font.lfFaceName, L"Tahoma");
-  own_font_ = ::CreateFontIndirectW(&font);
+  own_font_.CreateFontIndirect(&font);
   WCHAR rule[64] = {};
   ::wsprintfW(rule, L"color:0x%06X; text-decoration:none", 0xFF0000u);
   drawer_.PutStyleRule(u"a:link", reinterpret_cast<const char16_t*>(rule));
@@ -62,12 +63,7 @@ CPPHtmlStatic::CPPHtmlStatic()
   drawer_.PutStyleRule(u"a:hover", reinterpret_cast<const char16_t*>(rule));
 }
 
-CPPHtmlStatic::~CPPHtmlStatic() {
-  if (frame_brush_) ::DeleteObject(frame_brush_);
-  if (rounded_region_) ::DeleteObject(rounded_region_);
-  DropBackground();
-  if (own_font_) ::DeleteObject(own_font_);
-}
+CPPHtmlStatic::~CPPHtmlStatic() = default;
 
 void CPPHtmlStatic::SetMargins(int horizontal, int vertical) {
   horizontal_margin_ = horizontal;
@@ -93,8 +89,8 @@ void CPPHtmlStatic::SetRounded(BOOL rounded, int corner_width, int corner_height
 }
 
 void CPPHtmlStatic::SetFrame(COLORREF colour, int width, int height) {
-  if (frame_brush_) ::DeleteObject(frame_brush_);
-  frame_brush_ = ::CreateSolidBrush(colour);
+  frame_brush_.DeleteObject();
+  frame_brush_.CreateSolidBrush(colour);
   frame_width_ = width;
   frame_height_ = height;
 }
@@ -104,7 +100,7 @@ void CPPHtmlStatic::PreSubclassWindow() {
                       (::GetWindowLongPtrW(m_hWnd, GWL_STYLE) & ~(WS_HSCROLL | WS_VSCROLL)) | SS_NOTIFY);
   SetEnabled(!(::GetWindowLongPtrW(m_hWnd, GWL_STYLE) & WS_DISABLED));
   drawer_.redraw_window = HtmlNotifySlot{reinterpret_cast<std::uintptr_t>(m_hWnd), m_hWnd ? WM_HTML_REDRAW : 0, 0};
-  ApplyFont(own_font_ ? own_font_ : static_cast<HFONT>(::GetStockObject(ANSI_VAR_FONT)));
+  ApplyFont(own_font_.m_hObject ? own_font_ : static_cast<HFONT>(::GetStockObject(ANSI_VAR_FONT)));
   const int length = ::GetWindowTextLengthW(m_hWnd);
   std::u16string caption(static_cast<size_t>(length) + 1, u'\0');
   ::GetWindowTextW(m_hWnd, reinterpret_cast<WCHAR*>(caption.data()), length + 1);
@@ -158,8 +154,7 @@ void CPPHtmlStatic::RedrawControl() {
 }
 
 void CPPHtmlStatic::DropBackground() {
-  if (background_) ::DeleteObject(background_);
-  background_ = nullptr;
+  background_.DeleteObject();
 }
 
 LRESULT CPPHtmlStatic::OnPaintMessage(WPARAM, LPARAM) {
@@ -181,10 +176,9 @@ void CPPHtmlStatic::PaintInto(HDC dc) {
   ::GetClientRect(m_hWnd, &client);
   const int width = client.right - client.left;
   const int height = client.bottom - client.top;
-  if (!background_ && width > 0 && height > 0) {
-    background_ = ::CreateCompatibleBitmap(dc, width, height);
-    HDC memory = ::CreateCompatibleDC(dc);
-    HGDIOBJ old = ::SelectObject(memory, background_);
+  if (!background_.m_hObject && width > 0 && height > 0) {
+    background_.Attach(::CreateCompatibleBitmap(dc, width, height));
+    CMemDC memory(dc, background_);
     if (background_mode_ == 1) {
       ::BitBlt(memory, 0, 0, width, height, dc, 0, 0, SRCCOPY);
     } else {
@@ -193,8 +187,6 @@ void CPPHtmlStatic::PaintInto(HDC dc) {
       fill.FillBackground(HtmlRect{0, 0, width, height}, background_effect_, begin_colour_, middle_colour_,
                           end_colour_, granularity_);
     }
-    ::SelectObject(memory, old);
-    ::DeleteDC(memory);
   }
   const CString html = text_colour_ == static_cast<COLORREF>(-1) ? text_ : HexColourWrapper(text_colour_, text_);
   const DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(m_hWnd, GWL_STYLE));
@@ -231,21 +223,20 @@ void CPPHtmlStatic::PaintInto(HDC dc) {
 }
 
 void CPPHtmlStatic::DrawContent(HDC target) {
-  HDC dc = target ? target : ::GetDC(m_hWnd);
+  std::optional<CClientDC> own_dc;
+  if (!target) own_dc.emplace(m_hWnd);
+  HDC dc = target ? target : own_dc->m_hDC;
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
   const int width = client.right;
   const int height = client.bottom;
   if (width > 0 && height > 0) {
-    HDC work = ::CreateCompatibleDC(dc);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(dc, width, height);
-    HGDIOBJ old_bitmap = ::SelectObject(work, bitmap);
-    if (background_) {
-      HDC cache = ::CreateCompatibleDC(dc);
-      HGDIOBJ old = ::SelectObject(cache, background_);
+    CBitmap bitmap;
+    bitmap.Attach(::CreateCompatibleBitmap(dc, width, height));
+    CMemDC work(dc, bitmap);
+    if (background_.m_hObject) {
+      CMemDC cache(dc, background_);
       ::BitBlt(work, 0, 0, width, height, cache, 0, 0, SRCCOPY);
-      ::SelectObject(cache, old);
-      ::DeleteDC(cache);
     }
     canvas_.SetDC(work);
     const HtmlRect rect{text_rect_.left, text_rect_.top, text_rect_.right, text_rect_.bottom};
@@ -256,21 +247,17 @@ void CPPHtmlStatic::DrawContent(HDC target) {
       drawer_.disabled_colour = ::GetSysColor(COLOR_BTNSHADOW);
     }
     drawer_.DrawMeasuredHtml(canvas_, rect);
-    if (rounded_region_) ::SelectClipRgn(dc, rounded_region_);
+    if (rounded_region_.m_hObject) ::SelectClipRgn(dc, rounded_region_);
     ::BitBlt(dc, 0, 0, width, height, work, 0, 0, SRCCOPY);
-    if (frame_brush_) {
-      if (rounded_region_) {
+    if (frame_brush_.m_hObject) {
+      if (rounded_region_.m_hObject) {
         ::FrameRgn(dc, rounded_region_, frame_brush_, frame_width_, frame_height_);
       } else {
         ::FrameRect(dc, &client, frame_brush_);
       }
     }
-    if (rounded_region_) ::SelectClipRgn(dc, nullptr);
-    ::SelectObject(work, old_bitmap);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(work);
+    if (rounded_region_.m_hObject) ::SelectClipRgn(dc, nullptr);
   }
-  if (!target) ::ReleaseDC(m_hWnd, dc);
 }
 
 POINT CPPHtmlStatic::CursorInClient() const {
@@ -322,13 +309,12 @@ LRESULT CPPHtmlStatic::OnEnableMessage(WPARAM wparam, LPARAM) {
 
 LRESULT CPPHtmlStatic::OnSizeMessage(WPARAM, LPARAM) {
   const LRESULT result = Default();
-  if (rounded_region_) ::DeleteObject(rounded_region_);
-  rounded_region_ = nullptr;
+  rounded_region_.DeleteObject();
   if (rounded_) {
     RECT client{};
     ::GetClientRect(m_hWnd, &client);
-    rounded_region_ = ::CreateRoundRectRgn(client.left, client.top, client.right, client.bottom, corner_width_,
-                                           corner_height_);
+    rounded_region_.CreateRoundRectRgn(client.left, client.top, client.right, client.bottom, corner_width_,
+                                       corner_height_);
   }
   if (background_mode_ != 1) DropBackground();
   RedrawControl();
@@ -361,8 +347,7 @@ LRESULT CPPHtmlStatic::OnHtmlRedraw(WPARAM, LPARAM) {
 }
 
 LRESULT CPPHtmlStatic::OnDestroyMessage(WPARAM, LPARAM) {
-  if (rounded_region_) ::DeleteObject(rounded_region_);
-  rounded_region_ = nullptr;
+  rounded_region_.DeleteObject();
   rounded_ = FALSE;
   RedrawControl();
   return Default();

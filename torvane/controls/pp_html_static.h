@@ -4,6 +4,7 @@
 
 #include "platform/ui/controls.h"
 #include "platform/ui/cstring.h"
+#include "platform/ui/gdi.h"
 #include "torvane/controls/html/html_drawer.h"
 #include "torvane/controls/html_gdi_canvas.h"
 
@@ -66,12 +67,12 @@ class CPPHtmlStatic : public CStatic {
   int tip_index_ = 0;
   CString ini_section_;
   CString ini_file_;
-  HBITMAP background_ = nullptr;
-  HRGN rounded_region_ = nullptr;
+  CBitmap background_;
+  CRgn rounded_region_;
   BOOL rounded_ = FALSE;
   int corner_width_ = 0;
   int corner_height_ = 0;
-  HBRUSH frame_brush_ = nullptr;
+  CBrush frame_brush_;
   int frame_width_ = 0;
   int frame_height_ = 0;
   int horizontal_margin_ = 0;
@@ -86,7 +87,7 @@ class CPPHtmlStatic : public CStatic {
   BOOL enabled_ = TRUE;
   COLORREF text_colour_;
   HFONT font_ = nullptr;
-  HFONT own_font_ = nullptr;
+  CFont own_font_;
   COLORREF begin_colour_;
   COLORREF middle_colour_;
   COLORREF end_colour_;

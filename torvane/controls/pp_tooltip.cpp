@@ -1,6 +1,7 @@
 #include "torvane/controls/pp_tooltip.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -9,23 +10,6 @@ constexpr int kFadeStep = 20;
 
 bool EmptyRect(const RECT& rect) { return rect.left == rect.right || rect.top == rect.bottom; }
 bool SameRect(const RECT& a, const RECT& b) { return ::EqualRect(&a, &b) != FALSE; }
-
-// A memory DC with a bitmap of its own selected, released at the end of the scope.
-class MemoryBitmapDC {
- public:
-  MemoryBitmapDC(HDC like, HBITMAP bitmap) : dc_(::CreateCompatibleDC(like)), old_(::SelectObject(dc_, bitmap)) {}
-  ~MemoryBitmapDC() {
-    ::SelectObject(dc_, old_);
-    ::DeleteDC(dc_);
-  }
-  MemoryBitmapDC(const MemoryBitmapDC&) = delete;
-  MemoryBitmapDC& operator=(const MemoryBitmapDC&) = delete;
-  operator HDC() const { return dc_; }  // NOLINT
-
- private:
-  HDC dc_;
-  HGDIOBJ old_;
-};
 
 }  // namespace
 
@@ -57,16 +41,12 @@ CPPToolTip::CPPToolTip() {
 CPPToolTip::~CPPToolTip() {
   FreeDrawing();
   tools_.clear();
-  if (frame_brush_) ::DeleteObject(frame_brush_);
 }
 
 void CPPToolTip::FreeDrawing() {
-  if (balloon_) ::DeleteObject(balloon_);
-  if (background_) ::DeleteObject(background_);
-  if (saved_screen_) ::DeleteObject(saved_screen_);
-  balloon_ = nullptr;
-  background_ = nullptr;
-  saved_screen_ = nullptr;
+  balloon_.DeleteObject();
+  background_.DeleteObject();
+  saved_screen_.DeleteObject();
 }
 
 BOOL CPPToolTip::Create(CWnd* parent) {
@@ -107,9 +87,9 @@ void CPPToolTip::RegisterTool(HWND window, const ToolInfo& tool) {
 void CPPToolTip::ClearTools() { tools_.clear(); }
 
 void CPPToolTip::SetFrameColour(COLORREF colour) {
-  if (frame_brush_) ::DeleteObject(frame_brush_);
-  frame_brush_ = ::CreateSolidBrush(colour);
-  frame_width_ = frame_height_ = frame_brush_ ? 1 : 0;
+  frame_brush_.DeleteObject();
+  frame_brush_.CreateSolidBrush(colour);
+  frame_width_ = frame_height_ = frame_brush_.m_hObject ? 1 : 0;
 }
 
 bool CPPToolTip::FindToolAt(HWND window, POINT client_point, ToolInfo& tool) const {
@@ -357,11 +337,12 @@ void CPPToolTip::PrepareAndPlace() {
   if (!(mask & 0x20)) tool.transparency = defaults.transparency;
   if (tool.text.IsEmpty()) return;
 
-  HDC window_dc = ::GetDC(m_hWnd);
-  canvas_.SetDC(window_dc);
   HtmlSize text;
-  drawer_.MeasureHtml(canvas_, tool.text.str(), text);
-  ::ReleaseDC(m_hWnd, window_dc);
+  {
+    CClientDC window_dc(m_hWnd);
+    canvas_.SetDC(window_dc);
+    drawer_.MeasureHtml(canvas_, tool.text.str(), text);
+  }
   const HtmlSize body{text.cx + 2 * text_margin_, text.cy + 2 * text_margin_};
   const HtmlRect screen{::GetSystemMetrics(SM_XVIRTUALSCREEN), ::GetSystemMetrics(SM_YVIRTUALSCREEN),
                         ::GetSystemMetrics(SM_XVIRTUALSCREEN) + ::GetSystemMetrics(SM_CXVIRTUALSCREEN),
@@ -373,22 +354,22 @@ void CPPToolTip::PrepareAndPlace() {
 
   FreeDrawing();
   const BalloonOutline outline = BalloonShape(placement_, geometry_);
-  balloon_ = ::CreateRoundRectRgn(outline.body.left, outline.body.top, outline.body.right + 1, outline.body.bottom + 1,
-                                  corner_, corner_);
+  balloon_.CreateRoundRectRgn(outline.body.left, outline.body.top, outline.body.right + 1, outline.body.bottom + 1,
+                              corner_, corner_);
   if (outline.has_tail) {
     POINT triangle[3];
     for (int i = 0; i < 3; ++i) triangle[i] = POINT{outline.tail[i].x, outline.tail[i].y};
-    HRGN tail = ::CreatePolygonRgn(triangle, 3, ALTERNATE);
-    ::CombineRgn(balloon_, balloon_, tail, RGN_OR);
-    ::DeleteObject(tail);
+    CRgn tail;
+    tail.CreatePolygonRgn(triangle, 3, ALTERNATE);
+    balloon_.CombineRgn(&balloon_, &tail, RGN_OR);
   }
 
   const int width = placement_.window.cx;
   const int height = placement_.window.cy;
-  HDC screen_dc = ::GetDC(nullptr);
-  background_ = ::CreateCompatibleBitmap(screen_dc, width, height);
+  CClientDC screen_dc(HWND_DESKTOP);
+  background_.CreateCompatibleBitmap(&screen_dc, width, height);
   {
-    MemoryBitmapDC dc(screen_dc, background_);
+    CMemDC dc(screen_dc, background_);
     HtmlGdiCanvas fill;
     fill.SetDC(dc);
     const HtmlRect body_rect = outline.body;
@@ -408,78 +389,77 @@ void CPPToolTip::PrepareAndPlace() {
   const int full_height = height + shadow_dy_;
   screen_rect_ = RECT{left, top, left + full_width, top + full_height};
   // What lies under the window, taken before it shows: the shadow and fading blend over it.
-  saved_screen_ = ::CreateCompatibleBitmap(screen_dc, full_width, full_height);
+  saved_screen_.CreateCompatibleBitmap(&screen_dc, full_width, full_height);
   {
-    MemoryBitmapDC dc(screen_dc, saved_screen_);
+    CMemDC dc(screen_dc, saved_screen_);
     ::BitBlt(dc, 0, 0, full_width, full_height, screen_dc, left, top, SRCCOPY);
   }
-  ::ReleaseDC(nullptr, screen_dc);
 
-  HRGN window_region = ::CreateRectRgn(0, 0, 0, 0);
-  ::CombineRgn(window_region, balloon_, nullptr, RGN_COPY);
+  CRgn window_region;
+  window_region.CreateRectRgn(0, 0, 0, 0);
+  window_region.CombineRgn(&balloon_, nullptr, RGN_COPY);
   if (shadow_dx_ != 0 || shadow_dy_ != 0) {
-    HRGN shadow = ::CreateRectRgn(0, 0, 0, 0);
-    ::CombineRgn(shadow, balloon_, nullptr, RGN_COPY);
-    ::OffsetRgn(shadow, shadow_dx_, shadow_dy_);
-    ::CombineRgn(window_region, window_region, shadow, RGN_OR);
-    ::DeleteObject(shadow);
+    CRgn shadow;
+    shadow.CreateRectRgn(0, 0, 0, 0);
+    shadow.CombineRgn(&balloon_, nullptr, RGN_COPY);
+    shadow.OffsetRgn(shadow_dx_, shadow_dy_);
+    window_region.CombineRgn(&window_region, &shadow, RGN_OR);
   }
-  ::SetWindowRgn(m_hWnd, window_region, FALSE);  // the window owns the region now
+  ::SetWindowRgn(m_hWnd, static_cast<HRGN>(window_region.Detach()), FALSE);  // the window owns the region now
   ::SetWindowPos(m_hWnd, HWND_TOPMOST, left, top, full_width, full_height, SWP_SHOWWINDOW | SWP_NOACTIVATE);
 }
 
 void CPPToolTip::DrawTip(HDC target, int transparency) {
-  if (!background_ || !saved_screen_) return;
-  HDC dc = target ? target : ::GetDC(m_hWnd);
+  if (!background_.m_hObject || !saved_screen_.m_hObject) return;
+  std::optional<CClientDC> own_dc;
+  if (!target) own_dc.emplace(m_hWnd);
+  HDC dc = target ? target : own_dc->m_hDC;
   const int width = placement_.window.cx;
   const int height = placement_.window.cy;
   const int full_width = width + shadow_dx_;
   const int full_height = height + shadow_dy_;
 
-  HBITMAP balloon_bitmap = ::CreateCompatibleBitmap(dc, full_width, full_height);
-  HBITMAP composite_bitmap = ::CreateCompatibleBitmap(dc, full_width, full_height);
+  CBitmap balloon_bitmap, composite_bitmap;
+  balloon_bitmap.Attach(::CreateCompatibleBitmap(dc, full_width, full_height));
+  composite_bitmap.Attach(::CreateCompatibleBitmap(dc, full_width, full_height));
   {
-    MemoryBitmapDC balloon(dc, balloon_bitmap);
+    CMemDC balloon(dc, balloon_bitmap);
     {
-      MemoryBitmapDC background(dc, background_);
+      CMemDC background(dc, background_);
       ::BitBlt(balloon, 0, 0, width, height, background, 0, 0, SRCCOPY);
     }
     canvas_.SetDC(balloon);
     drawer_.DrawMeasuredHtml(canvas_, HtmlRect{text_rect_.left, text_rect_.top, text_rect_.right, text_rect_.bottom});
-    if (frame_brush_ && frame_width_ && frame_height_) {
+    if (frame_brush_.m_hObject && frame_width_ && frame_height_) {
       ::FrameRgn(balloon, balloon_, frame_brush_, frame_width_, frame_height_);
     }
 
-    MemoryBitmapDC composite(dc, composite_bitmap);
+    CMemDC composite(dc, composite_bitmap);
     {
-      MemoryBitmapDC saved(dc, saved_screen_);
+      CMemDC saved(dc, saved_screen_);
       ::BitBlt(composite, 0, 0, full_width, full_height, saved, 0, 0, SRCCOPY);
     }
     if (shadow_dx_ != 0 || shadow_dy_ != 0) {
       // The shadow's mask: white, with the balloon's outline in a grey that fades with the balloon.
       const int grey = ::MulDiv(255, 100 - shadow_darkness_, 100);
       const int level = grey + (255 - grey) * transparency / 100;
-      HBITMAP mask = ::CreateCompatibleBitmap(dc, width, height);
+      CBitmap mask;
+      mask.Attach(::CreateCompatibleBitmap(dc, width, height));
       {
-        MemoryBitmapDC mask_dc(dc, mask);
+        CMemDC mask_dc(dc, mask);
         RECT all{0, 0, width, height};
         ::FillRect(mask_dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-        HBRUSH shade = ::CreateSolidBrush(RGB(level, level, level));
+        CBrush shade(RGB(level, level, level));
         ::FillRgn(mask_dc, balloon_, shade);
-        ::DeleteObject(shade);
       }
       CPPDrawManager::PaintMaskShadow(height, composite, shadow_dx_, shadow_dy_, width, mask, gradient_shadow_ != 0,
                                       shadow_blur_x_, shadow_blur_y_);
-      ::DeleteObject(mask);
     }
     ::SelectClipRgn(composite, balloon_);
     CPPDrawManager::PaintBlended(balloon, composite, 0, 0, width, height, 100 - transparency);
     ::SelectClipRgn(composite, nullptr);
     ::BitBlt(dc, 0, 0, full_width, full_height, composite, 0, 0, SRCCOPY);
   }
-  ::DeleteObject(balloon_bitmap);
-  ::DeleteObject(composite_bitmap);
-  if (!target) ::ReleaseDC(m_hWnd, dc);
 }
 
 LRESULT CPPToolTip::OnPaintMessage(WPARAM, LPARAM) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/ui/cstring.h"
+#include "platform/ui/gdi.h"
 #include "platform/ui/wnd.h"
 #include "torvane/controls/draw_manager.h"
 #include "torvane/controls/html/html_drawer.h"
@@ -96,7 +97,7 @@ class CPPToolTip : public CWnd {
   int transparency_ = 0;
   int show_after_hide_ = 0;
   int show_after_hide_delay_ = 0;
-  HBRUSH frame_brush_ = nullptr;
+  CBrush frame_brush_;
   int frame_width_ = 0;
   int frame_height_ = 0;
   int shadow_dx_ = 6;
@@ -115,9 +116,9 @@ class CPPToolTip : public CWnd {
   int text_margin_ = 12;
   BalloonGeometry geometry_;
   BalloonPlacement placement_;
-  HRGN balloon_ = nullptr;
-  HBITMAP background_ = nullptr;
-  HBITMAP saved_screen_ = nullptr;
+  CRgn balloon_;
+  CBitmap background_;
+  CBitmap saved_screen_;
   RECT text_rect_ = {};
   RECT screen_rect_ = {};  // where the window was placed, its shadow included
 };

@@ -163,7 +163,6 @@ void CExtSplitterCtrl::DrawFeedback() {
   RECT rect{};
   GetWindowRect(&rect);
   if (!m_bFeedbackAtStart) ::OffsetRect(&rect, m_ptCurrent.x - m_nDragStart, 0);
-  HDC screen = ::GetDC(nullptr);
+  CClientDC screen(HWND_DESKTOP);
   ::PatBlt(screen, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, PATINVERT);
-  ::ReleaseDC(nullptr, screen);
 }

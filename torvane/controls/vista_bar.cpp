@@ -16,20 +16,18 @@ constexpr COLORREF kLeft = RGB(9, 74, 116), kMiddle = RGB(32, 121, 140), kRight 
 constexpr int kPictureX = 15, kPictureY = 6;
 
 // The gloss: 900 x 16 white pixels whose alpha fades over the first eight rows, premultiplied.
-HBITMAP MakeGloss() {
+void MakeGloss(CBitmap* gloss) {
   constexpr int kWidth = 900, kHeight = 16;
   constexpr BYTE kAlpha[8] = {85, 71, 58, 46, 34, 24, 15, 7};
   BITMAPINFO info{};
   info.bmiHeader = {sizeof(BITMAPINFOHEADER), kWidth, -kHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   void* bits = nullptr;
-  HBITMAP gloss = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!gloss || !bits) return gloss;
+  if (!gloss->Attach(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0)) || !bits) return;
   auto* pixels = static_cast<DWORD*>(bits);
   for (int y = 0; y < kHeight; ++y) {
     const DWORD a = y < 8 ? kAlpha[y] : 0;
     for (int x = 0; x < kWidth; ++x) pixels[y * kWidth + x] = (a << 24) | (a << 16) | (a << 8) | a;
   }
-  return gloss;
 }
 
 void MakeFont(CFont& font, int height) {
@@ -60,20 +58,17 @@ BEGIN_MESSAGE_MAP(CVistaBar, CStatic)
   ON_MESSAGE(WM_PRINTCLIENT, OnPrintClient)
 END_MESSAGE_MAP()
 
-CVistaBar::CVistaBar() : m_hGloss(MakeGloss()) {
+CVistaBar::CVistaBar() {
+  MakeGloss(&m_gloss);
   MakeFont(m_fontTitle, 15);
   MakeFont(m_fontText, 13);
 }
 
-CVistaBar::~CVistaBar() {
-  if (m_hPicture) ::DeleteObject(m_hPicture);
-  if (m_hGloss) ::DeleteObject(m_hGloss);
-}
+CVistaBar::~CVistaBar() = default;
 
 void CVistaBar::LoadPicture(std::string_view path) {
   m_bPicture = TRUE;
-  if (m_hPicture) ::DeleteObject(m_hPicture);
-  m_hPicture = LoadPictureFile(path);
+  LoadPictureFile(path, &m_picture);
 }
 
 void CVistaBar::LoadFromIni(std::string_view section, std::string_view language_file) {
@@ -112,10 +107,10 @@ void CVistaBar::Paint(HDC dc) {
   CRect r;
   GetClientRect(&r);
   DrawGradient(dc, r);
-  if (m_bPicture) DrawPremultiplied(dc, m_hPicture, kPictureX, kPictureY);
+  if (m_bPicture) DrawPremultiplied(dc, m_picture, kPictureX, kPictureY);
   DrawTextIn(dc, m_strTitle, RECT{66, r.top + 10, r.right - 10, r.bottom - 5}, m_fontTitle, kTitleColour, DT_RIGHT);
   DrawTextIn(dc, m_strLines, RECT{66, r.top + 11, r.right - 15, r.bottom - 5}, m_fontText, kTextColour, 0);
-  DrawPremultiplied(dc, m_hGloss, 2, 2, r.Width() - 4, 16);
+  DrawPremultiplied(dc, m_gloss, 2, 2, r.Width() - 4, 16);
   CDC* frame = CDC::FromHandle(dc);
   frame->Draw3dRect(&r, RGB(13, 49, 65), RGB(94, 112, 100));
   r.DeflateRect(1, 1);

@@ -23,7 +23,7 @@ class CVistaBar : public CStatic {
   const CString& TitleText() const { return m_strTitle; }
   const CString& LinesText() const { return m_strLines; }
   BOOL HasPictureFlag() const { return m_bPicture; }
-  HBITMAP Picture() const { return m_hPicture; }
+  HBITMAP Picture() const { return m_picture; }
 
   // More lines than a header band can show are not read: the count comes from a file anyone can edit.
   static constexpr int kMaxLines = 16;
@@ -36,8 +36,8 @@ class CVistaBar : public CStatic {
   DECLARE_MESSAGE_MAP()
 
  private:
-  HBITMAP m_hPicture = nullptr;
-  HBITMAP m_hGloss = nullptr;
+  CBitmap m_picture;
+  CBitmap m_gloss;
   BOOL m_bPicture = FALSE;
   CFont m_fontTitle, m_fontText;
   CString m_strTitle, m_strLines;
