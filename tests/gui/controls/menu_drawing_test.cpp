@@ -3,8 +3,8 @@
 #include "tests/gui/support/canvas.h"
 #include "tests/gui/support/gtest_winelib.h"
 
-#include "torvane/controls/menu_colors.h"
-#include "torvane/controls/menu_drawing.h"
+#include "torvane/controls/menus/menu_colors.h"
+#include "torvane/controls/menus/menu_drawing.h"
 
 #include <ios>
 

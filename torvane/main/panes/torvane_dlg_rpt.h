@@ -3,9 +3,9 @@
 // report window.
 #pragma once
 
-#include "torvane/controls/foo_button.h"
-#include "torvane/controls/html_edit_ctrl.h"
-#include "torvane/controls/pp_tooltip.h"
+#include "torvane/controls/small/foo_button.h"
+#include "torvane/controls/web_host/html_edit_ctrl.h"
+#include "torvane/controls/html_text/pp_tooltip.h"
 #include "torvane/core/report/report_page.h"
 #include "torvane/main/panes/pane_dialog.h"
 
