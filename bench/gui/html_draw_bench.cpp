@@ -1,8 +1,8 @@
 // The task pane's 5 KB of markup measured and drawn into a memory DC by the HTML drawer, beside DrawText of the same
 // words without markup in the same run. Prints both times per drawing and their ratio.
 #include "bench/html_task_pane_text.h"
-#include "torvane/controls/html/html_drawer.h"
-#include "torvane/controls/html_gdi_canvas.h"
+#include "torvane/controls/html_text/html_drawer.h"
+#include "torvane/controls/html_text/html_gdi_canvas.h"
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 // read back; median milliseconds of ROUNDS turns (bench/gui/html_host_bench.sh compares it with the engine's own
 // load).
 //   html_host_bench FILE [ROUNDS]
-#include "torvane/controls/html_edit_ctrl.h"
+#include "torvane/controls/web_host/html_edit_ctrl.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,7 +1,7 @@
 // The sortable list with 100,000 rows: filling it, and sorting by a number column, a date column and a text column,
 // against the plain list view filled with the same texts (and sorted by the same texts read from the list) in the
 // same run. Aim: within 2x of the plain list.
-#include "torvane/controls/sort_list_ctrl.h"
+#include "torvane/controls/small/sort_list_ctrl.h"
 
 #include <algorithm>
 #include <chrono>

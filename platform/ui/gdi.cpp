@@ -142,8 +142,42 @@ CClientDC::~CClientDC() {
   m_hDC = nullptr;
 }
 
+CClientDC::CClientDC(HWND window) : hwnd_(window) { m_hDC = ::GetDC(hwnd_); owned_ = false; }
+
 CWindowDC::CWindowDC(CWnd* wnd) : hwnd_(wnd ? wnd->m_hWnd : nullptr) { m_hDC = ::GetWindowDC(hwnd_); owned_ = false; }
+CWindowDC::CWindowDC(HWND window) : hwnd_(window) { m_hDC = ::GetWindowDC(hwnd_); owned_ = false; }
 CWindowDC::~CWindowDC() {
   ::ReleaseDC(hwnd_, m_hDC);
   m_hDC = nullptr;
+}
+
+CMemDC::CMemDC(HDC like, HBITMAP bitmap) {
+  m_hDC = ::CreateCompatibleDC(like);
+  if (m_hDC) previous_ = SelectObject(bitmap);
+}
+
+CMemDC::CMemDC(CDC* target, const RECT& area) : target_(target), area_(area) {
+  memory_ = target->GetDeviceCaps(TECHNOLOGY) != DT_RASPRINTER;
+  if (!memory_) {
+    m_hDC = target->m_hDC;
+    owned_ = false;
+    return;
+  }
+  if (area_.IsRectEmpty()) target->GetClipBox(&area_);
+  CreateCompatibleDC(target);
+  bitmap_.CreateCompatibleBitmap(target, area_.right, area_.bottom);
+  previous_ = SelectObject(bitmap_.m_hObject);
+  if (area_.top > 0) ExcludeClipRect(CRect(0, 0, area_.right, area_.top));
+  if (area_.left > 0) ExcludeClipRect(CRect(0, 0, area_.left, area_.bottom));
+}
+
+CMemDC::~CMemDC() {
+  if (!memory_) {
+    m_hDC = nullptr;
+    return;
+  }
+  if (target_ && HoldsBitmap()) {
+    target_->BitBlt(area_.left, area_.top, area_.Width(), area_.Height(), this, area_.left, area_.top, SRCCOPY);
+  }
+  if (previous_) SelectObject(previous_);
 }

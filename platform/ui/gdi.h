@@ -239,10 +239,11 @@ class CPaintDC : public CDC {
   HWND hwnd_;
 };
 
-// GetDC / GetWindowDC, released in the destructor.
+// GetDC / GetWindowDC, released in the destructor; HWND_DESKTOP (or a null window) is the screen.
 class CClientDC : public CDC {
  public:
   explicit CClientDC(CWnd* wnd);
+  explicit CClientDC(HWND window);
   ~CClientDC() override;
 
  private:
@@ -252,8 +253,47 @@ class CClientDC : public CDC {
 class CWindowDC : public CDC {
  public:
   explicit CWindowDC(CWnd* wnd);
+  explicit CWindowDC(HWND window);
   ~CWindowDC() override;
 
  private:
   HWND hwnd_;
+};
+
+// A memory DC, in one of two forms. Holding: compatible with `like`, with a bitmap the caller keeps selected for the
+// object's life. Double buffer: drawing goes into a bitmap of its own at the target's coordinates and is copied to the
+// target's area in one transfer when the object ends; the area is the target's clip box unless given, and the bitmap
+// covers everything from the origin to the area's far corner, clipped to the area. A printing target is drawn on
+// directly.
+class CMemDC : public CDC {
+ public:
+  CMemDC(HDC like, HBITMAP bitmap);
+  explicit CMemDC(CDC* target, const RECT& area = {});
+  ~CMemDC() override;
+  // Whether the DC was made and the bitmap (its own, or the caller's) is selected in it.
+  bool HoldsBitmap() const { return m_hDC && previous_; }
+
+ private:
+  CDC* target_ = nullptr;  // the double buffer's
+  CRect area_;
+  CBitmap bitmap_;
+  HGDIOBJ previous_ = nullptr;
+  bool memory_ = true;
+};
+
+// An object selected into a DC for the holder's life; the one it replaced goes back at the end. A null object
+// selects nothing. Declare the object before the selection, so that it is deselected before it is deleted.
+class ScopedSelection {
+ public:
+  ScopedSelection(HDC dc, HGDIOBJ object) : dc_(dc), previous_(object ? ::SelectObject(dc, object) : nullptr) {}
+  ScopedSelection(HDC dc, const CGdiObject& object) : ScopedSelection(dc, object.m_hObject) {}
+  ~ScopedSelection() {
+    if (previous_) ::SelectObject(dc_, previous_);
+  }
+  ScopedSelection(const ScopedSelection&) = delete;
+  ScopedSelection& operator=(const ScopedSelection&) = delete;
+
+ private:
+  HDC dc_;
+  HGDIOBJ previous_;
 };

@@ -1,7 +1,7 @@
 #include "tests/controls/html_test_util.h"
 #include "tests/support/html_fixed_canvas.h"
-#include "torvane/controls/html/html_markup.h"
-#include "torvane/controls/html/html_scan.h"
+#include "torvane/controls/html_text/html_markup.h"
+#include "torvane/controls/html_text/html_scan.h"
 
 #include <gtest/gtest.h>
 

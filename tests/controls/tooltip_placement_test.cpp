@@ -1,4 +1,4 @@
-#include "torvane/controls/html/tooltip_placement.h"
+#include "torvane/controls/html_text/tooltip_placement.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // is half the font size wide, a line is the font size high; drawing calls are counted and the texts kept.
 #pragma once
 
-#include "torvane/controls/html/html_canvas.h"
-#include "torvane/controls/html/html_drawer.h"
+#include "torvane/controls/html_text/html_canvas.h"
+#include "torvane/controls/html_text/html_drawer.h"
 
 #include <algorithm>
 #include <functional>

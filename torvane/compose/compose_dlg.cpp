@@ -4,7 +4,7 @@
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/menu.h"
 #include "torvane/controls/control_support.h"
-#include "torvane/controls/menu_items.h"
+#include "torvane/controls/menus/menu_items.h"
 #include "torvane/controls/program_icons.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/store/account_file.h"
@@ -266,7 +266,7 @@ void CDlgCompose::CreateToolbar(bool finished) {
       ::DestroyIcon(icon);
     } else {
       CBitmap blank;
-      CClientDC screen(nullptr);
+      CClientDC screen(HWND_DESKTOP);
       blank.CreateCompatibleBitmap(&screen, 24, 24);
       toolbar_images_.Add(&blank, RGB(0, 0, 0));
     }

@@ -11,9 +11,9 @@
 #include "torvane/compose/compose_text_page.h"
 #include "torvane/compose/merge_field_menu.h"
 #include "torvane/controls/control_anchoring.h"
-#include "torvane/controls/custom_tab_ctrl.h"
-#include "torvane/controls/edit_prompt.h"
-#include "torvane/controls/foo_button.h"
+#include "torvane/controls/tabs/custom_tab_ctrl.h"
+#include "torvane/controls/small/edit_prompt.h"
+#include "torvane/controls/small/foo_button.h"
 #include "torvane/dialogs/background_call.h"
 
 #include "platform/ui/control_bar.h"

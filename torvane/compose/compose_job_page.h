@@ -3,9 +3,9 @@
 #pragma once
 
 #include "torvane/compose/compose_context.h"
-#include "torvane/controls/edit_prompt.h"
-#include "torvane/controls/foo_button.h"
-#include "torvane/controls/tab_pages.h"
+#include "torvane/controls/small/edit_prompt.h"
+#include "torvane/controls/small/foo_button.h"
+#include "torvane/controls/tabs/tab_ctrl_ssl.h"
 
 namespace torvane::compose {
 

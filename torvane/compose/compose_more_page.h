@@ -3,8 +3,8 @@
 #pragma once
 
 #include "torvane/compose/compose_context.h"
-#include "torvane/controls/sort_list_ctrl.h"
-#include "torvane/controls/tab_pages.h"
+#include "torvane/controls/small/sort_list_ctrl.h"
+#include "torvane/controls/tabs/tab_ctrl_ssl.h"
 
 #include <string>
 #include <vector>

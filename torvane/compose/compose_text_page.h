@@ -3,7 +3,7 @@
 
 #include "torvane/compose/compose_context.h"
 #include "torvane/controls/control_anchoring.h"
-#include "torvane/controls/tab_pages.h"
+#include "torvane/controls/tabs/tab_ctrl_ssl.h"
 
 namespace torvane::compose {
 

@@ -2,8 +2,8 @@
 // on OK only.
 #pragma once
 
-#include "torvane/controls/foo_button.h"
-#include "torvane/controls/vista_bar.h"
+#include "torvane/controls/small/foo_button.h"
+#include "torvane/controls/bars/vista_bar.h"
 
 #include "platform/ui/dialog.h"
 

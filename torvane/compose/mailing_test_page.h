@@ -8,8 +8,8 @@
 #include "platform/ui/dialog.h"
 #include "torvane/compose/mailing_test_panel.h"
 #include "torvane/controls/control_anchoring.h"
-#include "torvane/controls/edit_prompt.h"
-#include "torvane/controls/foo_button.h"
+#include "torvane/controls/small/edit_prompt.h"
+#include "torvane/controls/small/foo_button.h"
 #include "torvane/core/store/recipients_list_file.h"
 #include "torvane/dialogs/background_call.h"
 

@@ -2,8 +2,8 @@
 // the store at once.
 #pragma once
 
-#include "torvane/controls/sort_list_ctrl.h"
-#include "torvane/controls/vista_bar.h"
+#include "torvane/controls/small/sort_list_ctrl.h"
+#include "torvane/controls/bars/vista_bar.h"
 
 #include "platform/ui/dialog.h"
 

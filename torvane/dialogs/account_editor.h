@@ -5,9 +5,9 @@
 
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
-#include "torvane/controls/custom_tab_ctrl.h"
-#include "torvane/controls/edit_prompt.h"
-#include "torvane/controls/vista_bar.h"
+#include "torvane/controls/tabs/custom_tab_ctrl.h"
+#include "torvane/controls/small/edit_prompt.h"
+#include "torvane/controls/bars/vista_bar.h"
 #include "torvane/dialogs/account_fields.h"
 #include "torvane/dialogs/account_pages.h"
 #include "torvane/dialogs/server_test_run.h"

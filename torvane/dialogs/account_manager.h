@@ -5,8 +5,8 @@
 
 #include "platform/ui/dialog.h"
 #include "torvane/core/store/account_file.h"
-#include "torvane/controls/sort_list_ctrl.h"
-#include "torvane/controls/vista_bar.h"
+#include "torvane/controls/small/sort_list_ctrl.h"
+#include "torvane/controls/bars/vista_bar.h"
 
 class CDlgMailingAccountList : public CDialog {
  public:

@@ -4,8 +4,8 @@
 
 #include "platform/ui/common_controls.h"
 #include "platform/ui/controls.h"
-#include "torvane/controls/edit_prompt.h"
-#include "torvane/controls/foo_button.h"
+#include "torvane/controls/small/edit_prompt.h"
+#include "torvane/controls/small/foo_button.h"
 #include "torvane/dialogs/account_fields.h"
 
 class CDataExchange;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/ui/controls.h"
-#include "torvane/controls/edit_prompt.h"
+#include "torvane/controls/small/edit_prompt.h"
 #include "torvane/dialogs/account_page_parts.h"
 #include "torvane/dialogs/server_test_run.h"
 #include "torvane/dialogs/wizard_frame.h"

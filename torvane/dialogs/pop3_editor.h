@@ -4,8 +4,8 @@
 #pragma once
 
 #include "platform/ui/dialog.h"
-#include "torvane/controls/edit_prompt.h"
-#include "torvane/controls/vista_bar.h"
+#include "torvane/controls/small/edit_prompt.h"
+#include "torvane/controls/bars/vista_bar.h"
 #include "torvane/dialogs/server_test_run.h"
 
 class CDlgPop3 : public CDialog {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/ui/cstring.h"
-#include "torvane/controls/sort_list_ctrl.h"
+#include "torvane/controls/small/sort_list_ctrl.h"
 #include "torvane/core/store/job_file.h"
 
 #include <functional>

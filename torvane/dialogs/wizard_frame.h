@@ -4,8 +4,8 @@
 #pragma once
 
 #include "platform/ui/property_sheet.h"
-#include "torvane/controls/pp_html_static.h"
-#include "torvane/controls/vista_bar.h"
+#include "torvane/controls/html_text/pp_html_static.h"
+#include "torvane/controls/bars/vista_bar.h"
 
 #include <string>
 #include <vector>

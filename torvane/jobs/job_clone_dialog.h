@@ -3,8 +3,8 @@
 
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
-#include "torvane/controls/edit_prompt.h"
-#include "torvane/controls/vista_bar.h"
+#include "torvane/controls/small/edit_prompt.h"
+#include "torvane/controls/bars/vista_bar.h"
 
 class CDlgJobClone : public CDialog {
  public:

@@ -7,9 +7,9 @@
 #include "platform/ui/image_list.h"
 #include "platform/ui/wnd.h"
 #include "torvane/controls/control_anchoring.h"
-#include "torvane/controls/outlook_tab_ctrl.h"
-#include "torvane/controls/splitter.h"
-#include "torvane/controls/system_tray.h"
+#include "torvane/controls/bars/outlook_tab_ctrl.h"
+#include "torvane/controls/bars/splitter_ctrl.h"
+#include "torvane/controls/small/system_tray.h"
 #include "torvane/main/torvane_status_bar.h"
 #include "torvane/main/torvane_toolbar.h"
 

@@ -2,9 +2,9 @@
 
 #include "platform/files.h"
 #include "platform/win32/window_host_win32.h"
-#include "torvane/controls/menu_hook.h"
+#include "torvane/controls/menus/menu_hook.h"
 #include "torvane/core/engine/send_engine.h"
-#include "torvane/controls/web_browser.h"
+#include "torvane/controls/web_host/web_browser.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/report/job_report.h"
 #include "torvane/core/program/product.h"

@@ -5,9 +5,9 @@
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/image_list.h"
-#include "torvane/controls/custom_tab_ctrl.h"
-#include "torvane/controls/font_combo.h"
-#include "torvane/controls/sort_list_ctrl.h"
+#include "torvane/controls/tabs/custom_tab_ctrl.h"
+#include "torvane/controls/small/font_combo.h"
+#include "torvane/controls/small/sort_list_ctrl.h"
 #include "torvane/main/ext_dlg_function.h"
 #include "torvane/main/icon_cache.h"
 #include "torvane/main/job_row.h"

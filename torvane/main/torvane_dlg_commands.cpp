@@ -3,7 +3,7 @@
 
 #include "platform/ui/menu.h"
 #include "platform/ui/win_app.h"
-#include "torvane/controls/menu_items.h"
+#include "torvane/controls/menus/menu_items.h"
 #include "torvane/core/engine/send_engine.h"
 #include "torvane/core/program/product.h"
 #include "torvane/core/store/job_file.h"

@@ -2,7 +2,7 @@
 #include "torvane/main/torvane_dlg.h"
 
 #include "platform/ui/win_app.h"
-#include "torvane/controls/menu_items.h"
+#include "torvane/controls/menus/menu_items.h"
 #include "torvane/controls/program_icons.h"
 #include "torvane/core/program/product.h"
 #include "torvane/translation/window_text.h"

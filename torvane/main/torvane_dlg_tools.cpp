@@ -5,7 +5,7 @@
 #include "torvane/compose/merge_fields_dlg.h"
 #include "torvane/dialogs/account_manager.h"
 #include "torvane/dialogs/new_account_wizard.h"
-#include "torvane/controls/menu_items.h"
+#include "torvane/controls/menus/menu_items.h"
 #include "torvane/core/program/localisation.h"
 #include "torvane/core/program/settings.h"
 #include "torvane/dialogs/lists/new_list_wizard.h"

@@ -1,8 +1,8 @@
 // CTorvaneStatusBar: the main window's status bar: an LED, the status text and a clock that ticks every second.
 #pragma once
 
-#include "torvane/controls/led.h"
-#include "torvane/controls/status_control_bar.h"
+#include "torvane/controls/small/led.h"
+#include "torvane/controls/bars/status_control_bar.h"
 
 class CTorvaneStatusBar : public CExtStatusControlBar {
  public:

@@ -72,12 +72,10 @@ void CTorvaneToolBar::AddButton(int command_id, const WCHAR* icon_file, const WC
 }
 
 int CTorvaneToolBar::ToolbarFontLabelWidth(const WCHAR* label) const {
-  HDC dc = ::GetDC(m_hWnd);
-  HGDIOBJ old = ::SelectObject(dc, static_cast<HFONT>(m_fontToolbar));
+  CClientDC dc(m_hWnd);
+  ScopedSelection font(dc, m_fontToolbar);
   SIZE size{};
   ::GetTextExtentPoint32W(dc, label, lstrlenW(label), &size);
-  ::SelectObject(dc, old);
-  ::ReleaseDC(m_hWnd, dc);
   return size.cx + 2 * ::GetSystemMetrics(SM_CXBORDER) + 14;
 }
 
@@ -88,12 +86,10 @@ void CTorvaneToolBar::AddImage(const ToolbarButtonRecord& record, int width, int
   if (file.Find(L".ico") >= 0) {
     icon = torvane::LoadFileIcon(record.icon_file, width);
   } else if (file.Find(L".bmp") >= 0) {
-    HBITMAP bitmap = static_cast<HBITMAP>(
-        ::LoadImageW(nullptr, record.icon_file, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
-    if (bitmap) {
-      const int added = ImageList_AddMasked(m_imageToolbar, bitmap, RGB(0, 0, 0));
-      ::DeleteObject(bitmap);
-      if (added >= 0) return;
+    CBitmap bitmap;
+    if (bitmap.Attach(
+            ::LoadImageW(nullptr, record.icon_file, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION))) {
+      if (ImageList_AddMasked(m_imageToolbar, bitmap, RGB(0, 0, 0)) >= 0) return;
     }
   }
   // Anything else (a separator too) takes the program icon, so button i keeps image i.

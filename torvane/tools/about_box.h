@@ -2,8 +2,8 @@
 #pragma once
 
 #include "platform/ui/dialog.h"
-#include "torvane/controls/matrix_ctrl.h"
-#include "torvane/controls/vista_bar.h"
+#include "torvane/controls/small/matrix_ctrl.h"
+#include "torvane/controls/bars/vista_bar.h"
 
 class CDlgAbout : public CDialog {
  public:

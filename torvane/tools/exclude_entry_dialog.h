@@ -2,8 +2,8 @@
 #pragma once
 
 #include "platform/ui/dialog.h"
-#include "torvane/controls/edit_prompt.h"
-#include "torvane/controls/vista_bar.h"
+#include "torvane/controls/small/edit_prompt.h"
+#include "torvane/controls/bars/vista_bar.h"
 
 class CDlgExclude : public CDialog {
  public:

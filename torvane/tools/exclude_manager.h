@@ -4,8 +4,8 @@
 
 #include "platform/ui/dialog.h"
 #include "torvane/controls/control_anchoring.h"
-#include "torvane/controls/tab_pages.h"
-#include "torvane/controls/vista_bar.h"
+#include "torvane/controls/tabs/tab_ctrl_ssl.h"
+#include "torvane/controls/bars/vista_bar.h"
 #include "torvane/tools/exclude_pages.h"
 
 class CDlgExcludeManager : public CDialog {

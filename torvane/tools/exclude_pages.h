@@ -3,9 +3,9 @@
 #pragma once
 
 #include "torvane/controls/control_anchoring.h"
-#include "torvane/controls/foo_button.h"
-#include "torvane/controls/sort_list_ctrl.h"
-#include "torvane/controls/tab_pages.h"
+#include "torvane/controls/small/foo_button.h"
+#include "torvane/controls/small/sort_list_ctrl.h"
+#include "torvane/controls/tabs/tab_ctrl_ssl.h"
 #include "torvane/tools/pop3_editor_seam.h"
 
 class CDlgExcludeManagerGlobal : public CTabPageSSL {

@@ -1,6 +1,6 @@
 #include "torvane/tools/export_file.h"
 
-#include "torvane/controls/sort_list_ctrl.h"
+#include "torvane/controls/small/sort_list_ctrl.h"
 #include "torvane/tools/csv_text.h"
 #include "torvane/tools/tool_support.h"
 #include "platform/utf16.h"

@@ -3,7 +3,7 @@
 #include "platform/ui/common_dialogs.h"
 #include "platform/win32/host_paths.h"
 #include "platform/ui/data_exchange.h"
-#include "torvane/controls/sort_list_ctrl.h"
+#include "torvane/controls/small/sort_list_ctrl.h"
 #include "torvane/core/program/localisation.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/resource/resource.h"

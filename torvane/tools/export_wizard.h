@@ -5,9 +5,9 @@
 #include "platform/ui/gdi.h"
 #include "platform/ui/property_sheet.h"
 #include "torvane/dialogs/wizard_frame.h"
-#include "torvane/controls/check_combo_box.h"
-#include "torvane/controls/foo_button.h"
-#include "torvane/controls/vista_bar.h"
+#include "torvane/controls/small/check_combo_box.h"
+#include "torvane/controls/small/foo_button.h"
+#include "torvane/controls/bars/vista_bar.h"
 #include "torvane/tools/export_file.h"
 
 class CSortListCtrl;

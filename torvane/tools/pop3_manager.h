@@ -4,9 +4,9 @@
 
 #include "platform/ui/dialog.h"
 #include "torvane/controls/control_anchoring.h"
-#include "torvane/controls/sort_list_ctrl.h"
-#include "torvane/controls/tab_pages.h"
-#include "torvane/controls/vista_bar.h"
+#include "torvane/controls/small/sort_list_ctrl.h"
+#include "torvane/controls/tabs/tab_ctrl_ssl.h"
+#include "torvane/controls/bars/vista_bar.h"
 #include "torvane/dialogs/background_call.h"
 #include "torvane/tools/pop3_editor_seam.h"
 

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "torvane/controls/control_anchoring.h"
-#include "torvane/controls/foo_button.h"
-#include "torvane/controls/sort_list_ctrl.h"
-#include "torvane/controls/tab_pages.h"
-#include "torvane/controls/web_browser.h"
+#include "torvane/controls/small/foo_button.h"
+#include "torvane/controls/small/sort_list_ctrl.h"
+#include "torvane/controls/tabs/tab_ctrl_ssl.h"
+#include "torvane/controls/web_host/web_browser.h"
 #include "torvane/tools/export_file.h"
 #include "torvane/tools/report_rows.h"
 

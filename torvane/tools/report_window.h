@@ -3,7 +3,7 @@
 
 #include "platform/ui/dialog.h"
 #include "torvane/controls/control_anchoring.h"
-#include "torvane/controls/tab_pages.h"
+#include "torvane/controls/tabs/tab_ctrl_ssl.h"
 #include "torvane/tools/report_pages.h"
 
 class CDlgReport : public CDialog {

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "platform/ui/dialog.h"
-#include "torvane/controls/foo_button.h"
-#include "torvane/controls/vista_bar.h"
+#include "torvane/controls/small/foo_button.h"
+#include "torvane/controls/bars/vista_bar.h"
 
 class CDlgSettings : public CDialog {
  public:

@@ -2,8 +2,8 @@
 
 #include "platform/shell_open.h"
 #include "torvane/controls/control_anchoring.h"
-#include "torvane/controls/foo_button.h"
-#include "torvane/controls/vista_bar.h"
+#include "torvane/controls/small/foo_button.h"
+#include "torvane/controls/bars/vista_bar.h"
 #include "platform/ui/wnd.h"
 #include "torvane/core/program/localisation.h"
 

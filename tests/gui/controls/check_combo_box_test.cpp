@@ -1,6 +1,6 @@
 // The check combo on a real combo box: the shown text, the text requests, and toggling entries in the dropped list
 // by click and by Space with one selection change per toggle.
-#include "torvane/controls/check_combo_box.h"
+#include "torvane/controls/small/check_combo_box.h"
 
 #include "platform/ui/gdi.h"
 

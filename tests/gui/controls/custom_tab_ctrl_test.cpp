@@ -1,6 +1,6 @@
 // The custom tab control on a real window: clicks and their notifications, the held scroll button's repeat, dragging
 // a tab, the label editor and how its loop ends, and the painted control.
-#include "torvane/controls/custom_tab_ctrl.h"
+#include "torvane/controls/tabs/custom_tab_ctrl.h"
 
 #include "platform/ui/control_bar.h"
 #include "platform/ui/theme.h"

@@ -1,7 +1,7 @@
 // The custom tab control's theme reading: a theme file handed to the utility (the tests' own module, whose spin
 // images are tab_theme.rc's), a missing one, the nine-part drawing of a button frame and the arrow colours cut from
 // a glyph image.
-#include "torvane/controls/custom_tab_theme.h"
+#include "torvane/controls/tabs/custom_tab_theme.h"
 
 #include "platform/ui/wnd.h"
 #include "tests/gui/support/gtest_winelib.h"

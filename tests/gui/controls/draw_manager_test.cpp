@@ -4,7 +4,7 @@
 
 #include "tests/gui/support/canvas.h"
 #include "tests/gui/controls/gdi_count.h"
-#include "torvane/controls/draw_manager.h"
+#include "torvane/controls/html_text/draw_manager.h"
 
 #include <functional>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "tests/gui/support/gtest_winelib.h"
 
 #include "tests/gui/support/golden_image.h"
-#include "torvane/controls/edit_prompt.h"
+#include "torvane/controls/small/edit_prompt.h"
 
 namespace {
 

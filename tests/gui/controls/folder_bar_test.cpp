@@ -5,7 +5,7 @@
 #include "tests/gui/support/golden_image.h"
 #include "tests/gui/support/gtest_winelib.h"
 
-#include "torvane/controls/folder_bar.h"
+#include "torvane/controls/bars/outlook2_ctrl.h"
 
 #include <utility>
 #include <vector>

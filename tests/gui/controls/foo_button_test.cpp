@@ -3,7 +3,7 @@
 
 #include "tests/gui/support/canvas.h"
 #include "tests/gui/support/golden_image.h"
-#include "torvane/controls/foo_button.h"
+#include "torvane/controls/small/foo_button.h"
 
 #include <iterator>
 #include <memory>

@@ -5,8 +5,8 @@
 #include "tests/gui/support/test_files.h"
 
 #include "platform/ui/message_map.h"
-#include "torvane/controls/pp_html_static.h"
-#include "torvane/controls/pp_tooltip.h"
+#include "torvane/controls/html_text/pp_html_static.h"
+#include "torvane/controls/html_text/pp_tooltip.h"
 
 #include <cstdlib>
 #include <string>

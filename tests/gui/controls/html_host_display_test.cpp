@@ -5,7 +5,7 @@
 #include "tests/gui/support/message_pump.h"
 #include "tests/gui/support/test_files.h"
 
-#include "torvane/controls/html_edit_ctrl.h"
+#include "torvane/controls/web_host/html_edit_ctrl.h"
 
 #include <unistd.h>
 

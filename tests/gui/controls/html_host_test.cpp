@@ -3,9 +3,9 @@
 // and the saved document's charset conversion.
 #include "tests/gui/support/host_window.h"
 
-#include "torvane/controls/html_clipboard.h"
-#include "torvane/controls/html_document_text.h"
-#include "torvane/controls/html_edit_ctrl.h"
+#include "torvane/controls/web_host/html_clipboard.h"
+#include "torvane/controls/web_host/html_document_text.h"
+#include "torvane/controls/web_host/html_edit_ctrl.h"
 
 #include <cstdlib>
 #include <string>

@@ -4,7 +4,7 @@
 
 #include "platform/ui/gdi.h"
 #include "tests/gui/support/golden_image.h"
-#include "torvane/controls/hyperlink.h"
+#include "torvane/controls/small/hyperlink.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // height following the wrapped caption.
 #include "tests/gui/support/gtest_winelib.h"
 
-#include "torvane/controls/info_bar.h"
+#include "torvane/controls/bars/info_bar.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "tests/gui/support/golden_image.h"
 #include "tests/gui/support/gtest_winelib.h"
 
-#include "torvane/controls/matrix_ctrl.h"
+#include "torvane/controls/small/matrix_ctrl.h"
 
 #include <vector>
 

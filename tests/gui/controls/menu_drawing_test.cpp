@@ -1,10 +1,10 @@
 // The menus' colour model and drawing helpers: colour rules as case tables, the banded gradient, the double buffer,
-// the soft shadow and the scoped selections, painted into memory and read back.
+// the soft shadow and the weighted font copy, painted into memory and read back.
 #include "tests/gui/support/canvas.h"
 #include "tests/gui/support/gtest_winelib.h"
 
-#include "torvane/controls/menu_colors.h"
-#include "torvane/controls/menu_drawing.h"
+#include "torvane/controls/menus/menu_colors.h"
+#include "torvane/controls/menus/menu_drawing.h"
 
 #include <ios>
 
@@ -101,24 +101,6 @@ TEST(MenuDrawing, ManyNarrowBandsSkipTheEmptyOnes) {
   EXPECT_EQ(canvas.At(99, 0), RGB(254, 254, 254));
 }
 
-TEST(MenuDrawing, BufferCoversItsRectangleOrTheClipBox) {
-  for (bool empty : {true, false}) {
-    Canvas canvas(60, 50, RGB(0, 0, 255));
-    canvas.dc.IntersectClipRect(CRect(10, 10, 50, 40));
-    {
-      CBufferDC buffer(empty ? CRect() : CRect(20, 20, 30, 30), &canvas.dc);
-      CRect all(0, 0, 60, 50);
-      buffer.FillSolidRect(&all, RGB(255, 0, 0));
-    }
-    canvas.dc.SelectClipRgn(nullptr);
-    EXPECT_EQ(canvas.At(25, 25), RGB(255, 0, 0));
-    EXPECT_EQ(canvas.At(12, 12), empty ? RGB(255, 0, 0) : RGB(0, 0, 255));
-    EXPECT_EQ(canvas.At(45, 35), empty ? RGB(255, 0, 0) : RGB(0, 0, 255));
-    EXPECT_EQ(canvas.At(5, 5), RGB(0, 0, 255));
-    EXPECT_EQ(canvas.At(55, 45), RGB(0, 0, 255));
-  }
-}
-
 TEST(MenuDrawing, SoftShadowDarkensFourRoundedStrips) {
   Canvas canvas(40, 30, RGB(255, 255, 255));
   DrawSoftShadow(&canvas.dc, &canvas.dc, CRect(0, 0, 40, 30));
@@ -150,57 +132,40 @@ TEST(MenuDrawing, SoftShadowOnANarrowAreaStaysWithinIt) {
   }
 }
 
-TEST(MenuDrawing, ScopedSelectionsRestoreWhatWasSelected) {
+TEST(MenuDrawing, WeightedFontCopiesTheSelectedFontOnlyWhenItsWeightChanges) {
   Canvas canvas(4, 4, RGB(0, 0, 0));
-  HGDIOBJ pen = GetCurrentObject(canvas.dc, OBJ_PEN), brush = GetCurrentObject(canvas.dc, OBJ_BRUSH);
-  {
-    ScopedBrush none(&canvas.dc, CLR_INVALID);
-    EXPECT_EQ(GetCurrentObject(canvas.dc, OBJ_BRUSH), GetStockObject(NULL_BRUSH));
-    ScopedPen red(&canvas.dc, RGB(255, 0, 0));
-    red.SetColor(RGB(0, 255, 0));
-    canvas.dc.MoveTo(0, 1);
-    canvas.dc.LineTo(4, 1);
-    EXPECT_EQ(canvas.At(2, 1), RGB(0, 255, 0));
-  }
-  EXPECT_EQ(GetCurrentObject(canvas.dc, OBJ_PEN), pen);
-  EXPECT_EQ(GetCurrentObject(canvas.dc, OBJ_BRUSH), brush);
-
   LOGFONTW normal{};
   normal.lfHeight = 14;
   normal.lfWeight = FW_NORMAL;
   CFont font;
   ASSERT_TRUE(font.CreateFontIndirect(&normal));
-  canvas.dc.SetTextColor(RGB(1, 2, 3));
   auto weight = [&] {
     LOGFONTW now{};
     GetObjectW(GetCurrentObject(canvas.dc, OBJ_FONT), sizeof now, &now);
     return now.lfWeight;
   };
+  ScopedSelection selected(canvas.dc, font);
   {
-    ScopedFont scoped(&canvas.dc, font, RGB(9, 9, 9));
-    EXPECT_EQ(GetTextColor(canvas.dc), RGB(9, 9, 9));
-    {
-      ScopedBoldFont bold(TRUE, &canvas.dc);
-      EXPECT_EQ(weight(), FW_BOLD);
-      ScopedBoldFont normal_again(FALSE, &canvas.dc);
-      EXPECT_EQ(weight(), FW_NORMAL);
-    }
-    EXPECT_EQ(GetCurrentObject(canvas.dc, OBJ_FONT), font.m_hObject);
-    ScopedBoldFont already_normal(FALSE, &canvas.dc);
-    EXPECT_EQ(GetCurrentObject(canvas.dc, OBJ_FONT), font.m_hObject) << "nothing to change, nothing selected";
+    CFont bold_copy;
+    ScopedSelection bold(canvas.dc, WeightedFont(&canvas.dc, TRUE, &bold_copy));
+    EXPECT_EQ(weight(), FW_BOLD);
+    CFont normal_copy;
+    ScopedSelection normal_again(canvas.dc, WeightedFont(&canvas.dc, FALSE, &normal_copy));
+    EXPECT_EQ(weight(), FW_NORMAL);
   }
-  EXPECT_NE(GetCurrentObject(canvas.dc, OBJ_FONT), font.m_hObject);
-  EXPECT_EQ(GetTextColor(canvas.dc), RGB(1, 2, 3));
+  EXPECT_EQ(GetCurrentObject(canvas.dc, OBJ_FONT), font.m_hObject);
+  CFont unused;
+  EXPECT_EQ(WeightedFont(&canvas.dc, FALSE, &unused), nullptr) << "nothing to change, nothing made";
+  EXPECT_EQ(unused.m_hObject, nullptr);
 }
 
 TEST(MenuDrawing, ScreenCaptureHasTheAreasSize) {
-  HBITMAP bitmap = CaptureScreenArea(CRect(10, 20, 42, 36));
-  ASSERT_NE(bitmap, nullptr);
+  CBitmap bitmap;
+  ASSERT_TRUE(CaptureScreenArea(CRect(10, 20, 42, 36), &bitmap));
   BITMAP info{};
-  GetObjectW(bitmap, sizeof info, &info);
+  ASSERT_TRUE(bitmap.GetBitmap(&info));
   EXPECT_EQ(info.bmWidth, 32);
   EXPECT_EQ(info.bmHeight, 16);
-  DeleteObject(bitmap);
   EXPECT_NE(GetWindowsVersionCode(), 0);
 }
 

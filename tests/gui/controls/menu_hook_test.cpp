@@ -2,10 +2,10 @@
 // every window gets its procedure back; and the frame it draws.
 #include "tests/gui/controls/menu_test_support.h"
 
-#include "torvane/controls/menu_colors.h"
-#include "torvane/controls/menu_drawing.h"
-#include "torvane/controls/menu_hook.h"
-#include "torvane/controls/menu_items.h"
+#include "torvane/controls/menus/menu_colors.h"
+#include "torvane/controls/menus/menu_drawing.h"
+#include "torvane/controls/menus/menu_hook.h"
+#include "torvane/controls/menus/menu_items.h"
 
 #include <functional>
 

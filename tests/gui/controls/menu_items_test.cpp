@@ -4,9 +4,9 @@
 #include "tests/gui/support/golden_image.h"
 
 #include "platform/ui/win_app.h"
-#include "torvane/controls/menu_colors.h"
-#include "torvane/controls/menu_hook.h"
-#include "torvane/controls/menu_items.h"
+#include "torvane/controls/menus/menu_colors.h"
+#include "torvane/controls/menus/menu_hook.h"
+#include "torvane/controls/menus/menu_items.h"
 
 #include <cstdlib>
 #include <ios>

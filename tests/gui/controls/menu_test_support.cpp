@@ -2,9 +2,9 @@
 
 #include "tests/gui/support/square_images.h"
 
-#include "torvane/controls/menu_drawing.h"
-#include "torvane/controls/menu_hook.h"
-#include "torvane/controls/menu_items.h"
+#include "torvane/controls/menus/menu_drawing.h"
+#include "torvane/controls/menus/menu_hook.h"
+#include "torvane/controls/menus/menu_items.h"
 
 #include <vector>
 

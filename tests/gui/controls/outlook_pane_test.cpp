@@ -5,7 +5,7 @@
 #include "tests/gui/support/gtest_winelib.h"
 #include "tests/gui/support/square_images.h"
 
-#include "torvane/controls/outlook_tab_ctrl.h"
+#include "torvane/controls/bars/outlook_tab_ctrl.h"
 
 namespace {
 

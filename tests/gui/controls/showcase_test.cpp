@@ -2,11 +2,11 @@
 // display (run with --gtest_also_run_disabled_tests --gtest_filter='*Showcase*' under Xvfb and take a screenshot).
 #include "tests/gui/support/gtest_winelib.h"
 
-#include "torvane/controls/check_combo_box.h"
-#include "torvane/controls/colour_picker.h"
-#include "torvane/controls/custom_tab_ctrl.h"
-#include "torvane/controls/font_combo.h"
-#include "torvane/controls/sort_list_ctrl.h"
+#include "torvane/controls/small/check_combo_box.h"
+#include "torvane/controls/small/colour_picker.h"
+#include "torvane/controls/tabs/custom_tab_ctrl.h"
+#include "torvane/controls/small/font_combo.h"
+#include "torvane/controls/small/sort_list_ctrl.h"
 
 namespace {
 

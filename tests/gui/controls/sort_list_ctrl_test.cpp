@@ -1,6 +1,6 @@
 // The sortable list on a real list view: queued columns, rows with their own copies, sorting by heading clicks
 // (through the header, as a user clicks), finding rows and freeing the records.
-#include "torvane/controls/sort_list_ctrl.h"
+#include "torvane/controls/small/sort_list_ctrl.h"
 
 #include <algorithm>
 #include <string>

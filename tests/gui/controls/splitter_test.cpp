@@ -3,7 +3,7 @@
 #include "tests/gui/support/gtest_winelib.h"
 
 #include "platform/ui/win_app.h"
-#include "torvane/controls/splitter.h"
+#include "torvane/controls/bars/splitter_ctrl.h"
 
 namespace {
 

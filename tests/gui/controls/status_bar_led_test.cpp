@@ -4,8 +4,8 @@
 
 #include "tests/gui/support/canvas.h"
 #include "tests/gui/support/golden_image.h"
-#include "torvane/controls/led.h"
-#include "torvane/controls/status_control_bar.h"
+#include "torvane/controls/small/led.h"
+#include "torvane/controls/bars/status_control_bar.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "tests/gui/support/gtest_winelib.h"
 
 #include "platform/ui/win_app.h"
-#include "torvane/controls/system_tray.h"
+#include "torvane/controls/small/system_tray.h"
 
 #include <cstddef>
 #include <string>

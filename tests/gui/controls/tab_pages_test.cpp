@@ -2,7 +2,7 @@
 // the focus each page keeps, Enter inside a page, and what reaches the parent.
 #include "tests/gui/support/gtest_winelib.h"
 
-#include "torvane/controls/tab_pages.h"
+#include "torvane/controls/tabs/tab_ctrl_ssl.h"
 
 #include <memory>
 #include <vector>

@@ -5,7 +5,7 @@
 #include "platform/program.h"
 #include "tests/gui/support/golden_image.h"
 #include "tests/gui/support/test_files.h"
-#include "torvane/controls/vista_bar.h"
+#include "torvane/controls/bars/vista_bar.h"
 
 #include <algorithm>
 #include <string>

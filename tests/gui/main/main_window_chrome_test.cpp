@@ -2,7 +2,7 @@
 #include "tests/gui/main/main_window_fixture.h"
 
 #include "platform/ui/menu.h"
-#include "torvane/controls/menu_items.h"
+#include "torvane/controls/menus/menu_items.h"
 #include "tests/gui/support/test_files.h"
 
 #include <regex>

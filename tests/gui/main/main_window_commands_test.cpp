@@ -2,7 +2,7 @@
 // Reset, Pause and Send do to the stored job.
 #include "tests/gui/main/main_window_fixture.h"
 
-#include "torvane/controls/menu_items.h"
+#include "torvane/controls/menus/menu_items.h"
 #include "torvane/main/job_commands.h"
 
 #include "tests/gui/support/message_box_answer.h"

@@ -7,7 +7,7 @@
 #include "torvane/compose/compose_dlg.h"
 #include "torvane/compose/merge_fields_dlg.h"
 #include "torvane/compose/preview/preview_window.h"
-#include "torvane/controls/menu_items.h"
+#include "torvane/controls/menus/menu_items.h"
 #include "torvane/core/program/localisation.h"
 #include "torvane/core/program/product.h"
 #include "torvane/core/program/settings.h"

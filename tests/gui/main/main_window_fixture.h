@@ -3,7 +3,7 @@
 
 #include "tests/gui/support/gtest_winelib.h"
 
-#include "torvane/controls/web_browser.h"
+#include "torvane/controls/web_host/web_browser.h"
 #include "torvane/core/engine/send_engine.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/report/job_report.h"

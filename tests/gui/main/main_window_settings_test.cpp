@@ -4,7 +4,7 @@
 #include "tests/gui/main/opened_windows.h"
 
 #include "platform/program.h"
-#include "torvane/controls/menu_items.h"
+#include "torvane/controls/menus/menu_items.h"
 #include "torvane/core/program/localisation.h"
 #include "torvane/core/program/product.h"
 #include "torvane/core/program/settings.h"

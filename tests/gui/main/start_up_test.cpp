@@ -4,8 +4,8 @@
 #include "tests/gui/support/dialog_answer.h"
 
 #include "platform/ui/menu.h"
-#include "torvane/controls/font_combo.h"
-#include "torvane/controls/menu_hook.h"
+#include "torvane/controls/small/font_combo.h"
+#include "torvane/controls/menus/menu_hook.h"
 #include "torvane/core/program/localisation.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/store/account_file.h"

@@ -4,7 +4,7 @@
 
 #include "tests/gui/tools/csv_reader.h"
 #include "tests/gui/tools/export_wizard_run.h"
-#include "torvane/controls/sort_list_ctrl.h"
+#include "torvane/controls/small/sort_list_ctrl.h"
 #include "torvane/resource/resource.h"
 #include "torvane/tools/csv_text.h"
 #include "torvane/tools/export_file.h"

@@ -1,5 +1,6 @@
 // Drawing into a 32-bit memory DC and reading the pixels back: gradients, transparent copies, frames, clipping
-// regions, palettes, image lists; and the theme binding when the library is missing.
+// regions, palettes, image lists, the memory DC and scoped selections; and the theme binding when the library is
+// missing.
 #include "tests/gui/support/canvas.h"
 #include "tests/gui/support/gtest_winelib.h"
 
@@ -178,6 +179,67 @@ TEST(Themes, AMissingLibraryLeavesTheClassicLook) {
   button.Close();
   EXPECT_FALSE(button.IsOpen());
   window.DestroyWindow();
+}
+
+TEST(MemoryDc, ABufferCopiesItsAreaOrTheClipBoxAndNothingElse) {
+  for (bool empty : {true, false}) {
+    Canvas canvas(60, 50, RGB(0, 0, 255));
+    canvas.dc.IntersectClipRect(CRect(10, 10, 50, 40));
+    {
+      CMemDC buffer(&canvas.dc, empty ? CRect() : CRect(20, 20, 30, 30));
+      CRect all(0, 0, 60, 50);
+      buffer.FillSolidRect(&all, RGB(255, 0, 0));
+      EXPECT_EQ(canvas.At(25, 25), RGB(0, 0, 255)) << "nothing reaches the target before the buffer ends";
+    }
+    canvas.dc.SelectClipRgn(nullptr);
+    EXPECT_EQ(canvas.At(25, 25), RGB(255, 0, 0));
+    EXPECT_EQ(canvas.At(12, 12), empty ? RGB(255, 0, 0) : RGB(0, 0, 255));
+    EXPECT_EQ(canvas.At(45, 35), empty ? RGB(255, 0, 0) : RGB(0, 0, 255));
+    EXPECT_EQ(canvas.At(5, 5), RGB(0, 0, 255));
+    EXPECT_EQ(canvas.At(55, 45), RGB(0, 0, 255));
+  }
+}
+
+TEST(MemoryDc, HoldingABitmapDrawsIntoItAndLetsItGo) {
+  Canvas canvas(8, 8, RGB(0, 0, 0));
+  CBitmap bitmap;
+  ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&canvas.dc, 4, 4));
+  {
+    CMemDC memory(canvas.dc, bitmap);
+    ASSERT_TRUE(memory.HoldsBitmap());
+    EXPECT_EQ(GetCurrentObject(memory, OBJ_BITMAP), bitmap.m_hObject);
+    CRect all(0, 0, 4, 4);
+    memory.FillSolidRect(&all, RGB(0, 255, 0));
+    canvas.dc.BitBlt(2, 2, 4, 4, &memory, 0, 0, SRCCOPY);
+  }
+  EXPECT_EQ(canvas.At(3, 3), RGB(0, 255, 0));
+  EXPECT_EQ(canvas.At(1, 1), RGB(0, 0, 0));
+  // Selected nowhere any more, so it goes into another DC.
+  CMemDC again(canvas.dc, bitmap);
+  EXPECT_TRUE(again.HoldsBitmap());
+  CMemDC without(canvas.dc, nullptr);
+  EXPECT_FALSE(without.HoldsBitmap());
+}
+
+TEST(ScopedSelection, PutsBackWhatWasSelectedAndSelectsNothingForNull) {
+  Canvas canvas(4, 4, RGB(0, 0, 0));
+  const HGDIOBJ pen = GetCurrentObject(canvas.dc, OBJ_PEN), brush = GetCurrentObject(canvas.dc, OBJ_BRUSH);
+  {
+    CPen red(PS_SOLID, 1, RGB(255, 0, 0));
+    ScopedSelection no_brush(canvas.dc, GetStockObject(NULL_BRUSH)), selected(canvas.dc, red);
+    EXPECT_EQ(GetCurrentObject(canvas.dc, OBJ_BRUSH), GetStockObject(NULL_BRUSH));
+    EXPECT_EQ(GetCurrentObject(canvas.dc, OBJ_PEN), red.m_hObject);
+    {
+      ScopedSelection nothing(canvas.dc, nullptr);
+      EXPECT_EQ(GetCurrentObject(canvas.dc, OBJ_PEN), red.m_hObject);
+    }
+    EXPECT_EQ(GetCurrentObject(canvas.dc, OBJ_PEN), red.m_hObject);
+    canvas.dc.MoveTo(0, 1);
+    canvas.dc.LineTo(4, 1);
+    EXPECT_EQ(canvas.At(2, 1), RGB(255, 0, 0));
+  }
+  EXPECT_EQ(GetCurrentObject(canvas.dc, OBJ_PEN), pen);
+  EXPECT_EQ(GetCurrentObject(canvas.dc, OBJ_BRUSH), brush);
 }
 
 }  // namespace

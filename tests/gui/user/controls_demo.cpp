@@ -2,11 +2,11 @@
 // animation, to look at them on a display: controls_demo.exe [seconds to stay, default 20].
 #include "platform/ui/menu.h"
 #include "tests/gui/support/square_images.h"
-#include "torvane/controls/folder_bar.h"
-#include "torvane/controls/matrix_ctrl.h"
-#include "torvane/controls/menu_hook.h"
-#include "torvane/controls/menu_items.h"
-#include "torvane/controls/outlook_tab_ctrl.h"
+#include "torvane/controls/bars/outlook2_ctrl.h"
+#include "torvane/controls/small/matrix_ctrl.h"
+#include "torvane/controls/menus/menu_hook.h"
+#include "torvane/controls/menus/menu_items.h"
+#include "torvane/controls/bars/outlook_tab_ctrl.h"
 
 #include <commctrl.h>
 

@@ -8,10 +8,10 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/image_list.h"
-#include "torvane/controls/colour_picker.h"
-#include "torvane/controls/edit_prompt.h"
-#include "torvane/controls/font_combo.h"
-#include "torvane/controls/html_edit_ctrl.h"
+#include "torvane/controls/small/colour_picker.h"
+#include "torvane/controls/small/edit_prompt.h"
+#include "torvane/controls/small/font_combo.h"
+#include "torvane/controls/web_host/html_edit_ctrl.h"
 
 #include <string>
 

@@ -4,9 +4,9 @@
 
 #include "platform/ui/common_controls.h"
 #include "platform/ui/dialog.h"
-#include "torvane/controls/colour_picker.h"
-#include "torvane/controls/edit_prompt.h"
-#include "torvane/controls/vista_bar.h"
+#include "torvane/controls/small/colour_picker.h"
+#include "torvane/controls/small/edit_prompt.h"
+#include "torvane/controls/bars/vista_bar.h"
 
 class CDlgHtmBackground : public CDialog {
  public:

@@ -1,7 +1,7 @@
 #include "torvane/compose/html/html_working_copy.h"
 
 #include "platform/file_bytes.h"
-#include "torvane/controls/html_document_text.h"
+#include "torvane/controls/web_host/html_document_text.h"
 
 #include <windows.h>
 

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "platform/ui/dialog.h"
-#include "torvane/controls/edit_prompt.h"
-#include "torvane/controls/foo_button.h"
-#include "torvane/controls/vista_bar.h"
+#include "torvane/controls/small/edit_prompt.h"
+#include "torvane/controls/small/foo_button.h"
+#include "torvane/controls/bars/vista_bar.h"
 
 #include <functional>
 #include <string>

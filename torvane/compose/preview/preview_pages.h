@@ -4,9 +4,9 @@
 #include "platform/ui/gdi.h"
 #include "torvane/compose/mailing_test_panel.h"
 #include "torvane/controls/control_anchoring.h"
-#include "torvane/controls/foo_button.h"
-#include "torvane/controls/html_edit_ctrl.h"
-#include "torvane/controls/tab_pages.h"
+#include "torvane/controls/small/foo_button.h"
+#include "torvane/controls/web_host/html_edit_ctrl.h"
+#include "torvane/controls/tabs/tab_ctrl_ssl.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/ui/controls.h"
-#include "torvane/controls/sort_list_ctrl.h"
+#include "torvane/controls/small/sort_list_ctrl.h"
 #include "torvane/core/store/recipients_list_file.h"
 
 #include <string>

@@ -4,10 +4,10 @@
 
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
-#include "torvane/controls/edit_prompt.h"
-#include "torvane/controls/foo_button.h"
-#include "torvane/controls/sort_list_ctrl.h"
-#include "torvane/controls/vista_bar.h"
+#include "torvane/controls/small/edit_prompt.h"
+#include "torvane/controls/small/foo_button.h"
+#include "torvane/controls/small/sort_list_ctrl.h"
+#include "torvane/controls/bars/vista_bar.h"
 #include "torvane/core/store/recipients_list_file.h"
 #include "torvane/dialogs/lists/list_source_panel.h"
 

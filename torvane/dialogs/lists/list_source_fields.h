@@ -5,7 +5,7 @@
 
 #include "platform/ui/controls.h"
 #include "platform/ui/cstring.h"
-#include "torvane/controls/foo_button.h"
+#include "torvane/controls/small/foo_button.h"
 #include "torvane/core/store/recipients_list_file.h"
 
 #include <string_view>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/ui/controls.h"
-#include "torvane/controls/edit_prompt.h"
+#include "torvane/controls/small/edit_prompt.h"
 #include "torvane/core/store/recipients_list_file.h"
 #include "torvane/dialogs/background_call.h"
 #include "torvane/dialogs/lists/data_preview.h"

@@ -4,9 +4,9 @@
 
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
-#include "torvane/controls/foo_button.h"
-#include "torvane/controls/pp_html_static.h"
-#include "torvane/controls/vista_bar.h"
+#include "torvane/controls/small/foo_button.h"
+#include "torvane/controls/html_text/pp_html_static.h"
+#include "torvane/controls/bars/vista_bar.h"
 
 #include <functional>
 

@@ -4,9 +4,9 @@
 // NoWizard setting it opens on the name page as a one-page "New Mailing Job" dialog.
 #pragma once
 
-#include "torvane/controls/edit_prompt.h"
-#include "torvane/controls/foo_button.h"
-#include "torvane/controls/pp_html_static.h"
+#include "torvane/controls/small/edit_prompt.h"
+#include "torvane/controls/small/foo_button.h"
+#include "torvane/controls/html_text/pp_html_static.h"
 #include "torvane/dialogs/background_call.h"
 #include "torvane/dialogs/wizard_frame.h"
 

@@ -4,9 +4,9 @@
 // m_nNewListNo; Cancel leaves the store as it was (a manual list file written on the way is removed again).
 #pragma once
 
-#include "torvane/controls/edit_prompt.h"
-#include "torvane/controls/foo_button.h"
-#include "torvane/controls/sort_list_ctrl.h"
+#include "torvane/controls/small/edit_prompt.h"
+#include "torvane/controls/small/foo_button.h"
+#include "torvane/controls/small/sort_list_ctrl.h"
 #include "torvane/core/store/recipients_list_file.h"
 #include "torvane/dialogs/lists/list_source_panel.h"
 #include "torvane/dialogs/wizard_frame.h"

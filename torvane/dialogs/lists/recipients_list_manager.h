@@ -4,8 +4,8 @@
 #pragma once
 
 #include "platform/ui/dialog.h"
-#include "torvane/controls/sort_list_ctrl.h"
-#include "torvane/controls/vista_bar.h"
+#include "torvane/controls/small/sort_list_ctrl.h"
+#include "torvane/controls/bars/vista_bar.h"
 #include "torvane/core/store/recipients_list_file.h"
 
 #include <functional>

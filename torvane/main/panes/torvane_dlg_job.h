@@ -4,8 +4,8 @@
 #pragma once
 
 #include "platform/ui/gdi.h"
-#include "torvane/controls/edit_prompt.h"
-#include "torvane/controls/html_edit_ctrl.h"
+#include "torvane/controls/small/edit_prompt.h"
+#include "torvane/controls/web_host/html_edit_ctrl.h"
 #include "torvane/main/panes/pane_dialog.h"
 
 class CTorvaneDlgJob : public CPaneDialog {

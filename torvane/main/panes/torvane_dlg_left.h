@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/ui/gdi.h"
-#include "torvane/controls/pp_html_static.h"
+#include "torvane/controls/html_text/pp_html_static.h"
 #include "torvane/main/panes/pane_dialog.h"
 
 class CTorvaneDlgLeft : public CPaneDialog {

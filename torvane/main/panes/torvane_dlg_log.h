@@ -5,8 +5,8 @@
 
 #include "platform/ui/controls.h"
 #include "platform/ui/gdi.h"
-#include "torvane/controls/foo_button.h"
-#include "torvane/controls/pp_tooltip.h"
+#include "torvane/controls/small/foo_button.h"
+#include "torvane/controls/html_text/pp_tooltip.h"
 #include "torvane/main/panes/pane_dialog.h"
 
 #include <functional>

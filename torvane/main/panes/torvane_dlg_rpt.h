@@ -4,9 +4,9 @@
 #pragma once
 
 #include "platform/win32/window_work.h"
-#include "torvane/controls/foo_button.h"
-#include "torvane/controls/html_edit_ctrl.h"
-#include "torvane/controls/pp_tooltip.h"
+#include "torvane/controls/small/foo_button.h"
+#include "torvane/controls/web_host/html_edit_ctrl.h"
+#include "torvane/controls/html_text/pp_tooltip.h"
 #include "torvane/core/report/report_page.h"
 #include "torvane/main/panes/pane_dialog.h"
 

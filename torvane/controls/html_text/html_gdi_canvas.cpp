@@ -1,0 +1,245 @@
+#include "torvane/controls/html_text/html_gdi_canvas.h"
+
+#include "platform/ui/cstring.h"
+#include "platform/web_address.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t kFontCacheSize = 64;
+
+HtmlSize PictureSize(bool icon, HANDLE handle) {
+  SIZE size{};
+  const bool read = icon ? CPPDrawManager::MeasureIcon(static_cast<HICON>(handle), &size)
+                         : CPPDrawManager::MeasureBitmap(static_cast<HBITMAP>(handle), &size);
+  return read ? HtmlSize{size.cx, size.cy} : HtmlSize{};
+}
+
+}  // namespace
+
+HMODULE LoadResourceLibrary(const std::u16string& path) {
+  if (path.empty()) return nullptr;
+  return ::LoadLibraryExW(AsWide(path), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+}
+
+HtmlGdiCanvas::~HtmlGdiCanvas() { ClearFonts(); }
+
+void HtmlGdiCanvas::ClearFonts() { fonts_.clear(); }
+
+void HtmlGdiCanvas::BeginPass() {
+  saved_font_ = ::GetCurrentObject(dc_, OBJ_FONT);
+  saved_background_mode_ = ::GetBkMode(dc_);
+  saved_text_colour_ = ::GetTextColor(dc_);
+  saved_background_colour_ = ::GetBkColor(dc_);
+}
+
+void HtmlGdiCanvas::EndPass() {
+  ::SetTextJustification(dc_, 0, 0);
+  ::SetBkMode(dc_, saved_background_mode_);
+  ::SetBkColor(dc_, saved_background_colour_);
+  ::SetTextColor(dc_, saved_text_colour_);
+  if (saved_font_) ::SelectObject(dc_, saved_font_);
+}
+
+HFONT HtmlGdiCanvas::FontFor(const HtmlStyle& style) {
+  FontKey key{style.font_size, style.weight, style.italic, style.underline, style.strikeout, style.face};
+  if (const auto found = fonts_.find(key); found != fonts_.end()) return found->second;
+  if (fonts_.size() >= kFontCacheSize) {
+    // Only the device's saved font may be selected while the cache is emptied.
+    ::SelectObject(dc_, saved_font_ ? saved_font_ : ::GetStockObject(SYSTEM_FONT));
+    ClearFonts();
+  }
+  LOGFONTW font{};
+  font.lfHeight = style.font_size;
+  font.lfWeight = style.weight;
+  font.lfItalic = static_cast<BYTE>(style.italic != 0);
+  font.lfUnderline = static_cast<BYTE>(style.underline != 0);
+  font.lfStrikeOut = static_cast<BYTE>(style.strikeout != 0);
+  font.lfCharSet = DEFAULT_CHARSET;
+  const size_t length = std::min<size_t>(style.face.size(), LF_FACESIZE - 1);
+  std::copy_n(style.face.begin(), length, font.lfFaceName);
+  CFont& created = fonts_.try_emplace(std::move(key)).first->second;
+  created.CreateFontIndirect(&font);
+  return created;
+}
+
+void HtmlGdiCanvas::SelectStyle(const HtmlStyle& style) {
+  ::SelectObject(dc_, FontFor(style));
+  ::SetBkMode(dc_, style.background_mode == 2 ? OPAQUE : TRANSPARENT);
+  ::SetTextColor(dc_, style.text_colour);
+  ::SetBkColor(dc_, style.background_colour);
+}
+
+HtmlFontMetrics HtmlGdiCanvas::Metrics() {
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(dc_, &metrics);
+  return HtmlFontMetrics{metrics.tmHeight, metrics.tmAscent, metrics.tmDescent};
+}
+
+HtmlSize HtmlGdiCanvas::MeasureText(std::u16string_view text) {
+  SIZE size{};
+  ::GetTextExtentPoint32W(dc_, reinterpret_cast<const WCHAR*>(text.data()), static_cast<int>(text.size()), &size);
+  return HtmlSize{size.cx, size.cy};
+}
+
+int HtmlGdiCanvas::FitCount(std::u16string_view text, int width) {
+  if (width <= 0) return 0;
+  int fit = 0;
+  SIZE size{};
+  ::GetTextExtentExPointW(dc_, reinterpret_cast<const WCHAR*>(text.data()), static_cast<int>(text.size()), width,
+                          &fit, nullptr, &size);
+  return fit;
+}
+
+void HtmlGdiCanvas::SetJustification(int extra, int breaks) { ::SetTextJustification(dc_, extra, breaks); }
+
+void HtmlGdiCanvas::DrawRun(int x, int y, std::u16string_view text) {
+  ::TextOutW(dc_, x, y, reinterpret_cast<const WCHAR*>(text.data()), static_cast<int>(text.size()));
+}
+
+int HtmlGdiCanvas::PixelsPerInchY() { return ::GetDeviceCaps(dc_, LOGPIXELSY); }
+
+void HtmlGdiCanvas::StrokeLine(int pen_width, int x1, int y1, int x2, int y2, HtmlColour colour, int line_type) {
+  CPPDrawManager::StrokeLine(pen_width, x1, dc_, y1, x2, y2, colour, line_type);
+}
+
+void HtmlGdiCanvas::StrokeFrame(const HtmlRect& rect, HtmlColour first, HtmlColour second, int line_type,
+                                int pen_width) {
+  CPPDrawManager::StrokeFrame(rect.left, dc_, rect.top, rect.right, rect.bottom, first, second, line_type, pen_width);
+}
+
+void HtmlGdiCanvas::FillBackground(const HtmlRect& rect, int effect, HtmlColour begin, HtmlColour middle,
+                                   HtmlColour end, int granularity) {
+  draw_manager_.PaintBackgroundEffect(RECT{rect.left, rect.top, rect.right, rect.bottom}, dc_, effect, begin, middle,
+                                      end, granularity, 0);
+}
+
+HtmlPicture HtmlGdiCanvas::LoadPicture(HtmlPictureKind kind, const HtmlPictureSource& source) {
+  const bool icon = kind == HtmlPictureKind::kIcon;
+  const UINT type = icon ? IMAGE_ICON : IMAGE_BITMAP;
+  const int cx = icon ? source.icon_size.cx : 0;
+  const int cy = icon ? source.icon_size.cy : 0;
+  HtmlPicture picture;
+  HANDLE handle = nullptr;
+  switch (source.from) {
+    case HtmlPictureFrom::kResource:
+      handle = ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(source.id), type, cx, cy,
+                            LR_DEFAULTCOLOR);
+      break;
+    case HtmlPictureFrom::kFile:
+      handle = ::LoadImageW(nullptr, AsWide(source.path), type, cx, cy,
+                            LR_LOADFROMFILE | (icon ? 0 : LR_CREATEDIBSECTION | LR_DEFAULTSIZE));
+      break;
+    case HtmlPictureFrom::kLibrary:
+      if (HMODULE library = LoadResourceLibrary(source.path)) {
+        handle = ::LoadImageW(library, MAKEINTRESOURCEW(source.id), type, cx, cy,
+                              icon ? LR_DEFAULTCOLOR : LR_CREATEDIBSECTION | LR_DEFAULTSIZE);
+        ::FreeLibrary(library);
+      }
+      break;
+    case HtmlPictureFrom::kHandle:
+      handle = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(source.handle));
+      break;
+  }
+  if (!handle) return picture;
+  const HtmlSize size = PictureSize(icon, handle);
+  picture.handle = reinterpret_cast<std::uintptr_t>(handle);
+  picture.owned = source.from != HtmlPictureFrom::kHandle;
+  picture.width = size.cx;
+  picture.height = size.cy;
+  return picture;
+}
+
+void HtmlGdiCanvas::DrawPicture(HtmlPictureKind kind, const HtmlPicture& picture, const HtmlPictureDraw& draw) {
+  const auto effects = static_cast<unsigned>(draw.effects);
+  switch (kind) {
+    case HtmlPictureKind::kIcon:
+      draw_manager_.PaintIcon(effects, draw.width, draw.height, dc_, draw.x, draw.y,
+                              reinterpret_cast<HICON>(picture.handle), draw.shadow, draw.shadow_dx, draw.shadow_dy,
+                              draw.blur_x, draw.blur_y, draw.shadow_colour);
+      break;
+    case HtmlPictureKind::kBitmap:
+      draw_manager_.PaintBitmap(draw.width, draw.height, dc_, draw.x, draw.y, reinterpret_cast<HBITMAP>(picture.handle),
+                                draw.masked, draw.mask_colour, effects, draw.shadow, draw.shadow_dx, draw.shadow_dy,
+                                draw.blur_x, draw.blur_y, draw.shadow_colour);
+      break;
+    case HtmlPictureKind::kStrip:
+      draw_manager_.PaintStripItem(dc_, draw.x, draw.y, draw.width, draw.height,
+                                   reinterpret_cast<HBITMAP>(picture.handle), draw.index, draw.item_width,
+                                   draw.item_height, draw.masked, draw.mask_colour, effects, draw.shadow,
+                                   draw.shadow_dx, draw.shadow_dy, draw.blur_x, draw.blur_y, draw.shadow_colour);
+      break;
+  }
+}
+
+void HtmlGdiCanvas::TilePicture(const HtmlRect& rect, const HtmlPicture& picture) {
+  if (picture.width <= 0 || picture.height <= 0) return;
+  CMemDC source(dc_, reinterpret_cast<HBITMAP>(picture.handle));
+  CPPDrawManager::PaintTiled(rect.left, rect.top, rect.Width(), rect.Height(), dc_, source, 0, 0, picture.width,
+                             picture.height);
+}
+
+void HtmlGdiCanvas::FreePicture(HtmlPictureKind kind, const HtmlPicture& picture) {
+  if (!picture.owned || !picture.handle) return;
+  if (kind == HtmlPictureKind::kIcon) {
+    ::DestroyIcon(reinterpret_cast<HICON>(picture.handle));
+  } else {
+    CBitmap owned;  // deleted as it goes
+    owned.Attach(reinterpret_cast<HBITMAP>(picture.handle));
+  }
+}
+
+HtmlSize HtmlGdiCanvas::SystemIconSize() {
+  return HtmlSize{::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON)};
+}
+
+HtmlWindowHost::HtmlWindowHost() {
+  hand_cursor_ = ::LoadCursorW(nullptr, IDC_HAND);
+  if (!hand_cursor_) {
+    // Older systems keep a hand in the help viewer.
+    WCHAR windows[MAX_PATH] = {};
+    ::GetWindowsDirectoryW(windows, MAX_PATH);
+    std::u16string path(reinterpret_cast<const char16_t*>(windows));
+    path += u"\\winhlp32.exe";
+    if (HMODULE viewer = LoadResourceLibrary(path)) {
+      if (HCURSOR hand = ::LoadCursorW(viewer, MAKEINTRESOURCEW(106))) hand_cursor_ = ::CopyIcon(hand);
+      ::FreeLibrary(viewer);
+    }
+  }
+}
+
+HtmlWindowHost::~HtmlWindowHost() {
+  // The shared system cursor is not ours to destroy; a copied one is.
+  if (hand_cursor_ && hand_cursor_ != ::LoadCursorW(nullptr, IDC_HAND)) ::DestroyCursor(hand_cursor_);
+}
+
+HtmlColour HtmlWindowHost::SystemColour(int index) { return ::GetSysColor(index) & 0xFFFFFF; }
+
+void HtmlWindowHost::SendNotify(std::uintptr_t window, unsigned message, std::uintptr_t wparam,
+                                std::intptr_t lparam) {
+  ::SendMessageW(reinterpret_cast<HWND>(window), message, static_cast<WPARAM>(wparam), static_cast<LPARAM>(lparam));
+}
+
+bool HtmlWindowHost::SetLinkCursor() {
+  if (!hand_cursor_) return false;
+  ::SetCursor(hand_cursor_);
+  return true;
+}
+
+void HtmlWindowHost::OpenUrl(const std::u16string& url) {
+  // A text's links come from files the user may have been sent: the hyperlink control's opener, which takes web and
+  // mail addresses only and hands them over as one argument.
+  platform::OpenWebAddress(CString(AsWide(url)).ToUtf8(), 0);
+}
+
+std::u16string HtmlWindowHost::LoadResourceText(int id) {
+  const WCHAR* text = nullptr;
+  // With a length of 0 the call hands out the resource's own characters, which need not end with a NUL.
+  const int length = ::LoadStringW(::GetModuleHandleW(nullptr), static_cast<UINT>(id),
+                                   reinterpret_cast<WCHAR*>(&text), 0);
+  if (length <= 0 || !text) return {};
+  return std::u16string(reinterpret_cast<const char16_t*>(text), static_cast<size_t>(length));
+}

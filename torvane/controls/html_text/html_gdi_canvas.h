@@ -1,0 +1,79 @@
+// The HTML drawer's canvas on a GDI device context, and its host: system colours, notify messages, the hand cursor,
+// opening web links and string resources.
+#pragma once
+
+#include "platform/ui/gdi.h"
+#include "torvane/controls/html_text/draw_manager.h"
+#include "torvane/controls/html_text/html_canvas.h"
+
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <tuple>
+
+class HtmlGdiCanvas : public HtmlCanvas {
+ public:
+  HtmlGdiCanvas() = default;
+  HtmlGdiCanvas(const HtmlGdiCanvas&) = delete;
+  HtmlGdiCanvas& operator=(const HtmlGdiCanvas&) = delete;
+  ~HtmlGdiCanvas() override;
+
+  // The device context of the next passes; not owned.
+  void SetDC(HDC dc) { dc_ = dc; }
+  HDC dc() const { return dc_; }
+
+  void BeginPass() override;
+  void EndPass() override;
+  void SelectStyle(const HtmlStyle& style) override;
+  HtmlFontMetrics Metrics() override;
+  HtmlSize MeasureText(std::u16string_view text) override;
+  int FitCount(std::u16string_view text, int width) override;
+  void SetJustification(int extra, int breaks) override;
+  void DrawRun(int x, int y, std::u16string_view text) override;
+  int PixelsPerInchY() override;
+  void StrokeLine(int pen_width, int x1, int y1, int x2, int y2, HtmlColour colour, int line_type) override;
+  void StrokeFrame(const HtmlRect& rect, HtmlColour first, HtmlColour second, int line_type, int pen_width) override;
+  void FillBackground(const HtmlRect& rect, int effect, HtmlColour begin, HtmlColour middle, HtmlColour end,
+                      int granularity) override;
+  HtmlPicture LoadPicture(HtmlPictureKind kind, const HtmlPictureSource& source) override;
+  void DrawPicture(HtmlPictureKind kind, const HtmlPicture& picture, const HtmlPictureDraw& draw) override;
+  void TilePicture(const HtmlRect& rect, const HtmlPicture& picture) override;
+  void FreePicture(HtmlPictureKind kind, const HtmlPicture& picture) override;
+  HtmlSize SystemIconSize() override;
+
+ private:
+  using FontKey = std::tuple<int, int, int, int, int, std::u16string>;
+  HFONT FontFor(const HtmlStyle& style);
+  void ClearFonts();
+
+  HDC dc_ = nullptr;
+  CPPDrawManager draw_manager_;  // lines, frames, backgrounds and pictures with their effects
+  HGDIOBJ saved_font_ = nullptr;
+  int saved_background_mode_ = 0;
+  COLORREF saved_text_colour_ = 0;
+  COLORREF saved_background_colour_ = 0;
+  std::map<FontKey, CFont> fonts_;  // created once and kept: a repaint makes no fonts
+};
+
+class HtmlWindowHost : public HtmlDrawerHost {
+ public:
+  HtmlWindowHost();
+  HtmlWindowHost(const HtmlWindowHost&) = delete;
+  HtmlWindowHost& operator=(const HtmlWindowHost&) = delete;
+  ~HtmlWindowHost() override;
+
+  HtmlColour SystemColour(int index) override;
+  void SendNotify(std::uintptr_t window, unsigned message, std::uintptr_t wparam, std::intptr_t lparam) override;
+  bool SetLinkCursor() override;
+  void OpenUrl(const std::u16string& url) override;
+  std::u16string LoadResourceText(int id) override;
+
+ private:
+  HCURSOR hand_cursor_ = nullptr;
+};
+
+// A picture library opened for its resources only: its code never runs.
+HMODULE LoadResourceLibrary(const std::u16string& path);
+
+inline const WCHAR* AsWide(const std::u16string& text) { return reinterpret_cast<const WCHAR*>(text.c_str()); }

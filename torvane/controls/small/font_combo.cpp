@@ -1,0 +1,188 @@
+#include "torvane/controls/small/font_combo.h"
+
+#include <algorithm>
+
+#include "platform/ui/gdi.h"
+#include "torvane/controls/logic/leading_number.h"
+#include "torvane/resource/resource.h"
+
+std::vector<CString> FontNameList;
+std::atomic<int> FontsReady{0};
+
+DWORD WINAPI EnumFontsThread(LPVOID window) {
+  const HWND hwnd = static_cast<HWND>(window);
+  CClientDC dc(hwnd);
+  if (dc.m_hDC) ::EnumFontsW(dc, nullptr, EnumFontsProc, 0);
+  // The flag publishes the list: the window reads the list after it has seen the flag.
+  FontsReady.store(1, std::memory_order_release);
+  return 0;
+}
+
+int CALLBACK EnumFontsProc(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM) {
+  FontNameList.emplace_back(font->lfFaceName);
+  return 1;
+}
+
+BOOL EnumFontsRunner::Start(HWND window) {
+  static std::atomic<bool> started{false};
+  if (thread_ || started.exchange(true)) return FALSE;
+  thread_ = ::CreateThread(nullptr, 0, EnumFontsThread, window, 0, nullptr);
+  return thread_ != nullptr;
+}
+
+void EnumFontsRunner::Join() {
+  if (!thread_) return;
+  ::WaitForSingleObject(thread_, INFINITE);
+  ::CloseHandle(thread_);
+  thread_ = nullptr;
+}
+
+BEGIN_MESSAGE_MAP(CFontPreviewCombo, CComboBox)
+  ON_CONTROL_REFLECT(CBN_DROPDOWN, OnDropDown)
+END_MESSAGE_MAP()
+
+CFontPreviewCombo::CFontPreviewCombo() {
+  constexpr COLORREF kTransparent = RGB(0, 255, 0);
+  m_glyphsTrueType.Create(IDB_FONT_TRUETYPE, 12, 1, kTransparent);
+  m_glyphsOther.Create(IDB_FONT_OTHER, 12, 1, kTransparent);
+}
+
+void CFontPreviewCombo::AddStandardFonts() {
+  // Offered before the enumeration has ended, whether or not the faces exist.
+  for (const WCHAR* face : {L"Arial", L"MS Sans Serif", L"MS Comic Sans", L"Tahoma", L"Times New Roman", L"Vendena"}) {
+    const int index = AddString(face);
+    if (index >= 0) SetItemData(index, 0);
+  }
+  SetCurSel(0);
+  Invalidate();
+}
+
+BOOL CFontPreviewCombo::CreateFaceFont(CFont& font, const CString& face) const {
+  LOGFONTW description{};
+  description.lfHeight = m_fontHeight;
+  description.lfWeight = FW_NORMAL;
+  description.lfCharSet = DEFAULT_CHARSET;
+  description.lfOutPrecision = OUT_DEFAULT_PRECIS;
+  description.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+  description.lfQuality = ANTIALIASED_QUALITY;
+  description.lfPitchAndFamily = DEFAULT_PITCH;
+  ::lstrcpynW(description.lfFaceName, face, LF_FACESIZE);
+  return font.CreateFontIndirect(&description);
+}
+
+void CFontPreviewCombo::DrawItem(LPDRAWITEMSTRUCT item) {
+  CDC* dc = CDC::FromHandle(item->hDC);
+  CRect rect(item->rcItem);
+  if (item->itemState & ODS_FOCUS) dc->DrawFocusRect(&rect);
+  if (item->itemID == static_cast<UINT>(-1)) return;
+
+  const int saved = dc->SaveDC();
+  COLORREF sample_color = m_sampleColor;
+  CBrush background;
+  if (item->itemState & ODS_SELECTED) {
+    background.CreateSysColorBrush(COLOR_HIGHLIGHT);
+    sample_color = ::GetSysColor(COLOR_HIGHLIGHTTEXT);
+    dc->SetTextColor(sample_color);
+  } else {
+    background.CreateSolidBrush(::GetBkColor(*dc));
+  }
+  dc->SetBkMode(TRANSPARENT);
+  dc->FillRect(&rect, &background);
+
+  const CString name = GetLBText(static_cast<int>(item->itemID));
+  CImageList& glyphs = (item->itemData & 0x10) ? m_glyphsOther : m_glyphsTrueType;
+  if (glyphs.GetSafeHandle()) ImageList_Draw(glyphs, 0, *dc, rect.left + 5, rect.top + 1, ILD_TRANSPARENT);
+  rect.left += 12;
+
+  CFont face;
+  if (FontPreviewStyle != kNameOnly && !CreateFaceFont(face, name)) {
+    dc->RestoreDC(saved);
+    return;
+  }
+  CFont* control_font = GetFont();
+  const bool in_edit_part = (item->itemState & ODS_COMBOBOXEDIT) != 0;
+  // Each text stands with its top at the centre less half its height.
+  auto draw = [&](CFont* font, const CString& text, int x, COLORREF color, bool colored) {
+    if (font && font->GetSafeHandle()) dc->SelectObject(font);
+    if (colored) dc->SetTextColor(color);
+    const CSize size = dc->GetTextExtent(text);
+    dc->TextOut(x, (rect.top + rect.bottom) / 2 - size.cy / 2, text);
+    return size.cx;
+  };
+  const int x = rect.left + 10;
+  switch (FontPreviewStyle) {
+    case kNameInFace:
+      draw(&face, name, x, 0, false);
+      break;
+    case kNameOnly:
+      draw(control_font, name, x, 0, false);
+      break;
+    case kNameThenSample: {
+      const int width = draw(control_font, name, x, 0, false);
+      draw(&face, m_sampleText, rect.left + 20 + (in_edit_part ? width : m_widestName), sample_color, true);
+      break;
+    }
+    case kSampleThenName: {
+      const int width = draw(&face, m_sampleText, x, sample_color, true);
+      draw(control_font, name, rect.left + 20 + (in_edit_part ? width : m_widestSample), 0, false);
+      break;
+    }
+    default:
+      draw(&face, m_sampleText, x, 0, false);
+      break;
+  }
+  dc->RestoreDC(saved);
+}
+
+void CFontPreviewCombo::MeasureItem(LPMEASUREITEMSTRUCT item) {
+  if (item->itemID == static_cast<UINT>(-1)) return;
+  CFont face;
+  if (!CreateFaceFont(face, GetLBText(static_cast<int>(item->itemID)))) return;
+  LOGFONTW description{};
+  face.GetLogFont(&description);
+  if (FontPreviewStyle == kNameThenSample || FontPreviewStyle == kSampleThenName) {
+    CClientDC dc(this);
+    const HGDIOBJ old = dc.SelectObject(::GetStockObject(DEFAULT_GUI_FONT));
+    m_widestName = std::max<int>(m_widestName, dc.GetTextExtent(GetLBText(static_cast<int>(item->itemID))).cx);
+    dc.SelectObject(face.GetSafeHandle());
+    m_widestSample = std::max<int>(m_widestSample, dc.GetTextExtent(m_sampleText).cx);
+    dc.SelectObject(old);
+  } else {
+    m_widestName = 0;
+    m_widestSample = 0;
+  }
+  item->itemHeight = static_cast<UINT>(std::abs(description.lfHeight));
+}
+
+void CFontPreviewCombo::OnDropDown() {
+  const int scroll = ::GetSystemMetrics(SM_CXVSCROLL);
+  int width = scroll + 12 + m_widestName;
+  if (FontPreviewStyle == kNameThenSample || FontPreviewStyle == kSampleThenName) {
+    width = scroll + m_widestSample + m_widestName + 32;
+  } else if (FontPreviewStyle == kSampleOnly) {
+    width = scroll + 12 + m_widestSample;
+  }
+  SetDroppedWidth(static_cast<UINT>(width + scroll));
+}
+
+void CFontSizeCombo::FillSizes() {
+  for (const WCHAR* size : {L"8", L"10", L"12", L"14", L"18", L"24", L"36"}) AddString(size);
+}
+
+void CFontSizeCombo::SelectSize(int points) {
+  const int count = GetCount();
+  for (int index = 0; index < count; ++index) {
+    CString text = GetLBText(index);
+    text.Trim();
+    if (!text.IsEmpty() && sort_list::LeadingNumber(text.str()) == points) {
+      SetCurSel(index);
+      return;
+    }
+  }
+}
+
+int CFontSizeCombo::GetSelectedSize() const {
+  if (GetCount() <= 0) return -1;
+  const int selected = std::max(GetCurSel(), 0);
+  return sort_list::LeadingNumber(GetLBText(selected).str());
+}

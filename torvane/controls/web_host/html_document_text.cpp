@@ -1,0 +1,84 @@
+#include "torvane/controls/web_host/html_document_text.h"
+
+#include "torvane/core/text/charset.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+namespace {
+
+std::string Folded(std::string_view name, bool drop_punctuation) {
+  std::string folded;
+  for (char ch : name) {
+    if (drop_punctuation && (ch == '-' || ch == '_')) continue;
+    folded += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  }
+  return folded;
+}
+
+bool IsUnicodeCodePage(unsigned code_page) {
+  return code_page == CP_UTF8 || code_page == CP_UTF7 || code_page == 1200 || code_page == 1201;
+}
+
+// Some code pages take no conversion flags (the ISO-2022 and other stateful ones).
+int Encode(unsigned code_page, const WCHAR* text, int length, std::string* bytes, BOOL* lossy) {
+  DWORD flags = WC_NO_BEST_FIT_CHARS;
+  int size = WideCharToMultiByte(code_page, flags, text, length, nullptr, 0, nullptr, lossy);
+  if (size == 0 && GetLastError() == ERROR_INVALID_FLAGS) {
+    flags = 0;
+    lossy = nullptr;
+    size = WideCharToMultiByte(code_page, flags, text, length, nullptr, 0, nullptr, nullptr);
+  }
+  if (size <= 0) return 0;
+  bytes->resize(size);
+  return WideCharToMultiByte(code_page, flags, text, length, bytes->data(), size, nullptr, lossy);
+}
+
+}  // namespace
+
+unsigned CodePageOfCharset(const CString& charset) {
+  std::string name = charset.ToUtf8();
+  for (bool loose : {false, true}) {
+    std::string wanted = Folded(name, loose);
+    for (const auto& row : torvane::CharsetTable)
+      if (Folded(row.name, loose) == wanted) return static_cast<unsigned>(std::stoul(std::string(row.code_page)));
+  }
+  return 0;
+}
+
+CString SavedDocumentText(const CString& html, const CString& charset) {
+  unsigned code_page = CodePageOfCharset(charset);
+  if (code_page == 0) code_page = GetACP();
+  if (IsUnicodeCodePage(code_page) || html.IsEmpty() || !IsValidCodePage(code_page)) return html;
+  const WCHAR* text = html.GetString();
+  int length = html.GetLength();
+  std::string bytes;
+  BOOL lossy = FALSE;
+  if (!Encode(code_page, text, length, &bytes, &lossy)) return html;
+  if (lossy) {
+    // Character by character, so that each one the code page lacks becomes a reference.
+    bytes.clear();
+    std::string piece;
+    for (int i = 0; i < length;) {
+      int units = (IS_HIGH_SURROGATE(text[i]) && i + 1 < length && IS_LOW_SURROGATE(text[i + 1])) ? 2 : 1;
+      BOOL missing = FALSE;
+      if (Encode(code_page, text + i, units, &piece, &missing) && !missing) {
+        bytes += piece;
+      } else {
+        unsigned code_point = units == 2 ? 0x10000 + ((text[i] - 0xD800) << 10) + (text[i + 1] - 0xDC00) : text[i];
+        bytes += "&#" + std::to_string(code_point) + ";";
+      }
+      i += units;
+    }
+  }
+  // The whole document decoded at once: no character is split between pieces.
+  int size = MultiByteToWideChar(code_page, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  if (size <= 0) return html;
+  std::u16string decoded(size, u'\0');
+  MultiByteToWideChar(code_page, 0, bytes.data(), static_cast<int>(bytes.size()),
+                      reinterpret_cast<WCHAR*>(decoded.data()), size);
+  return CString(std::move(decoded));
+}
