@@ -50,11 +50,13 @@ std::string_view Unbroken(std::string_view value, std::string& room) {
   return room;
 }
 
-// A record's block: the count of its texts, their lengths, then the texts.
+// A record's block: the count of its texts (with kFromHeap), their lengths, then the texts.
+constexpr std::uint16_t kFromHeap = 0x8000;
+
 std::uint16_t BlockCount(const char* block) {
   std::uint16_t count;
   std::memcpy(&count, block, 2);
-  return count;
+  return count & ~kFromHeap;
 }
 
 std::uint16_t BlockLength(const char* block, size_t i) {
@@ -70,27 +72,8 @@ std::string_view BlockText(const char* block, size_t i) {
   return {block + at, BlockLength(block, i)};
 }
 
-// Null when a text is too long for a block.
-template <class Texts>
-std::unique_ptr<char[]> MakeBlock(const Texts& texts) {
-  size_t size = 2 + 2 * texts.size();
-  for (std::string_view text : texts) {
-    if (text.size() > kMaxRecordText) return nullptr;
-    size += text.size();
-  }
-  auto block = std::make_unique_for_overwrite<char[]>(size);
-  const auto count = static_cast<std::uint16_t>(texts.size());
-  std::memcpy(block.get(), &count, 2);
-  size_t at = 2 + 2 * texts.size();
-  for (size_t i = 0; i < texts.size(); ++i) {
-    const std::string_view text = texts[i];
-    const auto length = static_cast<std::uint16_t>(text.size());
-    std::memcpy(block.get() + 2 + 2 * i, &length, 2);
-    if (!text.empty()) std::memcpy(block.get() + at, text.data(), text.size());
-    at += text.size();
-  }
-  return block;
-}
+// Chunks of blocks: large enough that a million sections take few of them.
+constexpr size_t kChunkBytes = 4 << 20;
 
 // The texts of a block into out, name first.
 void BlockTexts(const char* block, std::vector<std::string_view>& out) {
@@ -120,10 +103,56 @@ bool DistinctNames(const std::vector<std::string_view>& names) {
 
 }  // namespace
 
+void ReportModel::BlockDeleter::operator()(char* block) const {
+  std::uint16_t count;
+  std::memcpy(&count, block, 2);
+  if (count & kFromHeap) delete[] block;
+}
+
+template <class Texts>
+ReportModel::Block ReportModel::MakeBlock(const Texts& texts, bool from_heap) {
+  size_t size = 2 + 2 * texts.size();
+  for (std::string_view text : texts) {
+    if (text.size() > kMaxRecordText) return nullptr;
+    size += text.size();
+  }
+  char* block = nullptr;
+  if (from_heap) {
+    block = new char[size];
+  } else {
+    if (chunks_.empty() || size > chunk_left_) {
+      chunk_left_ = std::max(kChunkBytes, size);
+      chunks_.push_back(std::make_unique_for_overwrite<char[]>(chunk_left_));
+      chunk_next_ = chunks_.back().get();
+    }
+    block = chunk_next_;
+    chunk_next_ += size;
+    chunk_left_ -= size;
+  }
+  const auto count = static_cast<std::uint16_t>(texts.size() | (from_heap ? kFromHeap : 0));
+  std::memcpy(block, &count, 2);
+  size_t at = 2 + 2 * texts.size();
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const std::string_view text = texts[i];
+    const auto length = static_cast<std::uint16_t>(text.size());
+    std::memcpy(block + 2 + 2 * i, &length, 2);
+    if (!text.empty()) std::memcpy(block + at, text.data(), text.size());
+    at += text.size();
+  }
+  return Block(block);
+}
+
 ReportModel::ReportModel() = default;
-ReportModel::~ReportModel() = default;
+// The blocks go before the chunks that hold them.
+ReportModel::~ReportModel() { sections_.clear(); }
 ReportModel::ReportModel(ReportModel&&) noexcept = default;
-ReportModel& ReportModel::operator=(ReportModel&&) noexcept = default;
+ReportModel& ReportModel::operator=(ReportModel&& other) noexcept {
+  if (this != &other) {
+    this->~ReportModel();
+    new (this) ReportModel(std::move(other));
+  }
+  return *this;
+}
 
 std::string_view ReportModel::Eol() const { return EolBytes(new_eol_); }
 
@@ -133,6 +162,9 @@ std::string_view ReportModel::NameOf(const Part& section) const {
 
 const ReportModel::Part* ReportModel::Find(std::string_view section) const {
   section = platform::TrimBlanks(section);
+  if (const int known = WellKnown(section); known >= 0) {
+    return well_known_[known] == UINT32_MAX ? nullptr : &sections_[well_known_[known]];
+  }
   auto matches = [&](std::uint32_t number) { return NameIndex::Same(NameOf(sections_[number]), section); };
   const std::optional<std::uint32_t> found = section_index_.Find(NameIndex::Hash(section), matches);
   return found ? &sections_[*found] : nullptr;
@@ -251,12 +283,24 @@ std::optional<std::uint16_t> ReportModel::ColumnsId(const std::vector<std::strin
   return last_columns_ = static_cast<std::uint16_t>(column_lists_.size() - 1);
 }
 
-void ReportModel::AddIndexed(Part section) {
+int ReportModel::WellKnown(std::string_view name) {
+  if (name.size() == kResultList.size() && NameIndex::Same(name, kResultList)) return 0;
+  if (name.size() == kResultSkipped.size() && NameIndex::Same(name, kResultSkipped)) return 1;
+  return -1;
+}
+
+void ReportModel::AddIndexed(Part section, bool is_new) {
   const std::string_view name = NameOf(section);
+  // A later section of the same name is never found.
+  if (!is_new && Find(name)) {
+    sections_.push_back(std::move(section));
+    return;
+  }
   const auto number = static_cast<std::uint32_t>(sections_.size());
-  const bool first = !Find(name);  // a later section of the same name is never found
+  const int known = WellKnown(name);
+  if (known >= 0) well_known_[known] = number;
   sections_.push_back(std::move(section));
-  if (first) section_index_.Insert(NameIndex::Hash(NameOf(sections_.back())), number);
+  section_index_.Insert(NameIndex::Hash(NameOf(sections_.back())), number);
 }
 
 void ReportModel::EndLastLine() {
@@ -282,27 +326,27 @@ void ReportModel::AddSection(std::string_view name,
                             std::equal(names.begin(), names.end(), kResultKeys.begin());
   if (result_shape) {
     section.kind = Kind::kResult;
-    section.block = MakeBlock(texts);
+    section.block = MakeBlock(texts, false);
   } else if (EndsWithColumnsSuffix(name) && names.size() <= kMaxColumns) {
     if (const std::optional<std::uint16_t> id = ColumnsId(names)) {
       section.kind = Kind::kColumns;
       section.columns = *id;
-      section.block = MakeBlock(texts);
+      section.block = MakeBlock(texts, false);
     }
   }
   if (!section.block) {
     std::string text;
     text.append("[").append(name).append("]").append(Eol());
     for (const auto& [key, value] : keys) text.append(key).append("=").append(value).append(Eol());
-    TakeSection(text);
+    TakeSection(text, true);
     return;
   }
-  AddIndexed(std::move(section));
+  AddIndexed(std::move(section), true);
 }
 
 void ReportModel::TakePrelude(std::string text) { prelude_ = TextSection(std::move(text), false); }
 
-void ReportModel::TakeSection(std::string& text) {
+void ReportModel::TakeSection(std::string& text, bool is_new) {
   // A record when its header and lines are exactly what one would render.
   const std::string_view eol = Eol();
   const std::string_view bytes = text;
@@ -335,12 +379,12 @@ void ReportModel::TakeSection(std::string& text) {
     if (fits && !names.empty() && names.size() <= kResultKeys.size() &&
         std::equal(names.begin(), names.end(), kResultKeys.begin())) {
       section.kind = Kind::kResult;
-      section.block = MakeBlock(texts);
+      section.block = MakeBlock(texts, false);
     } else if (fits && EndsWithColumnsSuffix(name) && names.size() <= kMaxColumns && DistinctNames(names)) {
       if (const std::optional<std::uint16_t> id = ColumnsId(names)) {
         section.kind = Kind::kColumns;
         section.columns = *id;
-        section.block = MakeBlock(texts);
+        section.block = MakeBlock(texts, false);
       }
     }
   }
@@ -349,7 +393,7 @@ void ReportModel::TakeSection(std::string& text) {
     section.kind = Kind::kText;
     section.text = static_cast<std::uint32_t>(texts_.size() - 1);
   }
-  AddIndexed(std::move(section));
+  AddIndexed(std::move(section), is_new);
 }
 
 std::optional<bool> ReportModel::SetRecord(Part& section, std::string_view key, std::string_view value) {
@@ -370,13 +414,13 @@ std::optional<bool> ReportModel::SetRecord(Part& section, std::string_view key, 
     const std::optional<std::uint16_t> id = ColumnsId(keys);
     if (!id) return std::nullopt;
     texts.push_back(value);
-    std::unique_ptr<char[]> block = MakeBlock(texts);
+    Block block = MakeBlock(texts, true);
     if (!block) return std::nullopt;
     section.columns = *id;
     section.block = std::move(block);
     return true;
   }
-  std::unique_ptr<char[]> block = MakeBlock(texts);
+  Block block = MakeBlock(texts, true);
   if (!block) return std::nullopt;
   section.block = std::move(block);
   return true;
@@ -554,7 +598,7 @@ void ReportModel::Loader::TakeLine(std::string_view line) {
 
 void ReportModel::Loader::EndSection() {
   if (in_section_) {
-    model_.TakeSection(section_);
+    model_.TakeSection(section_, false);
   } else {
     model_.TakePrelude(std::move(section_));
   }

@@ -156,8 +156,13 @@ class ReportModel {
   // An address's result section (kResult: the result keys in their usual order, a leading part of them) or its
   // columns (kColumns: the names of a shared list), as one block: a count, the lengths, then the texts; the first text
   // is the section's name. Other sections are kText.
+  // Frees a block that came from the heap; one from the model's chunks goes with them.
+  struct BlockDeleter {
+    void operator()(char* block) const;
+  };
+  using Block = std::unique_ptr<char[], BlockDeleter>;
   struct Part {
-    std::unique_ptr<char[]> block;
+    Block block;
     std::uint32_t text = 0;     // kText: the number of its TextSection
     std::uint16_t columns = 0;  // kColumns: the number of its list of names
     Kind kind = Kind::kText;
@@ -178,11 +183,18 @@ class ReportModel {
   // A new section at the end: a record when the keys have the shape of one, else text.
   void AddSection(std::string_view name, const std::vector<std::pair<std::string_view, std::string_view>>& keys);
   // Adds the section to the end from its bytes (as read from a file or put together).
-  void TakeSection(std::string& text);
+  void TakeSection(std::string& text, bool is_new);
   void TakePrelude(std::string text);
-  void AddIndexed(Part section);
+  // Adds the section at the end; is_new when no section of its name exists.
+  void AddIndexed(Part section, bool is_new);
   // Sets a key of a record section: whether it changed, or nullopt when a record cannot hold the change.
   std::optional<bool> SetRecord(Part& section, std::string_view key, std::string_view value);
+  // A block of the texts; from the model's chunks (for sections new to the report: they are many, and most never
+  // change) unless from_heap. Null when a text is too long for a block.
+  template <class Texts>
+  Block MakeBlock(const Texts& texts, bool from_heap);
+  // The number of the section named (the list of addresses or of skipped ones) when it is known, else -1.
+  static int WellKnown(std::string_view name);
   std::optional<std::uint16_t> ColumnsId(const std::vector<std::string_view>& names);
   void EndLastLine();
   std::string_view Eol() const;
@@ -193,6 +205,12 @@ class ReportModel {
   std::vector<std::vector<std::string>> column_lists_;
   std::uint16_t last_columns_ = 0;
   NameIndex section_index_;
+  // The sections most looked up, by WellKnown: not looked for among thousands of addresses.
+  std::uint32_t well_known_[2] = {UINT32_MAX, UINT32_MAX};
+  // Where the blocks of new sections lie: a block that changes moves to the heap, leaving its room unused.
+  std::vector<std::unique_ptr<char[]>> chunks_;
+  char* chunk_next_ = nullptr;
+  size_t chunk_left_ = 0;
   Encoding encoding_ = Encoding::kAnsi;
   std::uint8_t new_eol_ = 2;
   std::uint64_t generation_ = 0;
