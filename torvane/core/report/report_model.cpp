@@ -72,7 +72,7 @@ std::string_view BlockText(const char* block, size_t i) {
   return {block + at, BlockLength(block, i)};
 }
 
-// Chunks of blocks: large enough that a million sections take few of them.
+// Chunks of blocks: large enough that a million sections take few of them, in whole huge pages.
 constexpr size_t kChunkBytes = 4 << 20;
 
 // The texts of a block into out, name first.
@@ -119,11 +119,15 @@ ReportModel::Block ReportModel::MakeBlock(const Texts& texts, bool from_heap) {
   char* block = nullptr;
   if (from_heap) {
     block = new char[size];
+  } else if (size > kChunkBytes / 64) {
+    return MakeBlock(texts, true);  // a rare large one would leave much of a chunk unused
   } else {
     if (chunks_.empty() || size > chunk_left_) {
-      chunk_left_ = std::max(kChunkBytes, size);
-      chunks_.push_back(std::make_unique_for_overwrite<char[]>(chunk_left_));
-      chunk_next_ = chunks_.back().get();
+      platform::MemoryPages chunk(kChunkBytes);
+      if (!chunk.data()) throw std::bad_alloc();
+      chunk_left_ = kChunkBytes;
+      chunk_next_ = chunk.data();
+      chunks_.push_back(std::move(chunk));
     }
     block = chunk_next_;
     chunk_next_ += size;

@@ -12,6 +12,8 @@
 // called from several threads.
 #pragma once
 
+#include "platform/memory_pages.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -58,7 +60,7 @@ class NameIndex {
     return static_cast<size_t>((static_cast<std::uint64_t>(hash) * size) >> 32);
   }
   void Resize(size_t size);
-  std::vector<Slot> slots_;  // at most four fifths used
+  std::vector<Slot, platform::PagesAllocator<Slot>> slots_;  // at most four fifths used
   size_t used_ = 0;
 };
 
@@ -67,7 +69,7 @@ class TextSection {
  public:
   TextSection() = default;
   // The section's bytes, which start with its header when has_header.
-  TextSection(std::string text, bool has_header);
+  TextSection(std::string_view text, bool has_header);
 
   std::string_view text() const { return text_; }
   std::string_view Name() const;
@@ -101,8 +103,9 @@ class TextSection {
   void Describe(size_t i);
   void Index();
 
-  std::string text_;
-  std::vector<Line> lines_;
+  // Large ones lie in huge pages: a page first touched costs a fault, and one fault then brings 2 MiB.
+  std::basic_string<char, std::char_traits<char>, platform::PagesAllocator<char>> text_;
+  std::vector<Line, platform::PagesAllocator<Line>> lines_;
   NameIndex keys_;  // once the section has many lines
   bool indexed_ = false;
   bool has_header_ = false;
@@ -200,7 +203,7 @@ class ReportModel {
   std::string_view Eol() const;
 
   TextSection prelude_;  // lines before the first section: never found
-  std::vector<Part> sections_;
+  std::vector<Part, platform::PagesAllocator<Part>> sections_;
   std::vector<TextSection> texts_;
   std::vector<std::vector<std::string>> column_lists_;
   std::uint16_t last_columns_ = 0;
@@ -208,7 +211,7 @@ class ReportModel {
   // The sections most looked up, by WellKnown: not looked for among thousands of addresses.
   std::uint32_t well_known_[2] = {UINT32_MAX, UINT32_MAX};
   // Where the blocks of new sections lie: a block that changes moves to the heap, leaving its room unused.
-  std::vector<std::unique_ptr<char[]>> chunks_;
+  std::vector<platform::MemoryPages> chunks_;
   char* chunk_next_ = nullptr;
   size_t chunk_left_ = 0;
   Encoding encoding_ = Encoding::kAnsi;

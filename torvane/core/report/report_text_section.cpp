@@ -69,7 +69,7 @@ void NameIndex::Reserve(size_t names) {
 }
 
 void NameIndex::Resize(size_t size) {
-  std::vector<Slot> grown(size);
+  std::vector<Slot, platform::PagesAllocator<Slot>> grown(size);
   for (const Slot& slot : slots_) {
     if (slot.number_plus_one == 0) continue;
     size_t i = Home(slot.hash, size);
@@ -79,7 +79,7 @@ void NameIndex::Resize(size_t size) {
   slots_.swap(grown);
 }
 
-TextSection::TextSection(std::string text, bool has_header) : text_(std::move(text)), has_header_(has_header) {
+TextSection::TextSection(std::string_view text, bool has_header) : text_(text), has_header_(has_header) {
   for (size_t start = 0; start < text_.size();) {
     const size_t lf = text_.find('\n', start);
     const size_t after = lf == std::string::npos ? text_.size() : lf + 1;
@@ -177,6 +177,7 @@ bool TextSection::Set(std::string_view key, std::optional<std::string_view> valu
     if (at == lines_.size()) EndLastLine(eol);
     const size_t start = at < lines_.size() ? lines_[at].start : text_.size();
     std::string line;
+    line.reserve(key.size() + value->size() + 3);
     line.append(key).append("=").append(*value).append(EolBytes(eol));
     text_.insert(start, line);
     for (size_t k = at; k < lines_.size(); ++k) lines_[k].start += static_cast<std::uint32_t>(line.size());
