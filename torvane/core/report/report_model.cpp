@@ -256,11 +256,21 @@ void ReportModel::Render(const Part& section, std::string& out) const {
     out += texts_[section.text].text();
     return;
   }
-  thread_local std::vector<std::string_view> texts;
-  BlockTexts(section.block.get(), texts);
-  const std::vector<std::string_view> keys = KeysOf(section);
-  out.append("[").append(texts[0]).append("]").append(Eol());
-  for (size_t i = 0; i < keys.size(); ++i) out.append(keys[i]).append("=").append(texts[i + 1]).append(Eol());
+  // Walks the block itself: this also runs from the exit handler, after the thread's own variables are gone.
+  const char* block = section.block.get();
+  const size_t count = BlockCount(block);
+  const char* text = block + 2 + 2 * count;
+  auto next = [&](size_t i) {
+    const std::string_view piece(text, BlockLength(block, i));
+    text += piece.size();
+    return piece;
+  };
+  out.append("[").append(next(0)).append("]").append(Eol());
+  for (size_t i = 1; i < count; ++i) {
+    const std::string_view key =
+        section.kind == Kind::kResult ? kResultKeys[i - 1] : std::string_view(column_lists_[section.columns][i - 1]);
+    out.append(key).append("=").append(next(i)).append(Eol());
+  }
 }
 
 void ReportModel::MakeText(Part& section) {

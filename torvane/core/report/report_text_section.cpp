@@ -86,9 +86,9 @@ TextSection::TextSection(std::string_view text, bool has_header) : text_(text), 
     Line line{static_cast<std::uint32_t>(start)};
     if (lf != std::string::npos) line.eol = lf > start && text_[lf - 1] == '\r' ? 2 : 1;
     lines_.push_back(line);
-    Describe(lines_.size() - 1);
     start = after;
   }
+  for (size_t i = 0; i < lines_.size(); ++i) Describe(i);
   if (lines_.size() >= kIndexedLines) Index();
 }
 
