@@ -5,17 +5,28 @@
 // the run beside the size of the report file. The load of the machine is printed with each line: on a busy machine
 // both rates fall, and the one that needs more CPU per message falls further.
 // Each configuration runs in rounds, smtp-source sending half its messages before the engine's job and half after it;
-// each round goes to stderr and the medians to stdout, as either rate alone swings widely on a shared machine. Beside
-// each rate stands the CPU time per message of the sender and of smtp-sink while it served that sender: the sink runs
-// on one thread, so where it is the bottleneck a sender whose messages cost it more is slower for that alone. Like a
-// server on another machine, the sink has one of the CPUs the benchmark may use to itself. Each line is judged
-// against the goals: at least 0.9 of smtp-source's rate with 8 or more workers, a build of at most 5 s for up to
-// 1,000,000 recipients, and a peak of at most 1.5 times the report file for a list of 1,000,000 (below that, the
-// process's own few tens of megabytes weigh in: at 100,000 the peak is about twice the report's 30 MB).
-//   engine_bench [recipients...] [-w workers...] [-b body bytes...] [-r rounds] [--build-only]
-//   default: 10000 100000 -w 1 8 64 -b 1024 -r 3; recipients up to 1,000,000
+// each round goes to stderr and the medians to stdout, as either rate alone swings widely on a shared machine; a
+// comparison runs in 3 rounds at least. Beside each rate stands the CPU time per message of the sender and of
+// smtp-sink while it served that sender: the sink runs on one thread, so where it is the bottleneck a sender whose
+// messages cost it more is slower for that alone. Like a server on another machine, the sink has one of the CPUs the
+// benchmark may use to itself. On a busy machine the rates' ratio weighs the CPU share the engine's many threads win
+// against smtp-source's one process more than the cost of sending, so the CPU time per message is judged beside it.
+// Each line is judged against the goals: with 8 or more workers, at least 0.9 of smtp-source's rate and a CPU time
+// per message at most 1/0.9 of smtp-source's; a build of at most 5 CPU seconds for up to 1,000,000 recipients (CPU
+// time, which the machine's load does not stretch); and a peak of at most 1.5 times the report file for a list of
+// 1,000,000 (below that, the process's own few tens of megabytes weigh in: at 100,000 the peak is about twice the
+// report's 30 MB).
+// With -d, both senders reach the sink through bench/delay_relay, which holds every chunk that many milliseconds each
+// way: the round trips of a real network, which the sink on loopback lacks. There the engine, which groups its
+// commands where the server allows, is held to at least 1.5 times smtp-source's rate with 8 or more workers; a delay
+// of 0 is the sink reached directly.
+//   engine_bench [recipients...] [-w workers...] [-b body bytes...] [-d one-way delay ms...] [-r rounds]
+//                [--build-only | --engine-only]
+//   default: 10000 100000 -w 1 8 64 -b 1024 -d 0 -r 3; recipients up to 1,000,000
 // --build-only stops each job once its report is built: the build's time, CPU time and peak memory without the
 // sending (minutes instead of most of an hour at a million), judged by the build's and the peak's limits only.
+// --engine-only sends without smtp-source, in as many rounds as asked: the engine's own figures for another
+// benchmark to compare with, judged by the build's and the peak's limits only.
 // With ENGINE_BENCH_PROGRESS set, the messages sent so far are printed to stderr every second. ENGINE_BENCH_DIR
 // names the folder that holds the data folder (default /tmp).
 #include "bench/cpu_seconds.h"
@@ -34,6 +45,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <sys/resource.h>
 #include <thread>
@@ -45,6 +57,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kMaxRecipients = 1000000;
 constexpr double kMinRatio = 0.9;
+constexpr double kMaxCpuRatio = 1 / kMinRatio;
+constexpr int kMinComparedRounds = 3;
+constexpr double kMinDelayedRatio = 1.5;  // through the relay, with a delay of 10 ms or more each way
+constexpr int kDelayJudgedFrom = 10;
 constexpr double kMaxBuildSeconds = 5;
 constexpr double kMaxPeakPerReport = 1.5;
 constexpr int kPeakJudgedFrom = 1000000;
@@ -190,19 +206,23 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<int> sizes, workers, bodies, rounds;
+  std::vector<int> sizes, workers, bodies, rounds, delays;
   std::vector<int>* into = &sizes;
-  bool build_only = false;
+  bool build_only = false, engine_only = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--build-only") {
       build_only = true;
+    } else if (arg == "--engine-only") {
+      engine_only = true;
     } else if (arg == "-w") {
       into = &workers;
     } else if (arg == "-b") {
       into = &bodies;
     } else if (arg == "-r") {
       into = &rounds;
+    } else if (arg == "-d") {
+      into = &delays;
     } else {
       into->push_back(std::atoi(argv[i]));
     }
@@ -210,7 +230,10 @@ int main(int argc, char** argv) {
   if (sizes.empty()) sizes = {10000, 100000};
   if (workers.empty()) workers = {1, 8, 64};
   if (bodies.empty()) bodies = {1024};
-  const int round_count = rounds.empty() ? 3 : std::max(rounds.front(), 1);
+  if (delays.empty()) delays = {0};
+  const bool compared = !build_only && !engine_only;
+  const int round_count = std::max(rounds.empty() ? kMinComparedRounds : rounds.front(),
+                                   compared ? kMinComparedRounds : 1);
   for (int size : sizes) {
     if (size < 1 || size > kMaxRecipients) {
       std::fprintf(stderr, "recipients: 1 to %d\n", kMaxRecipients);
@@ -223,10 +246,15 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  for (int delay : delays) {
+    if (delay < 0 || delay > 1000) {
+      std::fprintf(stderr, "delay: 0 to 1000 ms\n");
+      return 2;
+    }
+  }
 
   bench::SmtpSink sink;
-  const int port = sink.port();
-  if (!port) {
+  if (!sink.port()) {
     std::fprintf(stderr, "smtp-sink did not start\n");
     return 1;
   }
@@ -235,97 +263,120 @@ int main(int argc, char** argv) {
   const char* base = std::getenv("ENGINE_BENCH_DIR");
   const std::string folder = std::string(base ? base : "/tmp") + "/engine-bench-" + std::to_string(getpid());
 
-  std::printf("jobs of text messages to smtp-sink on 127.0.0.1:%d, %d round(s), medians\n", port, round_count);
-  std::printf("limits: ratio >= %.2f with 8 or more workers; report built in <= %.0f s; "
-              "peak <= %.1f x report file from %d recipients\n",
-              kMinRatio, kMaxBuildSeconds, kMaxPeakPerReport, kPeakJudgedFrom);
-  std::printf("%10s %7s %6s %9s %13s %6s %8s %9s %9s %10s %10s %9s %9s %10s %11s %6s %5s  %s\n", "recipients",
-              "workers", "body", "engine/s", "smtp-source/s", "ratio", "build s", "build CPU", "sending/s", "engine us",
-              "source us", "sink us/e", "sink us/s", "peak KiB", "report KiB", "peak/r", "load", "verdict");
+  std::printf("jobs of text messages to smtp-sink on 127.0.0.1:%d, %d round(s), medians\n", sink.port(), round_count);
+  std::printf("limits: with 8 or more workers ratio >= %.2f (>= %.2f through a delay of %d ms or more each way) and "
+              "CPU per message <= %.2f x smtp-source's; report built in <= %.0f CPU s; peak <= %.1f x report file "
+              "from %d recipients\n",
+              kMinRatio, kMinDelayedRatio, kDelayJudgedFrom, kMaxCpuRatio, kMaxBuildSeconds, kMaxPeakPerReport,
+              kPeakJudgedFrom);
+  std::printf("%6s %10s %7s %6s %9s %13s %6s %8s %9s %9s %10s %10s %9s %9s %10s %11s %6s %7s %5s  %s\n", "delay",
+              "recipients", "workers", "body", "engine/s", "smtp-source/s", "ratio", "build s", "build CPU",
+              "sending/s", "engine us", "source us", "sink us/e", "sink us/s", "peak KiB", "report KiB", "peak/r",
+              "CPU e/s", "load", "verdict");
   bool ok = true, within = true;
-  for (int body : bodies) {
-    for (int size : sizes) {
-      for (int count : workers) {
-        std::vector<double> ours, theirs, report_seconds, report_cpu, sending, our_cpu, their_cpu, our_sink_cpu,
-            their_sink_cpu;
-        long peak_kib = 0, report_kib = 0;
-        for (int round = 0; round < round_count; ++round) {
-          const int job_no = MakeJob(folder, port, size, count, body);
-          // smtp-source at the same concurrency. Its cost per message does not grow with the count, so a smaller one
-          // keeps the single-session run and the million's short. It sends half its messages just before the job and
-          // half just after, so that a machine whose speed drifts during a long job weighs on both rates alike.
-          // smtp-sink is the only other child and is waited for only at the end, so the children's CPU time grows by
-          // smtp-source's alone.
-          const int source_messages = std::min(size, count == 1 ? 10000 : kMaxSourceMessages);
-          double source_seconds = 0, source_cpu = 0, source_sink_cpu = 0, source_softirq = 0;
-          auto run_source = [&](int messages) {
-            if (build_only || messages == 0) return;
-            const double source_cpu_before = bench::CpuSeconds(RUSAGE_CHILDREN);
+  for (int delay : delays) {
+    std::unique_ptr<bench::DelayRelay> relay;
+    if (delay > 0) {
+      relay = std::make_unique<bench::DelayRelay>(sink.port(), delay);
+      if (!relay->port()) {
+        std::fprintf(stderr, "delay_relay did not start\n");
+        return 1;
+      }
+    }
+    const int port = relay ? relay->port() : sink.port();
+    const double min_ratio = delay >= kDelayJudgedFrom ? kMinDelayedRatio : kMinRatio;
+    for (int body : bodies) {
+      for (int size : sizes) {
+        for (int count : workers) {
+          std::vector<double> ours, theirs, report_seconds, report_cpu, sending, our_cpu, their_cpu, our_sink_cpu,
+              their_sink_cpu;
+          long peak_kib = 0, report_kib = 0;
+          for (int round = 0; round < round_count; ++round) {
+            const int job_no = MakeJob(folder, port, size, count, body);
+            // smtp-source at the same concurrency. Its cost per message does not grow with the count, so a smaller one
+            // keeps the single-session run and the million's short. It sends half its messages just before the job and
+            // half just after, so that a machine whose speed drifts during a long job weighs on both rates alike.
+            // smtp-sink is the only other child and is waited for only at the end, so the children's CPU time grows by
+            // smtp-source's alone.
+            const int source_messages = std::min(size, count == 1 ? 10000 : kMaxSourceMessages);
+            double source_seconds = 0, source_cpu = 0, source_sink_cpu = 0, source_softirq = 0;
+            auto run_source = [&](int messages) {
+              if (!compared || messages == 0) return;
+              const double source_cpu_before = bench::CpuSeconds(RUSAGE_CHILDREN);
+              const double sink_cpu_before = sink.CpuSeconds();
+              const double softirq_before = sink.SoftirqSeconds();
+              const double part_rate = bench::SmtpSourceRate(port, messages, count, body);
+              source_seconds = part_rate > 0 && source_seconds >= 0 ? source_seconds + messages / part_rate : -1;
+              source_cpu += bench::CpuSeconds(RUSAGE_CHILDREN) - source_cpu_before;
+              source_sink_cpu += sink.CpuSeconds() - sink_cpu_before;
+              source_softirq += sink.SoftirqSeconds() - softirq_before;
+            };
+            run_source(source_messages / 2);
             const double sink_cpu_before = sink.CpuSeconds();
             const double softirq_before = sink.SoftirqSeconds();
-            const double part_rate = bench::SmtpSourceRate(port, messages, count, body);
-            source_seconds = part_rate > 0 && source_seconds >= 0 ? source_seconds + messages / part_rate : -1;
-            source_cpu += bench::CpuSeconds(RUSAGE_CHILDREN) - source_cpu_before;
-            source_sink_cpu += sink.CpuSeconds() - sink_cpu_before;
-            source_softirq += sink.SoftirqSeconds() - softirq_before;
+            const double reader_cpu_before = sink.SoftirqReaderCpuSeconds();
+            EngineRun run = RunJob(job_no, size, build_only, window, edit);
+            const double our_softirq = sink.SoftirqSeconds() - softirq_before;
+            // The softirq timing's reader is a thread of this process: its CPU time is not the engine's.
+            run.cpu_per_message -= (sink.SoftirqReaderCpuSeconds() - reader_cpu_before) / size;
+            our_sink_cpu.push_back((sink.CpuSeconds() - sink_cpu_before) / size);
+            run_source(source_messages - source_messages / 2);
+            const double rate = source_seconds > 0 ? source_messages / source_seconds : 0;
+            their_cpu.push_back(compared ? source_cpu / source_messages : 0);
+            their_sink_cpu.push_back(compared ? source_sink_cpu / source_messages : 0);
+            // The share of the sink's time spent in softirqs: where it wakes each sender's waiting threads.
+            const bool softirq_known = softirq_before >= 0 && sink.SoftirqSeconds() >= 0;
+            auto softirq_share = [softirq_known](double softirq, double sink_seconds) {
+              if (!softirq_known || sink_seconds <= 0) return std::string("softirq unknown");
+              char text[32];
+              std::snprintf(text, sizeof text, "%.0f%% softirq", std::min(100.0, 100 * softirq / sink_seconds));
+              return std::string(text);
+            };
+            std::fprintf(stderr,
+                         "round %d: engine %.0f/s (%.0f us, sink %.0f us, %s), "
+                         "smtp-source %.0f/s (%.0f us, sink %.0f us, %s), load %.1f\n",
+                         round + 1, run.rate, run.cpu_per_message * 1e6, our_sink_cpu.back() * 1e6,
+                         softirq_share(our_softirq, our_sink_cpu.back() * size).c_str(), rate, their_cpu.back() * 1e6,
+                         their_sink_cpu.back() * 1e6, softirq_share(source_softirq, source_sink_cpu).c_str(),
+                         LoadAverage());
+            ok = ok && (build_only ? run.rate == 0 : run.rate > 0 && (!compared || rate > 0));
+            ours.push_back(run.rate);
+            theirs.push_back(rate);
+            report_seconds.push_back(run.report_seconds);
+            report_cpu.push_back(run.report_cpu);
+            sending.push_back(run.send_rate);
+            our_cpu.push_back(run.cpu_per_message);
+            if (round == 0) peak_kib = run.peak_kib;  // later rounds start with the heap earlier ones left
+            report_kib = run.report_kib;
+          }
+          const double ratio = Median(theirs) > 0 ? Median(ours) / Median(theirs) : 0;
+          const double cpu_ratio = Median(their_cpu) > 0 ? Median(our_cpu) / Median(their_cpu) : 0;
+          const double peak_ratio =
+              report_kib > 0 ? static_cast<double>(peak_kib) / static_cast<double>(report_kib) : 0;
+          char verdict[256] = "";
+          auto over = [&verdict](const char* format, double value, double limit) {
+            const size_t used = std::strlen(verdict);
+            std::snprintf(verdict + used, sizeof verdict - used, format, value, limit);
           };
-          run_source(source_messages / 2);
-          const double sink_cpu_before = sink.CpuSeconds();
-          const double softirq_before = sink.SoftirqSeconds();
-          EngineRun run = RunJob(job_no, size, build_only, window, edit);
-          const double our_softirq = sink.SoftirqSeconds() - softirq_before;
-          our_sink_cpu.push_back((sink.CpuSeconds() - sink_cpu_before) / size);
-          run_source(source_messages - source_messages / 2);
-          const double rate = source_seconds > 0 ? source_messages / source_seconds : 0;
-          their_cpu.push_back(source_cpu / source_messages);
-          their_sink_cpu.push_back(source_sink_cpu / source_messages);
-          // The share of the sink's time spent in softirqs: where it wakes each sender's waiting threads.
-          const bool softirq_known = softirq_before >= 0;
-          auto softirq_share = [softirq_known](double softirq, double sink_seconds) {
-            if (!softirq_known || sink_seconds <= 0) return std::string("softirq unknown");
-            char text[32];
-            std::snprintf(text, sizeof text, "%.0f%% softirq", std::min(100.0, 100 * softirq / sink_seconds));
-            return std::string(text);
-          };
-          std::fprintf(stderr,
-                       "round %d: engine %.0f/s (%.0f us, sink %.0f us, %s), smtp-source %.0f/s (%.0f us, sink %.0f us, "
-                       "%s), load %.1f\n",
-                       round + 1, run.rate, run.cpu_per_message * 1e6, our_sink_cpu.back() * 1e6,
-                       softirq_share(our_softirq, our_sink_cpu.back() * size).c_str(), rate, their_cpu.back() * 1e6,
-                       their_sink_cpu.back() * 1e6, softirq_share(source_softirq, source_sink_cpu).c_str(),
-                       LoadAverage());
-          ok = ok && (build_only ? run.rate == 0 : run.rate > 0 && rate > 0);
-          ours.push_back(run.rate);
-          theirs.push_back(rate);
-          report_seconds.push_back(run.report_seconds);
-          report_cpu.push_back(run.report_cpu);
-          sending.push_back(run.send_rate);
-          our_cpu.push_back(run.cpu_per_message);
-          if (round == 0) peak_kib = run.peak_kib;  // later rounds start with the heap earlier ones left
-          report_kib = run.report_kib;
+          if (compared && count >= 8 && ratio < min_ratio) over(" ratio %.2f < %.2f;", ratio, min_ratio);
+          if (compared && count >= 8 && cpu_ratio > kMaxCpuRatio) {
+            over(" CPU per message %.2f x > %.2f x smtp-source's;", cpu_ratio, kMaxCpuRatio);
+          }
+          if (Median(report_cpu) > kMaxBuildSeconds) {
+            over(" build %.2f CPU s > %.0f s;", Median(report_cpu), kMaxBuildSeconds);
+          }
+          if (size >= kPeakJudgedFrom && peak_ratio > kMaxPeakPerReport) {
+            over(" peak %.2f x > %.1f x the report file;", peak_ratio, kMaxPeakPerReport);
+          }
+          within = within && verdict[0] == 0;
+          std::printf("%6d %10d %7d %6d %9.0f %13.0f %6.2f %8.2f %9.2f %9.0f %10.0f %10.0f %9.0f %9.0f %10ld %11ld "
+                      "%6.2f %7.2f %5.1f  %s%s\n",
+                      delay, size, count, body, Median(ours), Median(theirs), ratio, Median(report_seconds),
+                      Median(report_cpu), Median(sending), Median(our_cpu) * 1e6, Median(their_cpu) * 1e6,
+                      Median(our_sink_cpu) * 1e6, Median(their_sink_cpu) * 1e6, peak_kib, report_kib, peak_ratio,
+                      cpu_ratio, LoadAverage(), verdict[0] ? "LIMIT EXCEEDED:" : "within limits", verdict);
+          std::fflush(stdout);
         }
-        const double ratio = Median(theirs) > 0 ? Median(ours) / Median(theirs) : 0;
-        const double peak_ratio = report_kib > 0 ? static_cast<double>(peak_kib) / static_cast<double>(report_kib) : 0;
-        char verdict[256] = "";
-        auto over = [&verdict](const char* format, double value, double limit) {
-          const size_t used = std::strlen(verdict);
-          std::snprintf(verdict + used, sizeof verdict - used, format, value, limit);
-        };
-        if (!build_only && count >= 8 && ratio < kMinRatio) over(" ratio %.2f < %.2f;", ratio, kMinRatio);
-        if (Median(report_seconds) > kMaxBuildSeconds) {
-          over(" build %.2f s > %.0f s;", Median(report_seconds), kMaxBuildSeconds);
-        }
-        if (size >= kPeakJudgedFrom && peak_ratio > kMaxPeakPerReport) {
-          over(" peak %.2f x > %.1f x the report file;", peak_ratio, kMaxPeakPerReport);
-        }
-        within = within && verdict[0] == 0;
-        std::printf("%10d %7d %6d %9.0f %13.0f %6.2f %8.2f %9.2f %9.0f %10.0f %10.0f %9.0f %9.0f %10ld %11ld %6.2f "
-                    "%5.1f  %s%s\n",
-                    size, count, body, Median(ours), Median(theirs), ratio, Median(report_seconds),
-                    Median(report_cpu), Median(sending), Median(our_cpu) * 1e6, Median(their_cpu) * 1e6,
-                    Median(our_sink_cpu) * 1e6, Median(their_sink_cpu) * 1e6, peak_kib, report_kib, peak_ratio,
-                    LoadAverage(), verdict[0] ? "LIMIT EXCEEDED:" : "within limits", verdict);
-        std::fflush(stdout);
       }
     }
   }

@@ -1,15 +1,22 @@
 // Message encoding: EncodeMail of a message with a 10 MB attachment (throughput and peak memory against the message
-// size), and content encoding throughput: our base64 and quoted-printable coders against OpenSSL's EVP_EncodeBlock
-// on the same data in the same run; the ratios are printed after the table (above 1 = faster than OpenSSL).
+// size, measured only), and each content coder beside a peer of the same encoding in another library on the same
+// input: base64 and quoted-printable in lines, and the three decoders, beside GMime's; base64 without line breaks
+// beside OpenSSL's EVP_EncodeBlock. The pairs run in turns, in rounds (random interleaving), and the throughput is per
+// CPU second, so a shared machine weighs on both sides alike. Each pair's outputs are checked first: a pair whose
+// outputs do not agree gets no ratio. The medians' ratios are printed after the table (above 1 = faster than the
+// peer); exit code 1 when one is below the limit or a pair's outputs disagree.
 #include "velnor/base64.h"
 #include "velnor/mime/mime_code_base64.h"
 #include "velnor/mime/mime_code_qp.h"
+#include "velnor/mime/mime_code_uuencode.h"
 #include "velnor/velnor.h"
 
 #include <benchmark/benchmark.h>
+#include <gmime/gmime.h>
 #include <openssl/evp.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,9 +24,16 @@
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
+
+// Each of ours at least half its peer's throughput: a fault such as a copy per byte or a second pass shows far below
+// that, while on a busy machine one run's ratio can swing by half of itself from the next's.
+constexpr double kMinRatio = 0.5;
+constexpr int kRounds = 3;
+constexpr int64_t kSizes[] = {64 << 10, 8 << 20};
 
 long PeakRssBytes() {
   rusage usage{};
@@ -66,7 +80,6 @@ void EncodeMail10MB(benchmark::State& state) {
   state.counters["peak_growth_per_message"] = static_cast<double>(PeakRssBytes() - rss_before) / message;
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(EncodeMail10MB)->Unit(benchmark::kMillisecond);
 
 std::string Binary(size_t n) {
   std::mt19937 random(1);
@@ -92,84 +105,202 @@ std::string Text(size_t n) {
   return s;
 }
 
-void Base64Coder(benchmark::State& state) {
-  std::string in = Binary(state.range(0));
-  velnor::CMimeCodeBase64 coder(true);
-  coder.SetInput(in, true);
-  std::vector<char> out(coder.GetEncodeLength());
-  for (auto _ : state) benchmark::DoNotOptimize(coder.Encode(out.data(), out.size()));
-  state.SetBytesProcessed(state.iterations() * state.range(0));
+// A coder: input to output, the output's length; the output has room for three times the input and more.
+using Coder = size_t (*)(std::string_view in, char* out);
+
+template <typename VelnorCoder>
+size_t Ours(std::string_view in, char* out, bool encoding, VelnorCoder coder) {
+  coder.SetInput(in, encoding);
+  return coder.Code(out, in.size() * 3 + 1024);
+}
+size_t OurBase64(std::string_view in, char* out) { return Ours(in, out, true, velnor::CMimeCodeBase64(true)); }
+size_t OurQuotedPrintable(std::string_view in, char* out) { return Ours(in, out, true, velnor::CMimeCodeQP()); }
+size_t OurBase64Decode(std::string_view in, char* out) { return Ours(in, out, false, velnor::CMimeCodeBase64()); }
+size_t OurQuotedPrintableDecode(std::string_view in, char* out) { return Ours(in, out, false, velnor::CMimeCodeQP()); }
+size_t OurUudecode(std::string_view in, char* out) { return Ours(in, out, false, velnor::CMimeCodeUUEncode()); }
+size_t OurPlainBase64(std::string_view in, char* out) {
+  velnor::Base64EncodeTo(reinterpret_cast<const unsigned char*>(in.data()), in.size(), out);
+  return velnor::Base64EncodedSize(in.size());
 }
 
-void Base64Plain(benchmark::State& state) {
-  std::string in = Binary(state.range(0));
-  std::vector<char> out(velnor::Base64EncodedSize(in.size()));
+// GMime writes LF line ends where ours writes CR LF: otherwise the same lines.
+size_t GMime(GMimeContentEncoding encoding, bool encode, std::string_view in, char* out) {
+  GMimeEncoding state;
+  if (encode) g_mime_encoding_init_encode(&state, encoding);
+  else g_mime_encoding_init_decode(&state, encoding);
+  return g_mime_encoding_flush(&state, in.data(), in.size(), out);
+}
+size_t GMimeBase64(std::string_view in, char* out) { return GMime(GMIME_CONTENT_ENCODING_BASE64, true, in, out); }
+size_t GMimeQuotedPrintable(std::string_view in, char* out) {
+  return GMime(GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE, true, in, out);
+}
+size_t GMimeBase64Decode(std::string_view in, char* out) {
+  return GMime(GMIME_CONTENT_ENCODING_BASE64, false, in, out);
+}
+size_t GMimeQuotedPrintableDecode(std::string_view in, char* out) {
+  return GMime(GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE, false, in, out);
+}
+size_t GMimeUudecode(std::string_view in, char* out) { return GMime(GMIME_CONTENT_ENCODING_UUENCODE, false, in, out); }
+size_t GMimeUuencode(std::string_view in, char* out) { return GMime(GMIME_CONTENT_ENCODING_UUENCODE, true, in, out); }
+size_t OpenSslPlainBase64(std::string_view in, char* out) {
+  return static_cast<size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out),
+                                             reinterpret_cast<const unsigned char*>(in.data()),
+                                             static_cast<int>(in.size())));
+}
+
+std::string Coded(Coder coder, std::string_view in) {
+  std::string out(in.size() * 3 + 1024, '\0');
+  out.resize(coder(in, out.data()));
+  return out;
+}
+std::string WithoutCr(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+// LF line ends as CR LF, the form MIME content travels in.
+std::string CrLf(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 32);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+    out += text[i];
+  }
+  return out;
+}
+
+// A pair: what the two sides take as input, and how their outputs are held to agree. An encoder's output goes back
+// through our decoder of the same encoding (quoted-printable may break its lines elsewhere and still be right).
+struct Pair {
+  const char* name;
+  Coder ours;
+  const char* peer_name;
+  Coder peer;
+  std::string (*input)(size_t);
+  Coder check_decoder;  // for encoders; none for decoders, whose outputs must be the same bytes
+};
+
+std::string Base64Of(size_t n) { return Coded(OurBase64, Binary(n)); }
+std::string QuotedPrintableOf(size_t n) { return Coded(OurQuotedPrintable, Text(n)); }
+std::string UuencodedOf(size_t n) { return Coded(GMimeUuencode, Binary(n)); }
+
+const Pair kPairs[] = {
+    {"base64", OurBase64, "GMime", GMimeBase64, Binary, OurBase64Decode},
+    {"base64 without line breaks", OurPlainBase64, "OpenSSL", OpenSslPlainBase64, Binary, OurBase64Decode},
+    {"quoted-printable", OurQuotedPrintable, "GMime", GMimeQuotedPrintable, Text, OurQuotedPrintableDecode},
+    {"base64 decoding", OurBase64Decode, "GMime", GMimeBase64Decode, Base64Of, nullptr},
+    {"quoted-printable decoding", OurQuotedPrintableDecode, "GMime", GMimeQuotedPrintableDecode, QuotedPrintableOf,
+     nullptr},
+    {"uudecoding", OurUudecode, "GMime", GMimeUudecode, UuencodedOf, nullptr},
+};
+
+// Empty when the pair's outputs agree on the input, else what differs.
+std::string Disagreement(const Pair& pair, size_t size) {
+  const std::string in = pair.input(size);
+  const std::string ours = Coded(pair.ours, in), peer = Coded(pair.peer, in);
+  if (!pair.check_decoder) return ours == peer ? "" : "the decoded bytes differ";
+  if (Coded(pair.check_decoder, ours) != in) return "ours does not decode to the input";
+  // The peer writes LF line ends (its soft breaks too), and takes a CR LF in text as a line end.
+  const std::string peer_decoded = Coded(pair.check_decoder, CrLf(peer));
+  const bool same = pair.input == Text ? WithoutCr(peer_decoded) == WithoutCr(in) : peer_decoded == in;
+  return same ? "" : "the peer's does not decode to the input";
+}
+
+void Coding(benchmark::State& state, Coder coder, std::string (*input)(size_t)) {
+  const std::string in = input(static_cast<size_t>(state.range(0)));
+  std::string out(in.size() * 3 + 1024, '\0');
   for (auto _ : state) {
-    velnor::Base64EncodeTo(reinterpret_cast<const unsigned char*>(in.data()), in.size(), out.data());
+    benchmark::DoNotOptimize(coder(in, out.data()));
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * state.range(0));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(in.size()));
 }
 
-void OpenSslEncodeBlock(benchmark::State& state) {
-  std::string in = Binary(state.range(0));
-  std::vector<unsigned char> out(velnor::Base64EncodedSize(in.size()) + 1);
-  for (auto _ : state)
-    benchmark::DoNotOptimize(EVP_EncodeBlock(out.data(), reinterpret_cast<const unsigned char*>(in.data()),
-                                             static_cast<int>(in.size())));
-  state.SetBytesProcessed(state.iterations() * state.range(0));
-}
+std::string BenchName(const char* pair, const char* side) { return std::string(pair) + " / " + side; }
 
-void QuotedPrintableCoder(benchmark::State& state) {
-  std::string in = Text(state.range(0));
-  velnor::CMimeCodeQP coder;
-  coder.SetInput(in, true);
-  std::vector<char> out(coder.GetEncodeLength());
-  for (auto _ : state) benchmark::DoNotOptimize(coder.Encode(out.data(), out.size()));
-  state.SetBytesProcessed(state.iterations() * state.range(0));
-}
-
-constexpr int64_t kSizes[] = {64 << 10, 8 << 20};
-
-void Sizes(benchmark::internal::Benchmark* b) {
-  for (int64_t n : kSizes) b->Arg(n);
-}
-
-BENCHMARK(Base64Coder)->Apply(Sizes);
-BENCHMARK(Base64Plain)->Apply(Sizes);
-BENCHMARK(OpenSslEncodeBlock)->Apply(Sizes);
-BENCHMARK(QuotedPrintableCoder)->Apply(Sizes);
-
-// Keeps each run's bytes per second for the ratios.
+// Keeps every round's bytes per (CPU) second for the medians.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       auto it = run.counters.find("bytes_per_second");
-      if (it != run.counters.end()) rates[run.benchmark_name()] = it->second.value;
+      if (run.error_occurred || it == run.counters.end()) continue;
+      // With --benchmark_display_aggregates_only the rounds come as their median alone.
+      if (run.run_type == Run::RT_Iteration) rates[run.run_name.str()].push_back(it->second.value);
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        medians[run.run_name.str()] = it->second.value;
+      }
     }
   }
-  std::map<std::string, double> rates;
+  double Median(const std::string& name) {
+    if (medians.count(name)) return medians[name];
+    std::vector<double> values = rates[name];
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+  }
+  std::map<std::string, std::vector<double>> rates;
+  std::map<std::string, double> medians;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nThroughput against OpenSSL EVP_EncodeBlock (same input size):\n");
-  for (int64_t n : kSizes) {
-    std::string size = std::to_string(n);
-    double openssl = reporter.rates["OpenSslEncodeBlock/" + size];
-    if (openssl <= 0) continue;
-    for (const char* name : {"Base64Coder", "Base64Plain", "QuotedPrintableCoder"}) {
-      double ours = reporter.rates[std::string(name) + "/" + size];
-      if (ours > 0)
-        std::printf("  %-22s %9s bytes: %6.2f GB/s, ratio %.2f\n", name, size.c_str(), ours / 1e9, ours / openssl);
+  g_mime_init();
+  // Rounds in turns, their medians shown, unless asked otherwise.
+  std::vector<char*> args(argv, argv + argc);
+  std::string repetitions = "--benchmark_repetitions=" + std::to_string(kRounds);
+  std::string interleaving = "--benchmark_enable_random_interleaving=true";
+  std::string aggregates = "--benchmark_display_aggregates_only=true";
+  bool asked = false;
+  for (int i = 1; i < argc; ++i) asked = asked || std::string_view(argv[i]).starts_with("--benchmark_repetitions");
+  if (!asked) {
+    args.push_back(repetitions.data());
+    args.push_back(interleaving.data());
+    args.push_back(aggregates.data());
+  }
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+
+  benchmark::RegisterBenchmark("EncodeMail10MB", EncodeMail10MB)->Unit(benchmark::kMillisecond);
+  std::map<std::string, std::string> disagreements;
+  for (const Pair& pair : kPairs) {
+    for (int64_t n : kSizes) {
+      const std::string wrong = Disagreement(pair, static_cast<size_t>(n));
+      if (!wrong.empty()) disagreements[pair.name] = wrong;
+    }
+    for (auto [side, coder] : {std::pair{"ours", pair.ours}, std::pair{pair.peer_name, pair.peer}}) {
+      auto* b = benchmark::RegisterBenchmark(BenchName(pair.name, side).c_str(), Coding, coder, pair.input);
+      for (int64_t n : kSizes) b->Arg(n);
     }
   }
+
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\nOurs beside a peer of the same encoding, medians of the rounds per CPU second (limit %.2f):\n",
+              kMinRatio);
+  bool within = true;
+  for (const Pair& pair : kPairs) {
+    const auto wrong = disagreements.find(pair.name);
+    if (wrong != disagreements.end()) {
+      std::printf("  %-26s no ratio: %s -- OUTPUTS DISAGREE\n", pair.name, wrong->second.c_str());
+      within = false;
+      continue;
+    }
+    for (int64_t n : kSizes) {
+      const std::string size = "/" + std::to_string(n);
+      const double ours = reporter.Median(BenchName(pair.name, "ours") + size);
+      const double peer = reporter.Median(BenchName(pair.name, pair.peer_name) + size);
+      if (ours <= 0 || peer <= 0) continue;  // filtered out of this run
+      const double ratio = ours / peer;
+      const bool ok = ratio >= kMinRatio;
+      within = within && ok;
+      std::printf("  %-26s %8lld bytes: %6.2f GB/s, %-7s %6.2f GB/s, ratio %.2f: %s\n", pair.name,
+                  static_cast<long long>(n), ours / 1e9, pair.peer_name, peer / 1e9, ratio,
+                  ok ? "within" : "BELOW THE LIMIT");
+    }
+  }
+  std::printf("%s\n", within ? "every ratio within the limit" : "SOME RATIOS MISSED");
   benchmark::Shutdown();
-  return 0;
+  return within ? 0 : 1;
 }

@@ -6,9 +6,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <limits>
 #include <sched.h>
 #include <sstream>
 #include <string>
@@ -51,7 +51,6 @@ SmtpSink::SmtpSink() {
     CPU_SET(first, &sink_cpu);
     CPU_CLR(first, &senders);
     affinity_changed_ = sched_setaffinity(0, sizeof senders, &senders) == 0;
-    cpu_ = first;
   }
   const int port = test::FreePort();
   std::vector<std::string> argv{"/usr/sbin/smtp-sink"};
@@ -59,9 +58,11 @@ SmtpSink::SmtpSink() {
   argv.insert(argv.end(), {"127.0.0.1:" + std::to_string(port), "1000"});
   pid_ = Spawn(argv, own_cpu ? &sink_cpu : nullptr);
   if (pid_ > 0 && test::WaitForPort("127.0.0.1", port, 5000)) port_ = port;
+  if (port_) softirq_ = std::make_unique<SoftirqTime>(pid_);
 }
 
 SmtpSink::~SmtpSink() {
+  softirq_.reset();
   if (affinity_changed_) sched_setaffinity(0, sizeof senders_before_, &senders_before_);
   if (pid_ <= 0) return;
   kill(pid_, SIGTERM);
@@ -84,19 +85,21 @@ double SmtpSink::CpuSeconds() const {
   return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-double SmtpSink::SoftirqSeconds() const {
-  if (cpu_ < 0) return -1;
-  std::ifstream stat("/proc/stat");
-  const std::string name = "cpu" + std::to_string(cpu_);
-  for (std::string label; stat >> label;) {
-    if (label == name) {
-      double ticks[7] = {};  // user, nice, system, idle, iowait, irq, softirq
-      for (double& t : ticks) stat >> t;
-      return ticks[6] / static_cast<double>(sysconf(_SC_CLK_TCK));
-    }
-    stat.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-  }
-  return -1;
+double SmtpSink::SoftirqSeconds() const { return softirq_ ? softirq_->Seconds() : -1; }
+
+DelayRelay::DelayRelay(int target_port, int delay_ms) {
+  // The relay is built beside the benchmark that starts it.
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string program = self.substr(0, self.rfind('/') + 1) + "delay_relay";
+  const int port = test::FreePort();
+  pid_ = Spawn({program, std::to_string(delay_ms), std::to_string(target_port), std::to_string(port)});
+  if (pid_ > 0 && test::WaitForPort("127.0.0.1", port, 5000)) port_ = port;
+}
+
+DelayRelay::~DelayRelay() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  waitpid(pid_, nullptr, 0);
 }
 
 double SmtpSourceRate(int port, int messages, int sessions, int body_size) {

@@ -2,8 +2,12 @@
 // measured against.
 #pragma once
 
+#include "bench/softirq_time.h"
+
 #include <sched.h>
 #include <sys/types.h>
+
+#include <memory>
 
 namespace bench {
 
@@ -21,16 +25,34 @@ class SmtpSink {
   // CPU seconds (user and system) the sink has used so far. It serves one client at a time on one thread, so its time
   // per message shows whether a client's way of sending costs the server more.
   double CpuSeconds() const;
-  // Seconds the sink's CPU has spent in softirqs, -1 when the sink has no CPU of its own. On loopback the packets the
-  // sink sends are received there, so this is where it pays for waking the threads that wait for its replies.
+  // Seconds the sink's process has spent in softirqs, -1 when unknown. On loopback the packets the sink sends are
+  // received there, so this is where it pays for waking the threads that wait for its replies.
   double SoftirqSeconds() const;
+  // CPU seconds the softirq timing has used in the calling process.
+  double SoftirqReaderCpuSeconds() const { return softirq_ ? softirq_->ReaderCpuSeconds() : 0; }
 
  private:
   pid_t pid_ = -1;
   int port_ = 0;
-  int cpu_ = -1;
   cpu_set_t senders_before_;
   bool affinity_changed_ = false;
+  std::unique_ptr<SoftirqTime> softirq_;
+};
+
+// bench/delay_relay in front of a port on 127.0.0.1, holding every chunk delay_ms each way; stopped when this goes.
+class DelayRelay {
+ public:
+  DelayRelay(int target_port, int delay_ms);
+  ~DelayRelay();
+  DelayRelay(const DelayRelay&) = delete;
+  DelayRelay& operator=(const DelayRelay&) = delete;
+
+  // 0 when the relay did not start.
+  int port() const { return port_; }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
 };
 
 // Messages per second smtp-source sends to the port with body_size-byte messages over the given number of sessions;

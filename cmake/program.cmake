@@ -90,7 +90,8 @@ set(TORVANE_PROGRAM_ICONS
   composing apps/accessories-text-editor
   sending actions/mail-send-receive
   paused actions/media-playback-pause
-  finished actions/mail-mark-not-junk)
+  finished apps/internet-mail
+  finished_failed status/dialog-warning)
 
 # torvane_make_program_icons(TARGET folder): the icons into folder/icons, each with its 16, 24 and 32 pixel images.
 function(torvane_make_program_icons target folder)
@@ -106,6 +107,13 @@ function(torvane_make_program_icons target folder)
       VERBATIM)
     list(APPEND made ${icon})
   endwhile()
+  # The header bars' picture (VistaBarPNG in the language files): the program's icon.
+  set(header ${folder}/icons/torvane.png)
+  add_custom_command(OUTPUT ${header}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}/icons
+    COMMAND ${CMAKE_COMMAND} -E copy ${tango}/32x32/apps/internet-mail.png ${header}
+    VERBATIM)
+  list(APPEND made ${header})
   add_custom_target(${target} ALL DEPENDS ${made})
 endfunction()
 

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake g++ pkg-config git ccache
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libgmime-3.0-dev
   clang libclang-rt-14-dev
   libssl-dev openssl
   libc-ares-dev
@@ -17,7 +17,7 @@ packages=(
   mdbtools mdbtools-dev libfreexl-dev unixodbc-dev odbcinst libsqliteodbc sqlite3 python3-xlwt
   locales
   wine wine64 wine64-tools libwine-dev xvfb xauth xdotool imagemagick icoutils tango-icon-theme
-  fonts-wine fonts-wqy-microhei
+  fonts-wine fonts-wqy-microhei fonts-symbola
   libwebkit2gtk-4.1-dev xclip gir1.2-gtk-3.0
 )
 

@@ -8,10 +8,42 @@ action=$1
 export WINEPREFIX=$2
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winedbg.exe=d" LC_ALL=C.UTF-8
 
+# The prefix's make-up; a prefix made by an earlier one is made again.
+generation=fonts-2
+
+# Characters that the program's fonts lack are drawn from these, as Windows links fonts for them: Chinese, Japanese
+# and Korean (fonts-wqy-microhei), then symbols and emoji in one colour (fonts-symbola).
+linked_fonts=("wqy-microhei.ttc,WenQuanYi Micro Hei" "Symbola_hint.ttf,Symbola")
+# The installed faces the program's windows are drawn in: Wine's own (MS Shell Dlg is Tahoma) and those it draws in
+# place of fonts it lacks (Arial, Times New Roman, Courier New...). A face that is not installed gets no link: Wine
+# would draw all of its text in the first linked font.
+linking_faces=(Tahoma "MS Sans Serif" "DejaVu Sans" "DejaVu Serif" "DejaVu Sans Mono")
+
+# A registry file with the font links: REG_MULTI_SZ, each string ended by a NUL and one more NUL at the end, in
+# single bytes, which a REGEDIT4 file holds (the names are plain ASCII).
+font_links_file() {
+  local list face
+  list=$(printf '%s\0' "${linked_fonts[@]}" | od -An -v -tx1 | tr -s ' \n' ',')
+  list=${list#,}00
+  printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink]\n'
+  for face in "${linking_faces[@]}"; do printf '"%s"=hex(7):%s\n' "$face" "$list"; done
+}
+
+# Wine copies each of its DLLs into the prefix's system32, some 650 MB per prefix. The copies equal the installed
+# files, so they become hard links to them: the test prefixes then take a few MB each.
+share_builtin_dlls() {
+  local dir=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows file name
+  [ -d "$dir" ] || return 0
+  for file in "$WINEPREFIX"/drive_c/windows/system32/*; do
+    name=${file##*/}
+    [ -f "$file" ] && [ -f "$dir/$name" ] && cmp -s "$file" "$dir/$name" && ln -f "$dir/$name" "$file" 2>/dev/null || true
+  done
+}
+
 case $action in
   start)
     driver=${3:-null}
-    if [ ! -f "$WINEPREFIX/.torvane-$driver" ]; then
+    if [ "$(cat "$WINEPREFIX/.torvane-$driver" 2>/dev/null)" != "$generation" ]; then
       rm -rf "$WINEPREFIX"
       mkdir -p "$WINEPREFIX"
       # The driver is read when the prefix first boots: set it before anything else runs in it.
@@ -20,8 +52,11 @@ case $action in
       else
         wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null
       fi
+      font_links_file >"$WINEPREFIX/font-links.reg"
+      env -u DISPLAY wine regedit /S "$WINEPREFIX/font-links.reg" >/dev/null 2>&1 </dev/null
       wineserver -w
-      touch "$WINEPREFIX/.torvane-$driver"
+      share_builtin_dlls
+      echo "$generation" >"$WINEPREFIX/.torvane-$driver"
     fi
     # Wine's own TrueType fonts (Tahoma, Marlett for the caption buttons...) from fonts-wine.
     cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true

@@ -66,10 +66,12 @@ Failure ReadReplyLines(Connection& connection, int* run_flag, const ReplyLimits&
   }
 }
 
-Failure ReadSmtpReply(Connection& connection, int* run_flag, const ReplyLimits& limits, std::string* last) {
+Failure ReadSmtpReply(Connection& connection, int* run_flag, const ReplyLimits& limits, std::string* last,
+                      const ReplyLineSink& each_line) {
   LineKeeper keeper(kSmtpReplyRoom);
   Failure failure = ReadReplyLines(connection, run_flag, limits, [&](std::string_view piece, bool line_end) {
     keeper.Add(piece, line_end);
+    if (line_end && each_line) each_line(keeper.line());
     return line_end && !IsContinuation(keeper.line());
   });
   return keeper.Result(failure, last);

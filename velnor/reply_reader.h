@@ -31,10 +31,14 @@ using PieceSink = std::function<bool(std::string_view piece, bool line_end)>;
 // that came of an unfinished line is handed over as a piece without line end.
 Failure ReadReplyLines(Connection& connection, int* run_flag, const ReplyLimits& limits, const PieceSink& take);
 
+// Takes each whole line of a reply as it is kept (cut to kSmtpReplyRoom bytes).
+using ReplyLineSink = std::function<void(std::string_view line)>;
+
 // An SMTP reply: its lines up to the first whose fourth character is not "-". *last receives that line, cut to
 // kSmtpReplyRoom bytes, or "" after a failure. A line that a time-out ends after some text counts as ended (a
-// greeting without line end is taken as it came).
-Failure ReadSmtpReply(Connection& connection, int* run_flag, const ReplyLimits& limits, std::string* last);
+// greeting without line end is taken as it came). each_line, when given, sees every line that ended.
+Failure ReadSmtpReply(Connection& connection, int* run_flag, const ReplyLimits& limits, std::string* last,
+                      const ReplyLineSink& each_line = {});
 
 // A POP3 status line, cut to kPop3ReplyLimit bytes; as for SMTP replies otherwise.
 Failure ReadStatusLine(Connection& connection, int* run_flag, const ReplyLimits& limits, std::string* line);

@@ -17,6 +17,9 @@ namespace {
 
 constexpr int kDirectPort = 25;
 constexpr size_t kChunkSize = 4096;
+// Commands written ahead of their replies at most, so that replies nobody reads yet cannot fill both sides' buffers
+// while the rest of a long recipient list is written.
+constexpr size_t kPipelineWindow = 100;
 
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
@@ -75,19 +78,23 @@ SmtpOpening Opening(const Delivery& d) {
   opening.user = s.user;
   opening.password = s.password;
   opening.mail_from = d.relay ? s.relay_mailbox : s.sender;
+  opening.extended = true;
   return opening;
 }
 
-// Sends a message held in memory as DATA, its end included, in one piece; false when the connection broke.
-bool SendMessageData(SmtpClient& client, std::string_view message) {
+// Sends a message held in memory as DATA, its end and then tail included, in one piece; false when the connection
+// broke.
+bool SendMessageData(SmtpClient& client, std::string_view message, std::string_view tail) {
   DotStuffer stuffer;
   std::string out = stuffer.Stuff(message);
   out += stuffer.Terminator();
+  out += tail;
   return client.Send(out);
 }
 
-// Streams the message file as DATA; false when the file could not be read or the connection broke.
-bool SendMessageData(SmtpClient& client, std::FILE* file) {
+// Streams the message file as DATA, tail after its end in the same last piece; false when the file could not be read
+// or the connection broke.
+bool SendMessageData(SmtpClient& client, std::FILE* file, std::string_view tail) {
   std::rewind(file);
   DotStuffer stuffer;
   char chunk[kChunkSize];
@@ -105,6 +112,7 @@ bool SendMessageData(SmtpClient& client, std::FILE* file) {
   }
   if (std::ferror(file)) return false;
   out += stuffer.Terminator();
+  out += tail;
   return client.Send(out);
 }
 
@@ -133,32 +141,68 @@ bool Attempt(Delivery& d, const MailHostAddress& entry, const SmtpOpening& openi
     if (!shown.empty()) d.Log("SEND", shown);
     d.Log("RECV", reply);
   };
-  auto exchange = [&](std::string_view command, std::string_view code, SmtpWait wait) {
-    bool ok = client.Exchange(command, code, wait, &d.error);
-    log(command, client.reply(), ok);
+
+  bool pipelining = false;
+  if (GreetSmtpSession(client, opening, log, &d.error, &pipelining) != Failure::kNone) return false;
+
+  // MAIL FROM, each RCPT TO and DATA. A server that offers PIPELINING gets them in groups, each reply still read
+  // and judged in order; any other one command at a time.
+  std::vector<std::string> commands;
+  commands.push_back("MAIL FROM:<" + opening.mail_from + ">\r\n");
+  for (const std::string& r : s.recipients) commands.push_back("RCPT TO:<" + r + ">\r\n");
+  commands.push_back("DATA\r\n");
+  const size_t data = commands.size() - 1;
+  const size_t window = pipelining ? kPipelineWindow : 1;
+  size_t written = 0;
+  auto write_to = [&](size_t i) {
+    if (i < written) return;
+    std::string group;
+    for (; written < commands.size() && written < i + window; ++written) group += commands[written];
+    client.Send(group);  // a failed send still reads: a server that refuses and closes may have answered already
+  };
+  auto step = [&](size_t i, std::string_view code, SmtpWait wait) {
+    write_to(i);
+    client.ReadReply(wait);
+    bool ok = CheckSmtpReply(code, client.reply(), &d.error) == 1;
+    log(commands[i], client.reply(), ok);
     return ok;
   };
 
-  if (OpenSmtpSession(client, opening, log, &d.error) != Failure::kNone) return false;
-
+  if (!step(0, "250", SmtpWait::kCommand)) return false;
   int accepted = 0;
   for (size_t i = 0; i < s.recipients.size(); ++i) {
-    s.recipient_statuses[i] = exchange("RCPT TO:<" + s.recipients[i] + ">\r\n", "250", SmtpWait::kCommand) ? 1 : 0;
+    s.recipient_statuses[i] = step(i + 1, "250", SmtpWait::kCommand) ? 1 : 0;
     s.recipient_replies[i] = client.reply();
     accepted += s.recipient_statuses[i];
   }
   if (accepted == 0) {
+    if (written > data) {
+      // DATA went with the group: its refusal is expected, and then the session ends with QUIT. A server that opens
+      // the data all the same (it took a recipient whose reply was not 250) loses the connection instead, which
+      // drops the transaction: an empty message would reach that recipient.
+      client.ReadReply(SmtpWait::kDataStart);
+      log(commands[data], client.reply(), true);
+      if (!client.reply().starts_with("354")) {
+        client.Send("QUIT\r\n");
+        client.ReadReply(SmtpWait::kCommand);
+        log("QUIT\r\n", client.reply(), true);
+      }
+    }
     d.error = FailureText(Failure::kAllRecipientsRefused);
     d.Log("XXXX", d.error);
     return false;
   }
 
-  if (!exchange("DATA\r\n", "354", SmtpWait::kDataStart)) return false;
-  // A broken stream shows in the reply to the end of data.
+  if (!step(data, "354", SmtpWait::kDataStart)) return false;
+  // With PIPELINING, QUIT goes with the end of data; its reply is read only after the end of data's is judged and
+  // the message counted as delivered, so a failed QUIT cannot fail it. A broken stream shows in the reply to the end
+  // of data.
+  const std::string_view quit = "QUIT\r\n";
+  const std::string_view tail = pipelining ? quit : std::string_view();
   if (d.in_memory) {
-    SendMessageData(client, d.encoded);
+    SendMessageData(client, d.encoded, tail);
   } else {
-    SendMessageData(client, file);
+    SendMessageData(client, file, tail);
   }
   client.ReadReply(SmtpWait::kDataEnd);
   bool queued = CheckSmtpReply("250", client.reply(), &d.error) == 1;
@@ -169,7 +213,9 @@ bool Attempt(Delivery& d, const MailHostAddress& entry, const SmtpOpening& openi
   if (!queued) return false;
   d.delivered = 1;
 
-  exchange("QUIT\r\n", "221", SmtpWait::kCommand);
+  if (!pipelining) client.Send(quit);
+  client.ReadReply(SmtpWait::kCommand);
+  log(quit, client.reply(), CheckSmtpReply("221", client.reply(), &d.error) == 1);
   client.Close();
   d.Separator();
   return true;

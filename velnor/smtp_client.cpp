@@ -27,7 +27,7 @@ bool SmtpClient::Send(std::string_view text) {
   return connection_.WriteString(text, run_flag_, timeouts_.send_seconds);
 }
 
-bool SmtpClient::ReadReply(SmtpWait wait) {
+bool SmtpClient::ReadReply(SmtpWait wait, const ReplyLineSink& each_line) {
   if (!given_up_.empty()) {
     reply_ = given_up_;
     return false;
@@ -38,7 +38,7 @@ bool SmtpClient::ReadReply(SmtpWait wait) {
   ReplyLimits limits{std::chrono::seconds(timeouts_.read_seconds), std::chrono::seconds(deadline),
                      timeouts_.reply_bytes,
                      wait == SmtpWait::kDataEnd ? timeouts_.data_end_stop_grace : std::chrono::milliseconds(0)};
-  Failure failure = ReadSmtpReply(connection_, run_flag_, limits, &reply_);
+  Failure failure = ReadSmtpReply(connection_, run_flag_, limits, &reply_, each_line);
   if (failure == Failure::kNone) return true;
   switch (failure) {
     case Failure::kTimeout:
@@ -85,12 +85,20 @@ std::string HeloName(std::string_view given, std::initializer_list<std::string_v
 }
 
 std::string CheckOpeningArguments(const SmtpOpening& opening) {
-  std::string refusal = CheckCommandArgument(opening.authenticate ? "EHLO" : "HELO", opening.helo);
+  std::string refusal = CheckCommandArgument(opening.authenticate || opening.extended ? "EHLO" : "HELO", opening.helo);
   if (refusal.empty()) refusal = CheckCommandArgument("MAIL FROM", opening.mail_from);
   return refusal;
 }
 
-Failure OpenSmtpSession(SmtpClient& client, const SmtpOpening& opening, const ExchangeLog& log, std::string* error) {
+bool OffersPipelining(std::string_view ehlo_line) {
+  if (ehlo_line.size() < 4) return false;
+  std::string_view rest = ehlo_line.substr(4);
+  return EqualsNoCase(rest.substr(0, rest.find(' ')), "PIPELINING");
+}
+
+Failure GreetSmtpSession(SmtpClient& client, const SmtpOpening& opening, const ExchangeLog& log, std::string* error,
+                         bool* pipelining) {
+  *pipelining = false;
   auto exchange = [&](std::string_view command, std::string_view code, std::string_view shown = {}) {
     bool ok = client.Exchange(command, code, SmtpWait::kCommand, error);
     if (log) log(shown.empty() ? command : shown, client.reply(), ok);
@@ -102,17 +110,41 @@ Failure OpenSmtpSession(SmtpClient& client, const SmtpOpening& opening, const Ex
   if (log) log({}, client.reply(), greeted);
   if (!greeted) return Failure::kGreeting;
 
-  if (opening.authenticate) {
-    if (!exchange("EHLO " + opening.helo + "\r\n", "250")) return Failure::kEhloRefused;
+  bool helo = !opening.authenticate && !opening.extended;
+  if (!helo) {
+    const std::string ehlo = "EHLO " + opening.helo + "\r\n";
+    client.Send(ehlo);
+    // The first line names the server; each later one offers an extension.
+    int lines = 0;
+    client.ReadReply(SmtpWait::kCommand, [&](std::string_view line) {
+      if (lines++ > 0 && OffersPipelining(line)) *pipelining = true;
+    });
+    helo = !opening.authenticate && client.reply().starts_with('5');
+    bool ok = helo || CheckSmtpReply("250", client.reply(), error) == 1;
+    // A server that does not know EHLO is no failure: that shows only when every exchange does.
+    if (log) log(ehlo, client.reply(), ok);
+    if (!ok) return Failure::kEhloRefused;
+    if (helo) *pipelining = false;
+  }
+  if (helo) {
+    if (!exchange("HELO " + opening.helo + "\r\n", "250")) return Failure::kHeloRefused;
+  } else if (opening.authenticate) {
     if (!exchange("AUTH LOGIN\r\n", "334")) return Failure::kAuthLoginRefused;
     auto [first, second] = LoginCredentials(client.reply(), opening.user, opening.password);
     if (!exchange(first.line, "334", first.log)) return Failure::kUserRefused;
     if (!exchange(second.line, "235", second.log)) return Failure::kPasswordRefused;
-  } else if (!exchange("HELO " + opening.helo + "\r\n", "250")) {
-    return Failure::kHeloRefused;
   }
-  if (!exchange("MAIL FROM:<" + opening.mail_from + ">\r\n", "250")) return Failure::kMailFromRefused;
   return Failure::kNone;
+}
+
+Failure OpenSmtpSession(SmtpClient& client, const SmtpOpening& opening, const ExchangeLog& log, std::string* error) {
+  bool pipelining = false;
+  if (Failure failure = GreetSmtpSession(client, opening, log, error, &pipelining); failure != Failure::kNone)
+    return failure;
+  const std::string mail = "MAIL FROM:<" + opening.mail_from + ">\r\n";
+  bool ok = client.Exchange(mail, "250", SmtpWait::kCommand, error);
+  if (log) log(mail, client.reply(), ok);
+  return ok ? Failure::kNone : Failure::kMailFromRefused;
 }
 
 std::string DotStuffer::Stuff(std::string_view chunk) {

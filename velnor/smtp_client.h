@@ -5,6 +5,7 @@
 
 #include "velnor/connection.h"
 #include "velnor/failure.h"
+#include "velnor/reply_reader.h"
 
 #include <chrono>
 #include <functional>
@@ -46,8 +47,8 @@ class SmtpClient {
   // Reads one reply (to its last line) into reply(). A reply that does not come whole is stood in for by a text
   // saying why ("Connection closed by the server", "No reply within 60 s", ...), which matches no reply code, and
   // the connection is closed: whatever the server sends later belongs to no command. Later replies are stood in for
-  // by the same text.
-  bool ReadReply(SmtpWait wait);
+  // by the same text. each_line, when given, sees every line of the reply.
+  bool ReadReply(SmtpWait wait, const ReplyLineSink& each_line = {});
   // Sends the command, reads the reply and checks its code; a mismatch is appended to *error (CheckSmtpReply).
   bool Exchange(std::string_view command, std::string_view code, SmtpWait wait, std::string* error);
 
@@ -78,13 +79,16 @@ std::pair<LoginCredential, LoginCredential> LoginCredentials(std::string_view pr
 // this computer's name.
 std::string HeloName(std::string_view given, std::initializer_list<std::string_view> mailboxes);
 
-// What a session opens with: EHLO and AUTH LOGIN when authenticating, else HELO; then MAIL FROM.
+// What a session opens with: EHLO and AUTH LOGIN when authenticating, else HELO (or EHLO); then MAIL FROM.
 struct SmtpOpening {
   std::string helo;
   bool authenticate = false;
   std::string user;
   std::string password;
   std::string mail_from;
+  // EHLO without AUTH too, to learn whether the server takes commands in groups; HELO after all when the server
+  // refuses EHLO with a 5xx reply (it does not know the extended protocol).
+  bool extended = false;
 };
 
 // "" when every argument of the opening may go on a command line; else the refusal (CheckCommandArgument).
@@ -94,10 +98,18 @@ std::string CheckOpeningArguments(const SmtpOpening& opening);
 // password never appears), the reply, and whether its code was the one expected.
 using ExchangeLog = std::function<void(std::string_view shown, std::string_view reply, bool ok)>;
 
-// Reads the greeting, then EHLO and AUTH LOGIN or HELO, then MAIL FROM. kNone when every step passed, else the step
-// that failed: kGreeting, kEhloRefused, kHeloRefused, kAuthLoginRefused, kUserRefused, kPasswordRefused or
-// kMailFromRefused; its reply is added to *error (CheckSmtpReply). log may be empty.
+// Reads the greeting, then EHLO and AUTH LOGIN or HELO. kNone when every step passed, else the step that failed:
+// kGreeting, kEhloRefused, kHeloRefused, kAuthLoginRefused, kUserRefused or kPasswordRefused; its reply is added to
+// *error (CheckSmtpReply). *pipelining tells whether the reply to EHLO offered PIPELINING (RFC 2920). log may be
+// empty.
+Failure GreetSmtpSession(SmtpClient& client, const SmtpOpening& opening, const ExchangeLog& log, std::string* error,
+                         bool* pipelining);
+
+// GreetSmtpSession, then MAIL FROM (kMailFromRefused), one command at a time.
 Failure OpenSmtpSession(SmtpClient& client, const SmtpOpening& opening, const ExchangeLog& log, std::string* error);
+
+// True for a line of a reply to EHLO that offers PIPELINING: its keyword after the code, in any case.
+bool OffersPipelining(std::string_view ehlo_line);
 
 // Message data on the wire: every line ends with CR LF whatever the data holds (a bare LF or a bare CR becomes
 // CR LF), a "." that starts a line is doubled, and the end of data is ".\r\n" on a line of its own. So no data can

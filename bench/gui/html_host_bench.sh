@@ -24,10 +24,17 @@ body = line * (204800 // len(line) + 1)
 open(sys.argv[1], "w").write("<html><head><meta charset=\"utf-8\"></head><body>\n" + body + "</body></html>\n")
 ' "$page"
 
-bare=$("$build/bin/html_bare_load" "$page" "$rounds" 2>/dev/null)
-host=$(wine "$build/bin/html_host_bench.exe.so" "$page" "$rounds" 2>/dev/null)
+# Each side gets a time-out; a side that fails, or prints no time, fails the benchmark rather than passing it.
+seconds=$((rounds * 60 + 60))
+bare=$(timeout "$seconds" "$build/bin/html_bare_load" "$page" "$rounds" 2>"$work/bare.err") || bare=
+host=$(timeout "$seconds" wine "$build/bin/html_host_bench.exe.so" "$page" "$rounds" 2>"$work/host.err" |
+  tr -d '\r') || host=
+positive() { awk -v v="$1" 'BEGIN {exit !(v ~ /^[0-9]+(\.[0-9]+)?$/ && v > 0)}'; }
+positive "$bare" || { tail -n 5 "$work/bare.err"; echo "the bare engine load gave no time (\"$bare\")"; exit 1; }
+positive "$host" || { tail -n 5 "$work/host.err"; echo "the HTML host gave no time (\"$host\")"; exit 1; }
 awk -v h="$host" -v b="$bare" -v l="$limit" 'BEGIN {
   r = h / b
-  printf "bare engine load %s ms, host open for editing %s ms, ratio %.2f (limit %s)\n", b, h, r, l
+  printf "bare engine load %s ms, host open for editing %s ms, ratio %.2f (limit %s): %s\n", b, h, r, l,
+         (r <= l ? "within" : "OVER the limit")
   exit r <= l ? 0 : 1
 }'

@@ -18,13 +18,19 @@ trap 'wineserver -k 2>/dev/null || true; stop_virtual_display; rm -rf "$work"' E
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
-# Milliseconds from launch to the window named $2 being visible; then closes it with the keys/clicks in $3.
+# Milliseconds from launch to the window named $2 being visible; then closes it with the keys/clicks in $3. Fails
+# when the window has not shown within a minute.
 time_start() {
   local program=$1 name=$2 close=$3 start window elapsed
   start=$(now_ms)
   wine "$program" </dev/null >/dev/null 2>&1 &
   local pid=$!
   until window=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -n 1) && [ -n "$window" ]; do
+    if [ $(($(now_ms) - start)) -gt 60000 ]; then
+      kill "$pid" 2>/dev/null || true
+      echo "no window named '$name' within 60 s" >&2
+      return 1
+    fi
     sleep 0.005
   done
   elapsed=$(($(now_ms) - start))
@@ -38,6 +44,9 @@ time_start() {
     xdotool windowactivate --sync "$window" 2>/dev/null || true
     xdotool key --window "$window" Escape
   fi
+  # A program that does not close is ended, so that the next start finds no window of it.
+  for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill "$pid" 2>/dev/null || true
   wait "$pid" || true
   echo "$elapsed"
 }
@@ -45,12 +54,14 @@ time_start() {
 median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 
 # One start of each first, so both run warm.
-time_start "$build/bin/bare_dialog.exe.so" '^Bare Dialog$' escape >/dev/null
-time_start "$build/program/torvane.exe.so" '^Torvane' menu >/dev/null
+time_start "$build/bin/bare_dialog.exe.so" '^Bare Dialog$' escape >/dev/null || exit 1
+time_start "$build/program/torvane.exe.so" '^Torvane' menu >/dev/null || exit 1
 bare=() program=()
 for _ in $(seq "$rounds"); do
-  bare+=("$(time_start "$build/bin/bare_dialog.exe.so" '^Bare Dialog$' escape)")
-  program+=("$(time_start "$build/program/torvane.exe.so" '^Torvane' menu)")
+  elapsed=$(time_start "$build/bin/bare_dialog.exe.so" '^Bare Dialog$' escape) || exit 1
+  bare+=("$elapsed")
+  elapsed=$(time_start "$build/program/torvane.exe.so" '^Torvane' menu) || exit 1
+  program+=("$elapsed")
 done
 bare_median=$(printf '%s\n' "${bare[@]}" | median)
 program_median=$(printf '%s\n' "${program[@]}" | median)

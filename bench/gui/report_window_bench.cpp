@@ -1,7 +1,8 @@
 // The report window and the export on a 100,000-recipient report: the time until the detailed list shows its first
 // screenful, the whole fill, the export of every row beside the same rows written with the core's text writer, the
 // memory the filled window takes beside the report file's size, and a sort by a click on a heading.
-// Aims: first rows within 1 s, the export within 2x the writer, the memory within 1.5x the report file.
+// Aims: first rows within 1 s, the export within 2x the writer, the memory within 1.5x the report file; exit code 1
+// when one is missed, the export failed or no row was listed.
 #include "platform/memory_pages.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/report/job_report.h"
@@ -28,6 +29,9 @@ namespace {
 // TORVANE_BENCH_RECIPIENTS sets another count, to see how the times grow.
 const int kRecipients = std::getenv("TORVANE_BENCH_RECIPIENTS") ? std::atoi(std::getenv("TORVANE_BENCH_RECIPIENTS")) : 100000;
 constexpr int kScreenful = 30;
+constexpr double kMaxFirstRowsSeconds = 1;
+constexpr double kMaxExportRatio = 2;
+constexpr double kMaxMemoryRatio = 1.5;
 
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
@@ -174,19 +178,30 @@ int main() {
   const double sort_seconds = Seconds(start);
 
   const double memory_ratio = static_cast<double>(resident_after - resident_before) * 1024.0 / report_bytes;
+  const double export_ratio = writer_seconds > 0 ? export_seconds / writer_seconds : 0;
+  const bool listed = list.GetItemCount() > 0;
+  const bool first_within = ListWatch::first_rows > 0 && ListWatch::first_rows <= kMaxFirstRowsSeconds;
+  const bool export_within = written && export_ratio > 0 && export_ratio <= kMaxExportRatio;
+  const bool memory_within = memory_ratio <= kMaxMemoryRatio;
+  auto verdict = [](bool within) { return within ? "within" : "MISSED"; };
   std::printf("rows listed: %d of %d recipients (report file %.1f MB)\n", list.GetItemCount(), kRecipients,
               report_bytes / 1e6);
   std::printf("the core reading the report: %.3f s, %.1f MB\n", load_seconds,
               (resident_before - resident_start) / 1024.0);
-  std::printf("first %d rows shown after: %.3f s (aim: within 1 s)\n", kScreenful, ListWatch::first_rows);
+  std::printf("first %d rows shown after: %.3f s (aim: within %.0f s): %s\n", kScreenful, ListWatch::first_rows,
+              kMaxFirstRowsSeconds, verdict(first_within));
   std::printf("whole window with its fill: %.3f s\n", fill);
-  std::printf("export: %.3f s, core writer: %.3f s, ratio %.2f (aim: within 2x)%s\n", export_seconds, writer_seconds,
-              export_seconds / writer_seconds, written ? "" : " -- EXPORT FAILED");
+  std::printf("export: %.3f s, core writer: %.3f s, ratio %.2f (aim: within %.0fx): %s%s\n", export_seconds,
+              writer_seconds, export_ratio, kMaxExportRatio, verdict(export_within),
+              written ? "" : " -- EXPORT FAILED");
   std::printf("sorted by address: %.3f s\n", sort_seconds);
-  std::printf("memory of the filled window: %.1f MB, %.2f x the report file (aim: within 1.5x)\n",
-              (resident_after - resident_before) / 1024.0, memory_ratio);
+  std::printf("memory of the filled window: %.1f MB, %.2f x the report file (aim: within %.1fx): %s\n",
+              (resident_after - resident_before) / 1024.0, memory_ratio, kMaxMemoryRatio, verdict(memory_within));
+  const bool within = listed && first_within && export_within && memory_within;
+  std::printf("%s\n", within ? "every aim met" : listed ? "SOME AIMS MISSED" : "NO ROWS LISTED");
   report.DestroyWindow();
   torvane::FlushAllJobReports(true);
   std::string remove = "rm -rf '" + folder + "'";
-  return std::system(remove.c_str()) == 0 ? 0 : 1;
+  const bool removed = std::system(remove.c_str()) == 0;
+  return within && removed ? 0 : 1;
 }

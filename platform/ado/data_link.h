@@ -9,6 +9,12 @@ namespace platform::ado {
 
 enum class DataLinkResult { Unavailable, Cancelled, Chosen };
 
+// A dialog that shows the string to start from (empty for a new connection) and puts the one chosen in chosen.
+using DataLinkDialog = DataLinkResult (*)(std::string_view existing, std::string& chosen);
+
+// The dialog PromptDataLink shows from now on; null for none.
+void UseDataLinkDialog(DataLinkDialog dialog);
+
 // Shows the dialog, starting from existing when it is not empty; the chosen string goes to chosen.
 DataLinkResult PromptDataLink(std::string_view existing, std::string& chosen);
 

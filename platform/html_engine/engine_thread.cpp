@@ -16,6 +16,9 @@
 #include <deque>
 #include <utility>
 
+// The script engine's own call (not in its public headers); once, before the engine first runs.
+extern "C" void JSConfigureSignalForGC(int signal);
+
 namespace html_engine {
 namespace {
 
@@ -31,6 +34,7 @@ int event_pipe[2] = {-1, -1};
 std::mutex start_mutex;
 std::condition_variable started;
 std::atomic<int> start_state{0};  // 0 not started, 1 running, -1 failed
+WebKitWebContext* context = nullptr;
 
 gboolean RunPosted(gpointer data) {
   auto* fn = static_cast<std::function<void()>*>(data);
@@ -51,15 +55,18 @@ void* EngineMain(void*) {
   }
   started.notify_all();
   if (!ok) return nullptr;
-  // The default web context is disposed of by a static destructor at exit, on whichever thread calls exit; WebKit
-  // aborts when that is not this one. An extra reference keeps it alive to the end.
-  g_object_ref(webkit_web_context_get_default());
+  // A context that keeps nothing on disk: a mail body's visit leaves no HSTS list, cookies or cache behind, and the
+  // engine makes no folder of its own beside the program's data. Never released: disposing of a context on another
+  // thread at exit makes WebKit abort.
+  context = webkit_web_context_new_ephemeral();
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   g_main_loop_run(loop);
   return nullptr;
 }
 
 }  // namespace
+
+WebKitWebContext* Context() { return context; }
 
 void Post(std::function<void()> fn) {
   if (start_state != 1) return;
@@ -128,8 +135,9 @@ int html_engine_start(void) {
   // The views are X children of the program's windows: GTK must speak X11 as Wine does.
   setenv("GDK_BACKEND", "x11", 1);
   setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
-  // The script engine's collector stops threads with SIGUSR1 by default, which Wine needs for its own.
-  setenv("JSC_SIGNAL_FOR_GC", "40", 0);
+  // The script engine's collector stops threads with SIGUSR1 by default, which Wine needs for its own. Told through
+  // its call, not JSC_SIGNAL_FOR_GC: every engine process would take that for one of its options and print an error.
+  JSConfigureSignalForGC(40);
   if (pipe(event_pipe) != 0) {
     start_state = -1;
     return 0;

@@ -8,8 +8,12 @@
 #include <string>
 
 struct html_engine_view;
+typedef struct _WebKitWebContext WebKitWebContext;
 
 namespace html_engine {
+
+// Engine thread: the context every view is made in.
+WebKitWebContext* Context();
 
 // Runs fn on the engine's thread, after every earlier Post.
 void Post(std::function<void()> fn);

@@ -167,8 +167,9 @@ void Create(html_engine_view* view, const std::string& charset) {
   if (!charset.empty()) webkit_settings_set_default_charset(settings, charset.c_str());
   // Page scripts and event handlers never run, yet stay in the document as the user wrote them: a policy that allows
   // no script, as if the page had come with it. The host's own calls are no page script and still run.
-  view->web = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings, "default-content-security-policy",
-                                      "script-src 'none'; object-src 'none'", nullptr));
+  view->web = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", Context(), "settings", settings,
+                                      "default-content-security-policy", "script-src 'none'; object-src 'none'",
+                                      nullptr));
   g_object_unref(settings);
   g_signal_connect(view->web, "load-changed", G_CALLBACK(OnLoadChanged), view);
   g_signal_connect(view->web, "load-failed", G_CALLBACK(OnLoadFailed), view);

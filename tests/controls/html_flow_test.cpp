@@ -86,6 +86,39 @@ TEST(HtmlFlow, WrapsAtBreakCharactersAndSplitsLongWords) {
   }
 }
 
+// A rule in percent is drawn its share of the width: what follows it on its line wraps as the drawing does, so every
+// line drawn lies inside the measured height.
+TEST(HtmlFlow, RulesInPercentWrapWhatFollowsAsDrawn) {
+  struct Line {
+    std::u16string text;
+    int y;
+    bool operator==(const Line&) const = default;
+  };
+  struct Case {
+    std::u16string text;
+    std::vector<Line> lines;
+  } cases[] = {
+      {u"<hr>abc", {{u"abc", 20}}},
+      {u"ab<hr>cd", {{u"ab", 0}, {u"cd", 20}}},
+      {u"<hr width=50%>abcd", {{u"abcd", 0}}},  // fits beside the half-wide rule
+      {u"<hr width=50%>abcdefghijkl", {{u"abcdefghij", 20}, {u"kl", 40}}},
+      {u"<hr width=30%><hr width=30%>abcd", {{u"abcd", 0}}},
+      {u"<hr width=30%><hr width=30%>abcde", {{u"abcde", 20}}},
+  };
+  for (const Case& c : cases) {
+    HtmlFixedDrawing d;
+    d.drawer.max_width = 100;
+    const HtmlSize size = d.Measure(c.text);
+    d.Draw(100, size.cy);
+    std::vector<Line> drawn;
+    for (const FixedTextOut& out : d.canvas.texts) {
+      drawn.push_back(Line{out.text, out.y});
+      EXPECT_LE(out.y + 20, size.cy) << Narrow(c.text) << ": " << Narrow(out.text) << " below the measured height";
+    }
+    EXPECT_EQ(drawn, c.lines) << Narrow(c.text);
+  }
+}
+
 TEST(HtmlFlow, JustifiesWrappedLinesOnly) {
   HtmlFixedDrawing d;
   d.drawer.max_width = 100;

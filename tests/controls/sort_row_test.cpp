@@ -125,5 +125,26 @@ TEST(SortRow, DateFieldsArePickedByPosition) {
   EXPECT_EQ(CompareDateTexts(u"", u""), 0);
 }
 
+// The order an index sort gives: each kind of column, both ways, equal texts in their first order.
+TEST(SortRow, SortedPositionsOrderAColumnAndKeepEqualTextsInPlace) {
+  const struct {
+    std::vector<std::u16string> texts;
+    bool ascending;
+    std::vector<std::uint32_t> sorted;
+  } cases[] = {
+      {{u"10", u"9", u"", u"100"}, true, {2, 1, 0, 3}},
+      {{u"10", u"9", u"", u"100"}, false, {3, 0, 1, 2}},
+      {{u"09/03/2009", u"10/02/2009", u"01/01/2008"}, true, {2, 1, 0}},
+      {{u"09/03/2009", u"10/02/2009", u"01/01/2008"}, false, {0, 1, 2}},
+      {{u"b", u"a", u"b", u"a"}, true, {1, 3, 0, 2}},
+      {{u"b", u"a", u"b", u"a"}, false, {0, 2, 1, 3}},
+      {{}, true, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SortedPositions(c.texts, c.ascending, CompareCodeUnits), c.sorted)
+        << c.texts.size() << " texts, " << (c.ascending ? "ascending" : "descending");
+  }
+}
+
 }  // namespace
 }  // namespace sort_list

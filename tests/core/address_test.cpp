@@ -54,6 +54,17 @@ TEST(Address, OneMailboxOrAList) {
   }
 }
 
+// A bare address of n bytes: the name and brackets around it do not count.
+TEST(Address, AnAddressLongerThanSmtpCarriesIsNoMailbox) {
+  const std::pair<size_t, bool> cases[] = {{253, true}, {254, true}, {255, false}, {256, false}, {1000, false}};
+  for (const auto& [bytes, single] : cases) {
+    const std::string domain = "@example.org";
+    const std::string bare = std::string(bytes - domain.size(), 'a') + domain;
+    EXPECT_EQ(IsSingleMailbox(bare), single) << bytes;
+    EXPECT_EQ(IsSingleMailbox("\"A long name\" <" + bare + ">"), single) << bytes;
+  }
+}
+
 TEST(Address, SenderAddress) {
   const std::pair<const char*, const char*> cases[] = {
       {"Ann <ann@example.org>", "ann@example.org"},

@@ -336,7 +336,7 @@ TEST_F(JobReportBuild, ExclusionRulesApplyInOrder) {
   SaveJob(job);
 
   struct Case {
-    const char* address;
+    std::string address;
     int job;
     int excluded;
     std::string reason;
@@ -350,6 +350,10 @@ TEST_F(JobReportBuild, ExclusionRulesApplyInOrder) {
       {"\"Ann\" <a@x.org>, b@y.org", job_no, 1, "Invalid email address"},
       {"semi;colon@x.org", job_no, 1, "Invalid email address"},
       {"two@at@x.org", job_no, 1, "Invalid email address"},
+      // SMTP carries 254 bytes of address.
+      {std::string(254 - 6, 'l') + "@x.org", job_no, 0, ""},
+      {std::string(255 - 6, 'l') + "@x.org", job_no, 1, "Invalid email address"},
+      {"\"Long\" <" + std::string(256 - 6, 'l') + "@x.org>", job_no, 1, "Invalid email address"},
       {"\"Smith; Ann\" <ann@x.org>", job_no, 0, ""},
       {"a=b@x.org", job_no, 0, ""},  // stored under a key that stands for it
       {"no-at-sign", 999, 1, "Invalid email address"},

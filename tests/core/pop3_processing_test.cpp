@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <future>
 #include <map>
+#include <sys/mount.h>
 
 using namespace torvane;
 
@@ -178,6 +179,42 @@ TEST_F(Pop3ProcessingTest, FilesDeletesOrKeepsByTheMailboxsSettingsAndSkipsBroke
     std::string log = MailboxLog(numbers[address], address);
     EXPECT_TRUE(log.ends_with(totals)) << log;
   }
+}
+
+// A data folder that cannot be written: the requests are neither filed nor deleted, so none is lost; once it can be
+// written again, the next pass files and deletes them. The folder is a tmpfs remounted read-only, which stops root.
+TEST_F(Pop3ProcessingTest, ARequestThatCannotBeFiledStaysOnTheServer) {
+  const std::filesystem::path data = dir_.path() / "small";
+  std::filesystem::create_directories(data);
+  if (mount("tmpfs", data.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m") != 0) {
+    GTEST_SKIP() << "a tmpfs cannot be mounted here (mounting needs root)";
+  }
+  struct Unmount {
+    std::filesystem::path path;
+    ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+  } unmount{data};
+  const auto remount = [&](unsigned long flags) {
+    return mount(nullptr, data.c_str(), nullptr, MS_REMOUNT | MS_NOSUID | MS_NODEV | flags, nullptr) == 0;
+  };
+  std::filesystem::create_directories(data / "jobs");
+  std::filesystem::create_directories(data / "logs");
+  SetDataFolder(data.string());
+
+  const std::vector<std::string> mails = {RequestMail("ann@example.test", "subscribe"),
+                                          RequestMail("bob@example.test", "unsubscribe")};
+  const std::vector<std::string> ids = server_.AddMailbox("full@example.test", "secret", mails);
+  const int number = test::StoreMailbox("full@example.test", server_.port(), 1, 1);
+  ASSERT_TRUE(remount(MS_RDONLY));
+
+  EXPECT_EQ(RetrieveAllMailboxes(run_flag_, edit_).messages_filed, 0);
+  EXPECT_EQ(server_.MailboxIds("full@example.test"), ids) << "nothing deleted that was not filed";
+
+  ASSERT_TRUE(remount(0));
+  EXPECT_EQ(RetrieveAllMailboxes(run_flag_, edit_).messages_filed, 2);
+  EXPECT_EQ(test::ScribeEntries(number, kFiledSubscribe).count("ann@example.test"), 1u);
+  EXPECT_EQ(test::ScribeEntries(number, kFiledUnsubscribe).count("bob@example.test"), 1u);
+  EXPECT_TRUE(server_.MailboxIds("full@example.test").empty());
+  SetDataFolder(dir_.path().string());
 }
 
 TEST_F(Pop3ProcessingTest, ThreadPassesAtOnceAndEndsWhenTheFlagIsCleared) {

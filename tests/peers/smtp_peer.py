@@ -16,6 +16,7 @@ p.add_argument("--user-prompt", default="Username:")       # first AUTH LOGIN pr
 p.add_argument("--reject", action="append", default=[])    # answer 550 to RCPT TO
 p.add_argument("--reject-file")                            # more such addresses, a line each, read at every RCPT TO
 p.add_argument("--slow-file")                              # while it exists: seconds each message's answer waits
+p.add_argument("--quit-delay", type=float, default=0)      # seconds each answer to QUIT waits
 a = p.parse_args()
 warnings.filterwarnings("ignore", "Requiring AUTH")
 logging.basicConfig(level=logging.ERROR)
@@ -66,6 +67,11 @@ class Handler:
         if delay > 0:
             await asyncio.sleep(delay)
         return "250 2.0.0 OK queued as %s" % n
+
+    async def handle_QUIT(self, server, session, env):
+        if a.quit_delay > 0:
+            await asyncio.sleep(a.quit_delay)
+        return "221 Bye"
 
 
 class PeerSMTP(SMTP):

@@ -29,7 +29,7 @@ size_t FilesIn(const fs::path& folder) {
 
 }  // namespace
 
-PostfixPeer::PostfixPeer(const std::string& domains) {
+PostfixPeer::PostfixPeer(const std::string& domains, const std::string& settings) {
   const passwd* owner = getpwnam("postfix");
   const group* postdrop = getgrnam("postdrop");
   if (!owner || !postdrop || geteuid() != 0 || access(kMaster, X_OK) != 0) return;
@@ -75,7 +75,7 @@ PostfixPeer::PostfixPeer(const std::string& domains) {
             "virtual_mailbox_base = " + r + "/mail\n"
             "virtual_mailbox_maps = static:box/\n"
             "virtual_uid_maps = static:65534\n"
-            "virtual_gid_maps = static:65534\n");
+            "virtual_gid_maps = static:65534\n" + settings);
   WriteFile(root / "master.cf",
             "127.0.0.1:" + std::to_string(port) + " inet n - n - - smtpd\n"
             "cleanup unix n - n - 0 cleanup\n"

@@ -14,8 +14,8 @@ namespace test {
 
 class PostfixPeer {
  public:
-  // Accepts mail for the domains given (one word each) from loopback clients.
-  explicit PostfixPeer(const std::string& domains = "example.test x.test");
+  // Accepts mail for the domains given (one word each) from loopback clients; settings: more lines of main.cf.
+  explicit PostfixPeer(const std::string& domains = "example.test x.test", const std::string& settings = "");
   ~PostfixPeer();
   PostfixPeer(const PostfixPeer&) = delete;
   PostfixPeer& operator=(const PostfixPeer&) = delete;

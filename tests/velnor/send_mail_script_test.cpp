@@ -22,12 +22,17 @@ namespace {
 
 const std::string kMessage = "Subject: t\r\n\r\nhello\r\n";
 const Lines kRecipients = {"a@x.test", "b@x.test", "c@x.test"};
+const std::string kEhlo = "EHLO client.test\r\n";
 const std::string kHelo = "HELO client.test\r\n";
 const std::string kMail = "MAIL FROM:<me@sender.test>\r\n";
 const std::string kRcpts = "RCPT TO:<a@x.test>\r\nRCPT TO:<b@x.test>\r\nRCPT TO:<c@x.test>\r\n";
 const std::string kData = "DATA\r\n" + kMessage + ".\r\n";
 const std::string kGreeting = ">220 peer ready\r\n";
 const std::string kOk = ">250 ok\r\n";
+// A reply to EHLO that offers PIPELINING, and the commands that then go as one group.
+const std::string kPipelining = ">250-peer\r\n250-PIPELINING\r\n250 8BITMIME\r\n";
+const std::string kGroup = kMail + kRcpts + "DATA\r\n";
+const std::string kDataEnd = "\r\n.\r\n";
 
 struct ScriptCase {
   const char* name;
@@ -43,9 +48,10 @@ struct ScriptCase {
   bool bytes_prefix = false;  // the client's bytes only start with client_bytes
   int deadline = 5;           // every reply's overall time, in seconds
   size_t reply_bytes = 65536;
+  int verbose = 0;
 };
 
-// The server's side of a whole good conversation after the greeting, from HELO to QUIT.
+// The server's side of a whole good conversation after the greeting, from EHLO to QUIT, one command at a time.
 Lines GoodRest(const std::string& quit_reply = ">221 bye\r\n") {
   return {"<", kOk, "<", kOk, "<", kOk, "<", kOk, "<", kOk, "<", ">354 go\r\n", "<DATA", ">250 queued\r\n", "<",
           quit_reply};
@@ -74,40 +80,45 @@ std::vector<ScriptCase> Cases() {
   return {
       {"greeting refused", {">554 no service here\r\n", "wait"}, "", 0, {0, 0, 0}, none, "554 no service here",
        Concat({"RECV: 554 no service here"}, FailedLines(none, "554 no service here"))},
-      {"HELO refused", {kGreeting, "<", ">421 too busy\r\n", "wait"}, kHelo, 0, {0, 0, 0}, none, "421 too busy",
-       Concat({"SEND: HELO client.test", "RECV: 421 too busy"}, FailedLines(none, "421 too busy"))},
-      {"MAIL FROM refused", {kGreeting, "<", kOk, "<", ">451 try later\r\n", "wait"}, kHelo + kMail, 0, {0, 0, 0},
+      {"EHLO refused", {kGreeting, "<", ">421 too busy\r\n", "wait"}, kEhlo, 0, {0, 0, 0}, none, "421 too busy",
+       Concat({"SEND: EHLO client.test", "RECV: 421 too busy"}, FailedLines(none, "421 too busy"))},
+      {"EHLO unknown: HELO after it", Concat({kGreeting, "<", ">502 5.5.2 what\r\n"}, GoodRest()),
+       kEhlo + kHelo + kMail + kRcpts + kData + "QUIT\r\n", 1, {1, 1, 1}, oks, "Sent Successfully!", sent},
+      {"EHLO unknown and HELO refused", {kGreeting, "<", ">500 what\r\n", "<", ">550 not you\r\n", "wait"},
+       kEhlo + kHelo, 0, {0, 0, 0}, none, "550 not you",
+       Concat({"SEND: HELO client.test", "RECV: 550 not you"}, FailedLines(none, "550 not you"))},
+      {"MAIL FROM refused", {kGreeting, "<", kOk, "<", ">451 try later\r\n", "wait"}, kEhlo + kMail, 0, {0, 0, 0},
        none, "451 try later",
        Concat({"SEND: MAIL FROM:<me@sender.test>", "RECV: 451 try later"}, FailedLines(none, "451 try later"))},
       {"one recipient of three refused",
        {kGreeting, "<", kOk, "<", kOk, "<", ">250 a ok\r\n", "<", ">550 no b\r\n", "<", ">250 c ok\r\n", "<",
         ">354 go\r\n", "<DATA", ">250 queued\r\n", "<", ">221 bye\r\n"},
-       kHelo + kMail + kRcpts + kData + "QUIT\r\n", 1, {1, 0, 1}, {"250 a ok", "550 no b", "250 c ok"},
+       kEhlo + kMail + kRcpts + kData + "QUIT\r\n", 1, {1, 0, 1}, {"250 a ok", "550 no b", "250 c ok"},
        "Sent Successfully!",
        {"SEND: RCPT TO:<b@x.test>", "RECV: 550 no b", "RSLT: Sent OK => a@x.test", "RSLT: Sent OK => c@x.test",
         "RSLT: Sent FAILED => b@x.test (550 no b)", "RSLT: Sent Successfully!"}},
       {"every recipient refused",
        {kGreeting, "<", kOk, "<", kOk, "<", ">550 no a\r\n", "<", ">550 no b\r\n", "<", ">551 no c\r\n", "wait"},
-       kHelo + kMail + kRcpts, 0, {0, 0, 0}, {"550 no a", "550 no b", "551 no c"}, "All RCPTTO failed. ",
+       kEhlo + kMail + kRcpts, 0, {0, 0, 0}, {"550 no a", "550 no b", "551 no c"}, "All RCPTTO failed. ",
        Concat({"SEND: RCPT TO:<a@x.test>", "RECV: 550 no a", "SEND: RCPT TO:<b@x.test>", "RECV: 550 no b",
                "SEND: RCPT TO:<c@x.test>", "RECV: 551 no c", "XXXX: All RCPTTO failed."},
               FailedLines({"550 no a", "550 no b", "551 no c"}, "All RCPTTO failed. "))},
       {"DATA refused", {kGreeting, "<", kOk, "<", kOk, "<", kOk, "<", kOk, "<", kOk, "<", ">554 no data\r\n", "wait"},
-       kHelo + kMail + kRcpts + "DATA\r\n", 0, {1, 1, 1}, oks, "554 no data",
+       kEhlo + kMail + kRcpts + "DATA\r\n", 0, {1, 1, 1}, oks, "554 no data",
        Concat({"SEND: DATA", "RECV: 554 no data"}, FailedLines(oks, "554 no data"))},
       {"end of data refused",
        {kGreeting, "<", kOk, "<", kOk, "<", kOk, "<", kOk, "<", kOk, "<", ">354 go\r\n", "<DATA",
         ">552 too big\r\n", "wait"},
-       kHelo + kMail + kRcpts + kData, 0, {1, 1, 1}, oks, "552 too big",
+       kEhlo + kMail + kRcpts + kData, 0, {1, 1, 1}, oks, "552 too big",
        Concat({"SMTP: [.]", "RECV: 552 too big"}, FailedLines(oks, "552 too big"))},
       {"connection dropped in the data",
        {kGreeting, "<", kOk, "<", kOk, "<", kOk, "<", kOk, "<", kOk, "<", ">354 go\r\n", "close"},
-       kHelo + kMail + kRcpts + "DATA\r\n", 0, {1, 1, 1}, oks, "Connection closed by the server",
+       kEhlo + kMail + kRcpts + "DATA\r\n", 0, {1, 1, 1}, oks, "Connection closed by the server",
        Concat({"SMTP: [.]", "RECV: Connection closed by the server"}, FailedLines(oks, "Connection closed by the server")),
        0, 5, true},
-      {"connection closed after the greeting", {kGreeting, "<", "close"}, kHelo, 0, {0, 0, 0}, none,
+      {"connection closed after the greeting", {kGreeting, "<", "close"}, kEhlo, 0, {0, 0, 0}, none,
        "Connection closed by the server",
-       Concat({"SEND: HELO client.test", "RECV: Connection closed by the server"},
+       Concat({"SEND: EHLO client.test", "RECV: Connection closed by the server"},
               FailedLines(none, "Connection closed by the server"))},
       {"silent server", {"wait"}, "", 0, {0, 0, 0}, none, "No reply within 1 s",
        Concat({"RECV: No reply within 1 s"}, FailedLines(none, "No reply within 1 s")), 0, 1},
@@ -115,10 +126,10 @@ std::vector<ScriptCase> Cases() {
        {">220-peer\r\n220-more about us\r\n220 ready\r\n", "<", ">250-peer\r\n250 ok\r\n", "<", kOk, "<",
         ">" + long_reply + "\r\n", "<", ">250-b\r\n250 b ok\r\n", "<", kOk, "<", ">354 go\r\n", "<DATA",
         ">250-queued\r\n250 as 1\r\n", "<", ">221 bye\r\n"},
-       kHelo + kMail + kRcpts + kData + "QUIT\r\n", 1, {1, 1, 1},
+       kEhlo + kMail + kRcpts + kData + "QUIT\r\n", 1, {1, 1, 1},
        {long_reply.substr(0, kSmtpReplyRoom), "250 b ok", "250 ok"}, "Sent Successfully!", sent},
       {"QUIT refused", Concat({kGreeting}, GoodRest(">500 what\r\n")),
-       kHelo + kMail + kRcpts + kData + "QUIT\r\n", 1, {1, 1, 1}, oks, "Sent Successfully!",
+       kEhlo + kMail + kRcpts + kData + "QUIT\r\n", 1, {1, 1, 1}, oks, "Sent Successfully!",
        Concat({"SEND: QUIT", "RECV: 500 what"}, sent)},
       {"AUTH LOGIN asking for the password first",
        {kGreeting, "<", ">250-peer\r\n250 AUTH LOGIN\r\n", "<", ">334 UGFzc3dvcmQ6\r\n", "<", ">334 VXNlcm5hbWU6\r\n",
@@ -136,7 +147,7 @@ std::vector<ScriptCase> Cases() {
        Concat({"RECV: Reply longer than 4096 bytes"}, FailedLines(none, "Reply longer than 4096 bytes")), 0, 5, false,
        5, 4096},
       {"endless reply to RCPT",
-       {kGreeting, "<", kOk, "<", kOk, "<", "endless>250-a ok, and more\r\n"}, kHelo + kMail + "RCPT TO:<a@x.test>\r\n",
+       {kGreeting, "<", kOk, "<", kOk, "<", "endless>250-a ok, and more\r\n"}, kEhlo + kMail + "RCPT TO:<a@x.test>\r\n",
        0, {0, 0, 0}, Lines(3, "Reply longer than 4096 bytes"), "All RCPTTO failed. ",
        Concat({"SEND: RCPT TO:<a@x.test>", "RECV: Reply longer than 4096 bytes", "SEND: RCPT TO:<b@x.test>",
                "RECV: Reply longer than 4096 bytes", "SEND: RCPT TO:<c@x.test>", "RECV: Reply longer than 4096 bytes",
@@ -146,7 +157,7 @@ std::vector<ScriptCase> Cases() {
       {"dripped reply to the end of data",
        {kGreeting, "<", kOk, "<", kOk, "<", kOk, "<", kOk, "<", kOk, "<", ">354 go\r\n", "<DATA",
         "drip>250 queued, but slowly, very slowly\r\n"},
-       kHelo + kMail + kRcpts + kData, 0, {1, 1, 1}, oks, "Reply not complete within 1 s",
+       kEhlo + kMail + kRcpts + kData, 0, {1, 1, 1}, oks, "Reply not complete within 1 s",
        Concat({"SMTP: [.]", "RECV: Reply not complete within 1 s"}, FailedLines(oks, "Reply not complete within 1 s")),
        0, 5, false, 1},
       {"AUTH LOGIN refused",
@@ -155,6 +166,70 @@ std::vector<ScriptCase> Cases() {
        Concat({"SEND: AUTH LOGIN", "RECV: 504 5.5.4 unrecognized authentication type"},
               FailedLines(none, "504 5.5.4 unrecognized authentication type")),
        1},
+      // Without PIPELINING each command waits for the reply to the one before, the end of data too.
+      {"one command at a time for a strict server",
+       {kGreeting, "<", "quiet", ">250-peer\r\n250 8BITMIME\r\n", "<", "quiet", kOk, "<", "quiet", kOk, "<",
+        "quiet", kOk, "<", "quiet", kOk, "<", "quiet", ">354 go\r\n", "<DATA", "quiet", ">250 queued\r\n", "<",
+        "quiet", ">221 bye\r\n"},
+       kEhlo + kMail + kRcpts + kData + "QUIT\r\n", 1, {1, 1, 1}, oks, "Sent Successfully!", sent},
+      // A server that offers PIPELINING reads MAIL FROM, every RCPT TO and DATA before it answers any of them, and
+      // the end of data with QUIT before it answers either. The replies are still judged one by one, in order.
+      {"grouped: the whole conversation",
+       {kGreeting, "<", kPipelining, "<until:" + kGroup, ">250 ok\r\n250 ok\r\n250 ok\r\n250 ok\r\n354 go\r\n",
+        "<until:" + kDataEnd + "QUIT\r\n", ">250 queued\r\n221 bye\r\n"},
+       kEhlo + kGroup + kMessage + ".\r\nQUIT\r\n", 1, {1, 1, 1}, oks, "Sent Successfully!",
+       Concat({"RECV: 220 peer ready", "SEND: EHLO client.test", "RECV: 250 8BITMIME",
+               "SEND: MAIL FROM:<me@sender.test>", "RECV: 250 ok", "SEND: RCPT TO:<a@x.test>", "RECV: 250 ok",
+               "SEND: RCPT TO:<b@x.test>", "RECV: 250 ok", "SEND: RCPT TO:<c@x.test>", "RECV: 250 ok", "SEND: DATA",
+               "RECV: 354 go", "SMTP: [.]", "RECV: 250 queued", "SEND: QUIT", "RECV: 221 bye"},
+              sent),
+       0, 5, false, 5, 65536, 1},
+      {"grouped: one recipient of three refused",
+       {kGreeting, "<", ">250-peer\r\n250 pipelining\r\n", "<until:" + kGroup,
+        ">250 ok\r\n250 a ok\r\n550 no b\r\n250 c ok\r\n354 go\r\n", "<until:" + kDataEnd + "QUIT\r\n",
+        ">250 queued\r\n221 bye\r\n"},
+       kEhlo + kGroup + kMessage + ".\r\nQUIT\r\n", 1, {1, 0, 1}, {"250 a ok", "550 no b", "250 c ok"},
+       "Sent Successfully!",
+       {"SEND: RCPT TO:<b@x.test>", "RECV: 550 no b", "RSLT: Sent OK => a@x.test", "RSLT: Sent OK => c@x.test",
+        "RSLT: Sent FAILED => b@x.test (550 no b)", "RSLT: Sent Successfully!"}},
+      // DATA went with the recipients: its refusal is read, and the session ends with QUIT.
+      {"grouped: every recipient refused",
+       {kGreeting, "<", kPipelining, "<until:" + kGroup,
+        ">250 ok\r\n550 no a\r\n550 no b\r\n551 no c\r\n554 no valid recipients\r\n", "<until:QUIT\r\n",
+        ">221 bye\r\n"},
+       kEhlo + kGroup + "QUIT\r\n", 0, {0, 0, 0}, {"550 no a", "550 no b", "551 no c"}, "All RCPTTO failed. ",
+       Concat({"SEND: RCPT TO:<a@x.test>", "RECV: 550 no a", "SEND: RCPT TO:<b@x.test>", "RECV: 550 no b",
+               "SEND: RCPT TO:<c@x.test>", "RECV: 551 no c", "XXXX: All RCPTTO failed."},
+              FailedLines({"550 no a", "550 no b", "551 no c"}, "All RCPTTO failed. "))},
+      // A server that opens the data with no recipient taken gets no message, not even an empty one.
+      {"grouped: every recipient refused, and the data opened all the same",
+       {kGreeting, "<", kPipelining, "<until:" + kGroup,
+        ">250 ok\r\n550 no a\r\n550 no b\r\n551 no c\r\n354 go\r\n", "wait"},
+       kEhlo + kGroup, 0, {0, 0, 0}, {"550 no a", "550 no b", "551 no c"}, "All RCPTTO failed. ",
+       Concat({"SEND: RCPT TO:<a@x.test>", "RECV: 550 no a", "SEND: RCPT TO:<b@x.test>", "RECV: 550 no b",
+               "SEND: RCPT TO:<c@x.test>", "RECV: 551 no c", "XXXX: All RCPTTO failed."},
+              FailedLines({"550 no a", "550 no b", "551 no c"}, "All RCPTTO failed. "))},
+      {"grouped: DATA refused",
+       {kGreeting, "<", kPipelining, "<until:" + kGroup, ">250 ok\r\n250 ok\r\n250 ok\r\n250 ok\r\n554 no data\r\n",
+        "wait"},
+       kEhlo + kGroup, 0, {1, 1, 1}, oks, "554 no data",
+       Concat({"SEND: DATA", "RECV: 554 no data"}, FailedLines(oks, "554 no data"))},
+      {"grouped: MAIL FROM refused",
+       {kGreeting, "<", kPipelining, "<until:" + kGroup,
+        ">451 try later\r\n503 no MAIL\r\n503 no MAIL\r\n503 no MAIL\r\n503 no RCPT\r\n", "wait"},
+       kEhlo + kGroup, 0, {0, 0, 0}, none, "451 try later",
+       Concat({"SEND: MAIL FROM:<me@sender.test>", "RECV: 451 try later"}, FailedLines(none, "451 try later"))},
+      {"grouped: end of data refused",
+       {kGreeting, "<", kPipelining, "<until:" + kGroup, ">250 ok\r\n250 ok\r\n250 ok\r\n250 ok\r\n354 go\r\n",
+        "<until:" + kDataEnd + "QUIT\r\n", ">552 too big\r\n221 bye\r\n"},
+       kEhlo + kGroup + kMessage + ".\r\nQUIT\r\n", 0, {1, 1, 1}, oks, "552 too big",
+       Concat({"SMTP: [.]", "RECV: 552 too big"}, FailedLines(oks, "552 too big"))},
+      // The message was accepted before the reply to QUIT was due: losing that reply loses nothing.
+      {"grouped: the connection closed instead of the reply to QUIT",
+       {kGreeting, "<", kPipelining, "<until:" + kGroup, ">250 ok\r\n250 ok\r\n250 ok\r\n250 ok\r\n354 go\r\n",
+        "<until:" + kDataEnd + "QUIT\r\n", ">250 queued\r\n", "close"},
+       kEhlo + kGroup + kMessage + ".\r\nQUIT\r\n", 1, {1, 1, 1}, oks, "Sent Successfully!",
+       Concat({"SEND: QUIT", "RECV: Connection closed by the server"}, sent)},
   };
 }
 
@@ -183,7 +258,7 @@ TEST_F(ScriptedServer, Conversations) {
     int h = test::MakeEncodedMail(*dir / "message.eml", kRecipients, "", "client.test");
     SetSmtpRelay(h, "127.0.0.1", "me@sender.test", peer.port(), 0, c.authentication, "me@sender.test", "pw");
     SmtpTimeouts timeouts{5, c.read_timeout, 5, c.deadline, c.deadline, c.deadline, c.deadline, c.reply_bytes};
-    EXPECT_EQ(SendMailWith(h, 0, 0, timeouts), c.result);
+    EXPECT_EQ(SendMailWith(h, c.verbose, 0, timeouts), c.result);
 
     std::string bytes = peer.ClientBytes();
     EXPECT_EQ(c.bytes_prefix ? bytes.substr(0, c.client_bytes.size()) : bytes, c.client_bytes);

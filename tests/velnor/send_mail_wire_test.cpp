@@ -88,7 +88,7 @@ TEST_F(Postfix, ArgumentsHoldingLineBreaksAreRefused) {
     int authentication;
     std::string reason;
   } cases[] = {
-      {"HELO name", "client.test\r\nRSET", "me@sender.test", "", 0, "HELO argument holds CR, LF or NUL: refused"},
+      {"HELO name", "client.test\r\nRSET", "me@sender.test", "", 0, "EHLO argument holds CR, LF or NUL: refused"},
       {"HELO name when authenticating", "client.test\nRSET", "me@sender.test", "", 1,
        "EHLO argument holds CR, LF or NUL: refused"},
       {"relay mailbox", "client.test", "me@sender.test>\r\nRCPT TO:<victim@example.test", "", 0,

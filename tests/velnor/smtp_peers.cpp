@@ -92,6 +92,15 @@ void ScriptedPeer::Run() {
       read_to("\r\n");
     } else if (step == "<DATA") {
       read_to("\r\n.\r\n");
+    } else if (step.starts_with("<until:")) {
+      read_to(std::string_view(step).substr(7));
+    } else if (step == "quiet") {
+      received_ = peer_.ReceiveUntil("\r\n", 100, cursor);
+      if (received_.size() > cursor) {
+        peer_.Send("554 5.5.0 Error: SMTP protocol synchronization\r\n");
+        peer_.Close();
+        return;
+      }
     } else if (step == "close") {
       peer_.Close();
       return;

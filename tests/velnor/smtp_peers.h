@@ -52,6 +52,9 @@ void UseNoDnsServer();
 // A scripted SMTP server on its own thread for one connection. Script steps:
 //   ">text"  send text            "<"      read one line from the client
 //   "<DATA"  read up to and including the end of data ("\r\n.\r\n")
+//   "<until:text"   read up to and including text, before answering anything: commands sent in a group
+//   "quiet"  a strict server without PIPELINING: when the client sends more within 100 ms, before it had its
+//            answer, reply "554 5.5.0 Error: SMTP protocol synchronization" and close
 //   "close"  close the connection "wait"   say nothing until the client closes
 //   "drip>text"     send text a byte at a time, 50 ms apart, until the client goes
 //   "endless>text"  send text again and again until the client goes

@@ -4,6 +4,7 @@
 #include "torvane/compose/edit_insert.h"
 #include "torvane/dialogs/account_editor.h"
 #include "platform/ui/menu.h"
+#include "platform/win32/host_paths.h"
 
 #include <shellapi.h>
 
@@ -108,12 +109,9 @@ void CDlgCompose::OnEditList() {
   if (number == 0 || !LoadRecipientsList(number, &list)) return;
   const bool ctrl_down = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
   if (ctrl_down && list.RcptlistType != kListDatabase) {
-    const CString file = CString::FromUtf8(list.TargetFile);
-    if (m_hooks.open_file) {
-      m_hooks.open_file(file);
-    } else {
-      ::ShellExecuteW(m_hWnd, L"open", file, nullptr, nullptr, SW_SHOWNORMAL);
-    }
+    // The shell takes a Windows path; the list keeps the host's.
+    const CString file(platform::win32::ToWindowsPath(list.TargetFile));
+    ::ShellExecuteW(m_hWnd, L"open", file, nullptr, nullptr, SW_SHOWNORMAL);
     return;
   }
   if (!m_hooks.edit_list || !m_hooks.edit_list(number, list.RcptlistType)) return;
@@ -161,13 +159,17 @@ void CDlgCompose::InsertMergeField() {
   const std::vector<MergeFieldItem> items = MergeFieldItems(*columns);
   CMenu menu;
   menu.CreatePopupMenu();
-  const bool links = CurrentPage() == kPageHtml;
+  const int page = CurrentPage();
+  const bool links = page == kPageHtml;
+  // A field needs a body page, or a field edit that had the focus: elsewhere it would go nowhere.
+  const bool fields = page == kPageHtml || page == kPageText || MergeFieldEdit(focus_before);
   for (const MergeFieldItem& item : items) {
     if (item.id == 0) {
       menu.AppendMenu(MF_SEPARATOR);
       continue;
     }
-    const bool grayed = !links && (item.id == kUnsubscribeLinkItem || item.id == kSubscribeLinkItem);
+    const bool link = item.id == kUnsubscribeLinkItem || item.id == kSubscribeLinkItem;
+    const bool grayed = link ? !links : !fields;
     menu.AppendMenu(MF_STRING | (grayed ? MF_GRAYED : 0), item.id, item.text);
   }
   m_btnMergeFields.RedrawWindow();
@@ -176,6 +178,20 @@ void CDlgCompose::InsertMergeField() {
   const UINT chosen = menu.TrackPopupMenu(TPM_RETURNCMD | TPM_RIGHTBUTTON, button.left, button.bottom, this);
   for (const MergeFieldItem& item : items) {
     if (item.id != 0 && item.id == chosen) ApplyMergeFieldChoice(item, focus_before);
+  }
+}
+
+HWND CDlgCompose::MergeFieldEdit(HWND focus) {
+  if (!focus || !::IsWindowEnabled(focus) || (::GetWindowLongPtrW(focus, GWL_STYLE) & ES_READONLY)) return nullptr;
+  if (focus == m_editSubject.m_hWnd) return focus;
+  switch (CurrentPage()) {
+    case kPageMore:
+      for (int id : {IDC_MORE_FROM, IDC_MORE_TO, IDC_MORE_CC, IDC_MORE_XFIELD_VALUE}) {
+        if (focus == ::GetDlgItem(m_pageMore.m_hWnd, id)) return focus;
+      }
+      return nullptr;
+    case kPageTest: return focus == m_pageTest->FocusControl() ? focus : nullptr;
+    default: return nullptr;
   }
 }
 
@@ -194,8 +210,10 @@ void CDlgCompose::ApplyMergeFieldChoice(const MergeFieldItem& item, HWND focus_b
     const CString mailbox = kind == 0 ? m_pageJob.m_strUnsubscribeMailbox : m_pageJob.m_strSubscribeMailbox;
     const CString link = m_hooks.scribe_link ? m_hooks.scribe_link(m_nJobNo, kind, mailbox) : CString();
     if (!link.IsEmpty()) m_pageHtml->InsertHtml(link);
-  } else if (focus_before && focus_before == m_editSubject.m_hWnd) {
-    InsertAtCaret(m_editSubject.m_hWnd, item.text);
+  } else if (const HWND edit = MergeFieldEdit(focus_before)) {
+    InsertAtCaret(edit, item.text);
+    ::SetFocus(edit);
+    return;
   } else if (CurrentPage() == kPageHtml) {
     m_pageHtml->InsertText(item.text);
   } else if (CurrentPage() == kPageText) {

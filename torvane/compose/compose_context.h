@@ -40,8 +40,6 @@ struct ComposeHooks {
   // The subscribe (kind 1) or unsubscribe (kind 0) link's HTML, "" when cancelled.
   std::function<CString(int job_no, int kind, const CString& mailbox)> scribe_link;
   std::function<void()> import;
-  // Opens a list's file in its own program (Ctrl + "+" beside the list); the shell's "open" when empty.
-  std::function<void(const CString& path)> open_file;
 };
 
 // The page that edits the HTML body (tab "HTML Message").

@@ -341,6 +341,8 @@ void CDlgCompose::ShowFormatTabs() {
   } else {
     if (html_tab < 0) m_tabs.InsertItem(0, kTabNames[kPageHtml], kPageHtml);
     if (m_tabs.FindItemByData(kPageText) < 0) m_tabs.InsertItem(1, kTabNames[kPageText], kPageText);
+    // A window opened on both bodies has no page chosen yet: it shows the first, not an empty place.
+    if (CurrentPage() < 0) m_tabs.SetCurSel(m_tabs.FindItemByData(kPageHtml));
     ShowOnlyPage(CurrentPage());
   }
   m_tabs.Invalidate();

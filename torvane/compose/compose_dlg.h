@@ -92,6 +92,10 @@ class CDlgCompose : public CDialog {
   // What a choice of the merge-field menu does, given the field text and the window that had the focus before the
   // menu: the text goes in at that field's caret, or the current body page's.
   void ApplyMergeFieldChoice(const MergeFieldItem& item, HWND focus_before);
+  // The edit besides the bodies that takes a merge field: the subject, or a field of the current page where a merge
+  // field means something (From, To, Cc, an X-field's value, the test address), when it had the focus and takes
+  // typing; null otherwise.
+  HWND MergeFieldEdit(HWND focus);
   // Something on a page differs from what was loaded or last saved.
   bool HasUnsavedChanges();
   // The page number of the current tab; -1 when there is none.

@@ -130,7 +130,8 @@ BOOL CDlgCompose::SaveComposeJob() {
   job.Modified = NowText();
   // Without an account or a list to fill in, the job's settings are not written: that is said, not passed over.
   const bool job_saved = SaveJob(job) != 0;
-  if (!SaveJobMessage(message)) {
+  const bool job_unwritable = !job_saved && job.AccountNo != 0 && job.RcptlistNo != 0;
+  if (job_unwritable || !SaveJobMessage(message)) {
     MessageBox(L"The message could not be saved: the job's file cannot be written.", nullptr, MB_OK | MB_ICONERROR);
     return FALSE;
   }

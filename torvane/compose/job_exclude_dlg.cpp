@@ -66,7 +66,12 @@ void CDlgJobExclude::OnOK() {
   if (LoadJob(m_nJobNo, &job)) {
     job.ExcludeList.clear();
     for (int line = 0; line < m_listFiles.GetCount(); ++line) job.ExcludeList.push_back(m_listFiles.GetText(line).ToUtf8());
-    SaveJob(job);
+    // The files stay listed for another try: closing would drop them unsaved.
+    if (!SaveJob(job)) {
+      MessageBox(L"The excluded files could not be saved: the job's file cannot be written.", nullptr,
+                 MB_OK | MB_ICONERROR);
+      return;
+    }
   }
   EndDialog(IDOK);
 }

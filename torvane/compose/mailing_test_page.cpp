@@ -4,6 +4,9 @@
 #include "platform/ui/message_map.h"
 #include "torvane/compose/mailing_test_recipient.h"
 #include "torvane/core/recipients/recipient_reader.h"
+#include "torvane/core/report/report_names.h"
+#include "torvane/core/store/ini_access.h"
+#include "torvane/core/store/job_file.h"
 #include "torvane/core/text/address.h"
 #include "torvane/resource/button_pictures.h"
 #include "torvane/resource/compose_html_ids.h"
@@ -72,6 +75,7 @@ void CDlgComposeTest::ReloadRecipients(int list_no) {
   const bool was_reading = IsReading();
   m_read.Cancel();
   m_list = torvane::RecipientsListRecord{};
+  m_shown.reset();
   if (!torvane::LoadRecipientsList(list_no, &m_list)) return;
   m_nPosition = 0;
   // Loading the list shows its first recipient without choosing it: the job's file stays as it is (a job that is
@@ -97,6 +101,7 @@ void CDlgComposeTest::ShowRecipient(int step, bool choose) {
   // Given up by Escape, the window closing or another list loaded.
   const auto read = RunRecipientStep(m_read, *this, IDC_STEP_COUNTER, m_list, m_nPosition, step);
   if (!read) return;
+  m_shown = read;
   const torvane::RecipientsListRecord& list = read->list();
   if (choose) torvane::StoreRecipientFields("", list, m_nJobNo);
   m_strTarget = CString::FromUtf8(torvane::FormatNamedAddress(list.current_name, list.current_address));
@@ -121,7 +126,15 @@ void CDlgComposeTest::SendTestMessage() {
   // Merge fields and, with AutoTo, the To header come from the recipient shown last (a step here, or the preview).
   request.headers = shown;
   request.targets = address;
+  ChooseShownRecipientWhenNoneIs();
   m_send.Start(request);
+}
+
+void CDlgComposeTest::ChooseShownRecipientWhenNoneIs() {
+  if (!m_shown) return;
+  const std::string job_file = torvane::JobFilePath(m_nJobNo, ".job");
+  if (!torvane::ReadIniString("", "Preview", torvane::kRcptToAddr, job_file).empty()) return;
+  torvane::StoreRecipientFields("", m_shown->list(), m_nJobNo);
 }
 
 void CDlgComposeTest::CancelSend() { m_send.Cancel(); }

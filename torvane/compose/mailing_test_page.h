@@ -14,6 +14,9 @@
 #include "torvane/dialogs/background_call.h"
 
 #include <functional>
+#include <memory>
+
+class RecipientStepRead;
 
 class CDlgComposeTest : public CDialog {
  public:
@@ -66,10 +69,14 @@ class CDlgComposeTest : public CDialog {
  private:
   // Shows the record the step leads to; a chosen one becomes the recipient the test's merge fields take.
   void ShowRecipient(int step, bool choose);
+  // A job whose preview never chose a recipient takes the shown one (the list's first) for the test: without it the
+  // merge fields stay raw and the To header is empty.
+  void ChooseShownRecipientWhenNoneIs();
 
   ControlAnchoring m_anchoring;
   CXEditPrompt m_editTarget;
   CExtFooButton m_buttonClear;
   TestSendPanel m_send;
   BackgroundCall m_read;
+  std::shared_ptr<const RecipientStepRead> m_shown;  // the record shown last, of the list shown now
 };

@@ -60,7 +60,10 @@ BOOL ControlAnchoring::Reposition() {
     if (node.flags & PinLeft) r.left = client.left;
     if (node.flags & PinRight) r.right = client.right;
     if (node.flags & PinBottom) r.bottom = client.bottom;
-    ::MoveWindow(node.control, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    // Not the control's old pixels carried along: where the dialog grew (maximised), what they were copied from may
+    // be the dialog's own background, which would then stand for the control until something repaints it.
+    ::SetWindowPos(node.control, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
   }
   last_client = client;
   return TRUE;

@@ -4,9 +4,6 @@
 #include <memory>
 
 #include "platform/ui/control_bar.h"
-#include "platform/ui/theme.h"
-
-#include <vssym32.h>
 
 using custom_tab::kButtonClose;
 using custom_tab::kButtonFirst;
@@ -315,16 +312,22 @@ LRESULT CCustomTabCtrl::OnSizeParent(WPARAM, LPARAM lparam) {
 }
 
 LRESULT CCustomTabCtrl::OnThemeChanged(WPARAM, LPARAM) {
-  // The themed push button frames the scroll buttons when a visual style is active; the classic look otherwise.
-  CThemeData theme;
-  m_themed = theme.Open(m_hWnd, L"BUTTON");
+  // The spin control's images when the style has them; the classic look otherwise.
+  m_images.reset();
+  auto images = std::make_unique<TabButtonImages>();
+  std::copy(std::begin(m_rgbArrow), std::end(m_rgbArrow), images->arrows);
+  CCustomTabThemeUtil theme;
+  const bool themed = theme.OpenTheme(m_hWnd) && ReadTabButtonImages(theme, images.get());
+  SetButtonImages(themed ? std::move(images) : nullptr);
+  return 0;
+}
+
+void CCustomTabCtrl::SetButtonImages(std::unique_ptr<TabButtonImages> images) {
+  m_images = std::move(images);
   for (int state = 0; state < 4; ++state) {
-    COLORREF colour = ::GetSysColor(state == 3 ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
-    if (m_themed) theme.GetColor(BP_PUSHBUTTON, state + 1, TMT_TEXTCOLOR, &colour);
-    m_rgbArrow[state] = colour;
+    m_rgbArrow[state] = m_images ? m_images->arrows[state] : ::GetSysColor(COLOR_BTNTEXT);
   }
   if (m_hWnd) Invalidate(FALSE);
-  return 0;
 }
 
 // Painting.
@@ -357,13 +360,9 @@ void CCustomTabCtrl::DrawButton(CDC& dc, TabButton button, int glyph_cell) {
   if (!state) return;
   RECT rect = ToRect(m_geometry.ButtonRect(button));
   const CPoint glyph(rect.left + (rect.right - rect.left - 8) / 2, rect.top + (rect.bottom - rect.top - 7) / 2);
-  CThemeData theme;
-  if (m_themed && theme.Open(m_hWnd, L"BUTTON")) {
-    theme.DrawBackground(dc, BP_PUSHBUTTON,
-                         state == kButtonPressed ? PBS_PRESSED
-                         : state == 2            ? PBS_HOT
-                                                 : PBS_NORMAL,
-                         &rect);
+  if (m_images) {
+    const TabButtonImage& image = button == kButtonNext || button == kButtonLast ? m_images->right : m_images->left;
+    DrawThemedButton(dc, image.margins, rect, image.bitmap, image.side_by_side, state - 1);
   } else {
     if (button == kButtonNext) rect.left -= 1;
     ::DrawFrameControl(dc, &rect, DFC_BUTTON, DFCS_BUTTONPUSH | (state == kButtonPressed ? DFCS_PUSHED : 0));

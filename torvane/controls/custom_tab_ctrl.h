@@ -10,6 +10,7 @@
 #include "platform/ui/common_controls.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/gdi.h"
+#include "torvane/controls/custom_tab_theme.h"
 #include "torvane/controls/logic/tab_items.h"
 
 using custom_tab::TabButtonsWhenNeeded;
@@ -76,7 +77,10 @@ class CCustomTabCtrl : public CWnd {
   CRect GetButtonRect(custom_tab::TabButton button) const;
   // The label editor while a label is being edited, else null.
   CEdit* GetLabelEditor() { return m_ctrlEdit.m_hWnd ? &m_ctrlEdit : nullptr; }
-  BOOL IsThemed() const { return m_themed; }
+  // The scroll buttons drawn with these images and arrow colours; null for the classic look. The theme's own are
+  // read again when it changes.
+  void SetButtonImages(std::unique_ptr<TabButtonImages> images);
+  BOOL IsThemed() const { return m_images != nullptr; }
 
   void PreSubclassWindow() override;
   BOOL PreTranslateMessage(MSG* msg) override;
@@ -128,7 +132,7 @@ class CCustomTabCtrl : public CWnd {
   DWORD m_dwLastRepeatTime = 0;
   COLORREF m_rgbArrow[4] = {};
   CBitmap m_bmpGlyphs;
-  BOOL m_themed = FALSE;
+  std::unique_ptr<TabButtonImages> m_images;
   CToolTipCtrl m_ctrlToolTip;
   CEdit m_ctrlEdit;
   bool m_editing = false;

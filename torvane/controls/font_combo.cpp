@@ -1,7 +1,6 @@
 #include "torvane/controls/font_combo.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "platform/ui/gdi.h"
 #include "torvane/controls/logic/leading_number.h"
@@ -26,17 +25,10 @@ int CALLBACK EnumFontsProc(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPAR
 }
 
 BOOL EnumFontsRunner::Start(HWND window) {
-  if (thread_) return FALSE;
+  static std::atomic<bool> started{false};
+  if (thread_ || started.exchange(true)) return FALSE;
   thread_ = ::CreateThread(nullptr, 0, EnumFontsThread, window, 0, nullptr);
   return thread_ != nullptr;
-}
-
-void StartFontEnumerationOnce() {
-  // Never destroyed: a runner joined at exit waits on a thread that the process's end has already stopped, and the
-  // system then kills the process. The list is read only after the thread has published it.
-  static EnumFontsRunner* runner = new EnumFontsRunner;
-  static std::once_flag started;
-  std::call_once(started, [] { runner->Start(nullptr); });
 }
 
 void EnumFontsRunner::Join() {

@@ -16,12 +16,8 @@ extern std::atomic<int> FontsReady;
 DWORD WINAPI EnumFontsThread(LPVOID window);
 int CALLBACK EnumFontsProc(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD font_type, LPARAM user);
 
-// Starts the enumeration into FontNameList on its first call in the run (on the screen's device context); later
-// calls do nothing, so the list is filled once whichever window asks first.
-void StartFontEnumerationOnce();
-
-// The enumeration thread, joined when this object dies, so the list it appends to is never gone under it.
-// The window that starts it keeps it as a member.
+// The enumeration thread, joined when this object dies, so the list it appends to is never gone under it. The main
+// window starts it on itself as it opens and keeps it as a member; the HTML page waits for FontsReady.
 class EnumFontsRunner {
  public:
   EnumFontsRunner() = default;
@@ -29,6 +25,8 @@ class EnumFontsRunner {
   EnumFontsRunner& operator=(const EnumFontsRunner&) = delete;
   ~EnumFontsRunner() { Join(); }
 
+  // Starts the enumeration on the window's device context; FALSE when one has already started in this run (a second
+  // would append to the list the windows read) or the thread cannot be made.
   BOOL Start(HWND window);
   void Join();
 

@@ -1,6 +1,7 @@
 #include "torvane/controls/html_gdi_canvas.h"
 
-#include <shellapi.h>
+#include "platform/ui/cstring.h"
+#include "platform/web_address.h"
 
 #include <algorithm>
 #include <string>
@@ -234,35 +235,9 @@ bool HtmlWindowHost::SetLinkCursor() {
 }
 
 void HtmlWindowHost::OpenUrl(const std::u16string& url) {
-  const auto result = reinterpret_cast<INT_PTR>(::ShellExecuteW(nullptr, L"open", AsWide(url), nullptr, nullptr, SW_SHOW));
-  if (result > 32) return;
-  // The shell could not: run the open command of the ".htm" file class with the address.
-  WCHAR value[MAX_PATH + 1] = {};
-  const auto read_default = [&](const WCHAR* key_name) {
-    HKEY key = nullptr;
-    if (::RegOpenKeyExW(HKEY_CLASSES_ROOT, key_name, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
-    DWORD size = sizeof(value) - sizeof(WCHAR);
-    std::fill(std::begin(value), std::end(value), 0);
-    const bool read = ::RegQueryValueExW(key, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size) ==
-                      ERROR_SUCCESS;
-    ::RegCloseKey(key);
-    return read;
-  };
-  if (!read_default(L".htm")) return;
-  std::u16string command_key(reinterpret_cast<const char16_t*>(value));
-  command_key += u"\\shell\\open\\command";
-  if (!read_default(AsWide(command_key))) return;
-  std::u16string command(reinterpret_cast<const char16_t*>(value));
-  size_t placeholder = command.find(u"\"%1\"");
-  if (placeholder == std::u16string::npos) placeholder = command.find(u"%1");
-  if (placeholder != std::u16string::npos) command.resize(placeholder);
-  command += u' ';
-  command += url;
-  const int bytes = ::WideCharToMultiByte(CP_ACP, 0, AsWide(command), -1, nullptr, 0, nullptr, nullptr);
-  if (bytes <= 0) return;
-  std::string narrow(static_cast<size_t>(bytes), '\0');
-  ::WideCharToMultiByte(CP_ACP, 0, AsWide(command), -1, narrow.data(), bytes, nullptr, nullptr);
-  ::WinExec(narrow.c_str(), SW_SHOW);
+  // A text's links come from files the user may have been sent: the hyperlink control's opener, which takes web and
+  // mail addresses only and hands them over as one argument.
+  platform::OpenWebAddress(CString(AsWide(url)).ToUtf8(), 0);
 }
 
 std::u16string HtmlWindowHost::LoadResourceText(int id) {

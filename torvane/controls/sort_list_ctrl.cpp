@@ -1,5 +1,6 @@
 #include "torvane/controls/sort_list_ctrl.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <memory>
 
@@ -20,6 +21,8 @@ int WidthOf(const CString& text) { return sort_list::LeadingNumber(text.str()); 
 
 BEGIN_MESSAGE_MAP(CSortListCtrl, CListCtrl)
   ON_NOTIFY_REFLECT(LVN_COLUMNCLICK, OnColumnClick)
+  ON_NOTIFY_REFLECT_EX(LVN_GETDISPINFOW, OnGetDispInfo)
+  ON_NOTIFY_REFLECT_EX(LVN_ODFINDITEMW, OnFindItem)
   ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
@@ -192,11 +195,101 @@ void CSortListCtrl::OnColumnClick(NMHDR* header, LRESULT* result) {
   const int column = reinterpret_cast<NMLISTVIEW*>(header)->iSubItem;
   m_ascending = column != m_sortColumn ? TRUE : !m_ascending;
   m_sortColumn = column;
-  SortItems(&CSortListCtrl::CompareRows, reinterpret_cast<DWORD_PTR>(this));
+  if (HasOwnerRows()) {
+    SortOwnerRows();
+  } else {
+    SortItems(&CSortListCtrl::CompareRows, reinterpret_cast<DWORD_PTR>(this));
+  }
   *result = 0;
 }
 
 void CSortListCtrl::OnDestroy() {
   FreeAllItemData();
   CListCtrl::OnDestroy();
+}
+
+// Owner data.
+
+void CSortListCtrl::SetOwnerRows(const SortListRows* rows) {
+  ClearOwnerRows();
+  m_ownerRows = rows;
+}
+
+void CSortListCtrl::ClearOwnerRows() {
+  m_order.clear();
+  if (::IsWindow(m_hWnd)) SetItemCountEx(0, 0);
+}
+
+void CSortListCtrl::AppendOwnerRows(const std::vector<std::uint32_t>& rows) {
+  m_order.insert(m_order.end(), rows.begin(), rows.end());
+}
+
+void CSortListCtrl::ShowOwnerRows() {
+  if (::IsWindow(m_hWnd)) SetItemCountEx(static_cast<int>(m_order.size()), LVSICF_NOSCROLL);
+}
+
+BOOL CSortListCtrl::OnGetDispInfo(NMHDR* header, LRESULT* result) {
+  if (!HasOwnerRows()) return FALSE;  // the owner's, for items it gave no text
+  LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(header)->item;
+  *result = 0;
+  if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0) return TRUE;
+  if (item.iItem < 0 || static_cast<size_t>(item.iItem) >= m_order.size()) {
+    item.pszText[0] = 0;
+    return TRUE;
+  }
+  const std::u16string text = m_ownerRows->CellText(m_order[static_cast<size_t>(item.iItem)], item.iSubItem);
+  ::lstrcpynW(item.pszText, reinterpret_cast<const WCHAR*>(text.c_str()), item.cchTextMax);
+  return TRUE;
+}
+
+// Typing in the list finds the next row whose first cell starts with the letters typed.
+BOOL CSortListCtrl::OnFindItem(NMHDR* header, LRESULT* result) {
+  if (!HasOwnerRows()) return FALSE;
+  const auto* find = reinterpret_cast<const NMLVFINDITEMW*>(header);
+  *result = -1;
+  if (!(find->lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) || !find->lvfi.psz) return TRUE;
+  const int wanted = ::lstrlenW(find->lvfi.psz);
+  const bool partial = (find->lvfi.flags & LVFI_PARTIAL) != 0;
+  const int count = static_cast<int>(m_order.size());
+  const int start = find->iStart >= 0 && find->iStart < count ? find->iStart : 0;
+  const int steps = (find->lvfi.flags & LVFI_WRAP) ? count : count - start;
+  for (int step = 0; step < steps; ++step) {
+    const int item = (start + step) % count;
+    const std::u16string text = m_ownerRows->CellText(m_order[static_cast<size_t>(item)], 0);
+    const int length = static_cast<int>(text.size());
+    if (partial && length < wanted) continue;
+    if (::CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, reinterpret_cast<const WCHAR*>(text.c_str()),
+                         partial ? wanted : length, find->lvfi.psz, wanted) == CSTR_EQUAL) {
+      *result = item;
+      return TRUE;
+    }
+  }
+  return TRUE;
+}
+
+void CSortListCtrl::SortOwnerRows() {
+  const size_t count = m_order.size();
+  // Each text once, for the comparisons to take: the list is not asked for any.
+  std::vector<std::u16string> texts(count);
+  for (size_t i = 0; i < count; ++i) texts[i] = m_ownerRows->CellText(m_order[i], m_sortColumn);
+  const std::vector<std::uint32_t> sorted = sort_list::SortedPositions(texts, m_ascending != FALSE, CompareWithSystem);
+  texts = {};
+
+  std::vector<bool> selected(count);
+  for (int item = GetNextItem(-1, LVNI_SELECTED); item >= 0 && static_cast<size_t>(item) < count;
+       item = GetNextItem(item, LVNI_SELECTED)) {
+    selected[static_cast<size_t>(item)] = true;
+  }
+  const int focused = GetNextItem(-1, LVNI_FOCUSED);
+  std::vector<std::uint32_t> order(count);
+  for (size_t i = 0; i < count; ++i) order[i] = m_order[sorted[i]];
+  m_order.swap(order);
+
+  SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  for (size_t i = 0; i < count; ++i) {
+    UINT state = selected[sorted[i]] ? LVIS_SELECTED : 0;
+    if (static_cast<int>(sorted[i]) == focused) state |= LVIS_FOCUSED;
+    if (state) SetItemState(static_cast<int>(i), state, state);
+  }
+  Invalidate(FALSE);
 }

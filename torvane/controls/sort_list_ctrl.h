@@ -1,13 +1,24 @@
 // CSortListCtrl: the report-style list of the program. Columns are queued and created in one step, every row keeps
 // its own copy of its cell texts, and a click on a heading sorts by that column (numbers, dd/mm/yyyy dates, text).
+// A list made with LVS_OWNERDATA holds no rows at all: it shows rows its owner keeps, by their numbers, asks for
+// their texts as it draws them, and sorts the numbers.
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "platform/ui/list_ctrl.h"
 #include "torvane/controls/logic/sort_row.h"
+
+// The rows an owner keeps for a list of owner data, by number.
+class SortListRows {
+ public:
+  virtual ~SortListRows() = default;
+  virtual std::u16string CellText(std::uint32_t row, int column) const = 0;
+};
 
 class CSortListCtrl : public CListCtrl {
  public:
@@ -53,8 +64,21 @@ class CSortListCtrl : public CListCtrl {
 
   static int CALLBACK CompareRows(LPARAM first, LPARAM second, LPARAM self);
 
+  // Owner data. The list shows the owner's rows in the order given here, one item per row number; they stay the
+  // owner's, and must outlive their showing (ClearOwnerRows or another SetOwnerRows ends it).
+  void SetOwnerRows(const SortListRows* rows);
+  void ClearOwnerRows();
+  // Appended to the order; the list learns of them at the next ShowOwnerRows.
+  void AppendOwnerRows(const std::vector<std::uint32_t>& rows);
+  // Tells the list how many rows it shows now, leaving its scroll position.
+  void ShowOwnerRows();
+  // The row numbers in list order.
+  const std::vector<std::uint32_t>& OwnerOrder() const { return m_order; }
+
  protected:
   void OnColumnClick(NMHDR* header, LRESULT* result);
+  BOOL OnGetDispInfo(NMHDR* header, LRESULT* result);
+  BOOL OnFindItem(NMHDR* header, LRESULT* result);
   void OnDestroy();
   DECLARE_MESSAGE_MAP()
 
@@ -62,6 +86,9 @@ class CSortListCtrl : public CListCtrl {
   static const WCHAR* TextOf(const WCHAR* text) { return text; }
   static const WCHAR* TextOf(const CString& text) { return text.GetString(); }
   void FreeAllItemData();
+  bool HasOwnerRows() const { return m_ownerRows != nullptr; }
+  // Orders the owner's rows by the sort column; selection and focus stay on their rows.
+  void SortOwnerRows();
   sort_list::SortRowData* Record(int row) const;
   sort_list::SortRowData* RecordOf(LPARAM data) const;
 
@@ -71,4 +98,6 @@ class CSortListCtrl : public CListCtrl {
   std::vector<CString> m_headings;
   std::vector<int> m_widths;
   std::unordered_set<sort_list::SortRowData*> m_records;
+  const SortListRows* m_ownerRows = nullptr;
+  std::vector<std::uint32_t> m_order;
 };

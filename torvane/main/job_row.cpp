@@ -46,6 +46,10 @@ std::array<std::string, kJobListColumns> JobRowTexts(const JobRecord& job, const
   };
 }
 
+int JobStatusImage(int status, const ResultSummaryRecord& summary, bool summary_read) {
+  return status == kJobFinished && summary_read && summary.Failed > 0 ? kFinishedWithFailuresImage : status;
+}
+
 JobButtonStates JobButtonsFor(int job_no, bool job_read, int status) {
   using S = JobButtonState;
   JobButtonStates states;

@@ -36,6 +36,11 @@ std::string JobProgressText(int status, const ResultSummaryRecord& summary);
 std::array<std::string, kJobListColumns> JobRowTexts(const JobRecord& job, const ResultSummaryRecord& summary,
                                                      bool summary_read);
 
+// The image of a job's row: its Status (0..3), except that a finished job whose report counts failures shows
+// kFinishedWithFailuresImage, so a clean run and one with failed addresses look different.
+inline constexpr int kFinishedWithFailuresImage = 4;
+int JobStatusImage(int status, const ResultSummaryRecord& summary, bool summary_read);
+
 enum class JobButtonState { kEnabled, kGreyed, kHidden, kPressed };
 
 struct JobButtonStates {

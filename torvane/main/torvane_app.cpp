@@ -9,11 +9,13 @@
 #include "torvane/core/report/job_report.h"
 #include "torvane/core/program/product.h"
 #include "torvane/core/store/job_file.h"
+#include "torvane/dialogs/lists/connection_string_dialog.h"
 #include "torvane/main/start_up.h"
 #include "torvane/main/torvane_dlg.h"
 
 #include <commctrl.h>
 
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -50,6 +52,8 @@ BOOL CTorvaneApp::InitInstance() {
   CWebBrowser2::RegisterWindowClass();
   // The library, loaded later by file name, echoes its logs into this program's windows.
   platform::win32::PublishWindowHost();
+  // The core's connection-string prompt is this program's dialog.
+  UseConnectionStringDialog();
 
   torvane::SingleInstance instance;
   if (torvane::ActivatePreviousInstance(instance)) return FALSE;
@@ -80,4 +84,12 @@ BOOL CTorvaneApp::InitInstance() {
   return FALSE;
 }
 
-int CTorvaneApp::ExitInstance() { return CWinApp::ExitInstance(); }
+int CTorvaneApp::ExitInstance() {
+  const int code = CWinApp::ExitInstance();
+  // What the program writes is on disk by now. The process ends here, without the libraries' exit handlers (the web
+  // engine's, and their waits for its threads): Wine kills a process whose exit handlers run longer than half a
+  // second after its last thread, and the program would end killed instead of with its code.
+  std::fflush(nullptr);
+  ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(code));
+  return code;
+}

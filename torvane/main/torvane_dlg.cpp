@@ -101,6 +101,7 @@ void CTorvaneDlg::DoDataExchange(CDataExchange* dx) {
 BOOL CTorvaneDlg::OnInitDialog() {
   torvane::TranslateDialog(m_hWnd, {}, "TorvaneDlg");
   CDialog::OnInitDialog();
+  m_fontEnumeration.Start(m_hWnd);
   m_hAccel = ::LoadAcceleratorsW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDR_MAIN_ACCELERATOR));
   SetIcon(m_hIcon, TRUE);
   SetIcon(m_hIcon, FALSE);
@@ -131,6 +132,8 @@ void CTorvaneDlg::OnDestroy() {
   platform::win32::StopFoldingPostedMessages(m_hWnd);
   // The menus must not draw from the image list that goes with the window.
   for (int command : m_menuIcons.keys) torvane::SetMenuCommandImage(command, {});
+  // The thread draws on this window's device context.
+  m_fontEnumeration.Join();
   CDialog::OnDestroy();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/image_list.h"
 #include "torvane/controls/custom_tab_ctrl.h"
+#include "torvane/controls/font_combo.h"
 #include "torvane/controls/sort_list_ctrl.h"
 #include "torvane/main/ext_dlg_function.h"
 #include "torvane/main/icon_cache.h"
@@ -175,6 +176,8 @@ class CTorvaneDlg : public CDialog {
   void RetranslateMenu(HMENU menu, const std::string& previous_language);
 
   CLogRelay m_logRelay;  // outlives the panes
+  // The installed faces for the HTML editor's face list, collected once a run on this window's device context.
+  EnumFontsRunner m_fontEnumeration;
   std::unique_ptr<CTorvaneDlgJob> m_pPreviewPane;
   std::unique_ptr<CTorvaneDlgLog> m_pLogPane;
   std::unique_ptr<CTorvaneDlgRpt> m_pReportPane;
@@ -182,6 +185,7 @@ class CTorvaneDlg : public CDialog {
   CIconCache m_menuIcons;  // the images of the menu commands
   HACCEL m_hAccel = nullptr;
   CImageList m_imageJobStatus;
+  int m_nFinishedWithFailuresImage = 3;  // its index in m_imageJobStatus
   CSortListCtrl m_listJobs;
   CCustomTabCtrl m_tabPanes;
   HICON m_hIcon;

@@ -9,8 +9,10 @@
 
 namespace {
 
-// The job-status images, by Status 0..3.
+// The job-status images, by Status 0..3, then the finished job's with failures. An index file without that last key
+// (one written before it existed) shows the plain finished image for both.
 constexpr const char* kJobStatusIconKeys[] = {"Composing", "Sending", "Paused", "Finished"};
+constexpr const char* kFinishedWithFailuresIconKey = "FinishedFailed";
 
 constexpr DWORD kJobListExtendedStyle =
     LVS_EX_GRIDLINES | LVS_EX_HEADERDRAGDROP | LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP;
@@ -25,6 +27,11 @@ void CTorvaneDlg::SetUpJobList() {
       m_imageJobStatus.Add(icon);
       ::DestroyIcon(icon);
     }
+  }
+  m_nFinishedWithFailuresImage = torvane::kJobFinished;
+  if (HICON icon = torvane::LoadProgramIcon(kFinishedWithFailuresIconKey, 16)) {
+    if (const int added = m_imageJobStatus.Add(icon); added >= 0) m_nFinishedWithFailuresImage = added;
+    ::DestroyIcon(icon);
   }
   m_listJobs.SetExtendedStyle(kJobListExtendedStyle);
   for (const torvane::JobListColumn& column : torvane::kJobListColumnSet) {
@@ -131,7 +138,9 @@ void CTorvaneDlg::FillJobRow(int row, const torvane::JobRecord& job) {
   LVITEMW image{};
   image.mask = LVIF_IMAGE;
   image.iItem = row;
-  if (!m_listJobs.GetItem(&image) || image.iImage != job.Status) m_listJobs.SetItemImage(row, 0, job.Status);
+  int shown = torvane::JobStatusImage(job.Status, summary, summary_read != 0);
+  if (shown == torvane::kFinishedWithFailuresImage) shown = m_nFinishedWithFailuresImage;
+  if (!m_listJobs.GetItem(&image) || image.iImage != shown) m_listJobs.SetItemImage(row, 0, shown);
   ++m_rowRefreshes;
 }
 

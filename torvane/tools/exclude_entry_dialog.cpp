@@ -41,6 +41,11 @@ void CDlgExclude::OnOK() {
   const std::string text = m_strEntries.ToUtf8();
   const std::vector<torvane::GlobalExcludeEntry> entries = torvane::SplitGlobalExcludeText(text);
   const int written = torvane::ImportGlobalExclude(text);
+  // The typed entries stay in the dialog for another try.
+  if (written < 0) {
+    MessageBox(L"The entries could not be saved: the data folder cannot be written.", nullptr, MB_OK | MB_ICONERROR);
+    return;
+  }
   // An edited key replaces the old one; an unchanged key only gets its new memo.
   const std::string edited = m_strEditedKey.ToUtf8();
   if (written > 0 && !edited.empty()) {

@@ -63,10 +63,9 @@ class FillPace {
 // The rows a report list shows, in its order, as an export writes them.
 class ShownRowsSource : public torvane::ExportSource {
  public:
-  ShownRowsSource(const CListCtrl& list, const torvane::ReportRows* rows, const std::vector<std::uint32_t>& shown)
-      : list_(list), rows_(rows), shown_(shown) {}
+  ShownRowsSource(const CSortListCtrl& list, const torvane::ReportRows* rows) : list_(list), rows_(rows) {}
   std::vector<CString> Headings() const override { return torvane::ListHeadings(list_); }
-  int RowCount() const override { return rows_ ? static_cast<int>(shown_.size()) : 0; }
+  int RowCount() const override { return rows_ ? static_cast<int>(list_.OwnerOrder().size()) : 0; }
   std::vector<int> SelectedRows() const override {
     std::vector<int> selected;
     const int count = RowCount();
@@ -76,12 +75,13 @@ class ShownRowsSource : public torvane::ExportSource {
     }
     return selected;
   }
-  std::string_view Cell(int row, int column) override { return rows_->Cell(shown_[static_cast<size_t>(row)], column); }
+  std::string_view Cell(int row, int column) override {
+    return rows_->Cell(list_.OwnerOrder()[static_cast<size_t>(row)], column);
+  }
 
  private:
-  const CListCtrl& list_;
+  const CSortListCtrl& list_;
   const torvane::ReportRows* rows_;
-  const std::vector<std::uint32_t>& shown_;
 };
 
 }  // namespace
@@ -119,9 +119,6 @@ BEGIN_MESSAGE_MAP(CDlgReportAdr, CTabPageSSL)
   ON_BN_CLICKED(IDC_SHOW_SUCCEEDED, OnFilterChange)
   ON_BN_CLICKED(IDC_SHOW_FAILED, OnFilterChange)
   ON_BN_CLICKED(IDC_EXPORT, OnExport)
-  ON_NOTIFY(LVN_GETDISPINFOW, IDC_TOOL_LIST, OnGetDispInfo)
-  ON_NOTIFY(LVN_ODFINDITEMW, IDC_TOOL_LIST, OnFindItem)
-  ON_NOTIFY(LVN_COLUMNCLICK, IDC_TOOL_LIST, OnColumnClick)
   ON_WM_SIZE()
 END_MESSAGE_MAP()
 
@@ -142,23 +139,13 @@ BOOL CDlgReportAdr::OnInitDialog() {
   view->AddString(L"Skipped Email Addresses");
   UpdateData(FALSE);  // binds the list
   m_list.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_HEADERDRAGDROP | LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP);
-  struct Column {
-    const WCHAR* heading;
-    int width;
-    int format;
-  };
-  static constexpr Column kColumns[torvane::ReportRows::kColumns] = {{L"Email Address", 120, LVCFMT_CENTER},
-                                                                     {L"Sent Result", 80, LVCFMT_CENTER},
-                                                                     {L"Delivery Time", 120, LVCFMT_CENTER},
-                                                                     {L"Delivery Information", 280, LVCFMT_LEFT}};
-  for (int i = 0; i < torvane::ReportRows::kColumns; ++i) {
-    LVCOLUMNW column{};
-    column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
-    column.fmt = kColumns[i].format;
-    column.cx = kColumns[i].width;
-    column.pszText = const_cast<WCHAR*>(kColumns[i].heading);
-    m_list.InsertColumn(i, &column);
-  }
+  m_list.AddColumn(L"Email Address", 120);
+  m_list.AddColumn(L"Sent Result", 80);
+  m_list.AddColumn(L"Delivery Time", 120);
+  m_list.AddColumn(L"Delivery Information", 280);
+  m_list.m_alignments[3] = LVCFMT_LEFT;
+  m_list.CreateColumns();
+  m_list.SetOwnerRows(&shown_part_);
   m_anchoring.Start(m_hWnd);
   torvane::Anchor(m_anchoring, *this, IDC_TOOL_LIST, kAllEdges);
   torvane::Anchor(m_anchoring, *this, IDC_TOTAL_LABEL, AnchorLeft | AnchorBottom);
@@ -204,13 +191,13 @@ void CDlgReportAdr::Fill(int job_no, bool reload) {
 }
 
 void CDlgReportAdr::ClearShown() {
-  shown_.clear();
-  shown_part_ = nullptr;
-  if (::IsWindow(m_list.m_hWnd)) m_list.SetItemCountEx(0, 0);
+  m_list.ClearOwnerRows();
+  shown_part_.part = nullptr;
 }
 
-void CDlgReportAdr::SetShownCount() {
-  if (::IsWindow(m_list.m_hWnd)) m_list.SetItemCountEx(static_cast<int>(shown_.size()), LVSICF_NOSCROLL);
+std::u16string CDlgReportAdr::ShownPart::CellText(std::uint32_t row, int column) const {
+  if (!part || row >= part->rows.size()) return {};
+  return torvane::Wide(part->rows.Cell(row, column)).str();
 }
 
 bool CDlgReportAdr::FillOnce(int job_no, bool reload) {
@@ -228,17 +215,21 @@ bool CDlgReportAdr::FillOnce(int job_no, bool reload) {
   }
 
   torvane::ReportPart& part = view == kValidAddresses ? valid_ : skipped_;
-  shown_part_ = &part;
+  shown_part_.part = &part;
+  std::vector<std::uint32_t> selected;
   if (part.loaded) {
-    torvane::SelectRows(part.rows, filter, 0, shown_);
+    torvane::SelectRows(part.rows, filter, 0, selected);
+    m_list.AppendOwnerRows(selected);
   } else {
     // The rows show as they are read.
     FillPace pace;
     size_t selected_up_to = 0;
     const bool read = torvane::LoadReportPart(job_no, part, [&](size_t index) {
-      torvane::SelectRows(part.rows, filter, selected_up_to, shown_);
+      selected.clear();
+      torvane::SelectRows(part.rows, filter, selected_up_to, selected);
       selected_up_to = part.rows.size();
-      if (pace.ShowNow(shown_.size())) SetShownCount();
+      m_list.AppendOwnerRows(selected);
+      if (pace.ShowNow(m_list.OwnerOrder().size())) m_list.ShowOwnerRows();
       if (!pace.LookNow(index)) return true;
       ui::DispatchOneMessage();
       return !StopRequested();
@@ -248,7 +239,7 @@ bool CDlgReportAdr::FillOnce(int job_no, bool reload) {
       return false;
     }
   }
-  SetShownCount();
+  m_list.ShowOwnerRows();
   if (::IsWindow(m_list.m_hWnd)) m_list.Invalidate(FALSE);
 
   const bool valid_view = view == kValidAddresses;
@@ -258,70 +249,8 @@ bool CDlgReportAdr::FillOnce(int job_no, bool reload) {
   return true;
 }
 
-std::string_view CDlgReportAdr::ShownCell(int item, int column) const {
-  if (!shown_part_ || item < 0 || static_cast<size_t>(item) >= shown_.size()) return {};
-  const size_t row = shown_[static_cast<size_t>(item)];
-  return row < shown_part_->rows.size() ? shown_part_->rows.Cell(row, column) : std::string_view();
-}
-
-void CDlgReportAdr::OnGetDispInfo(NMHDR* header, LRESULT* result) {
-  LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(header)->item;
-  if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
-    ::lstrcpynW(item.pszText, torvane::Wide(ShownCell(item.iItem, item.iSubItem)), item.cchTextMax);
-  }
-  *result = 0;
-}
-
-// Typing in the list finds the next address that starts with the letters typed.
-void CDlgReportAdr::OnFindItem(NMHDR* header, LRESULT* result) {
-  const auto* find = reinterpret_cast<NMLVFINDITEMW*>(header);
-  *result = -1;
-  if (!(find->lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) || !find->lvfi.psz) return;
-  const int wanted = ::lstrlenW(find->lvfi.psz);
-  const bool partial = (find->lvfi.flags & LVFI_PARTIAL) != 0;
-  const int count = static_cast<int>(shown_.size());
-  const int start = find->iStart >= 0 && find->iStart < count ? find->iStart : 0;
-  const int steps = (find->lvfi.flags & LVFI_WRAP) ? count : count - start;
-  for (int step = 0; step < steps; ++step) {
-    const int item = (start + step) % count;
-    const CString address = torvane::Wide(ShownCell(item, 0));
-    const int compared = partial ? std::min(address.GetLength(), wanted) : address.GetLength();
-    if (partial && address.GetLength() < wanted) continue;
-    if (::CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, address, compared, find->lvfi.psz, wanted) ==
-        CSTR_EQUAL) {
-      *result = item;
-      return;
-    }
-  }
-}
-
-// A click on a heading orders the rows by that column, the other way round on a second click; the selected rows stay
-// selected.
-void CDlgReportAdr::OnColumnClick(NMHDR* header, LRESULT* result) {
-  *result = 0;
-  const int column = reinterpret_cast<NMLISTVIEW*>(header)->iSubItem;
-  ascending_ = column != sort_column_ ? true : !ascending_;
-  sort_column_ = column;
-  if (!shown_part_) return;
-  std::vector<bool> selected(shown_part_->rows.size());
-  for (int item = m_list.GetNextItem(-1, LVNI_SELECTED); item >= 0 && static_cast<size_t>(item) < shown_.size();
-       item = m_list.GetNextItem(item, LVNI_SELECTED)) {
-    selected[shown_[static_cast<size_t>(item)]] = true;
-  }
-  const int focused = m_list.GetNextItem(-1, LVNI_FOCUSED);
-  const std::int64_t focused_row = focused >= 0 && static_cast<size_t>(focused) < shown_.size() ? shown_[focused] : -1;
-  torvane::SortShownRows(shown_part_->rows, column, ascending_, shown_);
-  m_list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
-  for (size_t item = 0; item < shown_.size(); ++item) {
-    UINT state = selected[shown_[item]] ? LVIS_SELECTED : 0;
-    if (shown_[item] == focused_row) state |= LVIS_FOCUSED;
-    if (state) m_list.SetItemState(static_cast<int>(item), state, state);
-  }
-  m_list.Invalidate(FALSE);
-}
-
 std::unique_ptr<torvane::ExportSource> CDlgReportAdr::ExportRows() const {
-  return std::make_unique<ShownRowsSource>(m_list, shown_part_ ? &shown_part_->rows : nullptr, shown_);
+  return std::make_unique<ShownRowsSource>(m_list, shown_part_.part ? &shown_part_.part->rows : nullptr);
 }
 
 void CDlgReportAdr::OnExport() {

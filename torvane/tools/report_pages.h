@@ -2,9 +2,9 @@
 // filters and export) and Delivery Logs (the job's log file).
 #pragma once
 
-#include "platform/ui/list_ctrl.h"
 #include "torvane/controls/control_anchoring.h"
 #include "torvane/controls/foo_button.h"
+#include "torvane/controls/sort_list_ctrl.h"
 #include "torvane/controls/tab_pages.h"
 #include "torvane/controls/web_browser.h"
 #include "torvane/tools/export_file.h"
@@ -40,8 +40,8 @@ class CDlgReportAdr : public CTabPageSSL {
 
   explicit CDlgReportAdr(CDlgReport* report);
   CDlgReport* m_pReport;
-  // Holds no rows: it asks this page for the cells of the rows it draws.
-  CListCtrl m_list;
+  // Holds no rows: it shows the report's rows by number and asks for the cells it draws or sorts by.
+  CSortListCtrl m_list;
   ControlAnchoring m_anchoring;
   int m_nView = kValidAddresses;
   int m_bShowSucceeded = 1;
@@ -52,8 +52,6 @@ class CDlgReportAdr : public CTabPageSSL {
   // running fill starts over with the values of that moment.
   void FillDetailedResults(int job_no);
   bool IsFilling() const { return filling_; }
-  int GetSortColumn() const { return sort_column_; }
-  bool IsSortAscending() const { return ascending_; }
   // The list as an export source: its headings, the rows it shows in their order, its selection.
   std::unique_ptr<torvane::ExportSource> ExportRows() const;
 
@@ -62,9 +60,6 @@ class CDlgReportAdr : public CTabPageSSL {
   void DoDataExchange(CDataExchange* dx) override;
   void OnFilterChange();
   void OnExport();
-  void OnGetDispInfo(NMHDR* header, LRESULT* result);
-  void OnFindItem(NMHDR* header, LRESULT* result);
-  void OnColumnClick(NMHDR* header, LRESULT* result);
   void OnSize(UINT type, int cx, int cy);
   DECLARE_MESSAGE_MAP()
 
@@ -75,17 +70,18 @@ class CDlgReportAdr : public CTabPageSSL {
   bool StopRequested() const;
   // Empties the list before the rows it shows go.
   void ClearShown();
-  void SetShownCount();
-  std::string_view ShownCell(int item, int column) const;
+
+  // The cells of the part the view shows.
+  class ShownPart : public SortListRows {
+   public:
+    std::u16string CellText(std::uint32_t row, int column) const override;
+    const torvane::ReportPart* part = nullptr;
+  };
 
   torvane::ReportPart valid_{false};
   torvane::ReportPart skipped_{true};
   int loaded_job_ = 0;
-  // The part the view shows, and the rows of it that the filters let through, in list order.
-  const torvane::ReportPart* shown_part_ = nullptr;
-  std::vector<std::uint32_t> shown_;
-  int sort_column_ = -1;
-  bool ascending_ = true;
+  ShownPart shown_part_;
 
   bool filling_ = false;
   bool refill_requested_ = false;

@@ -1,7 +1,6 @@
 #include "torvane/tools/report_rows.h"
 
 #include "platform/ui/cstring.h"
-#include "torvane/controls/logic/sort_row.h"
 #include "torvane/core/report/job_report.h"
 
 #include <windows.h>
@@ -17,10 +16,6 @@ namespace {
 // a small report takes little, then ever larger ones up to this size.
 constexpr size_t kFirstBlockSize = size_t{64} << 10;
 constexpr size_t kLargestBlockSize = size_t{2} << 20;
-
-int CompareWithSystem(const char16_t* first, const char16_t* second) {
-  return ::lstrcmpW(reinterpret_cast<const WCHAR*>(first), reinterpret_cast<const WCHAR*>(second));
-}
 
 }  // namespace
 
@@ -118,16 +113,6 @@ void SelectRows(const ReportRows& rows, const ReportFilter& filter, size_t from,
   for (size_t row = from; row < rows.size(); ++row) {
     if (filter.Shows(rows.Kind(row))) shown.push_back(static_cast<std::uint32_t>(row));
   }
-}
-
-void SortShownRows(const ReportRows& rows, int column, bool ascending, std::vector<std::uint32_t>& shown) {
-  if (column < 0 || column >= ReportRows::kColumns) return;
-  // The column's texts in the system's form, once each, for the comparisons to take.
-  std::vector<std::u16string> texts(rows.size());
-  for (std::uint32_t row : shown) texts[row] = CString::FromUtf8(rows.Cell(row, column)).str();
-  std::stable_sort(shown.begin(), shown.end(), [&](std::uint32_t first, std::uint32_t second) {
-    return sort_list::CompareCellTexts(texts[first], texts[second], ascending, CompareWithSystem) < 0;
-  });
 }
 
 }  // namespace torvane

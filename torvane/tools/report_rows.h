@@ -74,8 +74,4 @@ struct ReportFilter {
 // Adds the rows [from, rows.size()) that the filter shows to shown, as indexes.
 void SelectRows(const ReportRows& rows, const ReportFilter& filter, size_t from, std::vector<std::uint32_t>& shown);
 
-// Orders the shown rows by one column as the sortable lists do (numbers, dd/mm/yyyy dates, else the system's text
-// order; the kind decided by the first text of each comparison); rows that compare equal keep their order.
-void SortShownRows(const ReportRows& rows, int column, bool ascending, std::vector<std::uint32_t>& shown);
-
 }  // namespace torvane

@@ -3,6 +3,8 @@
 
 #include "tests/gui/support/held_database.h"
 #include "tests/gui/support/message_box_answer.h"
+#include "tests/gui/support/message_pump.h"
+#include "platform/win32/host_paths.h"
 #include "torvane/compose/merge_field_menu.h"
 #include "torvane/core/store/account_file.h"
 #include "torvane/core/store/global_lists.h"
@@ -145,6 +147,177 @@ TEST_F(ComposePages, MergeFieldButtonsMenuInsertsTheChosenColumnAtTheTextCaret) 
               }});
   EXPECT_EQ(body, L"Dear (%Customer Name%),");
 }
+
+// Off the body pages, the menu's fields go into the field that had the focus when it can take one, and are grayed
+// where it cannot (a field of no use for them, or one its Auto switch holds read-only).
+struct FieldEditCase {
+  const char* name;
+  int page;
+  int edit;  // the control on the page; 0: the subject, -1: the mailing test's address
+  bool takes_field;
+};
+
+class MergeFieldIntoFieldEdit : public ComposeFixture, public testing::WithParamInterface<FieldEditCase> {};
+
+TEST_P(MergeFieldIntoFieldEdit, GoesInAtItsCaretOrIsGrayed) {
+  const FieldEditCase& c = GetParam();
+  MakeJob(torvane::kJobComposing);
+  Window window;
+  window.m_nJobNo = job_no;
+  MessageBoxAnswer answer(IDNO);
+  HWND edit = nullptr;
+  UINT column_state = 0, global_state = 0, link_state = 0;
+  bool menu_found = false;
+  CString text;
+  HWND focus_after = nullptr;
+  window.Run({[&] {
+                torvane::SetGlobalField("Company", "x");
+                // The mailing test page reads its first recipient into the address meanwhile.
+                window.ClickTab(c.page);
+              },
+              [&] {
+                edit = c.edit == 0    ? window.m_editSubject.m_hWnd
+                       : c.edit == -1 ? ::GetDlgItem(window.PageWindow(c.page)->m_hWnd, IDC_TEST_TARGET)
+                                      : ::GetDlgItem(window.PageWindow(c.page)->m_hWnd, c.edit);
+                ::SetFocus(edit);
+                // Set as a message, as the Auto switch leaves a held field read-only.
+                ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Dear ,"));
+                ::SendMessageW(edit, EM_SETSEL, 5, 5);
+                window.PostMessage(WM_COMMAND, MAKEWPARAM(IDC_COMPOSE_MERGE_FIELDS, BN_CLICKED),
+                                   reinterpret_cast<LPARAM>(window.m_btnMergeFields.m_hWnd));
+              },
+              // Inside the menu's loop: read the items' states, then pick the list's last column.
+              [&] {
+                const HWND popup = ::FindWindowW(L"#32768", nullptr);
+                const HMENU menu = popup ? reinterpret_cast<HMENU>(::SendMessageW(popup, MN_GETHMENU, 0, 0)) : nullptr;
+                menu_found = menu != nullptr;
+                if (menu) {
+                  column_state = ::GetMenuState(menu, 501, MF_BYCOMMAND) & MF_GRAYED;
+                  global_state = ::GetMenuState(menu, 100, MF_BYCOMMAND) & MF_GRAYED;
+                  link_state = ::GetMenuState(menu, 1, MF_BYCOMMAND) & MF_GRAYED;
+                }
+                ::PostMessageW(::GetFocus(), WM_KEYDOWN, VK_UP, 1);
+              },
+              [&] { ::PostMessageW(::GetFocus(), WM_KEYDOWN, c.takes_field ? VK_RETURN : VK_ESCAPE, 1); },
+              [&] {
+                text = CWnd::FromHandle(edit)->GetWindowText();
+                focus_after = ::GetFocus();
+                window.Command(ID_COMPOSE_CLOSE);
+              }});
+  ASSERT_TRUE(menu_found);
+  EXPECT_EQ(column_state != 0, !c.takes_field);
+  EXPECT_EQ(global_state != 0, !c.takes_field);
+  EXPECT_NE(link_state, 0u) << "links go into the HTML body only";
+  EXPECT_EQ(text, c.takes_field ? L"Dear (%Customer Name%)," : L"Dear ,");
+  if (c.takes_field) {
+    EXPECT_EQ(focus_after, edit) << "the focus goes back where the field went";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MergeFieldIntoFieldEdit,
+    testing::Values(FieldEditCase{"CcOnMailSettings", kPageMore, IDC_MORE_CC, true},
+                    FieldEditCase{"XFieldValueOnMailSettings", kPageMore, IDC_MORE_XFIELD_VALUE, true},
+                    FieldEditCase{"FromHeldByItsAutoSwitch", kPageMore, IDC_MORE_FROM, false},
+                    FieldEditCase{"XFieldNameOnMailSettings", kPageMore, IDC_MORE_XFIELD_NAME, false},
+                    FieldEditCase{"JobNameOnJobProperty", kPageJob, IDC_JOBPAGE_NAME, false},
+                    FieldEditCase{"SubjectWhileJobPropertyShows", kPageJob, 0, true},
+                    FieldEditCase{"AddressOnMailingTest", torvane::compose::kPageTest, -1, true}),
+    [](const testing::TestParamInfo<FieldEditCase>& info) { return std::string(info.param.name); });
+
+// The "+" beside the list: with Ctrl down a file list's file opens in the program the system associates with it (here
+// a command that copies it beside the data); without Ctrl, or for a database list, the list's editor runs.
+struct EditListCase {
+  const char* name;
+  bool database;
+  bool ctrl;
+  bool opened;
+};
+
+class EditListButton : public ComposeFixture, public testing::WithParamInterface<EditListCase> {
+ protected:
+  void SetUp() override {
+    ComposeFixture::SetUp();
+    if (HasFatalFailure()) return;
+    // The association lives in the test prefix only while the test runs.
+    const std::string copy = "C:\\windows\\system32\\cmd.exe /c copy \"%1\" \"" +
+                             CString(platform::win32::ToWindowsPath(*data / "opened.txt")).ToUtf8() + "\"";
+    ASSERT_EQ(SetClass(L".torvanelist", L"TorvaneTest.List"), ERROR_SUCCESS);
+    ASSERT_EQ(SetClass(L"TorvaneTest.List\\shell\\open\\command", CString::FromUtf8(copy)),
+              ERROR_SUCCESS);
+  }
+  void TearDown() override {
+    ::RegDeleteTreeW(HKEY_CLASSES_ROOT, L".torvanelist");
+    ::RegDeleteTreeW(HKEY_CLASSES_ROOT, L"TorvaneTest.List");
+    ComposeFixture::TearDown();
+  }
+  static LONG SetClass(const WCHAR* key, const CString& value) {
+    HKEY opened = nullptr;
+    LONG result = ::RegCreateKeyExW(HKEY_CLASSES_ROOT, key, 0, nullptr, 0, KEY_WRITE, nullptr, &opened, nullptr);
+    if (result != ERROR_SUCCESS) return result;
+    result = ::RegSetValueExW(opened, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.GetString()),
+                              static_cast<DWORD>((value.GetLength() + 1) * sizeof(WCHAR)));
+    ::RegCloseKey(opened);
+    return result;
+  }
+};
+
+TEST_P(EditListButton, CtrlOpensAFileListsFileElseTheEditorRuns) {
+  const EditListCase& c = GetParam();
+  MakeJob(torvane::kJobComposing);
+  const std::string file = *data / "Grüße people.torvanelist";
+  ASSERT_TRUE(gui_test::WriteFile(file, "Email Address,Customer Name\r\nbo@example.test,Bo\r\n"));
+  int list = list_no;
+  if (c.database) {
+    list = UseDatabaseList(*data / "people.db");
+  } else {
+    torvane::RecipientsListSettings settings;
+    ASSERT_TRUE(torvane::LoadRecipientsList(list_no, &settings));
+    settings.TargetFile = file;
+    ASSERT_TRUE(torvane::SaveRecipientsList(settings));
+  }
+  Window window;
+  window.m_nJobNo = job_no;
+  std::vector<std::pair<int, int>> edited;
+  window.m_hooks.edit_list = [&](int list_no, int type) {
+    edited.emplace_back(list_no, type);
+    return false;
+  };
+  MessageBoxAnswer answer(IDNO);
+  auto set_ctrl = [](bool down) {
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    keys[VK_CONTROL] = down ? 0x80 : 0;
+    ::SetKeyboardState(keys);
+  };
+  window.Run({[&] {
+                set_ctrl(c.ctrl);
+                window.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_COMPOSE_EDIT_LIST, BN_CLICKED),
+                                   reinterpret_cast<LPARAM>(window.m_btnEditList.m_hWnd));
+                set_ctrl(false);
+              },
+              [&] { window.Command(ID_COMPOSE_CLOSE); }});
+  const std::string opened = *data / "opened.txt";
+  if (c.opened) {
+    ASSERT_TRUE(gui_test::PumpUntil([&] { return gui_test::Exists(opened); }, 30000)) << "the file was not opened";
+    std::string copied, original;
+    ASSERT_TRUE(gui_test::PumpUntil(
+        [&] { return gui_test::ReadFileBytes(opened, &copied) && gui_test::ReadFileBytes(file, &original) &&
+                     copied == original; },
+        10000));
+    EXPECT_TRUE(edited.empty());
+  } else {
+    EXPECT_EQ(edited, (std::vector<std::pair<int, int>>{{list, c.database ? torvane::kListDatabase : 0}}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EditListButton,
+                         testing::Values(EditListCase{"CtrlOpensTheFile", false, true, true},
+                                         EditListCase{"PlainClickEditsAFileList", false, false, false},
+                                         EditListCase{"CtrlEditsADatabaseList", true, true, false}),
+                         [](const testing::TestParamInfo<EditListCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(ComposePages, AttachingCountsFilesOnceAndTotalsTheirSizes) {
   MakeJob(torvane::kJobComposing);

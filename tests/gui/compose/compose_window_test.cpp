@@ -458,7 +458,7 @@ struct FormatCase {
   const char* name;
   int stored;
   int page_before;  // -1: as opened
-  int chosen;
+  int chosen;       // -1: the format as opened
   std::vector<CString> tabs;
   int page_after;
 };
@@ -477,7 +477,9 @@ TEST_P(FormatTabs, FollowTheFormat) {
   window.Run({[&] {
                 if (c.page_before >= 0) window.ClickTab(c.page_before);
               },
-              [&] { window.ChooseFormat(c.chosen); },
+              [&] {
+                if (c.chosen >= 0) window.ChooseFormat(c.chosen);
+              },
               [&] {
                 for (int i = 0; i < window.m_tabs.GetItemCount(); ++i) tabs.push_back(window.m_tabs.GetItemText(i));
                 page = window.CurrentPage();
@@ -495,6 +497,8 @@ TEST_P(FormatTabs, FollowTheFormat) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FormatTabs,
     testing::Values(
+        FormatCase{"BothOpensOnTheHtmlPage", torvane::kMailHtmlAndText, -1, -1,
+                   {L"HTML Message", L"TEXT Message", L"Mail Settings", L"Job Property", L"Mailing Test"}, kPageHtml},
         FormatCase{"TextOnly", torvane::kMailHtmlAndText, -1, torvane::kMailText,
                    {L"TEXT Message", L"Mail Settings", L"Job Property", L"Mailing Test"}, kPageText},
         FormatCase{"BothToHtmlOnMailSettings", torvane::kMailHtmlAndText, kPageMore, torvane::kMailHtml,

@@ -221,7 +221,9 @@ TEST_F(HtmlPage, AnEditorThatCannotSayItsColoursLeavesThePickersAsTheyAre) {
 TEST_F(HtmlPage, EnumeratedFacesJoinTheComboOnceEach) {
   Open(false);
   const int standard = page.FaceCombo().GetCount();
-  // The page starts the run's enumeration, whose faces join the combo.
+  // The page leaves the run's one enumeration to the main window; when that has ended its faces join the combo.
+  EnumFontsRunner main_windows;
+  ASSERT_TRUE(main_windows.Start(page.m_hWnd)) << "the page started an enumeration of its own";
   ASSERT_TRUE(compose_test::PumpUntil([&] { return page.FaceCombo().GetCount() > standard; }, 20000));
   // Its list is swapped for a made one.
   const std::vector<CString> enumerated = FontNameList;

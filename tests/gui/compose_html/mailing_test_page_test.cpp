@@ -175,6 +175,31 @@ TEST_F(MailingTestPage, SendsThePersonalisedMessageToTheBareTargetOnly) {
   EXPECT_EQ(Text(IDC_TEST_START), CString(L"Start"));
 }
 
+// A test before any recipient was chosen (the list loaded, nothing stepped, no preview): the list's first recipient
+// fills the merge fields and the To header, and becomes the chosen one.
+TEST_F(MailingTestPage, WithoutAChosenRecipientTheListsFirstIsTaken) {
+  compose_test::LocalServer peer(Path("peer"), false);
+  ASSERT_GT(peer.port(), 0);
+  const int list_no = MakeList(compose_test::kThreeRecipients);
+  Open(MakeJob(list_no, MakeAccount(peer.port())));
+  page.ReloadRecipients(list_no);
+  ASSERT_EQ(Chosen(), "");
+  page.SetDlgItemText(IDC_TEST_TARGET, L"tess@example.test");
+  EXPECT_EQ(SendAndWait(20000), CString(L"Sent Successfully"));
+  ASSERT_TRUE(peer.WaitForMessage(1, 5000));
+  int status = -1;
+  const std::string parsed = compose_test::RunCommand(
+      "/usr/bin/python3 -c \"import email,email.policy,sys;"
+      "m=email.message_from_binary_file(open(sys.argv[1],'rb'),policy=email.policy.default);"
+      "print(m['To']);print(m.get_body(('html',)).get_content())\" " + Path("peer/out/0001.eml"), &status);
+  EXPECT_EQ(status, 0) << parsed;
+  const std::string to = parsed.substr(0, parsed.find('\n'));
+  EXPECT_NE(to.find("ann@example.test"), std::string::npos) << parsed;
+  EXPECT_NE(parsed.find("Dear Ann Archer,"), std::string::npos) << parsed;
+  EXPECT_EQ(parsed.find("(%"), std::string::npos) << parsed;
+  EXPECT_EQ(Chosen(), "ann@example.test");
+}
+
 TEST_F(MailingTestPage, ClosedPortEndsWithTheFailureText) {
   // A port nothing listens on: bound and let go again.
   const int port = std::atoi(compose_test::RunCommand("/usr/bin/python3 -c \"import socket; s = socket.socket(); "

@@ -7,6 +7,10 @@
 
 #include "tests/gui/support/canvas.h"
 #include "tests/gui/support/gtest_winelib.h"
+#include "tests/gui/support/loop_script.h"
+#include "torvane/controls/logic/colour_palette.h"
+
+#include <colordlg.h>
 
 namespace {
 
@@ -214,6 +218,59 @@ TEST_F(ColourPicker, EscAClickOutsideAndLosingTheApplicationCancel) {
     EXPECT_EQ(parent.received,
               (std::vector<Received>{{ColourMsgCloseUp, RGB(0, 85, 0)}, {ColourMsgSelEndCancel, RGB(0, 85, 0)}}))
         << name;
+  }
+}
+
+// "More Colors..." runs the system's colour dialog on the colour shown: OK there chooses the colour typed into it,
+// Cancel keeps the colour before.
+TEST_F(ColourPicker, MoreColoursRunsTheColourDialog) {
+  struct Case {
+    const char* name;
+    int button;
+    COLORREF expected;
+    UINT last;
+  };
+  for (const Case& c : {Case{"OK", IDOK, RGB(12, 34, 56), ColourMsgSelEndOk},
+                        Case{"Cancel", IDCANCEL, RGB(0, 85, 0), ColourMsgSelEndCancel}}) {
+    picker.SetColour(RGB(0, 85, 0));
+    CColourPopup* popup = Open();
+    ASSERT_NE(popup, nullptr) << c.name;
+    Hover(popup, colour_palette::kBoxCustom);
+    parent.received.clear();
+    bool found = false;
+    COLORREF started_from = 0;
+    {
+      LoopScript script({[&] {
+                          const HWND d = ::FindWindowW(L"#32770", nullptr);
+                          found = d && ::GetDlgItem(d, COLOR_RED);
+                          if (!found) return;
+                          started_from = RGB(::GetDlgItemInt(d, COLOR_RED, nullptr, FALSE),
+                                             ::GetDlgItemInt(d, COLOR_GREEN, nullptr, FALSE),
+                                             ::GetDlgItemInt(d, COLOR_BLUE, nullptr, FALSE));
+                          ::SetDlgItemInt(d, COLOR_RED, 12, FALSE);
+                          ::SetDlgItemInt(d, COLOR_GREEN, 34, FALSE);
+                          ::SetDlgItemInt(d, COLOR_BLUE, 56, FALSE);
+                          ::SendMessageW(d, WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED),
+                                         reinterpret_cast<LPARAM>(::GetDlgItem(d, c.button)));
+                        }},
+                        [] {
+                          if (HWND d = ::FindWindowW(L"#32770", nullptr)) ::EndDialog(d, IDCANCEL);
+                        });
+      Key(popup, VK_RETURN);
+    }
+    ASSERT_TRUE(found) << c.name << ": no colour dialog";
+    EXPECT_EQ(started_from, RGB(0, 85, 0)) << c.name;
+    EXPECT_EQ(Popup(), nullptr) << c.name;
+    EXPECT_EQ(picker.GetColour(), c.expected) << c.name;
+    ASSERT_FALSE(parent.received.empty()) << c.name;
+    bool ended = false;
+    for (const Received& r : parent.received) {
+      if (r.message == ColourMsgSelEndOk || r.message == ColourMsgSelEndCancel) {
+        EXPECT_EQ(r, (Received{c.last, c.expected})) << c.name;
+        ended = true;
+      }
+    }
+    EXPECT_TRUE(ended) << c.name;
   }
 }
 

@@ -7,7 +7,9 @@
 
 #include <uxtheme.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "tests/gui/support/golden_image.h"
@@ -328,21 +330,46 @@ void SwitchThemeOff(HWND window) {
   EXPECT_EQ(set_window_theme(window, L" ", L" "), S_OK);
 }
 
-// The test prefix runs Wine's light visual style: the buttons are themed; with the style switched off for the window
-// (as an application may) they are drawn in the classic look.
+// Spin images from a theme file of the tests' own (tab_theme.rc, in this program), handed to the theme utility.
+std::unique_ptr<TabButtonImages> FixtureImages(HWND window) {
+  WCHAR own[MAX_PATH] = {};
+  ::GetModuleFileNameW(nullptr, own, MAX_PATH);
+  CCustomTabThemeUtil theme(own);
+  if (!theme.OpenTheme(window)) return nullptr;
+  auto images = std::make_unique<TabButtonImages>();
+  images->left.bitmap.Attach(theme.LoadThemeBitmap(L"Fixture\\Spin.Left.bmp"));
+  images->right.bitmap.Attach(theme.LoadThemeBitmap(L"Fixture\\Spin.Right.bmp"));
+  images->right.side_by_side = true;
+  images->left.margins = images->right.margins = MARGINS{2, 2, 2, 2};
+  const COLORREF arrows[4] = {RGB(0, 0, 120), RGB(160, 60, 0), RGB(0, 90, 0), RGB(90, 90, 90)};
+  std::copy(std::begin(arrows), std::end(arrows), images->arrows);
+  if (!images->left.bitmap.GetSafeHandle() || !images->right.bitmap.GetSafeHandle()) return nullptr;
+  return images;
+}
+
+// The test prefix runs Wine's light visual style, whose spin images come without glyph images for their arrows: the
+// buttons keep the classic look, as with the style switched off for the window. Images a theme gives (here the
+// tests' own) frame the buttons in nine-part grids.
 TEST_F(CustomTab, LooksAsItsGoldenImagesThemedAndClassic) {
   ASSERT_TRUE(ui::ThemeLibrary::System().IsThemeActive()) << "the test prefix has a visual style";
+  enum class Look { kPrefixStyle, kStyleOff, kThemeImages };
   const struct {
     const char* name;
     DWORD styles;
   } cases[] = {{"custom_tab_bottom", TabButtonsWhenNeeded | TabEqualWidths},
                {"custom_tab_top_buttons", TabsOnTop | TabFirstLastButtons | TabCloseBox | TabCtrlClickHighlight}};
   for (const auto& c : cases) {
-    for (const bool themed : {true, false}) {
+    for (const Look look : {Look::kPrefixStyle, Look::kStyleOff, Look::kThemeImages}) {
+      SCOPED_TRACE(testing::Message() << c.name << " look " << static_cast<int>(look));
       CCustomTabCtrl control;
       ASSERT_TRUE(control.Create(L"CCustomTabCtrl", L"", WS_CHILD | WS_VISIBLE, CRect(0, 30, 400, 52), &parent, 9));
-      if (!themed) SwitchThemeOff(control);
-      EXPECT_EQ(control.IsThemed() != FALSE, themed);
+      if (look == Look::kStyleOff) SwitchThemeOff(control);
+      if (look == Look::kThemeImages) {
+        std::unique_ptr<TabButtonImages> images = FixtureImages(control);
+        ASSERT_NE(images, nullptr);
+        control.SetButtonImages(std::move(images));
+      }
+      EXPECT_EQ(control.IsThemed() != FALSE, look == Look::kThemeImages);
       control.ModifyStyle(0, c.styles);
       for (const WCHAR* label : {L"Message Preview", L"Mailing Report", L"System Logs", L"Sender", L"Advanced"}) {
         control.InsertItem(-1, label);
@@ -350,7 +377,7 @@ TEST_F(CustomTab, LooksAsItsGoldenImagesThemedAndClassic) {
       control.SetCurSel(1);
       control.HighlightItem(3, FALSE, TRUE);
       control.RecalcLayout(custom_tab::TabLayoutFit, 1);
-      const std::string name = std::string(c.name) + (themed ? "_themed" : "_classic");
+      const std::string name = std::string(c.name) + (look == Look::kThemeImages ? "_themed" : "_classic");
       EXPECT_TRUE(gui_test::MatchesGoldenImage(gui_test::PaintWindow(control), name, gui_test::kDialogTolerance));
     }
   }

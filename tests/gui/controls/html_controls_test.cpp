@@ -8,7 +8,10 @@
 #include "torvane/controls/pp_html_static.h"
 #include "torvane/controls/pp_tooltip.h"
 
+#include <cstdlib>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -119,6 +122,62 @@ TEST(HtmlGolden, ColoursFontsLinksAndPictures) {
       300, 170);
   ::DeleteObject(picture);
   EXPECT_TRUE(gui_test::MatchesGoldenImage(image, "html_fonts_pictures", kHtmlTolerance));
+}
+
+BOOL CALLBACK TakeNumberedName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR found) {
+  if (!IS_INTRESOURCE(name)) return TRUE;
+  *reinterpret_cast<WORD*>(found) = static_cast<WORD>(reinterpret_cast<std::uintptr_t>(name));
+  return FALSE;
+}
+
+// The first resource id of the type in the library; 0 when it has none.
+WORD FirstResourceId(HMODULE library, LPCWSTR type) {
+  WORD found = 0;
+  ::EnumResourceNamesW(library, type, TakeNumberedName, reinterpret_cast<LONG_PTR>(&found));
+  return found;
+}
+
+std::u16string Utf16(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+// "iddll" with "srcdll": the library's picture, drawn as the same resource loaded by hand and given as a handle; a
+// library that does not exist, or that lacks the id, draws nothing.
+TEST(HtmlPictures, LibraryPicturesDrawAsTheResourceItNames) {
+  struct Case {
+    const char* tag;
+    const char* library;
+    LPCWSTR resource_type;
+    UINT image_type;
+  };
+  const Image blank = RenderHtml(u"", 80, 60);
+  for (const Case& c : {Case{"bmp", "comctl32.dll", RT_BITMAP, IMAGE_BITMAP},
+                        Case{"icon", "user32.dll", RT_GROUP_ICON, IMAGE_ICON}}) {
+    const HMODULE library = ::LoadLibraryExW(CString::FromUtf8(c.library), nullptr,
+                                             LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(library, nullptr) << c.library;
+    const WORD id = FirstResourceId(library, c.resource_type);
+    ASSERT_NE(id, 0) << c.library << " has no picture";
+    const bool icon = c.image_type == IMAGE_ICON;
+    const HANDLE by_hand =
+        ::LoadImageW(library, MAKEINTRESOURCEW(id), c.image_type, icon ? ::GetSystemMetrics(SM_CXICON) : 0,
+                     icon ? ::GetSystemMetrics(SM_CYICON) : 0, icon ? LR_DEFAULTCOLOR : LR_CREATEDIBSECTION | LR_DEFAULTSIZE);
+    ::FreeLibrary(library);
+    ASSERT_NE(by_hand, nullptr) << c.tag;
+    const std::u16string tag = Utf16(c.tag);
+    const std::u16string number = Utf16(std::to_string(id));
+    const Image from_library = RenderHtml(u"<" + tag + u" iddll=" + number + u" srcdll=" + Utf16(c.library) + u">", 80, 60);
+    const Image from_handle = RenderHtml(u"<" + tag + u" handle=" + HandleText(by_hand) + u">", 80, 60);
+    if (icon) {
+      ::DestroyIcon(static_cast<HICON>(by_hand));
+    } else {
+      ::DeleteObject(by_hand);
+    }
+    EXPECT_NE(gui_test::CountDifferingPixels(from_library, blank, 0), 0) << c.tag << ": nothing drawn";
+    EXPECT_EQ(gui_test::CountDifferingPixels(from_library, from_handle, 0), 0) << c.tag;
+    for (const std::u16string& missing : {u"<" + tag + u" iddll=" + number + u" srcdll=no-such-library.dll>",
+                                          u"<" + tag + u" iddll=65000 srcdll=" + Utf16(c.library) + u">"}) {
+      EXPECT_EQ(gui_test::CountDifferingPixels(RenderHtml(missing, 80, 60), blank, 0), 0) << c.tag;
+    }
+  }
 }
 
 TEST(HtmlGolden, PicturesWithEffects) {
@@ -242,6 +301,68 @@ TEST_F(HtmlStaticTest, ClickOnAMsgLinkSendsItsTextToTheLinkWindow) {
   html.UpdateWindow();
   html.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(first.x, first.y));
   EXPECT_EQ(receiver.links.size(), 2u);
+}
+
+// A variable set for one scope, the old value put back after.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    had_ = std::getenv(name) != nullptr;
+    value ? ::setenv(name, value, 1) : ::unsetenv(name);
+  }
+  ~ScopedVariable() { had_ ? ::setenv(name_, old_.c_str(), 1) : ::unsetenv(name_); }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::string old_;
+  bool had_ = false;
+};
+
+// The desktop's opener is a recorder on a PATH of its own: a click on an href link hands it web and mail addresses
+// whole, as one argument, and never anything else.
+TEST_F(HtmlStaticTest, ClickOnAnHrefLinkOpensOnlyWebAndMailAddresses) {
+  gui_test::TempFolder folder("html-links");
+  ASSERT_TRUE(gui_test::MakeFolders(folder / "bin"));
+  const std::string record = folder / "record", touched = folder / "touched";
+  ASSERT_TRUE(gui_test::WriteFile(folder / "bin/xdg-open",
+                                  "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >'" + record + "'\n"));
+  ASSERT_EQ(::chmod((folder / "bin/xdg-open").c_str(), 0755), 0);
+  ScopedVariable path("PATH", (folder / "bin").c_str());
+  ScopedVariable browser("BROWSER", nullptr);
+
+  const std::string long_address = "http://example.com/" + std::string(10 * 1024, 'a');
+  const struct {
+    std::string href;
+    bool opened;
+  } cases[] = {
+      {"https://example.com/a?b=1&c=$(id)", true},
+      {"mailto:someone@example.com?subject=Hi", true},
+      {long_address, true},
+      {"file:///bin/sh", false},
+      {"/usr/bin/xterm", false},
+      {"xterm", false},
+      {"\"; touch " + touched + " #", false},
+      {"http://h/\"; touch " + touched + " #", false},
+      {"javascript:alert(1)", false},
+      {"/" + std::string(10 * 1024, 'a'), false},
+  };
+  for (const auto& c : cases) {
+    ::unlink(record.c_str());
+    const std::u16string markup = u"<a href='" + std::u16string(c.href.begin(), c.href.end()) + u"'>link</a>";
+    html.SetWindowText(reinterpret_cast<const WCHAR*>(markup.c_str()));
+    html.UpdateWindow();
+    ASSERT_EQ(html.Drawer().hot_areas().size(), 1u) << c.href.substr(0, 40);
+    const POINT link = LinkPoint(0);
+    html.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(link.x, link.y));
+    std::string received;  // stays empty when the opener never ran
+    gui_test::ReadFileBytes(record, &received);
+    EXPECT_EQ(received, c.opened ? c.href + "\n" : std::string()) << c.href.substr(0, 40);
+  }
+  EXPECT_FALSE(gui_test::Exists(touched)) << "a shell saw a link";
+  EXPECT_TRUE(receiver.links.empty()) << "href links are opened, not sent to the link window";
 }
 
 TEST_F(HtmlStaticTest, EachChangeOfHoveredLinkSendsOneRedraw) {

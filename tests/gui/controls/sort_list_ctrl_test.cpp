@@ -2,6 +2,7 @@
 // (through the header, as a user clicks), finding rows and freeing the records.
 #include "torvane/controls/sort_list_ctrl.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,115 @@ TEST_F(SortList, SelectedRowsInAscendingOrder) {
   list.SetItemState(-1, 0, LVIS_SELECTED);
   EXPECT_EQ(list.GetSelectedItems(rows), 0);
   EXPECT_TRUE(rows.empty());
+}
+
+// Rows kept by their owner, one text per column; counts the texts asked for.
+class OwnerRows : public SortListRows {
+ public:
+  std::u16string CellText(std::uint32_t row, int column) const override {
+    ++asked;
+    return rows[row][static_cast<size_t>(column)];
+  }
+  std::vector<std::vector<std::u16string>> rows;
+  mutable long asked = 0;
+};
+
+class OwnerDataSortList : public SortList {
+ protected:
+  void SetUp() override {
+    HostWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA, CRect(0, 0, 480, 280), &host, 701));
+    CreateColumns({L"Name", L"Sent", L"Date"});
+    owner.rows = {{u"bea", u"7", u"09/03/2009"},
+                  {u"Adam", u"100", u"10/02/2009"},
+                  {u"carl", u"12", u"01/01/2010"},
+                  {u"Dora", u"", u"31/12/2008"},
+                  {u"left out", u"1", u"01/01/2000"}};
+    list.SetOwnerRows(&owner);
+    list.AppendOwnerRows({0, 1, 2});
+    list.AppendOwnerRows({3});
+    list.ShowOwnerRows();
+  }
+  std::vector<CString> Selected() const {
+    std::vector<CString> names;
+    for (int row = list.GetNextItem(-1, LVNI_SELECTED); row >= 0; row = list.GetNextItem(row, LVNI_SELECTED)) {
+      names.push_back(list.GetItemText(row, 0));
+    }
+    return names;
+  }
+  OwnerRows owner;
+};
+
+TEST_F(OwnerDataSortList, ShowsTheOwnersRowsInItsOrderAndSortsThemAsRowsItHolds) {
+  ASSERT_EQ(list.GetItemCount(), 4) << "row 4 was never handed over";
+  EXPECT_EQ(Column(2), (std::vector<CString>{L"09/03/2009", L"10/02/2009", L"01/01/2010", L"31/12/2008"}));
+  list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  list.SetItemState(3, LVIS_SELECTED, LVIS_SELECTED);
+  // The same clicks and orders as on a list holding its rows.
+  struct Step {
+    int column;
+    bool ascending;
+    std::vector<CString> names;
+  } steps[] = {
+      {1, true, {L"Dora", L"bea", L"carl", L"Adam"}},
+      {1, false, {L"Adam", L"carl", L"bea", L"Dora"}},
+      {2, true, {L"Dora", L"Adam", L"bea", L"carl"}},
+      {0, true, {L"Adam", L"bea", L"carl", L"Dora"}},
+      {0, false, {L"Dora", L"carl", L"bea", L"Adam"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::Message() << "column " << step.column << (step.ascending ? " ascending" : " descending"));
+    const long asked_before = owner.asked;
+    ClickHeading(step.column);
+    EXPECT_EQ(owner.asked - asked_before, 4) << "each row's text read once, not once per comparison";
+    EXPECT_EQ(list.GetSortColumn(), step.column);
+    EXPECT_EQ(list.IsSortAscending() != FALSE, step.ascending);
+    EXPECT_EQ(Column(0), step.names);
+    EXPECT_EQ(list.GetItemText(static_cast<int>(std::find(step.names.begin(), step.names.end(), CString(L"carl")) -
+                                                 step.names.begin()),
+                               2),
+              CString(L"01/01/2010"))
+        << "the other cells go with their row";
+    std::vector<CString> selected = Selected();
+    std::sort(selected.begin(), selected.end());
+    EXPECT_EQ(selected, (std::vector<CString>{L"Adam", L"Dora"})) << "the selection stays on its rows";
+    EXPECT_EQ(list.GetItemText(list.GetNextItem(-1, LVNI_FOCUSED), 0), CString(L"Adam"));
+  }
+  EXPECT_EQ(list.OwnerOrder(), (std::vector<std::uint32_t>{3, 2, 0, 1}));
+}
+
+TEST_F(OwnerDataSortList, TypingFindsARowByItsFirstCellWhereverTheSortPutIt) {
+  ClickHeading(1);  // Dora, bea, carl, Adam
+  const struct {
+    UINT flags;
+    const WCHAR* text;
+    int start;
+    int found;
+  } cases[] = {
+      {LVFI_STRING, L"ADAM", -1, 3},
+      {LVFI_STRING | LVFI_PARTIAL, L"c", -1, 2},
+      {LVFI_STRING | LVFI_PARTIAL, L"d", 1, -1},
+      {LVFI_STRING | LVFI_PARTIAL | LVFI_WRAP, L"d", 1, 0},
+      {LVFI_STRING, L"Ad", -1, -1},
+      {LVFI_STRING | LVFI_PARTIAL, L"left", -1, -1},
+  };
+  for (const auto& c : cases) {
+    LVFINDINFOW find{};
+    find.flags = c.flags;
+    find.psz = c.text;
+    EXPECT_EQ(list.FindItem(&find, c.start), c.found) << CString(c.text).ToUtf8() << " from " << c.start;
+  }
+}
+
+TEST_F(OwnerDataSortList, ClearedRowsAreNeitherShownNorAskedFor) {
+  list.ClearOwnerRows();
+  EXPECT_EQ(list.GetItemCount(), 0);
+  owner.rows.clear();  // the owner lets its rows go
+  ClickHeading(0);
+  EXPECT_EQ(list.GetItemCount(), 0);
+  list.UpdateWindow();
+  EXPECT_EQ(list.GetSortColumn(), 0);
 }
 
 }  // namespace

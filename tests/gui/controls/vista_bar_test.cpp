@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -114,6 +115,33 @@ TEST_F(VistaBar, PngAndBmpPicturesBesideTheProgram) {
   EXPECT_EQ(bar.Picture(), nullptr);
   ::unlink(png.c_str());
   ::unlink(bmp.c_str());
+}
+
+// Every header band of the shipped language file shows the picture the program installs beside itself: none leaves
+// the place at its left empty.
+TEST_F(VistaBar, EveryHeaderOfTheShippedLanguageFileHasItsPicture) {
+  const std::string language_file = platform::ProgramFolder() + "/language/English.ini";
+  std::string text;
+  ASSERT_TRUE(gui_test::ReadFileBytes(language_file, &text));
+  std::vector<std::string> headers;
+  std::string section;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > 2 && line.front() == '[' && line.back() == ']') section = line.substr(1, line.size() - 2);
+    if (line.rfind("VistaBar001=", 0) == 0) headers.push_back(section);
+    start = end + 1;
+  }
+  ASSERT_GT(headers.size(), 20u);
+  for (const std::string& header : headers) {
+    bar.LoadFromIni(header, language_file);
+    BITMAP form{};
+    EXPECT_TRUE(bar.Picture() && ::GetObjectW(bar.Picture(), sizeof form, &form)) << header;
+    EXPECT_EQ(form.bmWidth, 32) << header;
+  }
 }
 
 TEST_F(VistaBar, LooksAsItsGoldenImage) {

@@ -3,6 +3,8 @@
 #include "tests/gui/list_dialogs/list_test_support.h"
 
 #include "tests/gui/support/loop_script.h"
+#include "platform/ado/data_link.h"
+#include "torvane/core/recipients/ado_handles.h"
 #include "torvane/dialogs/lists/connection_string_dialog.h"
 #include "torvane/resource/list_dialogs.h"
 
@@ -114,6 +116,53 @@ TEST_F(ConnectionString, EachOriginBuildsAStringThatTestConnectionOpens) {
   EXPECT_GT(seen[4].result.GetLength(), CString(L"Test connection failed: ").GetLength());
   EXPECT_EQ(dialog.m_strConnection, L"Driver={No Such Driver};Database=x");
 }
+
+// The core's prompt runs this dialog in the program: the string it starts from is shown, OK gives the string the
+// dialog holds, Cancel gives nothing, also when an existing string was being edited.
+struct CorePromptCase {
+  const char* name;
+  const WCHAR* existing;
+  const WCHAR* typed;  // null: left as it is
+  int button;
+  const char* expected;
+};
+
+class CorePrompt : public list_test::DataFolderTest, public testing::WithParamInterface<CorePromptCase> {};
+
+TEST_P(CorePrompt, RunsTheProgramsDialog) {
+  const CorePromptCase& c = GetParam();
+  UseConnectionStringDialog();
+  CString shown;
+  bool found = false;
+  std::string result;
+  {
+    LoopScript script({[&] {
+                        const HWND d = ::GetActiveWindow();
+                        found = ::GetDlgItem(d, IDC_CONN_STRING) != nullptr;
+                        if (!found) return;
+                        shown = list_test::Text(d, IDC_CONN_STRING);
+                        if (c.typed) list_test::Type(d, IDC_CONN_STRING, c.typed);
+                        list_test::Click(d, c.button);
+                      }},
+                      [] {
+                        if (HWND d = ::GetActiveWindow()) ::EndDialog(d, IDCANCEL);
+                      });
+    result = torvane::AdoPromptConnectionString(CString(c.existing).ToUtf8());
+  }
+  platform::ado::UseDataLinkDialog(nullptr);
+  ASSERT_TRUE(found) << "no dialog";
+  EXPECT_EQ(shown, c.existing);
+  EXPECT_EQ(result, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CorePrompt,
+    testing::Values(CorePromptCase{"OkKeepsTheExistingString", L"DSN=Torvane People;", nullptr, IDOK,
+                                   "DSN=Torvane People;"},
+                    CorePromptCase{"CancelledEditGivesNothing", L"DSN=Torvane People;", L"DSN=Other;", IDCANCEL, ""},
+                    CorePromptCase{"NewStringTyped", L"", L"DSN=Torvane People;", IDOK, "DSN=Torvane People;"},
+                    CorePromptCase{"CancelledNewGivesNothing", L"", nullptr, IDCANCEL, ""}),
+    [](const testing::TestParamInfo<CorePromptCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ConnectionString, TheStringItStartsFromIsTakenApartIntoItsChoices) {
   const CString workbook = CString::FromUtf8(list_test::SourcePath("people.xls"));

@@ -209,4 +209,51 @@ TEST_F(SlowSource, NewJobListPageCountsWithoutFreezingAndCancelLeavesTheTotalUnk
   }
 }
 
+// Another list chosen while the count of the one before still runs: that count's end is not shown, and the list
+// chosen last is counted then.
+TEST_F(SlowSource, NewJobListPageCountsTheListChosenWhileACountRan) {
+  torvane::AccountRecord account;
+  account.AccountName = "Office";
+  account.EmailAddress = "office@example.com";
+  torvane::SaveAccount(account);
+  held->Release();
+  StoreHeldList();
+  torvane::RecipientsListSettings other;
+  other.RcptlistName = "Other";
+  other.TargetFile = Write("other.csv", "Email\r\na@example.com\r\nb@example.com\r\n");
+  other.FieldEmail = "Email";
+  other.Description = "other people";
+  StoreList(other);
+  CDlgNewJob wizard;
+  bool chosen_while_counting = false;
+  CString summary;
+  LoopScript script(
+      {
+          [&] { wizard.PressButton(PSBTN_NEXT); },
+          [&] { wizard.PressButton(PSBTN_NEXT); },
+          [&] { wizard.PressButton(PSBTN_NEXT); },
+          [&] {
+            held = std::make_unique<gui_test::HeldDatabase>(database);
+            LoopScript waiting({[&] {
+                                 chosen_while_counting = wizard.m_pageRcptlist.IsCounting();
+                                 list_test::Choose(wizard.GetActivePage()->m_hWnd, IDC_NEW_JOB_LIST, L"Other");
+                                 EXPECT_TRUE(held->Release());
+                               }},
+                               nullptr);
+            waiting.HoldWhile([&] { return !wizard.m_pageRcptlist.IsCounting(); });
+            list_test::Choose(wizard.GetActivePage()->m_hWnd, IDC_NEW_JOB_LIST, L"Held");
+          },
+          [&] {
+            summary = list_test::Text(wizard.GetActivePage()->m_hWnd, IDC_JOB_SUMMARY);
+            wizard.PressButton(PSBTN_CANCEL);
+          },
+      },
+      [&] { wizard.EndDialog(kStuck); });
+  script.HoldWhile([&] { return wizard.m_pageRcptlist.IsCounting(); });
+  EXPECT_EQ(wizard.DoModal(), IDCANCEL);
+  EXPECT_TRUE(chosen_while_counting);
+  EXPECT_GE(summary.Find(L"other people"), 0) << summary.ToUtf8();
+  EXPECT_GE(summary.Find(L"</b> 2<br>"), 0) << summary.ToUtf8();
+}
+
 }  // namespace

@@ -52,8 +52,9 @@ TEST_F(MainWindow, WithoutJobsTheListIsEmptyAndNoJobIsOffered) {
   EXPECT_TRUE(style & LVS_SINGLESEL);
   EXPECT_TRUE(style & LVS_SHOWSELALWAYS);
 
-  // The four state images, from the icon files the program index file names.
-  EXPECT_EQ(dialog.JobStatusImages().GetImageCount(), 4);
+  // The state images, from the icon files the program index file names: one per Status, and a finished job's with
+  // failures.
+  EXPECT_EQ(dialog.JobStatusImages().GetImageCount(), 5);
   EXPECT_EQ(list.GetImageList(LVSIL_SMALL)->m_hImageList, dialog.JobStatusImages().m_hImageList);
 
   // The pane tabs.
@@ -100,6 +101,41 @@ TEST_F(MainWindow, StoredJobsGetRowsAJobLeftSendingIsPausedAndTheFirstIsSelected
   EXPECT_EQ(dialog.ShownJob(), jobs.front().JobNo);
   EXPECT_EQ(dialog.ShownStatusText(), CString::Formatted(L"Ready. [Job=%d]", jobs.front().JobNo));
 }
+
+// A finished job whose report counts failures does not look like one that went out clean; an index file written
+// before that image existed shows the finished image for both.
+struct FinishedImageCase {
+  const char* name;
+  bool index_names_the_image;
+  int images;
+  int failures_image;
+};
+
+class FinishedImages : public MainWindow, public testing::WithParamInterface<FinishedImageCase> {};
+
+TEST_P(FinishedImages, AFinishedJobWithFailuresHasAnImageOfItsOwn) {
+  const FinishedImageCase& c = GetParam();
+  if (!c.index_names_the_image) torvane::WriteIniString("Toolbar", "FinishedFailed", nullptr, index_file);
+  StoreAccountAndList();
+  const int clean = StoreJob("Clean", torvane::kJobFinished);
+  const int with_failures = StoreJob("Some failed", torvane::kJobFinished);
+  const int paused = StoreJob("Paused", torvane::kJobPaused);
+  StoreTotals(clean, 5, 5, 0, 1);
+  StoreTotals(with_failures, 7, 5, 2, 0);
+  StoreTotals(paused, 7, 3, 2, 0);
+  Open();
+  EXPECT_EQ(dialog.JobStatusImages().GetImageCount(), c.images);
+  EXPECT_EQ(RowImage(RowOf(clean)), torvane::kJobFinished);
+  EXPECT_EQ(RowImage(RowOf(with_failures)), c.failures_image);
+  EXPECT_EQ(RowImage(RowOf(paused)), torvane::kJobPaused);  // failures so far, but not finished
+}
+
+INSTANTIATE_TEST_SUITE_P(IndexFiles, FinishedImages,
+                         testing::Values(FinishedImageCase{"WithTheImage", true, 5, 4},
+                                         FinishedImageCase{"Older", false, 4, torvane::kJobFinished}),
+                         [](const testing::TestParamInfo<FinishedImageCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // Each heading of the job list reads whole in the font the header draws with.
 TEST_F(MainWindow, EveryJobListHeadingFitsItsColumn) {

@@ -4,6 +4,7 @@
 #include "tests/gui/support/dialog_answer.h"
 
 #include "platform/ui/menu.h"
+#include "torvane/controls/font_combo.h"
 #include "torvane/controls/menu_hook.h"
 #include "torvane/core/program/localisation.h"
 #include "torvane/core/program/paths.h"
@@ -20,6 +21,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -129,6 +131,41 @@ TEST_F(StartUp, ASecondInstanceBringsTheFirstWindowToTheFront) {
   EXPECT_EQ(torvane::ActivatePreviousInstance(second), 1);
   EXPECT_TRUE(IsWindowVisible(main_window));
   DestroyWindow(main_window);
+}
+
+int CALLBACK CollectFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM list) {
+  reinterpret_cast<std::vector<CString>*>(list)->emplace_back(font->lfFaceName);
+  return 1;
+}
+
+// Exits the main window at once, from inside its loop.
+void CALLBACK ExitMainWindow(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  if (HWND window = FindWindowW(torvane::kMainWindowClass, nullptr)) PostMessageW(window, WM_COMMAND, ID_MAIN_EXIT, 0);
+}
+
+// The faces for the HTML editor are collected by the main window as it opens, once a run, and the thread is joined
+// before the window goes: the list is whole when the window's loop has ended however soon that was. (The first main
+// window of this test program.)
+TEST_F(StartUp, TheMainWindowCollectsTheFontsOnceAndJoinsTheThreadAsItGoes) {
+  ASSERT_TRUE(torvane::PrepareProgramDataFolder());
+  torvane::SingleInstance instance;
+  ASSERT_EQ(torvane::ActivatePreviousInstance(instance), 0);
+  ASSERT_EQ(FontsReady.load(), 0);
+  ASSERT_TRUE(FontNameList.empty());
+  for (int run = 0; run < 2; ++run) {
+    CTorvaneDlg dialog;
+    SetTimer(nullptr, 0, 1, ExitMainWindow);
+    gui_test::DialogAnswerer exit_prompt(IDC_DLG_CLOSE_EXIT);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(FontsReady.load(std::memory_order_acquire), 1) << "window " << run + 1;
+  }
+  std::vector<CString> system;
+  const HDC screen = GetDC(nullptr);
+  EnumFontsW(screen, nullptr, CollectFace, reinterpret_cast<LPARAM>(&system));
+  ReleaseDC(nullptr, screen);
+  EXPECT_FALSE(system.empty()) << "the test prefix has Wine's fonts";
+  EXPECT_EQ(FontNameList, system) << "every face once, from one enumeration however many windows opened";
 }
 
 // What the main window showed, read while it ran.

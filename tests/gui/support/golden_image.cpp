@@ -147,7 +147,11 @@ bool UpdateMode() {
 
 }  // namespace
 
-Image PaintWindow(HWND window) {
+namespace {
+
+// The window's client area as the drawing function puts it into a 32-bit bitmap of its size.
+template <class Draw>
+Image CaptureClient(HWND window, Draw draw) {
   Image image;
   RECT client;
   if (!GetClientRect(window, &client)) return image;
@@ -166,16 +170,32 @@ Image PaintWindow(HWND window) {
   CDC dc;
   dc.CreateCompatibleDC(nullptr);
   CBitmap* previous = dc.SelectObject(&bitmap);
-  const CRect all(0, 0, image.width, image.height);
-  dc.FillSolidRect(&all, kUnpainted);
-  PaintClient(window, dc, CPoint(0, 0));
-  PaintChildren(window, dc, window);
+  draw(dc, image);
   GdiFlush();
   const auto* source = static_cast<const std::uint32_t*>(bits);
   image.pixels.assign(source, source + static_cast<size_t>(image.width) * image.height);
   for (std::uint32_t& pixel : image.pixels) pixel &= 0xFFFFFF;
   dc.SelectObject(previous);
   return image;
+}
+
+}  // namespace
+
+Image PaintWindow(HWND window) {
+  return CaptureClient(window, [window](CDC& dc, const Image& image) {
+    const CRect all(0, 0, image.width, image.height);
+    dc.FillSolidRect(&all, kUnpainted);
+    PaintClient(window, dc, CPoint(0, 0));
+    PaintChildren(window, dc, window);
+  });
+}
+
+Image ScreenImage(HWND window) {
+  return CaptureClient(window, [window](CDC& dc, const Image& image) {
+    const HDC shown = GetDC(window);
+    BitBlt(dc.GetSafeHdc(), 0, 0, image.width, image.height, shown, 0, 0, SRCCOPY);
+    ReleaseDC(window, shown);
+  });
 }
 
 bool ReadPng(const std::string& path, Image* image) {

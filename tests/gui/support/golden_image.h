@@ -39,6 +39,10 @@ inline constexpr Tolerance kDialogTolerance{32, 0.001};
 // left out.
 Image PaintWindow(HWND window);
 
+// The window's client area as it stands on the display now, read back from the window's device context: unlike
+// PaintWindow it shows a control that was moved and never repainted as the blank it left. Needs a real display.
+Image ScreenImage(HWND window);
+
 // PNG files through the system's imaging component (WIC); false when the file cannot be read or written.
 bool ReadPng(const std::string& path, Image* image);
 bool WritePng(const std::string& path, const Image& image);

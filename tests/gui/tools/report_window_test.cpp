@@ -148,14 +148,14 @@ TEST_F(ReportWindowTest, AClickOnAHeadingOrdersTheRowsAndTheSelectionStaysOnItsR
       {1, false, {"sent1@x.org", "sent2@x.org", "failed@x.org"}},
   };
   Open(CDlgReport::kDetailedResults);
-  CListCtrl& list = results().m_list;
+  CSortListCtrl& list = results().m_list;
   list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   ASSERT_EQ(Addresses(LVNI_SELECTED), std::vector<std::string>{"sent2@x.org"});
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "column " << c.column << " ascending " << c.ascending);
     ClickHeading(c.column);
-    EXPECT_EQ(results().GetSortColumn(), c.column);
-    EXPECT_EQ(results().IsSortAscending(), c.ascending);
+    EXPECT_EQ(list.GetSortColumn(), c.column);
+    EXPECT_EQ(list.IsSortAscending() != FALSE, c.ascending);
     EXPECT_EQ(Addresses(LVNI_ALL), c.addresses);
     EXPECT_EQ(Addresses(LVNI_SELECTED), std::vector<std::string>{"sent2@x.org"});
     EXPECT_EQ(Addresses(LVNI_FOCUSED), std::vector<std::string>{"sent2@x.org"});

@@ -3,7 +3,8 @@
 # recipients each. Job 1 is sent with the toolbar's Send: its row reaches "Finished" and 100%, the report pane shows
 # its totals and the server got exactly 2,000 messages, one per address. Job 2 is paused mid-way and sent again: every
 # address got its message, and no more went twice than the workers had in hand. Job 3 is sending when the program is
-# left through the exit prompt: the next start shows it paused, with the results it had. Screenshots go to SHOTS.
+# left through the exit prompt, which ends the program with code 0: the next start shows it paused, with the results it
+# had, and sent again it finishes with none failed. Screenshots go to SHOTS.
 #   sending_scenario.sh PROGRAM_DIR TEST_BIN PREFIX SHOTS SOURCE_DIR
 set -euo pipefail
 program_source=$1 bin=$2 prefix=$3 shots=$4 source_dir=$5
@@ -171,6 +172,7 @@ phase "job 3 sending: exit"
 choose_exit "$title_pattern" || fail "could not choose Exit"
 for _ in $(seq 150); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.2; done
 kill -0 "$program_pid" 2>/dev/null && fail "the program did not end after Exit"
+wait "$program_pid" || fail "the program left while sending ended with code $?"
 program_pid=
 phase "the program ended"
 wait_for_quiet_server || fail "the server kept receiving after the program ended"
@@ -198,6 +200,18 @@ screenshot "$shots/sending-report-after-restart.png"
 # The program waited for the workers to store the messages they had in hand: every message sent is in the report.
 page_count "${jobs[2]}" Succeeded "$addresses" && page_count "${jobs[2]}" Total $recipients ||
   fail "the report pane's page lacks job 3's counts"
+
+# Job 3 sent again: the messages the exit cut off in hand were no attempts, so none of them fails now.
+phase "job 3 sent again"
+rm -f "$work/slow"
+click "$send_button_at"
+wait_until 90 row_reads 3 Finished 100% || fail "job 3 did not finish after sending again: $(row_of 3)"
+[ "$(row_of 3 | cut -f 5-8)" = "$recipients"$'\t'"$recipients"$'\t0\t0' ] || fail "job 3's totals: $(row_of 3)"
+wait_for_quiet_server || fail "the server kept receiving"
+read -r messages addresses < <(job_received 3)
+[ "$addresses" -eq $recipients ] || fail "job 3: $addresses of $recipients addresses got the message"
+echo "job 3: $((messages - recipients)) addresses received it twice"
+[ $((messages - recipients)) -le $workers ] || fail "job 3: $((messages - recipients)) sent twice, more than $workers"
 choose_exit "$title_pattern" || fail "could not choose Exit"
 wait "$program_pid" || fail "the program ended with code $?"
 program_pid=

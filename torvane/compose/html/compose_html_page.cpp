@@ -136,8 +136,7 @@ BOOL CDlgComposeHtml::OnInitDialog() {
   m_editSource.SetPromptText(L"");
   m_editSource.Invalidate();
   m_hAccel = ::LoadAcceleratorsW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_HTML_ACCELERATOR));
-  // The installed faces join the face list when the run's one enumeration has ended.
-  StartFontEnumerationOnce();
+  // The installed faces join the face list when the run's one enumeration (the main window's) has ended.
   SetTimer(IDT_FONT_LIST, 1000);
   SetTimer(IDT_EDITOR_STATE, 200);
   if (!CreateToolbar()) return FALSE;

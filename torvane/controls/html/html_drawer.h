@@ -120,6 +120,9 @@ class CPPHtmlDrawer {
   bool SaveOrRestoreStyle(bool closing);
   void SelectCurrentStyle();
   int BeginLine(int left);
+  // What the current line has left of the rectangle's width. Measuring, a rule in percent took 1 pixel, but it will
+  // be drawn its share of the width: wrapping reckons with that share, so both passes break the same lines.
+  int RoomLeft() const;
   void BreakLine(HtmlSize& size, int count);
   int AlignRunVertically(int top, int height);
   int AlignObjectVertically(int top, int height);
@@ -179,6 +182,7 @@ class CPPHtmlDrawer {
   int x_ = 0;
   int y_ = 0;
   int line_start_x_ = 0;
+  int line_percent_rules_ = 0;  // measuring: the rules in percent on the current line
   int content_left_ = 0;
   int breaks_left_ = 0;
   HtmlColour segment_shadow_colour_ = 0;

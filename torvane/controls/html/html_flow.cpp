@@ -199,7 +199,7 @@ void CPPHtmlDrawer::HandleRun(std::u16string& run) {
     const HtmlSize extent = canvas_->MeasureText(run);
     int w = extent.cx;
     const int top = AlignRunVertically(y_, extent.cy);
-    const int room = rect_.left + rect_.Width() - x_;
+    const int room = RoomLeft();
     if (max_width != 0 && rect_.Width() != 0 && w > room) {
       WrapRun(run, part_, w, room);
     } else {
@@ -454,6 +454,7 @@ void CPPHtmlDrawer::DrawRule(std::u16string_view params) {
     int advance = width;
     if (in_percent) {
       line_.percent_width = std::min(line_.percent_width + percent, html_limits::kLength);
+      ++line_percent_rules_;
       advance = 1;
     }
     line_.height = std::max(line_.height, thickness + 8);
@@ -514,6 +515,7 @@ void CPPHtmlDrawer::SelectCurrentStyle() {
 int CPPHtmlDrawer::BeginLine(int left) {
   if (measuring_) {
     line_ = HtmlLine{};
+    line_percent_rules_ = 0;
     line_.horizontal_align = style_.horizontal_align;
     if (lines_.size() <= static_cast<size_t>(line_number_)) lines_.resize(line_number_ + 1);
     return left;
@@ -544,6 +546,12 @@ int CPPHtmlDrawer::BeginLine(int left) {
     default:
       return left;
   }
+}
+
+int CPPHtmlDrawer::RoomLeft() const {
+  const int room = rect_.left + rect_.Width() - x_;
+  if (!measuring_ || line_.percent_width == 0) return room;
+  return room + line_percent_rules_ - MulDiv(rect_.Width(), line_.percent_width, 100);
 }
 
 void CPPHtmlDrawer::BreakLine(HtmlSize& size, int count) {

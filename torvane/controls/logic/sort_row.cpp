@@ -1,6 +1,7 @@
 #include "torvane/controls/logic/sort_row.h"
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 namespace sort_list {
@@ -72,6 +73,16 @@ int CompareRows(const SortRowData* first, const SortRowData* second, int column,
   static const std::u16string kNoRecord;
   return CompareCellTexts(first ? first->Text(column) : kNoRecord, second ? second->Text(column) : kNoRecord,
                           ascending, compare_texts);
+}
+
+std::vector<std::uint32_t> SortedPositions(const std::vector<std::u16string>& texts, bool ascending,
+                                           TextCompare compare_texts) {
+  std::vector<std::uint32_t> sorted(texts.size());
+  std::iota(sorted.begin(), sorted.end(), 0u);
+  std::stable_sort(sorted.begin(), sorted.end(), [&](std::uint32_t first, std::uint32_t second) {
+    return CompareCellTexts(texts[first], texts[second], ascending, compare_texts) < 0;
+  });
+  return sorted;
 }
 
 }  // namespace sort_list

@@ -48,4 +48,9 @@ int CompareCellTexts(const std::u16string& first, const std::u16string& second, 
 int CompareRows(const SortRowData* first, const SortRowData* second, int column, bool ascending,
                 TextCompare compare_texts);
 
+// The order of a column's texts under CompareCellTexts, as positions into texts: sorted[i] is the position of the
+// text that goes i-th. Texts that compare equal keep their order.
+std::vector<std::uint32_t> SortedPositions(const std::vector<std::u16string>& texts, bool ascending,
+                                           TextCompare compare_texts);
+
 }  // namespace sort_list

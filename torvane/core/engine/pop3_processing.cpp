@@ -156,6 +156,11 @@ RetrievedMessage HandleRetrievedMessage(Pop3SessionWrapper& pop3, const Pop3Mail
   // The whole From text: filing takes the bare address from it itself, and the sender's name, which a job's report
   // gives a subscribed address, would be lost with the bare address alone.
   message.filed = ClassifyRetrievedMessage(mailbox.Pop3No, message.subject, message.from, date);
+  if (message.filed == kFilingFailed) {
+    // Neither deleted nor remembered: the request stays on the server for the next pass to file.
+    message.read = false;
+    return message;
+  }
   const bool request = message.filed == kFiledSubscribe || message.filed == kFiledUnsubscribe;
   if (mailbox.RemoveAll || (request && mailbox.RemovePart)) {
     VelnorPop3DELE(pop3, number);  // takes effect at QUIT; a deleted message's id is not kept

@@ -31,7 +31,7 @@ struct Pop3SessionWrapper;
 
 // What handling one retrieved message did.
 struct RetrievedMessage {
-  bool read = false;      // its id and header could be read
+  bool read = false;      // its id and header could be read, and a new sender was filed
   bool seen = false;      // filed in an earlier pass: nothing was done
   int filed = kNotFiled;  // how its sender was filed (ClassifyResult)
   std::string from;       // the decoded From and Subject

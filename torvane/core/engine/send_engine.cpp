@@ -149,6 +149,7 @@ int StartEngine(platform::WindowHandle main_window, platform::WindowHandle log_e
 void StopEngine() {
   SendEngineTable& table = EngineTable();
   table.run_flag.store(0);
+  table.stops.fetch_add(1);
   std::atomic_ref<int>(table.library_run_flag).store(0);
   // Every run out of the table first; the jobs' files are written after, without holding up the ending threads.
   std::vector<int> stopped;

@@ -70,6 +70,9 @@ struct SendEngineTable {
   // The library's copy of the run flag (it reads a plain int): set and cleared with it, so that a stop also ends
   // the network waits of the sends and the mailbox reads in progress.
   int library_run_flag = 1;
+  // Raised by each StopEngine before it clears the library's run flag: a send that began before a rise and did not go
+  // through was cut off by the stop, not refused by the server.
+  std::atomic<unsigned> stops{0};
   std::array<std::atomic<int>, kEngineSlots> slots;
   int sequence = 0;  // next InFlightEntry sequence number
   std::atomic<platform::WindowHandle> main_window{0};
@@ -112,7 +115,8 @@ struct JobThreadStart {
 
 // Records the windows that are not 0. 0 when no account exists; else sets the run flag and starts the POP3 thread.
 int StartEngine(platform::WindowHandle main_window, platform::WindowHandle log_edit);
-// Stops every running job (each set to paused unless finished) and clears the run flag: every thread then ends.
+// Stops every running job (each set to paused unless finished) and clears the run flag: every thread then ends. The
+// sends it cuts off leave their recipients pending.
 void StopEngine();
 // Threads of the job (of any run) still running; a job with none no longer writes its results and logs.
 int JobLiveThreads(int job_no);

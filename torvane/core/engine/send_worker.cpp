@@ -51,6 +51,8 @@ void RemoveInFlight(SendEngineTable& table, int sequence) {
 // What became of one message.
 struct Outcome {
   bool sent = false;    // it went to the server, and its results are in the report
+  // A stop cut the send off before the server's verdict: no attempt, and the entry stays as it was.
+  bool stopped = false;
   int result = 0;       // the result that counts it
   std::string failure;  // a file of this machine that could not be written; "" when none
   std::string unlogged;  // its session log, when the job's log did not take it
@@ -94,6 +96,14 @@ int StoreResults(int job_no, MailSessionWrapper& mail, int sent, SlotState run, 
   return last;
 }
 
+// Whether a send that did not go through was cut off by an engine stop since it began (stops_before: the table's
+// count of stops then) rather than refused: the stop ended its network waits, and the server had not said no. A
+// message whose end of data the server accepted went through, also when the stop came during QUIT.
+bool CutOffByStop(SendEngineTable& table, unsigned stops_before) {
+  return table.stops.load() != stops_before ||
+         std::atomic_ref<int>(table.library_run_flag).load() == 0;
+}
+
 // Deletes the files named after the address; the worker's files in memory are reused instead.
 void RemoveMessageFiles(const JobMessageRecord& message, const MessagePaths* in_memory) {
   if (in_memory || message.MessageFile.empty()) return;
@@ -104,7 +114,8 @@ void RemoveMessageFiles(const JobMessageRecord& message, const MessagePaths* in_
 
 // Personalises, composes and sends the job's message to one address and stores its results; the message and its
 // bodies go to the worker's files in memory when it has them, else to files named after the address that are
-// deleted afterwards. A message whose files cannot be written is not sent: the recipient's entry stays as it was.
+// deleted afterwards. A message whose files cannot be written is not sent, and a send that a stop cut off is no
+// attempt: either way the recipient's entry stays as it was.
 Outcome SendToAddress(SendEngineTable& table, const JobRecord& job, const AccountRecord& account,
                       const JobMessageTemplate& shared, const std::string& address, const MessagePaths* in_memory,
                       LogFile& log_file, SlotState run) {
@@ -129,7 +140,14 @@ Outcome SendToAddress(SendEngineTable& table, const JobRecord& job, const Accoun
     RemoveMessageFiles(message, in_memory);
     return outcome;
   }
+  const unsigned stops_before = table.stops.load();
   const int sent = VelnorSendMail(mail, job.LogDetail, 0);
+  if (!sent && CutOffByStop(table, stops_before)) {
+    outcome.stopped = true;
+    RemoveMessageFiles(message, in_memory);
+    LogSession(table, job, mail, log_file, outcome);
+    return outcome;
+  }
   bool stored = true;
   outcome.sent = true;
   outcome.result = StoreResults(job.JobNo, mail, sent, run, stored);
@@ -374,6 +392,11 @@ void JobWorkerLoop(const JobThreadStart& start) {
     }
 
     Outcome outcome = SendToAddress(table, job, account, shared, address, in_memory, log_file, &state);
+    if (outcome.stopped) {
+      // Not an attempt: the address stays pending, with its attempts, for the job's next run.
+      ReleaseAddress(table, sequence);
+      return;
+    }
     if (!outcome.sent) {
       // Nothing went out: the address stays pending for the job's next run.
       ReleaseAddress(table, sequence);

@@ -45,7 +45,7 @@ std::string AdoPromptConnectionString(std::string_view existing) {
   std::string chosen;
   switch (platform::ado::PromptDataLink(existing, chosen)) {
     case platform::ado::DataLinkResult::Chosen: return chosen;
-    case platform::ado::DataLinkResult::Cancelled: return std::string(existing);
+    case platform::ado::DataLinkResult::Cancelled:
     case platform::ado::DataLinkResult::Unavailable: break;
   }
   return {};

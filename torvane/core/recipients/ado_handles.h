@@ -21,8 +21,8 @@ std::unique_ptr<ADO::CADORecordset> AdoOpenRecordset(ADO::CADODatabase* database
 // Appends the names of the source's tables (not views or system tables) and returns the list's size; 0 when the
 // source cannot be opened.
 int AdoListTables(std::string_view connection_string, std::vector<std::string>& tables);
-// The connection string the user builds in the data link dialog; "" when none is chosen or there is no dialog.
-// Cancelling an edit of an existing string gives that string back.
+// The connection string the user builds in the data link dialog (the program's connection-string dialog); "" when
+// the user cancels, also an edit of an existing string, or there is no dialog.
 std::string AdoPromptConnectionString(std::string_view existing = {});
 
 }  // namespace torvane

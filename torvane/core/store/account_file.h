@@ -39,8 +39,8 @@ struct AccountRecord {
 };
 
 // Gives a record numbered 0 the next number, then writes every [Account] key into the account's file; keys and
-// sections the save does not write stay. Returns 1; 0, writing nothing, when no number can be drawn (the store
-// index's counter is unusable).
+// sections the save does not write stay. Returns 1; 0 when no number can be drawn (the store index's counter is
+// unusable) or the file cannot be written: the file is then as it was.
 int SaveAccount(AccountRecord& account);
 // 1 when the account's file exists, filling the record when one is given (a key that is missing or holds no usable
 // value reads as its default); 0 for number 0 or a missing file. The record's AccountNo becomes the number asked

@@ -40,8 +40,8 @@ void ReadEntity(const EntityKind<Stored>& kind, const IniReader& ini, int number
 }
 
 // Writes the number key and every saved field, key by key in table order, in one replace of the object's file; keys
-// and sections the save does not write stay. A record without a number first draws one. Returns 1; 0, writing
-// nothing, when no number can be drawn.
+// and sections the save does not write stay. A record without a number first draws one. Returns 1; 0 when no number
+// can be drawn or the file cannot be written (then it is as it was).
 template <class Stored>
 int SaveEntity(const EntityKind<Stored>& kind, Stored& record) {
   if (record.*kind.number <= 0) {
@@ -54,8 +54,7 @@ int SaveEntity(const EntityKind<Stored>& kind, Stored& record) {
   ini.Int(kind.section, kind.number_key, number);
   WriteFields<Stored>(ini, kind.section, kind.fields, record);
   if (kind.write_more) kind.write_more(ini, record);
-  ini.Commit();
-  return 1;
+  return ini.Commit() ? 1 : 0;
 }
 
 // 0 for a number below 1 or a missing file; else 1, with the record filled when one is given. The record's number

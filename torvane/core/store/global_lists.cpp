@@ -42,13 +42,13 @@ std::vector<GlobalExcludeEntry> SplitGlobalExcludeText(std::string_view text) {
 int ImportGlobalExclude(std::string_view text) {
   const std::vector<GlobalExcludeEntry> entries = SplitGlobalExcludeText(text);
   int written = 0;
-  platform::UpdateIniFile(StoreIndexPath(), [&](platform::IniFile& ini) {
+  const bool stored = platform::UpdateIniFile(StoreIndexPath(), [&](platform::IniFile& ini) {
     for (const GlobalExcludeEntry& entry : entries) {
       if (ini.Set(kExcludeSection, entry.key, entry.memo)) ++written;
     }
     return true;
   });
-  return written;
+  return stored ? written : -1;
 }
 
 int ReadGlobalExclude(std::vector<std::string>& keys, std::vector<std::string>& memos, int kind) {

@@ -22,7 +22,8 @@ struct GlobalExcludeEntry {
 // The entries of a typed text: separated by ";" or line breaks, each "key" or "key:memo" (memo "-" when missing),
 // both parts trimmed, empty entries dropped.
 std::vector<GlobalExcludeEntry> SplitGlobalExcludeText(std::string_view text);
-// The entries of SplitGlobalExcludeText written in one go. Returns the number of entries written.
+// The entries of SplitGlobalExcludeText written in one go. Returns the number of entries written; -1, writing none,
+// when the file cannot be written.
 int ImportGlobalExclude(std::string_view text);
 // The entries of the kind in file order (kExcludeAll, or any other value: all); returns their number.
 int ReadGlobalExclude(std::vector<std::string>& keys, std::vector<std::string>& memos, int kind);

@@ -139,7 +139,7 @@ int SaveJobFiles(JobRecord& job, bool make_report) {
     job.JobNo = drawn;
     job.Status = kJobComposing;
   }
-  detail::SaveEntity(kJob, job);
+  if (!detail::SaveEntity(kJob, job)) return 0;
   MakeMissingBodies(job.JobNo);
   if (make_report) MakeMissingReport(job);
   return 1;

@@ -89,7 +89,8 @@ struct JobMessageRecord {
 // Fills in a new job's account (the first listed, whose MaxConnection becomes Threads), list (the first listed) and
 // number (Status becomes 0), then writes [Job] and [ExcludeList] and makes the bodies from the program's templates
 // and a report holding the list's recipient count, where they are missing. 0, writing nothing, when no account or
-// no recipients list exists to fill in, or no number can be drawn; else 1.
+// no recipients list exists to fill in, or no number can be drawn; 0 too when the job's file cannot be written (it
+// stays as it was, and no body or report is made); else 1.
 int SaveJob(JobRecord& job);
 // As LoadAccount, for ".job" files: [Job] and the keys of [ExcludeList].
 int LoadJob(int job_no, JobRecord* job = nullptr);
@@ -97,7 +98,8 @@ int LoadJob(int job_no, JobRecord* job = nullptr);
 int ListJobs(std::vector<JobRecord>* jobs = nullptr);
 
 // Writes [Message] (all but Bcc, TextFromFile, HtmlFromFile, MailText and MailHtml, which keep what the file holds),
-// [Attachments] and [XFields]. 0 when JobNo is 0 or the job's file does not exist; else 1.
+// [Attachments] and [XFields]. 0 when JobNo is 0, the job's file does not exist or cannot be written (it stays as it
+// was); else 1.
 int SaveJobMessage(const JobMessageRecord& message);
 // As LoadJob, for the message. A MailText or MailHtml that is empty while it names a file becomes the path of the
 // job's ".txt" or ".htm" body.

@@ -54,8 +54,7 @@ int SaveJobMessage(const JobMessageRecord& message) {
     ini.String(kXFieldSection, message.XFieldNames[i],
                i < message.XFieldValues.size() ? std::string_view(message.XFieldValues[i]) : std::string_view());
   }
-  ini.Commit();
-  return 1;
+  return ini.Commit() ? 1 : 0;
 }
 
 int LoadJobMessage(int job_no, JobMessageRecord* message) {

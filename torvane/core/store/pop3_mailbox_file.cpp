@@ -100,8 +100,7 @@ int RememberUidl(int pop3_no, std::string_view uidl, std::string_view sender) {
   if (!FileExists(path)) return 0;
   std::string value = NowText();
   if (!sender.empty()) value.append(" ").append(sender);
-  WriteIniString(kUidlSection, uidl, value, path);
-  return 1;
+  return WriteIniString(kUidlSection, uidl, value, path) ? 1 : 0;
 }
 
 void RemoveScribeAddress(int pop3_no, std::string_view address, int kind) {
@@ -134,8 +133,7 @@ int ClassifyRetrievedMessage(int pop3_no, std::string_view subject, std::string_
   if (subscribe) ini.String(kUnsubscribeSection, address, std::nullopt);
   if (unsubscribe) ini.String(kSubscribeSection, address, std::nullopt);
   ini.String(ScribeSection(result), address, value);
-  ini.Commit();
-  return result;
+  return ini.Commit() ? result : kFilingFailed;
 }
 
 int ReadScribeSection(std::vector<std::string>* addresses, std::vector<std::string>* values, int pop3_no, int kind) {

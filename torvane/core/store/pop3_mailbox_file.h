@@ -49,13 +49,14 @@ enum ClassifyResult : int {
   kFiledSubscribe = 1,
   kFiledPossibleBounce = -1,
   kNotFiled = -9,
+  kFilingFailed = -10,  // the mailbox file could not be written
 };
 
 // 1 when the message with this unique id was filed before (its [Pop3UIDL] value is not empty), and for number 0 or
 // an empty id, so that such a message is skipped; else 0.
 int IsUidlSeen(int pop3_no, std::string_view uidl);
 // Files the id with the current time, and the sender after a blank when one is given. 0 for an empty id, number 0
-// or a missing mailbox file; else 1.
+// or a missing mailbox file, and when the file cannot be written; else 1.
 int RememberUidl(int pop3_no, std::string_view uidl, std::string_view sender);
 // Deletes the sender's entry (its bare address) from [Subscribe] (kind 1), [Unsubscribe] (0) or, for any other
 // kind, [PossibleBounced]. Nothing happens for an empty address or a missing mailbox file.
@@ -64,7 +65,8 @@ void RemoveScribeAddress(int pop3_no, std::string_view address, int kind);
 // [Unsubscribe], else one starting with its Subscribe keyword under [Subscribe], taking the address out of the other
 // of the two; anything else, an empty subject included, under [PossibleBounced]. With a date (even an empty one) the
 // entry's value is "[date] [display name] subject", without one the subject alone. Returns the ClassifyResult;
-// kNotFiled, writing nothing, when the mailbox does not exist or the sender holds no address. A sender text that lists
+// kNotFiled, writing nothing, when the mailbox does not exist or the sender holds no address; kFilingFailed when the
+// mailbox file could not be written. A sender text that lists
 // several addresses is filed under its first.
 int ClassifyRetrievedMessage(int pop3_no, std::string_view subject, std::string_view sender,
                              std::optional<std::string_view> date);

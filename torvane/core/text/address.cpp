@@ -76,6 +76,7 @@ bool IsSingleMailbox(std::string_view text) {
   const std::string_view first = FirstMailbox(text);
   if (text.find_first_not_of(" \t,;", first.size()) != npos) return false;
   const std::string bare = NormalizeAddress(first);
+  if (bare.size() > kMaxAddressBytes) return false;
   size_t ats = 0;
   for (unsigned char c : bare) {
     if (c <= ' ' || c == 0x7F || c == ',' || c == ';' || c == '<' || c == '>' || c == '"') return false;

@@ -2,6 +2,7 @@
 // lists of trimmed pieces.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,9 +25,11 @@ std::string NormalizeAddress(std::string_view text);
 std::string_view FirstMailbox(std::string_view text);
 
 // Whether the text names one mailbox: its first mailbox is the whole text (but for blanks and separators at its end),
-// and the bare address of that has exactly one "@" and no blank, control character, ",", ";", "<", ">" or double
-// quote. "a@x;b@y", "c@x, d@y" and "Ann <a@x>, b@y" are lists, not mailboxes.
+// and the bare address of that has exactly one "@", at most kMaxAddressBytes bytes and no blank, control character,
+// ",", ";", "<", ">" or double quote. "a@x;b@y", "c@x, d@y" and "Ann <a@x>, b@y" are lists, not mailboxes.
 bool IsSingleMailbox(std::string_view text);
+// The longest bare address SMTP carries: a path holds 256 bytes with its angle brackets.
+inline constexpr size_t kMaxAddressBytes = 254;
 
 // The bare address a message's From text is filed under: that of its first mailbox, comments ("(Name)") left out, as
 // older mail programs write them. "" when that is not one mailbox.

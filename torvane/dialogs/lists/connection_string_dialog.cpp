@@ -1,6 +1,7 @@
 #include "torvane/dialogs/lists/connection_string_dialog.h"
 
 #include "platform/ado/connection_string.h"
+#include "platform/ado/data_link.h"
 #include "platform/ado/odbc_catalog.h"
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/message_map.h"
@@ -201,3 +202,17 @@ CString PromptConnectionString(CWnd* parent, const CString& existing) {
   dialog.m_strConnection = existing;
   return dialog.DoModal() == IDOK ? dialog.m_strConnection : CString();
 }
+
+namespace {
+
+platform::ado::DataLinkResult PromptForTheCore(std::string_view existing, std::string& chosen) {
+  CDlgConnectionString dialog(CWnd::FromHandle(::GetActiveWindow()));
+  dialog.m_strConnection = CString::FromUtf8(existing);
+  if (dialog.DoModal() != IDOK) return platform::ado::DataLinkResult::Cancelled;
+  chosen = dialog.m_strConnection.ToUtf8();
+  return platform::ado::DataLinkResult::Chosen;
+}
+
+}  // namespace
+
+void UseConnectionStringDialog() { platform::ado::UseDataLinkDialog(PromptForTheCore); }

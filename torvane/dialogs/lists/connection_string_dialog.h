@@ -54,3 +54,6 @@ class CDlgConnectionString : public CDialog {
 
 // Runs the dialog modally; the chosen string, or empty when the user cancelled.
 CString PromptConnectionString(CWnd* parent, const CString& existing);
+// From now on the core's connection-string prompt (AdoPromptConnectionString) runs this dialog, owned by the calling
+// thread's active window.
+void UseConnectionStringDialog();

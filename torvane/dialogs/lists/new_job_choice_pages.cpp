@@ -172,7 +172,8 @@ END_MESSAGE_MAP()
 
 bool CDlgNewJobRcptlist::LearnSummary(int number) {
   m_nTotal = -1;
-  // A refill while a count runs shows its list without the total: one count at a time.
+  // A refill while a count runs shows its list without the total for now: one count at a time, and the list shown
+  // last is counted once the running count is over.
   if (m_counting.IsRunning()) return true;
   m_bCountPending = false;
   // A page still being made is counted once it is in place; "?" until then.
@@ -188,7 +189,15 @@ bool CDlgNewJobRcptlist::LearnSummary(int number) {
     if (torvane::LoadRecipientsList(number, &list) && torvane::OpenRecipientSource(list)) *total = list.total;
     torvane::CloseRecipientSource(list);
   });
-  if (!::IsWindow(window) || m_hWnd != window || m_nShownNo != number) return false;
+  if (!::IsWindow(window) || m_hWnd != window) return false;
+  if (m_nShownNo != number) {
+    // Another list was chosen while this one was counted: count that one now, unless the count was given up.
+    if (counted) {
+      m_bCountPending = true;
+      PostMessage(kCountShownMessage, static_cast<WPARAM>(m_nShownNo));
+    }
+    return false;
+  }
   if (counted) m_nTotal = *total;
   return true;
 }

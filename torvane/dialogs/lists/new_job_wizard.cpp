@@ -200,6 +200,10 @@ int RunNewJobWizard(CWnd* parent) {
   message.JobNo = job.JobNo;
   message.Subject = name;
   message.Charset = torvane::DefaultCharset();
-  torvane::SaveJobMessage(message);
+  // A job without its message would open in the compose window with nothing the user chose.
+  if (!torvane::SaveJobMessage(message)) {
+    torvane::DeleteJobFiles(job.JobNo);
+    return 0;
+  }
   return job.JobNo;
 }
