@@ -54,6 +54,15 @@ TEST(ReportModel, EditsGiveTheBytesAndReadingsOfTheIniEditor) {
        {{"e@x.org", "RcptTo", "e@x.org"}, {"e@x.org", "SentResult", "a\r\nb"}, {"x]y", "k", "v"},
         {"e@x.org", "=k", "v"}, {"e@x.org", "[k", "v"}},
        {{"e@x.org", "SentResult"}, {"x]y", "k"}}},
+      {"values that repeat the section's name or its address, in other cases too",
+       "[ResultList]\r\nabcdefgh@x.org=1\r\n[abcdefgh@x.org]\r\nRcptTo=abcdefgh@x.org\r\nSentResult=abcdefg\r\n"
+       "RetryLeft=ABCDEFGH@x.org\r\n[abcdefgh@x.org*Fields]\r\nEmail=abcdefgh@x.org\r\nName=abcdefgh@x.org*Fields\r\n"
+       "City=abcdefgh@x.org*\r\n",
+       {{"abcdefgh@x.org", "SentTime", "abcdefgh@x.org"}, {"abcdefgh@x.org", "RcptTo", "other"},
+        {"abcdefgh@x.org*Fields", "Email", "ABCDEFGH@x.org"}, {"abcdefgh@x.org*Fields", "City", "abcdefgh@x.org"},
+        {"abcdefgh@x.org*Fields", "Name", ""}},
+       {{"abcdefgh@x.org", "SentTime"}, {"abcdefgh@x.org", "SentResult"}, {"abcdefgh@x.org", "RetryLeft"},
+        {"abcdefgh@x.org", "RcptTo"}, {"abcdefgh@x.org*Fields", "Email"}, {"abcdefgh@x.org*Fields", "City"}}},
       {"a long list, read through its index",
        [] {
          std::string text = "[ResultList]\r\n";

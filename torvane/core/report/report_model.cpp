@@ -19,8 +19,6 @@ constexpr std::string_view kColumnsSuffix = "*Fields";
 // The keys of an address's result section, in the order a new entry gets them.
 constexpr std::array<std::string_view, 7> kResultKeys = {kRcptTo,   kSentResult, kRetryLeft, kSentTime,
                                                          kSentError, kRcptToAddr, kRcptToName};
-// A record holds texts of up to this length; a section with a longer one is kept as text.
-constexpr size_t kMaxRecordText = UINT16_MAX;
 constexpr size_t kMaxColumns = 1024;
 // A text section of this size is handed to a writer in place.
 constexpr size_t kLongText = 64 * 1024;
@@ -50,8 +48,14 @@ std::string_view Unbroken(std::string_view value, std::string& room) {
   return room;
 }
 
-// A record's block: the count of its texts (with kFromHeap), their lengths, then the texts.
+// A record's block: the count of its texts (with kFromHeap), their lengths, then the texts. A text that repeats the
+// name (an address's own address, or the address whose columns a section holds) is not stored again: its length
+// says so instead.
 constexpr std::uint16_t kFromHeap = 0x8000;
+constexpr std::uint16_t kSameAsName = UINT16_MAX;
+constexpr std::uint16_t kNameStem = UINT16_MAX - 1;  // the name without its last kColumnsSuffix.size() bytes
+// A record holds texts of up to this length; a section with a longer one is kept as text.
+constexpr size_t kMaxRecordText = UINT16_MAX - 2;
 
 std::uint16_t BlockCount(const char* block) {
   std::uint16_t count;
@@ -65,11 +69,46 @@ std::uint16_t BlockLength(const char* block, size_t i) {
   return length;
 }
 
+size_t StoredLength(std::uint16_t length) { return length >= kNameStem ? 0 : length; }
+
+// A text whose length is length and whose stored bytes (if any) start at at, in a block named name.
+std::string_view TextAt(const char* block, std::uint16_t length, size_t at, std::string_view name) {
+  if (length == kSameAsName) return name;
+  if (length == kNameStem) return name.substr(0, name.size() - kColumnsSuffix.size());
+  return {block + at, length};
+}
+
+// The block's texts in order, name first: visit(i, text).
+template <class Visit>
+void ForEachBlockText(const char* block, const Visit& visit) {
+  const size_t count = BlockCount(block);
+  size_t at = 2 + 2 * count;
+  const std::string_view name(block + at, BlockLength(block, 0));
+  for (size_t i = 0; i < count; ++i) {
+    const std::uint16_t length = BlockLength(block, i);
+    visit(i, TextAt(block, length, at, name));
+    at += StoredLength(length);
+  }
+}
+
 std::string_view BlockText(const char* block, size_t i) {
   const size_t count = BlockCount(block);
   size_t at = 2 + 2 * count;
-  for (size_t k = 0; k < i; ++k) at += BlockLength(block, k);
-  return {block + at, BlockLength(block, i)};
+  const std::string_view name(block + at, BlockLength(block, 0));
+  for (size_t k = 0; k < i; ++k) at += StoredLength(BlockLength(block, k));
+  return TextAt(block, BlockLength(block, i), at, name);
+}
+
+// The length code of text i of texts: a mark when it repeats the name; more than kMaxRecordText when too long.
+size_t LengthCode(const std::vector<std::string_view>& texts, size_t i) {
+  const std::string_view text = texts[i], name = texts[0];
+  if (i > 0 && !text.empty()) {
+    if (text == name) return kSameAsName;
+    if (name.size() > kColumnsSuffix.size() && text == name.substr(0, name.size() - kColumnsSuffix.size())) {
+      return kNameStem;
+    }
+  }
+  return text.size() > kMaxRecordText ? SIZE_MAX : text.size();
 }
 
 // Chunks of blocks: large enough that a million sections take few of them, in whole huge pages.
@@ -77,14 +116,8 @@ constexpr size_t kChunkBytes = 4 << 20;
 
 // The texts of a block into out, name first.
 void BlockTexts(const char* block, std::vector<std::string_view>& out) {
-  const size_t count = BlockCount(block);
   out.clear();
-  size_t at = 2 + 2 * count;
-  for (size_t i = 0; i < count; ++i) {
-    const size_t length = BlockLength(block, i);
-    out.emplace_back(block + at, length);
-    at += length;
-  }
+  ForEachBlockText(block, [&out](size_t, std::string_view text) { out.push_back(text); });
 }
 
 bool EndsWithColumnsSuffix(std::string_view name) {
@@ -109,12 +142,12 @@ void ReportModel::BlockDeleter::operator()(char* block) const {
   if (count & kFromHeap) delete[] block;
 }
 
-template <class Texts>
-ReportModel::Block ReportModel::MakeBlock(const Texts& texts, bool from_heap) {
+ReportModel::Block ReportModel::MakeBlock(const std::vector<std::string_view>& texts, bool from_heap) {
   size_t size = 2 + 2 * texts.size();
-  for (std::string_view text : texts) {
-    if (text.size() > kMaxRecordText) return nullptr;
-    size += text.size();
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const size_t code = LengthCode(texts, i);
+    if (code == SIZE_MAX || (i == 0 && code >= kNameStem)) return nullptr;
+    size += StoredLength(static_cast<std::uint16_t>(code));
   }
   char* block = nullptr;
   if (from_heap) {
@@ -137,11 +170,11 @@ ReportModel::Block ReportModel::MakeBlock(const Texts& texts, bool from_heap) {
   std::memcpy(block, &count, 2);
   size_t at = 2 + 2 * texts.size();
   for (size_t i = 0; i < texts.size(); ++i) {
-    const std::string_view text = texts[i];
-    const auto length = static_cast<std::uint16_t>(text.size());
+    const auto length = static_cast<std::uint16_t>(LengthCode(texts, i));
     std::memcpy(block + 2 + 2 * i, &length, 2);
-    if (!text.empty()) std::memcpy(block + at, text.data(), text.size());
-    at += text.size();
+    const size_t stored = StoredLength(length);
+    if (stored > 0) std::memcpy(block + at, texts[i].data(), stored);
+    at += stored;
   }
   return Block(block);
 }
@@ -258,19 +291,15 @@ void ReportModel::Render(const Part& section, std::string& out) const {
   }
   // Walks the block itself: this also runs from the exit handler, after the thread's own variables are gone.
   const char* block = section.block.get();
-  const size_t count = BlockCount(block);
-  const char* text = block + 2 + 2 * count;
-  auto next = [&](size_t i) {
-    const std::string_view piece(text, BlockLength(block, i));
-    text += piece.size();
-    return piece;
-  };
-  out.append("[").append(next(0)).append("]").append(Eol());
-  for (size_t i = 1; i < count; ++i) {
+  ForEachBlockText(block, [&](size_t i, std::string_view text) {
+    if (i == 0) {
+      out.append("[").append(text).append("]").append(Eol());
+      return;
+    }
     const std::string_view key =
         section.kind == Kind::kResult ? kResultKeys[i - 1] : std::string_view(column_lists_[section.columns][i - 1]);
-    out.append(key).append("=").append(next(i)).append(Eol());
-  }
+    out.append(key).append("=").append(text).append(Eol());
+  });
 }
 
 void ReportModel::MakeText(Part& section) {

@@ -157,8 +157,8 @@ class ReportModel {
  private:
   enum class Kind : std::uint8_t { kText, kResult, kColumns };
   // An address's result section (kResult: the result keys in their usual order, a leading part of them) or its
-  // columns (kColumns: the names of a shared list), as one block: a count, the lengths, then the texts; the first text
-  // is the section's name. Other sections are kText.
+  // columns (kColumns: the names of a shared list), as one block: a count, the lengths, then the texts, those that
+  // repeat the name (most addresses) not stored again; the first text is the section's name. Other sections are kText.
   // Frees a block that came from the heap; one from the model's chunks goes with them.
   struct BlockDeleter {
     void operator()(char* block) const;
@@ -194,8 +194,7 @@ class ReportModel {
   std::optional<bool> SetRecord(Part& section, std::string_view key, std::string_view value);
   // A block of the texts; from the model's chunks (for sections new to the report: they are many, and most never
   // change) unless from_heap. Null when a text is too long for a block.
-  template <class Texts>
-  Block MakeBlock(const Texts& texts, bool from_heap);
+  Block MakeBlock(const std::vector<std::string_view>& texts, bool from_heap);
   // The number of the section named (the list of addresses or of skipped ones) when it is known, else -1.
   static int WellKnown(std::string_view name);
   std::optional<std::uint16_t> ColumnsId(const std::vector<std::string_view>& names);
