@@ -203,7 +203,7 @@ void ReportToBytes(benchmark::State& state) {
   int next = 0;
   for (auto _ : state) {
     for (int i = 0; i < 20; ++i, next = (next + 7919) % recipients) ini.Set(Address(next), "SentResult", "1");
-    ini.ToBytesInto(bytes);
+    bytes = ini.ToBytes();
     benchmark::DoNotOptimize(bytes.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));

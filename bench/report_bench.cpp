@@ -1,10 +1,14 @@
 // A job's report at 10,000 and 100,000 recipients: the build from a text list, then one stored result per recipient
 // as the send workers store them (look up, store, update the totals), then the final tally and flush. The costs per
 // recipient must not grow with the list: the ratio of the two sizes is printed for each step.
+//
+// report_bench --build N [folder]: only the build of a report of N recipients (written to its file), with the
+// process's CPU seconds for it and its peak resident memory against the file's size.
+#include "bench/cpu_seconds.h"
 #include "platform/file_bytes.h"
-#include "platform/ini.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/report/job_report.h"
+#include "torvane/core/report/report_model.h"
 #include "torvane/core/store/account_file.h"
 #include "torvane/core/store/data_folder.h"
 #include "torvane/core/store/job_file.h"
@@ -18,6 +22,7 @@
 #include <fstream>
 #include <malloc.h>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -60,13 +65,12 @@ double ResidentMb() {
 
 // The size of the stored report once read back into memory: what the report store holds while a job runs.
 void MeasureModel(const std::string& path, Costs& costs) {
-  std::string bytes;
-  if (platform::ReadFileBytes(path, &bytes) != 0) return;
   malloc_trim(0);
   const double heap_before = static_cast<double>(mallinfo2().uordblks);
   const double resident_before = ResidentMb();
   {
-    platform::IniFile ini = platform::IniFile::FromBytes(bytes);
+    torvane::detail::ReportModel report;
+    if (!torvane::detail::LoadReportModel(path, &report, nullptr)) return;
     costs.model_mb = (static_cast<double>(mallinfo2().uordblks) - heap_before) / 1e6;
     costs.resident_mb = ResidentMb() - resident_before;
   }
@@ -74,7 +78,8 @@ void MeasureModel(const std::string& path, Costs& costs) {
 
 constexpr int kPasses = 3;
 
-Costs Run(int recipients, const std::string& folder) {
+// A data folder with a list of the given number of recipients, its account and a job to send to it; the job's number.
+int PrepareJob(int recipients, const std::string& folder) {
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   torvane::SetDataFolder(folder);
@@ -100,7 +105,12 @@ Costs Run(int recipients, const std::string& folder) {
   job.RcptlistNo = list.RcptlistNo;
   job.Status = torvane::kJobSending;
   torvane::SaveJob(job);
+  return job.JobNo;
+}
 
+Costs Run(int recipients, const std::string& folder) {
+  torvane::JobRecord job;
+  job.JobNo = PrepareJob(recipients, folder);
   Costs costs;
   Clock::time_point start = Clock::now();
   if (!torvane::PrepareJobRun(job.JobNo, nullptr)) {
@@ -149,12 +159,40 @@ Costs Run(int recipients, const std::string& folder) {
   return costs;
 }
 
+int BuildOnly(int recipients, const std::string& folder) {
+  const int job_no = PrepareJob(recipients, folder);
+  malloc_trim(0);
+  const double cpu_start = bench::CpuSeconds(RUSAGE_SELF);
+  const Clock::time_point start = Clock::now();
+  const bool built = torvane::PrepareJobRun(job_no, nullptr) != 0;
+  const double cpu = bench::CpuSeconds(RUSAGE_SELF) - cpu_start;
+  const double wall = Seconds(start);
+  const double file_mb =
+      static_cast<double>(std::filesystem::file_size(torvane::JobFilePath(job_no, ".rpt"))) / 1e6;
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const double peak_mb = static_cast<double>(usage.ru_maxrss) * 1024 / 1e6;
+  std::printf("%d recipients: build %.2f CPU-s (%.2f us/recipient), %.2f s wall, report %.1f MB, peak resident %.1f MB "
+              "(%.2fx the report)\n",
+              recipients, cpu, cpu * 1e6 / recipients, wall, file_mb, peak_mb, peak_mb / file_mb);
+  torvane::SetDataFolder("");
+  std::filesystem::remove_all(folder);
+  return built ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  int build_only = 0;
+  if (argc > 2 && std::string_view(argv[1]) == "--build") {
+    build_only = std::atoi(argv[2]);
+    argv += 2;
+    argc -= 2;
+  }
   const std::string folder =
       (argc > 1 ? std::string(argv[1]) : std::filesystem::temp_directory_path().string()) + "/report_bench." +
       std::to_string(::getpid());
+  if (build_only > 0) return BuildOnly(build_only, folder);
   const int sizes[] = {10'000, 100'000};
   Costs costs[2];
   for (int i = 0; i < 2; ++i) {

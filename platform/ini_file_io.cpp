@@ -47,13 +47,9 @@ class FolderLock {
 }  // namespace
 
 bool LoadIniFile(const std::string& path, IniFile* out, FileStamp* stamp) {
-  std::optional<IniFile::Loader> loader;
-  auto take = [&loader](std::string_view piece, std::uint64_t size) {
-    if (!loader) loader.emplace(size);
-    loader->Feed(piece);
-  };
-  if (ReadFilePieces(path, take, stamp) != 0) return false;
-  *out = loader ? loader->Finish() : IniFile();
+  std::string bytes;
+  if (ReadFileBytes(path, &bytes, stamp) != 0) return false;
+  *out = IniFile::FromBytes(bytes);
   return true;
 }
 

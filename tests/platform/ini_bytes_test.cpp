@@ -144,14 +144,6 @@ const std::vector<StartCase> kStarts = {
      IniFile::Encoding::kAnsi},
 };
 
-// The file built by a loader fed pieces of piece bytes (0: all at once, as FromBytes).
-IniFile LoadInPieces(std::string_view bytes, size_t piece) {
-  if (piece == 0) return IniFile::FromBytes(bytes);
-  IniFile::Loader loader(bytes.size());
-  for (size_t at = 0; at < bytes.size(); at += piece) loader.Feed(bytes.substr(at, piece));
-  return loader.Finish();
-}
-
 std::string Encode(std::string_view text, IniFile::Encoding encoding) {
   switch (encoding) {
     case IniFile::Encoding::kUtf8Bom:
@@ -178,19 +170,16 @@ std::string RandomKey(std::mt19937& random) {
   return key;
 }
 
-// Every start is loaded whole and in pieces as small as a byte, so that line ends, byte-order marks and sections that
-// grow long are split at every place between two pieces.
 TEST(IniBytes, EveryEditGivesTheModelsBytes) {
   std::mt19937 random(424242);
-  for (const size_t piece : {0, 1, 2, 3, 7, 100}) {
+  for (int round = 0; round < 6; ++round) {
     for (const StartCase& start : kStarts) {
-      SCOPED_TRACE("pieces of " + std::to_string(piece) + " bytes");
+      SCOPED_TRACE("round " + std::to_string(round));
       const std::string bytes = Encode(start.text, start.encoding);
-      IniFile ini = LoadInPieces(bytes, piece);
+      IniFile ini = IniFile::FromBytes(bytes);
       ASSERT_EQ(ini.encoding(), start.encoding) << start.name;
       ASSERT_EQ(ini.ToBytes(), bytes) << start.name;
       LineModel model(start.text);
-      std::string stored;
       for (int edit = 0; edit < 300; ++edit) {
         // Mostly the long section; now and then a short one or a new one.
         const int pick = static_cast<int>(random() % 10);
@@ -206,12 +195,8 @@ TEST(IniBytes, EveryEditGivesTheModelsBytes) {
         if (value) {
           ASSERT_EQ(ini.Get(section, key), *value) << context;
         }
-        if (edit % 10 == 0) {
-          ini.ToBytesInto(stored);
-          ASSERT_EQ(stored, ini.ToBytes()) << context;
-        }
       }
-      ini.ToBytesInto(stored);
+      const std::string stored = ini.ToBytes();
       EXPECT_EQ(stored, Encode(model.Text(), start.encoding)) << start.name;
       EXPECT_EQ(IniFile::FromBytes(stored).ToBytes(), stored) << start.name;
     }

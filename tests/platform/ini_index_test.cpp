@@ -1,6 +1,5 @@
-// The indexes of an ini file in memory: random edits (room reserved for keys among them) checked against a model of
-// what each section holds, against a fresh read of the stored bytes (whose indexes are built anew), and the bytes
-// stored into a reused string against bytes put together anew.
+// The indexes of an ini file in memory: random edits checked against a model of what each section holds, against a
+// fresh read of the stored bytes (whose indexes are built anew), and against a copy given the same edits.
 #include "platform/ini.h"
 
 #include "platform/text.h"
@@ -187,8 +186,7 @@ TEST(IniIndex, RandomEditsAnswerAsTheModelAndAsAFreshRead) {
   for (const StartCase& start : kStarts) {
     for (int round = 0; round < 20; ++round) {
       IniFile ini = IniFile::FromBytes(start.bytes);
-      IniFile stored = ini;  // stored now and then into one reused string
-      std::string kept_bytes;
+      IniFile stored = ini;  // a copy, given the same edits
       ASSERT_EQ(ini.ToBytes(), start.bytes) << start.name;
       Model model(ini);
       const int edits = 1 + static_cast<int>(random() % 400);
@@ -196,10 +194,7 @@ TEST(IniIndex, RandomEditsAnswerAsTheModelAndAsAFreshRead) {
         std::string section = RandomCase(Pick(kSections, random), random);
         std::string context = std::string(start.name) + " round " + std::to_string(round) + " edit " +
                               std::to_string(i);
-        if (random() % 30 == 0) {
-          // Room made for keys to come changes no answer and no byte (stored is left without it).
-          ini.ReserveKeys(section, random() % 40, random() % 2000);
-        } else if (random() % 40 == 0) {
+        if (random() % 40 == 0) {
           ini.ClearSection(section);
           stored.ClearSection(section);
           model.ClearSection(section);
@@ -228,18 +223,13 @@ TEST(IniIndex, RandomEditsAnswerAsTheModelAndAsAFreshRead) {
           model.ExpectSameAnswers(ini, context);
           ExpectSameAsReread(ini, context);
         }
-        // Stored now and then into the same string, which must follow every change.
-        if (i % 7 == 0) {
-          stored.ToBytesInto(kept_bytes);
-          ASSERT_EQ(kept_bytes, ini.ToBytes()) << context;
-          ASSERT_EQ(stored.ToBytes(), kept_bytes) << context;
-        }
+        if (i % 7 == 0) ASSERT_EQ(stored.ToBytes(), ini.ToBytes()) << context;
       }
       model.ExpectSameAnswers(ini, start.name);
       ExpectSameAsReread(ini, start.name);
-      stored.ToBytesInto(kept_bytes);
-      ASSERT_EQ(kept_bytes, ini.ToBytes()) << start.name << " round " << round;
-      ASSERT_EQ(IniFile::FromBytes(kept_bytes).ToBytes(), kept_bytes);
+      const std::string bytes = ini.ToBytes();
+      ASSERT_EQ(stored.ToBytes(), bytes) << start.name << " round " << round;
+      ASSERT_EQ(IniFile::FromBytes(bytes).ToBytes(), bytes);
     }
   }
 }

@@ -183,7 +183,7 @@ int StoreRecipientFields(std::string_view address, const RecipientsListRecord& l
   if (!address.empty()) {
     const std::string key = NormalizeAddress(address);
     detail::ReportAccess report(detail::ReportFilePath(job_no));
-    platform::IniFile& ini = report.Edit();
+    detail::ReportModel& ini = report.Edit();
     ini.Set(key, kRcptToAddr, list.current_address);
     ini.Set(key, kRcptToName, list.current_name);
     detail::StoreRecipientColumns(ini, key, list.column_names, list.values);

@@ -30,7 +30,7 @@ std::string SkippedKey(std::string_view text) {
   return key;
 }
 
-bool IsSkipped(const platform::IniFile& ini, std::string_view text) {
+bool IsSkipped(const ReportModel& ini, std::string_view text) {
   return !IniValueString(ini.Get(kResultSkipped, SkippedKey(text)), "").empty();
 }
 
@@ -63,7 +63,7 @@ int StoreResult(ReportAccess& report, const ReportRecord& record, bool journaled
   return report.Commit() ? 1 : 0;
 }
 
-int LoadResult(const platform::IniFile& ini, int job_no, ReportRecord* record, std::string_view address) {
+int LoadResult(const ReportModel& ini, int job_no, ReportRecord* record, std::string_view address) {
   const std::string key = NormalizeAddress(address);
   if (record) {
     record->JobNo = job_no;
@@ -96,7 +96,7 @@ int LoadResult(const platform::IniFile& ini, int job_no, ReportRecord* record, s
   return 1;
 }
 
-void StoreRecipientColumns(platform::IniFile& ini, std::string_view key, const std::vector<std::string>& names,
+void StoreRecipientColumns(ReportModel& ini, std::string_view key, const std::vector<std::string>& names,
                            const std::vector<std::string>& values) {
   const size_t columns = std::min(names.size(), values.size());
   const std::string section = FieldsSection(key);
@@ -107,12 +107,21 @@ void StoreRecipientColumns(platform::IniFile& ini, std::string_view key, const s
   for (const auto& [name, value] : fields) ini.Set(section, name, value);
 }
 
-ResultSummaryRecord LoadResultSummary(const platform::IniFile& ini, int job_no) {
+namespace {
+
+template <class Report>
+ResultSummaryRecord SummaryOf(const Report& ini, int job_no) {
   ResultSummaryRecord loaded;
   loaded.JobNo = job_no;
   for (const auto& [key, field] : kSummaryTotals) loaded.*field = IniValueInt(ini.Get(kResultSummary, key), 0);
   return loaded;
 }
+
+}  // namespace
+
+ResultSummaryRecord LoadResultSummary(const ReportModel& report, int job_no) { return SummaryOf(report, job_no); }
+
+ResultSummaryRecord LoadResultSummary(const platform::IniFile& head, int job_no) { return SummaryOf(head, job_no); }
 
 void SaveResultSummary(ReportAccess& report, const ResultSummaryRecord& summary) {
   report.Record(kResultSummary, kJobNoKey, std::to_string(summary.JobNo));
@@ -215,7 +224,7 @@ std::string ReadReportValue(int job_no, std::string_view section, std::string_vi
 std::vector<std::pair<std::string, std::string>> ReadReportSection(int job_no, std::string_view section) {
   std::vector<std::pair<std::string, std::string>> entries;
   ReportAccess report(detail::ReportFilePath(job_no));
-  for (platform::IniEntry& entry : report.ini().Section(section)) {
+  for (detail::ReportModel::Entry& entry : report.ini().Section(section)) {
     entries.emplace_back(std::move(entry.key), std::move(entry.value));
   }
   return entries;

@@ -49,7 +49,7 @@ class ReportBuilder {
       report.Edit().Set(kResultSkipped, detail::SkippedKey(address), reason);
       return false;
     }
-    platform::IniFile& ini = report.Edit();
+    detail::ReportModel& ini = report.Edit();
     ini.Set(kResultList, list_key, std::to_string(entered));
     if (entered > 1) ++totals_.TotalDuplicate;
     const int retry_left = no_duplicate_ ? attempts_ : attempts_ * entered;
@@ -82,9 +82,7 @@ class ReportBuilder {
   void Reserve(int entries, bool with_columns) {
     if (entries <= 0) return;
     const auto count = static_cast<size_t>(entries);
-    platform::IniFile& ini = Report().Edit();
-    ini.ReserveSections(count * (with_columns ? 2 : 1));
-    ini.ReserveKeys(kResultList, count, count * kRoomPerAddress);
+    Report().Edit().Reserve(count, with_columns);
     if (pending_) pending_->reserve(count, count * kRoomPerAddress);
   }
 
@@ -199,7 +197,7 @@ bool TallyJobResults(int job_no, AddressList* pending, SlotState slot) {
   bool stopped = false;
   detail::ReportAccess report(detail::ReportFilePath(job_no));
   if (report.exists()) {
-    const platform::IniFile& ini = report.ini();
+    const detail::ReportModel& ini = report.ini();
     ini.VisitSectionKeys(kResultList, [&](std::string_view key) {
       if (stopped || (stopped = Stopping(slot))) return;
       ++count;
@@ -242,7 +240,7 @@ int PrepareJobRun(int job_no, SlotState slot, AddressList* pending) {
       ResetJob(job_no);
       // Empty [ResultSummary] and [ResultList] head the new report.
       detail::ReportAccess report(detail::ReportFilePath(job_no));
-      platform::IniFile& ini = report.Edit();
+      detail::ReportModel& ini = report.Edit();
       for (std::string_view section : {kResultSummary, kResultList}) {
         ini.Set(section, "(00XXXX00)", "OK");
         ini.Set(section, "(00XXXX00)", std::nullopt);

@@ -99,7 +99,10 @@ void EndJournalRecord(std::string& record) {
   record += '\n';
 }
 
-int ReplayJournal(const std::string& path, platform::IniFile& ini) {
+namespace {
+
+template <class Report>
+int Replay(const std::string& path, Report& ini) {
   std::string bytes;
   if (platform::ReadFileBytes(path, &bytes) != 0) return 0;
   int replayed = 0;
@@ -113,6 +116,12 @@ int ReplayJournal(const std::string& path, platform::IniFile& ini) {
   }
   return replayed;
 }
+
+}  // namespace
+
+int ReplayJournal(const std::string& path, platform::IniFile& ini) { return Replay(path, ini); }
+
+int ReplayJournal(const std::string& path, ReportModel& report) { return Replay(path, report); }
 
 bool JournalFile::Open(const std::string& path) {
   fd_.reset(open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644));

@@ -11,6 +11,7 @@
 
 #include "platform/file_bytes.h"
 #include "platform/ini.h"
+#include "torvane/core/report/report_model.h"
 
 #include <string>
 #include <sys/types.h>
@@ -25,6 +26,7 @@ void EndJournalRecord(std::string& record);
 
 // Sets the value of every intact line of the journal file over ini, in order. Returns how many lines were set.
 int ReplayJournal(const std::string& path, platform::IniFile& ini);
+int ReplayJournal(const std::string& path, ReportModel& report);
 
 // A journal open for appending.
 class JournalFile {

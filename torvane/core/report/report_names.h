@@ -3,6 +3,7 @@
 
 #include "platform/ini.h"
 #include "torvane/core/report/job_report.h"
+#include "torvane/core/report/report_model.h"
 
 #include <array>
 #include <string>
@@ -45,7 +46,7 @@ std::string FieldsSection(std::string_view normalized_address);
 // is replaced, so that such a text neither ends the section nor is counted again by the next build.
 std::string SkippedKey(std::string_view text);
 // Whether the text was skipped before: [ResultSkipped] holds a reason for it.
-bool IsSkipped(const platform::IniFile& ini, std::string_view text);
+bool IsSkipped(const ReportModel& report, std::string_view text);
 
 class ReportAccess;
 
@@ -53,10 +54,12 @@ class ReportAccess;
 // relies on it (a report being prepared for a run) may go without the journal.
 int StoreResult(ReportAccess& report, const ReportRecord& record, bool journaled);
 // LoadResult, LoadResultSummary and SaveResultSummary on a report the caller holds.
-int LoadResult(const platform::IniFile& ini, int job_no, ReportRecord* record, std::string_view address);
-ResultSummaryRecord LoadResultSummary(const platform::IniFile& ini, int job_no);
+int LoadResult(const ReportModel& report, int job_no, ReportRecord* record, std::string_view address);
+// The totals from the report, or from its leading section read alone.
+ResultSummaryRecord LoadResultSummary(const ReportModel& report, int job_no);
+ResultSummaryRecord LoadResultSummary(const platform::IniFile& head, int job_no);
 // The recipient's columns (names and values in parallel) into the "*Fields" section of the entry named by key.
-void StoreRecipientColumns(platform::IniFile& ini, std::string_view key, const std::vector<std::string>& names,
+void StoreRecipientColumns(ReportModel& report, std::string_view key, const std::vector<std::string>& names,
                            const std::vector<std::string>& values);
 void SaveResultSummary(ReportAccess& report, const ResultSummaryRecord& summary);
 

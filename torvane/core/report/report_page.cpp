@@ -30,7 +30,7 @@ ReportFigures CountReportFigures(int job_no) {
   ReportFigures figures;
   detail::ReportAccess report(detail::ReportFilePath(job_no));
   if (!report.exists()) return figures;
-  const platform::IniFile& ini = report.ini();
+  const detail::ReportModel& ini = report.ini();
   ReportRecord record;
   // Every result under the one access: a look-up per address rather than a file check per address.
   ini.VisitSectionKeys(kResultList, [&](std::string_view key) {

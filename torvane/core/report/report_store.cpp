@@ -69,7 +69,7 @@ struct ReportEntry {
   std::atomic<bool> unjournaled{false};
   bool writing = false;      // a write is under way with the state lock released
   bool dead = false;         // dropped from the store: users take a fresh entry
-  platform::IniFile ini;
+  ReportModel ini;
   platform::FileStamp disk;       // the file as last read or written here
   Clock::time_point last_use = Now();
   Clock::time_point last_change{};
@@ -136,8 +136,8 @@ void ReportEntry::DeleteJournals() {
 
 bool ReportEntry::Load() {
   platform::FileStamp stamp;
-  ini = platform::IniFile();
-  exists = platform::LoadIniFile(path, &ini, &stamp);
+  ini = ReportModel();
+  exists = LoadReportModel(path, &ini, &stamp);
   SetDisk(exists ? stamp : platform::FileStamp{});
   loaded = true;
   dirty = unjournaled = false;
@@ -459,9 +459,9 @@ bool ReportAccess::End() {
 
 bool ReportAccess::exists() const { return entry_->exists; }
 
-const platform::IniFile& ReportAccess::ini() const { return entry_->ini; }
+const ReportModel& ReportAccess::ini() const { return entry_->ini; }
 
-platform::IniFile& ReportAccess::Edit() {
+ReportModel& ReportAccess::Edit() {
   entry_->exists = true;
   edited_ = true;
   return entry_->ini;

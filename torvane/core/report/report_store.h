@@ -17,6 +17,7 @@
 #pragma once
 
 #include "platform/ini.h"
+#include "torvane/core/report/report_model.h"
 
 #include <chrono>
 #include <cstdint>
@@ -44,9 +45,9 @@ class ReportAccess {
   bool held() const { return entry_ != nullptr; }
   // Whether the report file exists (or was written here and will exist once written out).
   bool exists() const;
-  const platform::IniFile& ini() const;
+  const ReportModel& ini() const;
   // The report for writing; it exists from now on, and its changes are written out soon.
-  platform::IniFile& Edit();
+  ReportModel& Edit();
   // Sets a value as Edit().Set does and journals it, so that it outlives a kill before the next write.
   void Record(std::string_view section, std::string_view key, std::string_view value);
   // Appends the values recorded so far to the journal (the end of the access does it too). False when they could not

@@ -107,7 +107,7 @@ void MakeMissingReport(const JobRecord& job) {
   {
     detail::ReportAccess report(path);
     if (report.exists()) return;
-    platform::IniFile& ini = report.Edit();
+    detail::ReportModel& ini = report.Edit();
     ini.Set("ResultSummary", "TotalAll", total);
     ini.Set("ResultSummary", "TotalValid", total);
   }

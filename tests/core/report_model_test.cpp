@@ -1,0 +1,130 @@
+// The report's own model against the ini editor: the same edits must give the same bytes and the same readings,
+// whatever shape the sections have.
+#include "torvane/core/report/report_model.h"
+
+#include "platform/ini.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace torvane::detail {
+namespace {
+
+struct Edit {
+  std::string section, key;
+  std::optional<std::string> value;  // nullopt deletes
+};
+
+struct Case {
+  const char* what;
+  std::string file;
+  std::vector<Edit> edits;
+  std::vector<std::pair<std::string, std::string>> reads;  // section and key to read after the edits
+};
+
+const std::string kEntry =
+    "[a@x.org]\r\nRcptTo=a@x.org\r\nSentResult=0\r\nRetryLeft=2\r\nSentTime=\r\nSentError=\r\nRcptToAddr=A <a@x.org>\r\n"
+    "RcptToName=Ann\r\n[a@x.org*Fields]\r\nCity=Oslo\r\nZip=\"0150\"\r\n";
+
+TEST(ReportModel, EditsGiveTheBytesAndReadingsOfTheIniEditor) {
+  const std::vector<Case> cases = {
+      {"a result changed in a record",
+       "[ResultSummary]\r\nJobNo=1\r\n[ResultList]\r\na@x.org=1\r\n" + kEntry,
+       {{"A@X.ORG", "SentResult", "1"}, {"a@x.org", "sentError", "250 ok"}, {"a@x.org", "SentTime", "2024-01-02 03:04:05"}},
+       {{"a@x.org", "SentResult"}, {"A@x.org", "senterror"}, {"a@x.org*fields", "zip"}, {"a@x.org", "RcptToName"}}},
+      {"a key out of the usual order, a new key and a deleted one",
+       kEntry,
+       {{"a@x.org", "Other", "v"}, {"a@x.org", "RetryLeft", std::nullopt}, {"a@x.org*Fields", "Street", "Main 1"},
+        {"a@x.org*Fields", "City", std::nullopt}},
+       {{"a@x.org", "Other"}, {"a@x.org", "RetryLeft"}, {"a@x.org*Fields", "Street"}, {"a@x.org*Fields", "City"}}},
+      {"sections of other shapes: blanks, comments, quotes, line feeds, no last line end",
+       "; head\n[b@x.org]\nRcptTo = b@x.org\n\n;note\nSentResult=\"1\"\n[c@x.org]\nRcptTo=c@x.org",
+       {{"b@x.org", "SentResult", "-1"}, {"b@x.org", "SentTime", "t"}, {"c@x.org", "SentResult", "0"},
+        {"new@x.org", "RcptTo", "new@x.org"}},
+       {{"b@x.org", "RcptTo"}, {"b@x.org", "SentResult"}, {"c@x.org", "SentResult"}, {"NEW@x.org", "RcptTo"}}},
+      {"a section named twice: the first is found",
+       "[d@x.org]\r\nRcptTo=first\r\n[D@X.ORG]\r\nRcptTo=second\r\n",
+       {{"d@x.org", "SentResult", "1"}},
+       {{"d@x.org", "RcptTo"}, {"d@x.org", "SentResult"}}},
+      {"a value with line breaks, and names that cannot be stored",
+       "",
+       {{"e@x.org", "RcptTo", "e@x.org"}, {"e@x.org", "SentResult", "a\r\nb"}, {"x]y", "k", "v"},
+        {"e@x.org", "=k", "v"}, {"e@x.org", "[k", "v"}},
+       {{"e@x.org", "SentResult"}, {"x]y", "k"}}},
+      {"values that repeat the section's name or its address, in other cases too",
+       "[ResultList]\r\nabcdefgh@x.org=1\r\n[abcdefgh@x.org]\r\nRcptTo=abcdefgh@x.org\r\nSentResult=abcdefg\r\n"
+       "RetryLeft=ABCDEFGH@x.org\r\n[abcdefgh@x.org*Fields]\r\nEmail=abcdefgh@x.org\r\nName=abcdefgh@x.org*Fields\r\n"
+       "City=abcdefgh@x.org*\r\n",
+       {{"abcdefgh@x.org", "SentTime", "abcdefgh@x.org"}, {"abcdefgh@x.org", "RcptTo", "other"},
+        {"abcdefgh@x.org*Fields", "Email", "ABCDEFGH@x.org"}, {"abcdefgh@x.org*Fields", "City", "abcdefgh@x.org"},
+        {"abcdefgh@x.org*Fields", "Name", ""}},
+       {{"abcdefgh@x.org", "SentTime"}, {"abcdefgh@x.org", "SentResult"}, {"abcdefgh@x.org", "RetryLeft"},
+        {"abcdefgh@x.org", "RcptTo"}, {"abcdefgh@x.org*Fields", "Email"}, {"abcdefgh@x.org*Fields", "City"}}},
+      {"a long list, read through its index",
+       [] {
+         std::string text = "[ResultList]\r\n";
+         for (int i = 0; i < 40; ++i) text += "r" + std::to_string(i) + "@x.org=1\r\n";
+         return text;
+       }(),
+       {{"ResultList", "R7@X.ORG", "2"}, {"ResultList", "r3@x.org", std::nullopt}, {"ResultList", "r40@x.org", "1"}},
+       {{"resultlist", "r7@x.org"}, {"ResultList", "r3@x.org"}, {"ResultList", "r39@x.org"}, {"ResultList", "r40@x.org"}}},
+  };
+  for (const Case& c : cases) {
+    platform::IniFile ini = platform::IniFile::FromBytes(c.file);
+    ReportModel model = ReportModel::FromBytes(c.file);
+    EXPECT_EQ(model.ToBytes(), c.file) << c.what << ": read and written back unchanged";
+    for (const Edit& e : c.edits) {
+      const std::optional<std::string_view> value = e.value ? std::optional<std::string_view>(*e.value) : std::nullopt;
+      EXPECT_EQ(model.Set(e.section, e.key, value), ini.Set(e.section, e.key, value)) << c.what << ": " << e.key;
+    }
+    EXPECT_EQ(model.ToBytes(), ini.ToBytes()) << c.what;
+    for (const auto& [section, key] : c.reads) {
+      EXPECT_EQ(model.Get(section, key), ini.Get(section, key)) << c.what << ": " << section << " " << key;
+    }
+    std::vector<std::pair<std::string, std::string>> from_model, from_ini;
+    for (const auto& entry : model.Section(c.reads.front().first)) from_model.emplace_back(entry.key, entry.value);
+    for (const auto& entry : ini.Section(c.reads.front().first)) from_ini.emplace_back(entry.key, entry.value);
+    EXPECT_EQ(from_model, from_ini) << c.what;
+    // What the model writes reads back the same, and a reading of it gives the same bytes again.
+    const std::string written = model.ToBytes();
+    EXPECT_EQ(ReportModel::FromBytes(written).ToBytes(), written) << c.what;
+  }
+}
+
+TEST(ReportModel, AppendedSectionsMatchTheIniEditor) {
+  platform::IniFile ini = platform::IniFile::FromBytes("[ResultSummary]\r\n[ResultList]\r\n");
+  ReportModel model = ReportModel::FromBytes("[ResultSummary]\r\n[ResultList]\r\n");
+  model.Reserve(3, true);
+  using Keys = std::vector<std::pair<std::string_view, std::string_view>>;
+  const std::vector<std::pair<std::string, Keys>> sections = {
+      {"a@x.org", {{"RcptTo", "a@x.org"}, {"SentResult", "0"}, {"RetryLeft", "1"}, {"SentTime", ""}, {"SentError", ""},
+                   {"RcptToAddr", "a@x.org"}, {"RcptToName", "Ann"}}},
+      {"a@x.org*Fields", {{"Name", "Ann"}, {"City", "Oslo"}}},
+      {"b@x.org*Fields", {{"Name", "Bob"}, {"name", "Bobby"}, {"City", "Rome\nNorth"}}},
+      {"c@x.org", {{"SentResult", "0"}, {"RcptTo", "c@x.org"}}},
+      {"a@x.org", {{"RcptTo", "again"}}},
+  };
+  for (const auto& [name, keys] : sections) {
+    EXPECT_EQ(model.AppendSection(name, keys), ini.AppendSection(name, keys)) << name;
+    model.Set("ResultList", name, "1");
+    ini.Set("ResultList", name, "1");
+  }
+  EXPECT_EQ(model.ToBytes(), ini.ToBytes());
+  // Pieces, with a long section handed over in place, add up to the same bytes.
+  std::string pieces, out;
+  std::string_view view;
+  size_t next = 0;
+  for (bool done = false; !done;) {
+    out.clear();
+    done = model.AppendBytes(out, view, next, 16);
+    pieces += out;
+    pieces += view;
+  }
+  EXPECT_EQ(pieces, ini.ToBytes());
+}
+
+}  // namespace
+}  // namespace torvane::detail

@@ -1,0 +1,691 @@
+#include "torvane/core/report/report_model.h"
+
+#include "platform/file_bytes.h"
+#include "platform/ini.h"
+#include "platform/text.h"
+#include "platform/utf16.h"
+#include "torvane/core/report/report_names.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace torvane::detail {
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
+constexpr std::string_view kColumnsSuffix = "*Fields";
+// The keys of an address's result section, in the order a new entry gets them.
+constexpr std::array<std::string_view, 7> kResultKeys = {kRcptTo,   kSentResult, kRetryLeft, kSentTime,
+                                                         kSentError, kRcptToAddr, kRcptToName};
+constexpr size_t kMaxColumns = 1024;
+// A text section of this size is handed to a writer in place.
+constexpr size_t kLongText = 64 * 1024;
+// Room per address in the list of addresses when a build reserves it: more than most take; room never filled takes
+// no memory.
+constexpr size_t kRoomPerAddress = 64;
+
+std::string_view EolBytes(std::uint8_t eol) { return std::string_view("\r\n", 2).substr(2 - eol); }
+
+std::string_view Unquoted(std::string_view value) {
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+  return value;
+}
+
+bool HasLineBreak(std::string_view text) {
+  return text.find('\n') != std::string_view::npos || text.find('\r') != std::string_view::npos;
+}
+
+bool IsStorableSection(std::string_view section) {
+  return !section.empty() && !HasLineBreak(section) && section.find(']') == std::string_view::npos;
+}
+
+std::string_view Unbroken(std::string_view value, std::string& room) {
+  if (!HasLineBreak(value)) return value;
+  room = value;
+  std::replace_if(room.begin(), room.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  return room;
+}
+
+// A record's block: the count of its texts (with kFromHeap), their lengths, then the texts. A text that repeats the
+// name (an address's own address, or the address whose columns a section holds) is not stored again: its length
+// says so instead.
+constexpr std::uint16_t kFromHeap = 0x8000;
+constexpr std::uint16_t kSameAsName = UINT16_MAX;
+constexpr std::uint16_t kNameStem = UINT16_MAX - 1;  // the name without its last kColumnsSuffix.size() bytes
+// A record holds texts of up to this length; a section with a longer one is kept as text.
+constexpr size_t kMaxRecordText = UINT16_MAX - 2;
+
+std::uint16_t BlockCount(const char* block) {
+  std::uint16_t count;
+  std::memcpy(&count, block, 2);
+  return count & ~kFromHeap;
+}
+
+std::uint16_t BlockLength(const char* block, size_t i) {
+  std::uint16_t length;
+  std::memcpy(&length, block + 2 + 2 * i, 2);
+  return length;
+}
+
+size_t StoredLength(std::uint16_t length) { return length >= kNameStem ? 0 : length; }
+
+// A text whose length is length and whose stored bytes (if any) start at at, in a block named name.
+std::string_view TextAt(const char* block, std::uint16_t length, size_t at, std::string_view name) {
+  if (length == kSameAsName) return name;
+  if (length == kNameStem) return name.substr(0, name.size() - kColumnsSuffix.size());
+  return {block + at, length};
+}
+
+// The block's texts in order, name first: visit(i, text).
+template <class Visit>
+void ForEachBlockText(const char* block, const Visit& visit) {
+  const size_t count = BlockCount(block);
+  size_t at = 2 + 2 * count;
+  const std::string_view name(block + at, BlockLength(block, 0));
+  for (size_t i = 0; i < count; ++i) {
+    const std::uint16_t length = BlockLength(block, i);
+    visit(i, TextAt(block, length, at, name));
+    at += StoredLength(length);
+  }
+}
+
+std::string_view BlockText(const char* block, size_t i) {
+  const size_t count = BlockCount(block);
+  size_t at = 2 + 2 * count;
+  const std::string_view name(block + at, BlockLength(block, 0));
+  for (size_t k = 0; k < i; ++k) at += StoredLength(BlockLength(block, k));
+  return TextAt(block, BlockLength(block, i), at, name);
+}
+
+// The length code of text i of texts: a mark when it repeats the name; more than kMaxRecordText when too long.
+size_t LengthCode(const std::vector<std::string_view>& texts, size_t i) {
+  const std::string_view text = texts[i], name = texts[0];
+  if (i > 0 && !text.empty()) {
+    if (text == name) return kSameAsName;
+    if (name.size() > kColumnsSuffix.size() && text == name.substr(0, name.size() - kColumnsSuffix.size())) {
+      return kNameStem;
+    }
+  }
+  return text.size() > kMaxRecordText ? SIZE_MAX : text.size();
+}
+
+// Chunks of blocks: large enough that a million sections take few of them, in whole huge pages.
+constexpr size_t kChunkBytes = 4 << 20;
+
+// The texts of a block into out, name first.
+void BlockTexts(const char* block, std::vector<std::string_view>& out) {
+  out.clear();
+  ForEachBlockText(block, [&out](size_t, std::string_view text) { out.push_back(text); });
+}
+
+bool EndsWithColumnsSuffix(std::string_view name) {
+  return name.size() > kColumnsSuffix.size() &&
+         platform::EqualsIgnoreCase(name.substr(name.size() - kColumnsSuffix.size()), kColumnsSuffix);
+}
+
+bool DistinctNames(const std::vector<std::string_view>& names) {
+  for (size_t i = 0; i < names.size(); ++i) {
+    for (size_t k = 0; k < i; ++k) {
+      if (NameIndex::Same(names[i], names[k])) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void ReportModel::BlockDeleter::operator()(char* block) const {
+  std::uint16_t count;
+  std::memcpy(&count, block, 2);
+  if (count & kFromHeap) delete[] block;
+}
+
+ReportModel::Block ReportModel::MakeBlock(const std::vector<std::string_view>& texts, bool from_heap) {
+  size_t size = 2 + 2 * texts.size();
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const size_t code = LengthCode(texts, i);
+    if (code == SIZE_MAX || (i == 0 && code >= kNameStem)) return nullptr;
+    size += StoredLength(static_cast<std::uint16_t>(code));
+  }
+  char* block = nullptr;
+  if (from_heap) {
+    block = new char[size];
+  } else if (size > kChunkBytes / 64) {
+    return MakeBlock(texts, true);  // a rare large one would leave much of a chunk unused
+  } else {
+    if (chunks_.empty() || size > chunk_left_) {
+      platform::MemoryPages chunk(kChunkBytes);
+      if (!chunk.data()) throw std::bad_alloc();
+      chunk_left_ = kChunkBytes;
+      chunk_next_ = chunk.data();
+      chunks_.push_back(std::move(chunk));
+    }
+    block = chunk_next_;
+    chunk_next_ += size;
+    chunk_left_ -= size;
+  }
+  const auto count = static_cast<std::uint16_t>(texts.size() | (from_heap ? kFromHeap : 0));
+  std::memcpy(block, &count, 2);
+  size_t at = 2 + 2 * texts.size();
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const auto length = static_cast<std::uint16_t>(LengthCode(texts, i));
+    std::memcpy(block + 2 + 2 * i, &length, 2);
+    const size_t stored = StoredLength(length);
+    if (stored > 0) std::memcpy(block + at, texts[i].data(), stored);
+    at += stored;
+  }
+  return Block(block);
+}
+
+ReportModel::ReportModel() = default;
+// The blocks go before the chunks that hold them.
+ReportModel::~ReportModel() { sections_.clear(); }
+ReportModel::ReportModel(ReportModel&&) noexcept = default;
+ReportModel& ReportModel::operator=(ReportModel&& other) noexcept {
+  if (this != &other) {
+    this->~ReportModel();
+    new (this) ReportModel(std::move(other));
+  }
+  return *this;
+}
+
+std::string_view ReportModel::Eol() const { return EolBytes(new_eol_); }
+
+std::string_view ReportModel::NameOf(const Part& section) const {
+  return section.kind == Kind::kText ? texts_[section.text].Name() : BlockText(section.block.get(), 0);
+}
+
+const ReportModel::Part* ReportModel::Find(std::string_view section) const {
+  section = platform::TrimBlanks(section);
+  if (const int known = WellKnown(section); known >= 0) {
+    return well_known_[known] == UINT32_MAX ? nullptr : &sections_[well_known_[known]];
+  }
+  auto matches = [&](std::uint32_t number) { return NameIndex::Same(NameOf(sections_[number]), section); };
+  const std::optional<std::uint32_t> found = section_index_.Find(NameIndex::Hash(section), matches);
+  return found ? &sections_[*found] : nullptr;
+}
+
+std::vector<std::string_view> ReportModel::KeysOf(const Part& section) const {
+  std::vector<std::string_view> keys;
+  if (section.kind == Kind::kResult) {
+    const size_t count = BlockCount(section.block.get()) - 1u;
+    keys.assign(kResultKeys.begin(), kResultKeys.begin() + static_cast<std::ptrdiff_t>(count));
+  } else if (section.kind == Kind::kColumns) {
+    for (const std::string& name : column_lists_[section.columns]) keys.emplace_back(name);
+  }
+  return keys;
+}
+
+template <class Visit>
+void ReportModel::ForEachKey(const Part& section, const Visit& visit) const {
+  if (section.kind == Kind::kText) {
+    texts_[section.text].ForEachKey(visit);
+    return;
+  }
+  const char* block = section.block.get();
+  if (section.kind == Kind::kResult) {
+    for (size_t i = 1; i < BlockCount(block); ++i) visit(kResultKeys[i - 1], platform::TrimBlanks(BlockText(block, i)));
+    return;
+  }
+  const std::vector<std::string>& names = column_lists_[section.columns];
+  for (size_t i = 0; i < names.size(); ++i) {
+    visit(std::string_view(names[i]), platform::TrimBlanks(BlockText(block, i + 1)));
+  }
+}
+
+std::optional<std::string_view> ReportModel::GetIn(const Part& section, std::string_view key) const {
+  key = platform::TrimBlanks(key);
+  if (section.kind == Kind::kText) {
+    const TextSection& text = texts_[section.text];
+    const std::optional<size_t> line = text.FindKey(key);
+    if (!line) return std::nullopt;
+    return Unquoted(text.Value(*line));
+  }
+  std::optional<std::string_view> found;
+  ForEachKey(section, [&](std::string_view name, std::string_view value) {
+    if (!found && NameIndex::Same(name, key)) found = Unquoted(value);
+  });
+  return found;
+}
+
+std::optional<std::string_view> ReportModel::Get(std::string_view section, std::string_view key) const {
+  const Part* found = Find(section);
+  return found ? GetIn(*found, key) : std::nullopt;
+}
+
+bool ReportModel::HasSection(std::string_view section) const { return Find(section) != nullptr; }
+
+std::vector<ReportModel::Entry> ReportModel::Section(std::string_view section) const {
+  std::vector<Entry> entries;
+  if (const auto* found = Find(section)) {
+    ForEachKey(*found, [&](std::string_view key, std::string_view value) {
+      entries.push_back({std::string(key), std::string(value)});
+    });
+  }
+  return entries;
+}
+
+std::vector<std::string> ReportModel::SectionKeys(std::string_view section) const {
+  std::vector<std::string> keys;
+  VisitSectionKeys(section, [&](std::string_view key) { keys.emplace_back(key); });
+  return keys;
+}
+
+void ReportModel::VisitSectionKeys(std::string_view section, const std::function<void(std::string_view)>& visit) const {
+  if (const auto* found = Find(section)) ForEachKey(*found, [&](std::string_view key, std::string_view) { visit(key); });
+}
+
+void ReportModel::VisitValues(std::string_view section,
+                              const std::function<void(std::string_view key, std::string_view value)>& visit) const {
+  if (const auto* found = Find(section)) {
+    ForEachKey(*found, [&](std::string_view key, std::string_view value) { visit(key, Unquoted(value)); });
+  }
+}
+
+void ReportModel::Render(const Part& section, std::string& out) const {
+  if (section.kind == Kind::kText) {
+    out += texts_[section.text].text();
+    return;
+  }
+  // Walks the block itself: this also runs from the exit handler, after the thread's own variables are gone.
+  const char* block = section.block.get();
+  ForEachBlockText(block, [&](size_t i, std::string_view text) {
+    if (i == 0) {
+      out.append("[").append(text).append("]").append(Eol());
+      return;
+    }
+    const std::string_view key =
+        section.kind == Kind::kResult ? kResultKeys[i - 1] : std::string_view(column_lists_[section.columns][i - 1]);
+    out.append(key).append("=").append(text).append(Eol());
+  });
+}
+
+void ReportModel::MakeText(Part& section) {
+  std::string text;
+  Render(section, text);
+  texts_.emplace_back(std::move(text), true);
+  section.text = static_cast<std::uint32_t>(texts_.size() - 1);
+  section.kind = Kind::kText;
+  section.block.reset();
+}
+
+std::optional<std::uint16_t> ReportModel::ColumnsId(const std::vector<std::string_view>& names) {
+  auto same = [&](size_t i) {
+    const std::vector<std::string>& list = column_lists_[i];
+    return std::equal(list.begin(), list.end(), names.begin(), names.end());
+  };
+  // The sections of a report mostly share one list.
+  if (last_columns_ < column_lists_.size() && same(last_columns_)) return last_columns_;
+  for (size_t i = 0; i < column_lists_.size(); ++i) {
+    if (same(i)) return last_columns_ = static_cast<std::uint16_t>(i);
+  }
+  if (column_lists_.size() > UINT16_MAX) return std::nullopt;
+  column_lists_.emplace_back(names.begin(), names.end());
+  return last_columns_ = static_cast<std::uint16_t>(column_lists_.size() - 1);
+}
+
+int ReportModel::WellKnown(std::string_view name) {
+  if (name.size() == kResultList.size() && NameIndex::Same(name, kResultList)) return 0;
+  if (name.size() == kResultSkipped.size() && NameIndex::Same(name, kResultSkipped)) return 1;
+  return -1;
+}
+
+void ReportModel::AddIndexed(Part section, bool is_new) {
+  const std::string_view name = NameOf(section);
+  // A later section of the same name is never found.
+  if (!is_new && Find(name)) {
+    sections_.push_back(std::move(section));
+    return;
+  }
+  const auto number = static_cast<std::uint32_t>(sections_.size());
+  const int known = WellKnown(name);
+  if (known >= 0) well_known_[known] = number;
+  sections_.push_back(std::move(section));
+  section_index_.Insert(NameIndex::Hash(NameOf(sections_.back())), number);
+}
+
+void ReportModel::EndLastLine() {
+  if (sections_.empty()) {
+    prelude_.EndLastLine(new_eol_);
+  } else if (sections_.back().kind == Kind::kText) {
+    texts_[sections_.back().text].EndLastLine(new_eol_);
+  }
+}
+
+void ReportModel::AddSection(std::string_view name,
+                             const std::vector<std::pair<std::string_view, std::string_view>>& keys) {
+  EndLastLine();
+  thread_local std::vector<std::string_view> texts, names;
+  texts.assign(1, name);
+  names.clear();
+  for (const auto& [key, value] : keys) {
+    names.push_back(key);
+    texts.push_back(value);
+  }
+  Part section;
+  const bool result_shape = !keys.empty() && keys.size() <= kResultKeys.size() &&
+                            std::equal(names.begin(), names.end(), kResultKeys.begin());
+  if (result_shape) {
+    section.kind = Kind::kResult;
+    section.block = MakeBlock(texts, false);
+  } else if (EndsWithColumnsSuffix(name) && names.size() <= kMaxColumns) {
+    if (const std::optional<std::uint16_t> id = ColumnsId(names)) {
+      section.kind = Kind::kColumns;
+      section.columns = *id;
+      section.block = MakeBlock(texts, false);
+    }
+  }
+  if (!section.block) {
+    std::string text;
+    text.append("[").append(name).append("]").append(Eol());
+    for (const auto& [key, value] : keys) text.append(key).append("=").append(value).append(Eol());
+    TakeSection(text, true);
+    return;
+  }
+  AddIndexed(std::move(section), true);
+}
+
+void ReportModel::TakePrelude(std::string text) { prelude_ = TextSection(std::move(text), false); }
+
+void ReportModel::TakeSection(std::string& text, bool is_new) {
+  // A record when its header and lines are exactly what one would render.
+  const std::string_view eol = Eol();
+  const std::string_view bytes = text;
+  const size_t close = bytes.find(']');
+  Part section;
+  std::string_view name;
+  if (bytes.starts_with('[') && close != std::string_view::npos && bytes.substr(close + 1).starts_with(eol)) {
+    name = bytes.substr(1, close - 1);
+  }
+  if (IsStorableSection(name) && platform::TrimBlanks(name) == name) {
+    thread_local std::vector<std::string_view> texts, names;
+    texts.assign(1, name);
+    names.clear();
+    bool fits = true;
+    for (size_t start = close + 1 + eol.size(); fits && start < bytes.size();) {
+      const size_t end = bytes.find(eol, start);
+      const size_t lf = bytes.find('\n', start);
+      // Each line ends with the file's line end, and holds no other line feed.
+      fits = end != std::string_view::npos && lf == end + eol.size() - 1;
+      if (!fits) break;
+      const std::string_view line = bytes.substr(start, end - start);
+      const size_t eq = line.find('=');
+      fits = eq != std::string_view::npos && platform::TrimBlanks(line.substr(0, eq)) == line.substr(0, eq) &&
+             platform::IsStorableKey(line.substr(0, eq)) && line.size() - eq - 1 <= kMaxRecordText;
+      if (!fits) break;
+      names.push_back(line.substr(0, eq));
+      texts.push_back(line.substr(eq + 1));
+      start = end + eol.size();
+    }
+    if (fits && !names.empty() && names.size() <= kResultKeys.size() &&
+        std::equal(names.begin(), names.end(), kResultKeys.begin())) {
+      section.kind = Kind::kResult;
+      section.block = MakeBlock(texts, false);
+    } else if (fits && EndsWithColumnsSuffix(name) && names.size() <= kMaxColumns && DistinctNames(names)) {
+      if (const std::optional<std::uint16_t> id = ColumnsId(names)) {
+        section.kind = Kind::kColumns;
+        section.columns = *id;
+        section.block = MakeBlock(texts, false);
+      }
+    }
+  }
+  if (!section.block) {
+    texts_.emplace_back(std::move(text), true);
+    section.kind = Kind::kText;
+    section.text = static_cast<std::uint32_t>(texts_.size() - 1);
+  }
+  AddIndexed(std::move(section), is_new);
+}
+
+std::optional<bool> ReportModel::SetRecord(Part& section, std::string_view key, std::string_view value) {
+  thread_local std::vector<std::string_view> texts;
+  BlockTexts(section.block.get(), texts);
+  std::vector<std::string_view> keys = KeysOf(section);
+  size_t i = 0;
+  while (i < keys.size() && !NameIndex::Same(keys[i], key)) ++i;
+  if (i < keys.size()) {
+    if (texts[i + 1] == value) return false;
+    texts[i + 1] = value;
+  } else if (section.kind == Kind::kResult) {
+    if (keys.size() == kResultKeys.size() || key != kResultKeys[keys.size()]) return std::nullopt;
+    texts.push_back(value);
+  } else {
+    if (keys.size() == kMaxColumns) return std::nullopt;
+    keys.push_back(key);
+    const std::optional<std::uint16_t> id = ColumnsId(keys);
+    if (!id) return std::nullopt;
+    texts.push_back(value);
+    Block block = MakeBlock(texts, true);
+    if (!block) return std::nullopt;
+    section.columns = *id;
+    section.block = std::move(block);
+    return true;
+  }
+  Block block = MakeBlock(texts, true);
+  if (!block) return std::nullopt;
+  section.block = std::move(block);
+  return true;
+}
+
+bool ReportModel::Set(std::string_view section, std::string_view key, std::optional<std::string_view> value) {
+  section = platform::TrimBlanks(section);
+  key = platform::TrimBlanks(key);
+  if (!IsStorableSection(section) || !platform::IsStorableKey(key)) return false;
+  std::string room;
+  std::optional<std::string_view> line_value;
+  if (value) line_value = Unbroken(*value, room);
+  auto* found = Find(section);
+  if (!found) {
+    if (line_value) {
+      AddSection(section, {{key, *line_value}});
+      ++generation_;
+    }
+    return true;
+  }
+  if (found->kind != Kind::kText) {
+    if (line_value) {
+      if (const std::optional<bool> changed = SetRecord(*found, key, *line_value)) {
+        generation_ += *changed ? 1 : 0;
+        return true;
+      }
+    } else if (!GetIn(*found, key)) {
+      return true;
+    }
+    MakeText(*found);
+  }
+  if (texts_[found->text].Set(key, line_value, new_eol_)) ++generation_;
+  return true;
+}
+
+bool ReportModel::AppendSection(std::string_view section,
+                                const std::vector<std::pair<std::string_view, std::string_view>>& keys) {
+  section = platform::TrimBlanks(section);
+  if (!IsStorableSection(section) || Find(section)) return false;
+  thread_local std::vector<std::pair<std::string_view, std::string_view>> written;
+  thread_local std::vector<std::string> rooms;
+  written.clear();
+  rooms.resize(std::max(rooms.size(), keys.size()));
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const std::string_view key = platform::TrimBlanks(keys[i].first);
+    if (!platform::IsStorableKey(key)) continue;
+    const std::string_view value = Unbroken(keys[i].second, rooms[i]);
+    // A key given again replaces the value of the first, as Set would.
+    auto same = std::find_if(written.begin(), written.end(), [&](const auto& w) { return NameIndex::Same(w.first, key); });
+    if (same == written.end()) {
+      written.emplace_back(key, value);
+    } else {
+      same->second = value;
+    }
+  }
+  if (written.empty()) return true;  // as Set: a section without keys is not added
+  AddSection(section, written);
+  ++generation_;
+  return true;
+}
+
+void ReportModel::Reserve(size_t entries, bool with_columns) {
+  const size_t sections = entries * (with_columns ? 2 : 1);
+  sections_.reserve(sections_.size() + sections);
+  section_index_.Reserve(sections_.size() + sections);
+  Part* list = Find(kResultList);
+  if (list && list->kind == Kind::kText) texts_[list->text].Reserve(entries, entries * kRoomPerAddress);
+}
+
+std::string ReportModel::ToBytes() const {
+  std::string out;
+  std::string_view view;
+  size_t next = 0;
+  for (bool done = false; !done;) {
+    done = AppendBytes(out, view, next, SIZE_MAX);
+    out += view;
+  }
+  return out;
+}
+
+bool ReportModel::AppendBytes(std::string& out, std::string_view& view, size_t& next, size_t budget) const {
+  view = {};
+  // next: 0 before the start, then 1 + the number of the section that comes next.
+  if (encoding_ == Encoding::kUtf16Le) {
+    if (next == 0) {
+      std::string text(prelude_.text());
+      for (const auto& section : sections_) Render(section, text);
+      out.append(kUtf16LeBom).append(platform::Utf8ToUtf16Le(text));
+    }
+    next = sections_.size() + 1;
+    return true;
+  }
+  const size_t start = out.size();
+  if (next == 0) {
+    if (encoding_ == Encoding::kUtf8Bom) out += kUtf8Bom;
+    out += prelude_.text();
+    next = 1;
+  }
+  while (next <= sections_.size() && out.size() - start < budget) {
+    const auto& section = sections_[next - 1];
+    if (section.kind == Kind::kText && texts_[section.text].text().size() >= kLongText) {
+      if (out.size() == start) {
+        view = texts_[section.text].text();
+        ++next;
+      }
+      break;
+    }
+    Render(section, out);
+    ++next;
+  }
+  return next > sections_.size();
+}
+
+void ReportModel::Loader::Feed(std::string_view piece) {
+  if (!started_) {
+    head_ += piece;
+    if (head_.size() < kUtf8Bom.size()) return;
+    started_ = true;
+    piece = head_;
+    if (piece.starts_with(kUtf16LeBom)) {
+      utf16_ = true;
+      model_.encoding_ = Encoding::kUtf16Le;
+      return;  // head_ gathers the whole file
+    }
+    if (piece.starts_with(kUtf8Bom)) {
+      model_.encoding_ = Encoding::kUtf8Bom;
+      piece.remove_prefix(kUtf8Bom.size());
+    }
+    FeedText(piece);
+    head_ = {};
+    return;
+  }
+  if (utf16_) {
+    head_ += piece;
+    return;
+  }
+  FeedText(piece);
+}
+
+void ReportModel::Loader::FeedText(std::string_view text) {
+  size_t start = 0;
+  if (!carry_.empty()) {
+    const size_t lf = text.find('\n');
+    if (lf == std::string_view::npos) {
+      carry_ += text;
+      return;
+    }
+    carry_ += text.substr(0, lf + 1);
+    TakeLine(carry_);
+    carry_.clear();
+    start = lf + 1;
+  }
+  while (start < text.size()) {
+    const size_t lf = text.find('\n', start);
+    if (lf == std::string_view::npos) {
+      carry_.assign(text.substr(start));
+      return;
+    }
+    TakeLine(text.substr(start, lf + 1 - start));
+    start = lf + 1;
+  }
+}
+
+void ReportModel::Loader::TakeLine(std::string_view line) {
+  if (!eol_seen_ && line.ends_with('\n')) {
+    model_.new_eol_ = line.ends_with("\r\n") ? 2 : 1;
+    eol_seen_ = true;
+  }
+  if (platform::TrimBlanks(line).starts_with('[')) {
+    EndSection();
+    in_section_ = true;
+  }
+  section_ += line;
+}
+
+void ReportModel::Loader::EndSection() {
+  if (in_section_) {
+    model_.TakeSection(section_, false);
+  } else {
+    model_.TakePrelude(std::move(section_));
+  }
+  section_ = std::string();
+}
+
+ReportModel ReportModel::Loader::Finish() {
+  if (!started_) {
+    started_ = true;
+    if (head_.starts_with(kUtf16LeBom)) {
+      utf16_ = true;
+      model_.encoding_ = Encoding::kUtf16Le;
+    } else {
+      const bool bom = head_.starts_with(kUtf8Bom);
+      if (bom) model_.encoding_ = Encoding::kUtf8Bom;
+      FeedText(std::string_view(head_).substr(bom ? kUtf8Bom.size() : 0));
+      head_ = {};
+    }
+  }
+  if (utf16_) {
+    const std::string text = platform::Utf16LeToUtf8(std::string_view(head_).substr(kUtf16LeBom.size()));
+    head_ = {};
+    FeedText(text);
+  }
+  if (!carry_.empty()) TakeLine(std::exchange(carry_, {}));
+  EndSection();
+  return std::move(model_);
+}
+
+ReportModel ReportModel::FromBytes(std::string_view bytes) {
+  Loader loader;
+  loader.Feed(bytes);
+  return loader.Finish();
+}
+
+bool LoadReportModel(const std::string& path, ReportModel* out, platform::FileStamp* stamp) {
+  std::optional<ReportModel::Loader> loader;
+  auto take = [&loader](std::string_view piece, std::uint64_t) {
+    if (!loader) loader.emplace();
+    loader->Feed(piece);
+  };
+  if (platform::ReadFilePieces(path, take, stamp) != 0) return false;
+  *out = loader ? loader->Finish() : ReportModel();
+  return true;
+}
+
+}  // namespace torvane::detail
