@@ -223,7 +223,9 @@ TEST(IniIndex, RandomEditsAnswerAsTheModelAndAsAFreshRead) {
           model.ExpectSameAnswers(ini, context);
           ExpectSameAsReread(ini, context);
         }
-        if (i % 7 == 0) ASSERT_EQ(stored.ToBytes(), ini.ToBytes()) << context;
+        if (i % 7 == 0) {
+          ASSERT_EQ(stored.ToBytes(), ini.ToBytes()) << context;
+        }
       }
       model.ExpectSameAnswers(ini, start.name);
       ExpectSameAsReread(ini, start.name);
