@@ -1,4 +1,4 @@
-#include "velnor/text_file.h"
+#include "platform/text_file.h"
 
 #include "platform/utf8.h"
 
@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace velnor {
+namespace platform {
 
 namespace detail {
 
@@ -345,4 +345,4 @@ int WriteTextFile(int kind, bool append, const std::string& path, std::string_vi
   return file.Failed() ? 0 : 1;
 }
 
-}  // namespace velnor
+}  // namespace platform
