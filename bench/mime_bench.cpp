@@ -5,7 +5,7 @@
 // CPU second, so a shared machine weighs on both sides alike. Each pair's outputs are checked first: a pair whose
 // outputs do not agree gets no ratio. The medians' ratios are printed after the table (above 1 = faster than the
 // peer); exit code 1 when one is below the limit or a pair's outputs disagree.
-#include "velnor/base64.h"
+#include "platform/base64.h"
 #include "velnor/mime/mime_code_base64.h"
 #include "velnor/mime/mime_code_qp.h"
 #include "velnor/mime/mime_code_uuencode.h"
@@ -119,8 +119,8 @@ size_t OurBase64Decode(std::string_view in, char* out) { return Ours(in, out, fa
 size_t OurQuotedPrintableDecode(std::string_view in, char* out) { return Ours(in, out, false, velnor::CMimeCodeQP()); }
 size_t OurUudecode(std::string_view in, char* out) { return Ours(in, out, false, velnor::CMimeCodeUUEncode()); }
 size_t OurPlainBase64(std::string_view in, char* out) {
-  velnor::Base64EncodeTo(reinterpret_cast<const unsigned char*>(in.data()), in.size(), out);
-  return velnor::Base64EncodedSize(in.size());
+  platform::Base64EncodeTo(reinterpret_cast<const unsigned char*>(in.data()), in.size(), out);
+  return platform::Base64EncodedSize(in.size());
 }
 
 // GMime writes LF line ends where ours writes CR LF: otherwise the same lines.

@@ -1,6 +1,6 @@
 // Reading large text files and recipient lists.
 #include "torvane/core/recipients/delimited_reader.h"
-#include "velnor/text_file.h"
+#include "platform/text_file.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@ namespace {
 
 std::string BenchFile(int encoding, int rows) {
   std::string path = "/tmp/text_file_bench." + std::to_string(getpid()) + "." + std::to_string(encoding);
-  velnor::CTextFileWrite out;
+  platform::CTextFileWrite out;
   out.Open(path, false, encoding);
   for (int i = 0; i < rows; ++i)
     out.Write("\"person" + std::to_string(i) + "@example.org\",\"Zo\xC3\xAB, Person " + std::to_string(i) + "\",x\r\n");
@@ -24,7 +24,7 @@ void ReadWholeFile(benchmark::State& state) {
   const std::string path = BenchFile(static_cast<int>(state.range(0)), 50000);
   size_t bytes = 0;
   for (auto _ : state) {
-    std::string text = velnor::ReadTextFile(path);
+    std::string text = platform::ReadTextFile(path);
     bytes += text.size();
     benchmark::DoNotOptimize(text);
   }

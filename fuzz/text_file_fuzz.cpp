@@ -1,6 +1,6 @@
 // Any bytes as a text file in any encoding, and as a delimited list with each separator.
 #include "torvane/core/recipients/delimited_reader.h"
-#include "velnor/text_file.h"
+#include "platform/text_file.h"
 
 #include <unistd.h>
 
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fwrite(data + 1, 1, size - 1, file);
   std::fclose(file);
 
-  std::string text = velnor::ReadTextFile(path);
+  std::string text = platform::ReadTextFile(path);
   torvane::IsTextFile(path);
   if (torvane::CountTextLines(path, has_header) < 0) std::abort();
   torvane::TextSourceRecord source;
@@ -33,12 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // Written back in each UTF encoding, the text reads the same.
   for (int encoding : {1, 2, 3}) {
-    velnor::CTextFileWrite out;
+    platform::CTextFileWrite out;
     if (!out.Open(path, false, encoding)) std::abort();
     out.Write(text);
     bool lost = out.DataLost();
     out.Close();
-    if (!lost && velnor::ReadTextFile(path) != text) std::abort();
+    if (!lost && platform::ReadTextFile(path) != text) std::abort();
   }
   return 0;
 }

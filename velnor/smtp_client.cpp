@@ -1,7 +1,7 @@
 #include "velnor/smtp_client.h"
 
 #include "velnor/address.h"
-#include "velnor/base64.h"
+#include "platform/base64.h"
 #include "velnor/mail_hosts.h"
 #include "velnor/reply_reader.h"
 #include "velnor/smtp_reply.h"
@@ -67,10 +67,10 @@ bool SmtpClient::Exchange(std::string_view command, std::string_view code, SmtpW
 
 std::pair<LoginCredential, LoginCredential> LoginCredentials(std::string_view prompt_reply, std::string_view user,
                                                              std::string_view password) {
-  std::string prompt = prompt_reply.size() > 4 ? Base64Decode(prompt_reply.substr(4)) : std::string();
+  std::string prompt = prompt_reply.size() > 4 ? platform::Base64Decode(prompt_reply.substr(4)) : std::string();
   prompt.resize(std::char_traits<char>::length(prompt.c_str()));  // the text ends at a zero byte
   // The log names the user on the first line and stars on the second, whichever goes first.
-  std::string user_text = Base64Encode(user), password_text = Base64Encode(password);
+  std::string user_text = platform::Base64Encode(user), password_text = platform::Base64Encode(password);
   std::string user_name(user);
   if (StartsWithNoCase(prompt, "password"))
     return {{password_text + "\r\n", "******** [" + user_name + "]"}, {user_text + "\r\n", user_text + " [*******]"}};

@@ -7,7 +7,7 @@
 #include "torvane/core/store/data_folder.h"
 #include "torvane/core/store/job_file.h"
 #include "torvane/resource/resource.h"
-#include "velnor/text_file.h"
+#include "platform/text_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,8 +52,8 @@ void CoreLoad(int job_no, torvane::JobRecord& job, torvane::JobMessageRecord& me
               std::string& html) {
   torvane::LoadJob(job_no, &job);
   torvane::LoadJobMessage(job_no, &message);
-  text = velnor::ReadTextFile(message.MailText);
-  html = velnor::ReadTextFile(message.MailHtml);
+  text = platform::ReadTextFile(message.MailText);
+  html = platform::ReadTextFile(message.MailHtml);
   for (const std::string& path : message.Attachments) {
     torvane::FileInfoRecord info;
     torvane::GetFileInfo(path, info);
@@ -62,8 +62,8 @@ void CoreLoad(int job_no, torvane::JobRecord& job, torvane::JobMessageRecord& me
 
 void CoreSave(torvane::JobRecord& job, const torvane::JobMessageRecord& message, const std::string& text,
               const std::string& html) {
-  velnor::WriteTextFile(2, false, message.MailText, text);
-  velnor::WriteTextFile(0, false, message.MailHtml, html);
+  platform::WriteTextFile(2, false, message.MailText, text);
+  platform::WriteTextFile(0, false, message.MailHtml, html);
   torvane::SaveJob(job);
   torvane::SaveJobMessage(message);
 }

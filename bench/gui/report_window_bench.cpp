@@ -12,7 +12,7 @@
 #include "torvane/tools/csv_text.h"
 #include "torvane/tools/export_file.h"
 #include "torvane/tools/report_window.h"
-#include "velnor/text_file.h"
+#include "platform/text_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -161,8 +161,8 @@ int main() {
   }
   start = Clock::now();
   {
-    velnor::CTextFileWrite file;
-    file.Open(folder + "/plain.csv", false, velnor::kTextUtf8);
+    platform::CTextFileWrite file;
+    file.Open(folder + "/plain.csv", false, platform::kTextUtf8);
     for (const auto& row : rows) file.Write(row[0] + "," + row[1] + "," + row[2] + "," + row[3] + "\r\n");
   }
   const double writer_seconds = Seconds(start);

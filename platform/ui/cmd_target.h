@@ -93,7 +93,6 @@ class CCmdUI {
   virtual void SetCheck(int check = 1);
   virtual void SetRadio(BOOL on = TRUE);
   virtual void SetText(const WCHAR* text);
-  void ContinueRouting() { m_bContinueRouting = TRUE; }
 
   // Asks target's update handler; true when there was one.
   BOOL DoUpdate(CCmdTarget* target);

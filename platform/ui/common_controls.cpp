@@ -38,11 +38,6 @@ CImageList* CTabCtrl::SetImageList(CImageList* images) {
   return PreviousList(SendMessage(TCM_SETIMAGELIST, 0, ListHandle(images)));
 }
 
-CSize CTabCtrl::SetItemSize(CSize size) {
-  const auto previous = static_cast<DWORD>(SendMessage(TCM_SETITEMSIZE, 0, MAKELPARAM(size.cx, size.cy)));
-  return {LOWORD(previous), HIWORD(previous)};
-}
-
 BOOL CToolTipCtrl::Create(CWnd* parent, DWORD style) {
   // CreateEx with a class of the system: the tooltip is a pop-up owned by parent, never a child.
   const BOOL created = CreateEx(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | style, CRect(), parent, 0);
@@ -84,11 +79,6 @@ void CToolTipCtrl::DelTool(CWnd* tool, UINT_PTR id) {
   SendMessage(TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
 }
 
-BOOL CToolTipCtrl::GetToolInfo(TTTOOLINFOW* info, CWnd* tool, UINT_PTR id) const {
-  *info = ToolInfo(tool, id);
-  return static_cast<BOOL>(SendMessage(TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(info)));
-}
-
 void CToolTipCtrl::UpdateTipText(const WCHAR* text, CWnd* tool, UINT_PTR id) {
   TTTOOLINFOW info = ToolInfo(tool, id);
   info.lpszText = const_cast<WCHAR*>(text);
@@ -102,12 +92,6 @@ CString CToolTipCtrl::GetText(CWnd* tool, UINT_PTR id) const {
   info.lpszText = buffer;
   SendMessage(TTM_GETTEXTW, std::size(buffer), reinterpret_cast<LPARAM>(&info));
   return CString(buffer);
-}
-
-void CToolTipCtrl::SetToolRect(CWnd* tool, UINT_PTR id, const RECT* rect) {
-  TTTOOLINFOW info = ToolInfo(tool, id);
-  info.rect = *rect;
-  SendMessage(TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&info));
 }
 
 CString CStatusBarCtrl::GetText(int part, int* type) const {
@@ -133,19 +117,6 @@ BOOL CToolBarCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) 
   return TRUE;
 }
 
-CSize CToolBarCtrl::GetButtonSize() const {
-  const auto packed = static_cast<DWORD>(SendMessage(TB_GETBUTTONSIZE));
-  return {LOWORD(packed), HIWORD(packed)};
-}
-
 CImageList* CToolBarCtrl::SetImageList(CImageList* images) {
   return PreviousList(SendMessage(TB_SETIMAGELIST, 0, ListHandle(images)));
-}
-
-CImageList* CToolBarCtrl::SetDisabledImageList(CImageList* images) {
-  return PreviousList(SendMessage(TB_SETDISABLEDIMAGELIST, 0, ListHandle(images)));
-}
-
-CImageList* CToolBarCtrl::SetHotImageList(CImageList* images) {
-  return PreviousList(SendMessage(TB_SETHOTIMAGELIST, 0, ListHandle(images)));
 }

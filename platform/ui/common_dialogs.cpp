@@ -112,39 +112,6 @@ CString CFileDialog::GetPathName() const {
   return paths.empty() ? CString() : paths.front();
 }
 
-CString CFileDialog::GetFileName() const {
-  const CString path = GetPathName();
-  return path.Mid(std::max(path.ReverseFind(L'\\'), path.ReverseFind(L'/')) + 1);
-}
-
-CString CFileDialog::GetFileExt() const {
-  const CString name = GetFileName();
-  const int dot = name.ReverseFind(L'.');
-  return dot < 0 ? CString() : name.Mid(dot + 1);
-}
-
-CString CFileDialog::GetFileTitle() const {
-  const CString name = GetFileName();
-  const int dot = name.ReverseFind(L'.');
-  return dot < 0 ? name : name.Left(dot);
-}
-
-// A position is the index of the path plus one, so that null ends the walk.
-POSITION CFileDialog::GetStartPosition() const {
-  return GetPathNames().empty() ? nullptr : reinterpret_cast<POSITION>(static_cast<INT_PTR>(1));
-}
-
-CString CFileDialog::GetNextPathName(POSITION& pos) const {
-  const std::vector<CString> paths = GetPathNames();
-  const auto index = static_cast<size_t>(reinterpret_cast<INT_PTR>(pos) - 1);
-  if (!pos || index >= paths.size()) {
-    pos = nullptr;
-    return CString();
-  }
-  pos = index + 1 < paths.size() ? reinterpret_cast<POSITION>(static_cast<INT_PTR>(index + 2)) : nullptr;
-  return paths[index];
-}
-
 CColorDialog::CColorDialog(COLORREF initial, DWORD flags, CWnd* parent) : parent_(parent) {
   custom_colors_.fill(RGB(255, 255, 255));
   m_cc.lStructSize = sizeof m_cc;

@@ -30,14 +30,8 @@ class CFileDialog {
   // IDOK when the user chose, IDCANCEL otherwise (also when the dialog failed: CommDlgExtendedError tells).
   virtual INT_PTR DoModal();
 
-  // The chosen file (the first one of a multiple choice), its name, extension and name without extension.
+  // The chosen file (the first one of a multiple choice), and every chosen file.
   CString GetPathName() const;
-  CString GetFileName() const;
-  CString GetFileExt() const;
-  CString GetFileTitle() const;
-  // Every chosen path, one by one: GetNextPathName gives the path at pos and moves pos on (null after the last).
-  POSITION GetStartPosition() const;
-  CString GetNextPathName(POSITION& pos) const;
   std::vector<CString> GetPathNames() const;
 
  private:
@@ -61,8 +55,6 @@ class CColorDialog {
   virtual INT_PTR DoModal();
   COLORREF GetColor() const { return m_cc.rgbResult; }
   void SetCurrentColor(COLORREF color);
-  // The 16 custom colours the dialog shows and keeps.
-  COLORREF* GetSavedCustomColors() { return custom_colors_.data(); }
 
  private:
   std::array<COLORREF, 16> custom_colors_;

@@ -74,7 +74,6 @@ class CControlBar : public CWnd {
   // Space between the bar's edge and its content.
   int m_cxLeftBorder = 0, m_cxRightBorder = 0, m_cyTopBorder = 0, m_cyBottomBorder = 0;
 
-  DWORD GetBarStyle() const { return m_dwStyle; }
   void SetBarStyle(DWORD style) { m_dwStyle = style; }
   void SetBorders(int left, int top, int right, int bottom);
   BOOL IsHorizontal() const { return (m_dwStyle & CBRS_ORIENT_HORZ) != 0; }

@@ -74,17 +74,6 @@ void DeleteTempControls() {
 
 }  // namespace ui
 
-CString CEdit::GetLine(int line) const {
-  const int length = LineLength(LineIndex(line));
-  CString text;
-  // EM_GETLINE reads the buffer's size from its first WORD; at least one unit so that it fits.
-  WCHAR* buffer = text.GetBuffer(length + 1);
-  buffer[0] = static_cast<WCHAR>(length + 1);
-  const auto copied = SendMessage(EM_GETLINE, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(buffer));
-  text.ReleaseBuffer(static_cast<int>(copied));
-  return text;
-}
-
 BOOL CButton::OnChildNotify(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
   if (CWnd::OnChildNotify(message, wparam, lparam, result)) return TRUE;
   return result && OwnerDraw(*this, message, lparam, result);
@@ -98,19 +87,4 @@ BOOL CComboBox::OnChildNotify(UINT message, WPARAM wparam, LPARAM lparam, LRESUL
 BOOL CListBox::OnChildNotify(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
   if (CWnd::OnChildNotify(message, wparam, lparam, result)) return TRUE;
   return result && OwnerDraw(*this, message, lparam, result);
-}
-
-std::vector<int> CListBox::GetSelItems() const {
-  const int count = GetSelCount();
-  if (count <= 0) return {};
-  std::vector<int> items(static_cast<size_t>(count));
-  const auto got = SendMessage(LB_GETSELITEMS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(items.data()));
-  items.resize(got < 0 ? 0 : static_cast<size_t>(got));
-  return items;
-}
-
-UINT CListBox::ItemFromPoint(CPoint point, BOOL& outside) const {
-  const auto packed = static_cast<DWORD>(SendMessage(LB_ITEMFROMPOINT, 0, MAKELPARAM(point.x, point.y)));
-  outside = HIWORD(packed) != 0;
-  return LOWORD(packed);
 }

@@ -36,7 +36,6 @@ class CStatic : public CWnd {
   HICON SetIcon(HICON icon) {
     return reinterpret_cast<HICON>(SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(icon)));
   }
-  HICON GetIcon() const { return reinterpret_cast<HICON>(SendMessage(STM_GETICON)); }
   HBITMAP SetBitmap(HBITMAP bitmap) {
     return reinterpret_cast<HBITMAP>(SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
   }
@@ -52,29 +51,13 @@ class CEdit : public CWnd {
     SendMessage(EM_SETSEL, static_cast<WPARAM>(start), end);
     if (!no_scroll) SendMessage(EM_SCROLLCARET);
   }
-  void GetSel(int& start, int& end) const {
-    DWORD s = 0, e = 0;
-    SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
-    start = static_cast<int>(s), end = static_cast<int>(e);
-  }
   void ReplaceSel(const WCHAR* text, BOOL can_undo = FALSE) {
     SendMessage(EM_REPLACESEL, can_undo, reinterpret_cast<LPARAM>(text));
   }
   void SetLimitText(UINT max) { SendMessage(EM_SETLIMITTEXT, max); }
-  UINT GetLimitText() const { return static_cast<UINT>(SendMessage(EM_GETLIMITTEXT)); }
   BOOL SetReadOnly(BOOL read_only = TRUE) { return static_cast<BOOL>(SendMessage(EM_SETREADONLY, read_only)); }
   BOOL GetModify() const { return static_cast<BOOL>(SendMessage(EM_GETMODIFY)); }
   void SetModify(BOOL modified = TRUE) { SendMessage(EM_SETMODIFY, modified); }
-  int GetLineCount() const { return static_cast<int>(SendMessage(EM_GETLINECOUNT)); }
-  int LineIndex(int line = -1) const { return static_cast<int>(SendMessage(EM_LINEINDEX, static_cast<WPARAM>(line))); }
-  int LineFromChar(int index = -1) const {
-    return static_cast<int>(SendMessage(EM_LINEFROMCHAR, static_cast<WPARAM>(index)));
-  }
-  int LineLength(int index = -1) const {
-    return static_cast<int>(SendMessage(EM_LINELENGTH, static_cast<WPARAM>(index)));
-  }
-  CString GetLine(int line) const;
-  void LineScroll(int lines, int chars = 0) { SendMessage(EM_LINESCROLL, static_cast<WPARAM>(chars), lines); }
   BOOL Undo() { return static_cast<BOOL>(SendMessage(EM_UNDO)); }
   void Clear() { SendMessage(WM_CLEAR); }
   void Copy() { SendMessage(WM_COPY); }
@@ -83,7 +66,6 @@ class CEdit : public CWnd {
   void SetMargins(UINT left, UINT right) {
     SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(left, right));
   }
-  void SetPasswordChar(WCHAR ch) { SendMessage(EM_SETPASSWORDCHAR, ch); }
 };
 
 // A button. An owner-drawn one (BS_OWNERDRAW) is painted by DrawItem, which its parent's WM_DRAWITEM reaches through
@@ -97,8 +79,6 @@ class CButton : public CWnd {
   void SetCheck(int check) { SendMessage(BM_SETCHECK, static_cast<WPARAM>(check)); }
   UINT GetState() const { return static_cast<UINT>(SendMessage(BM_GETSTATE)); }
   void SetState(BOOL highlight) { SendMessage(BM_SETSTATE, highlight); }
-  UINT GetButtonStyle() const { return GetStyle() & 0xFFFF; }
-  void SetButtonStyle(UINT style, BOOL redraw = TRUE) { SendMessage(BM_SETSTYLE, style, redraw); }
   HICON SetIcon(HICON icon) {
     return reinterpret_cast<HICON>(SendMessage(BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon)));
   }
@@ -140,9 +120,6 @@ class CComboBox : public CWnd {
     return static_cast<int>(
         SendMessage(CB_SELECTSTRING, static_cast<WPARAM>(start_after), reinterpret_cast<LPARAM>(text)));
   }
-  int GetLBTextLen(int index) const {
-    return static_cast<int>(SendMessage(CB_GETLBTEXTLEN, static_cast<WPARAM>(index)));
-  }
   void GetLBText(int index, CString& text) const { text = ui::ItemText(m_hWnd, CB_GETLBTEXTLEN, CB_GETLBTEXT, index); }
   CString GetLBText(int index) const { return ui::ItemText(m_hWnd, CB_GETLBTEXTLEN, CB_GETLBTEXT, index); }
   DWORD_PTR GetItemData(int index) const {
@@ -160,10 +137,6 @@ class CComboBox : public CWnd {
   void ShowDropDown(BOOL show = TRUE) { SendMessage(CB_SHOWDROPDOWN, show); }
   BOOL GetDroppedState() const { return static_cast<BOOL>(SendMessage(CB_GETDROPPEDSTATE)); }
   int SetDroppedWidth(UINT width) { return static_cast<int>(SendMessage(CB_SETDROPPEDWIDTH, width)); }
-  BOOL LimitText(int max) { return static_cast<BOOL>(SendMessage(CB_LIMITTEXT, static_cast<WPARAM>(max))); }
-  BOOL SetEditSel(int start, int end) {
-    return static_cast<BOOL>(SendMessage(CB_SETEDITSEL, 0, MAKELPARAM(start, end)));
-  }
 
   // Owner-drawn combo boxes paint and measure their items here (reached by reflection, like CButton::DrawItem).
   virtual void DrawItem(LPDRAWITEMSTRUCT) {}
@@ -180,11 +153,7 @@ class CListBox : public CWnd {
   int GetCount() const { return static_cast<int>(SendMessage(LB_GETCOUNT)); }
   int GetCurSel() const { return static_cast<int>(SendMessage(LB_GETCURSEL)); }
   int SetCurSel(int index) { return static_cast<int>(SendMessage(LB_SETCURSEL, static_cast<WPARAM>(index))); }
-  int GetSel(int index) const { return static_cast<int>(SendMessage(LB_GETSEL, static_cast<WPARAM>(index))); }
   int SetSel(int index, BOOL select = TRUE) { return static_cast<int>(SendMessage(LB_SETSEL, select, index)); }
-  int GetSelCount() const { return static_cast<int>(SendMessage(LB_GETSELCOUNT)); }
-  // The indexes of the selected items of a multiple-selection list.
-  std::vector<int> GetSelItems() const;
   int AddString(const WCHAR* text) {
     return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
   }
@@ -205,7 +174,6 @@ class CListBox : public CWnd {
     return static_cast<int>(
         SendMessage(LB_SELECTSTRING, static_cast<WPARAM>(start_after), reinterpret_cast<LPARAM>(text)));
   }
-  int GetTextLen(int index) const { return static_cast<int>(SendMessage(LB_GETTEXTLEN, static_cast<WPARAM>(index))); }
   void GetText(int index, CString& text) const { text = ui::ItemText(m_hWnd, LB_GETTEXTLEN, LB_GETTEXT, index); }
   CString GetText(int index) const { return ui::ItemText(m_hWnd, LB_GETTEXTLEN, LB_GETTEXT, index); }
   DWORD_PTR GetItemData(int index) const {
@@ -214,8 +182,6 @@ class CListBox : public CWnd {
   int SetItemData(int index, DWORD_PTR data) {
     return static_cast<int>(SendMessage(LB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data)));
   }
-  int GetTopIndex() const { return static_cast<int>(SendMessage(LB_GETTOPINDEX)); }
-  int SetTopIndex(int index) { return static_cast<int>(SendMessage(LB_SETTOPINDEX, static_cast<WPARAM>(index))); }
   int GetItemHeight(int index) const {
     return static_cast<int>(SendMessage(LB_GETITEMHEIGHT, static_cast<WPARAM>(index)));
   }
@@ -225,8 +191,6 @@ class CListBox : public CWnd {
   int GetItemRect(int index, RECT* rect) const {
     return static_cast<int>(SendMessage(LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(rect)));
   }
-  // The item under a client point; outside is TRUE when the point lies below the last item or beside the list.
-  UINT ItemFromPoint(CPoint point, BOOL& outside) const;
 
   virtual void DrawItem(LPDRAWITEMSTRUCT) {}
   virtual void MeasureItem(LPMEASUREITEMSTRUCT) {}

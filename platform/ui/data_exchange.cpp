@@ -143,17 +143,6 @@ void DDX_CBString(CDataExchange* dx, int id, CString& value) {
   if (found == CB_ERR) SetWindowTextW(control, value);
 }
 
-void DDX_LBIndex(CDataExchange* dx, int id, int& index) {
-  if (Skip(dx)) return;
-  HWND control = dx->PrepareCtrl(id);
-  if (!control) return;
-  if (dx->m_bSaveAndValidate) {
-    index = static_cast<int>(SendMessageW(control, LB_GETCURSEL, 0, 0));
-  } else {
-    SendMessageW(control, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
-  }
-}
-
 void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
   if (control.m_hWnd) return;
   HWND window = dx->PrepareCtrl(id);

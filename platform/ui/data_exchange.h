@@ -38,6 +38,5 @@ void DDX_Check(CDataExchange* dx, int id, int& value);
 void DDX_Radio(CDataExchange* dx, int id, int& value);
 void DDX_CBIndex(CDataExchange* dx, int id, int& index);
 void DDX_CBString(CDataExchange* dx, int id, CString& value);
-void DDX_LBIndex(CDataExchange* dx, int id, int& index);
 // Binds a member control object to the template's control (subclassing it) the first time.
 void DDX_Control(CDataExchange* dx, int id, CWnd& control);

@@ -33,7 +33,6 @@ class CDialog : public CWnd {
   virtual BOOL Create(UINT template_id, CWnd* parent = nullptr);
   BOOL CreateIndirect(const DLGTEMPLATE* dialog_template, CWnd* parent);
   void EndDialog(int result);
-  BOOL IsModal() const { return running_modal_; }
 
   // WM_INITDIALOG: the texts translated from the dialog's language section, then OnInitDialog.
   BOOL InitDialog();
@@ -42,14 +41,9 @@ class CDialog : public CWnd {
   virtual void OnCancel();
   BOOL PreTranslateMessage(MSG* msg) override;
 
-  void NextDlgCtrl() const { ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, 0, 0); }
-  void PrevDlgCtrl() const { ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, 1, 0); }
   void GotoDlgCtrl(CWnd* control) {
     ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control->m_hWnd), TRUE);
   }
-  void SetDefID(UINT id) { ::SendMessageW(m_hWnd, DM_SETDEFID, id, 0); }
-  DWORD GetDefID() const { return static_cast<DWORD>(::SendMessageW(m_hWnd, DM_GETDEFID, 0, 0)); }
-  void MapDialogRect(RECT* rect) const { ::MapDialogRect(m_hWnd, rect); }
 
   // The section of the language file the dialog's texts are translated from when it is initialised, before
   // OnInitDialog; empty: they stay as in the template.

@@ -57,16 +57,6 @@ CPalette* CDC::SelectPalette(CPalette* palette, BOOL force_background) {
   return CPalette::FromHandle(::SelectPalette(m_hDC, handle, force_background));
 }
 
-BOOL CFont::CreatePointFont(int tenths_of_point, const WCHAR* face, HDC dc) {
-  HDC screen = dc ? dc : GetDC(nullptr);
-  LOGFONTW font{};
-  font.lfHeight = -MulDiv(tenths_of_point, GetDeviceCaps(screen, LOGPIXELSY), 720);
-  font.lfCharSet = DEFAULT_CHARSET;
-  lstrcpynW(font.lfFaceName, face, LF_FACESIZE);
-  if (!dc) ReleaseDC(nullptr, screen);
-  return CreateFontIndirect(&font);
-}
-
 BOOL CBitmap::LoadBitmap(UINT id) {
   return Attach(::LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id)));
 }
@@ -115,8 +105,6 @@ BOOL CDC::DeleteDC() {
 CGdiObject* CDC::SelectObject(CGdiObject* object) {
   return TempWrapper<CGdiObject>(::SelectObject(m_hDC, object ? object->m_hObject : nullptr));
 }
-
-CGdiObject* CDC::SelectStockObject(int index) { return TempWrapper<CGdiObject>(::SelectObject(m_hDC, GetStockObject(index))); }
 
 CSize CDC::GetTextExtent(const CString& text) const {
   SIZE size{};

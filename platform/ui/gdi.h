@@ -33,7 +33,6 @@ class CFont : public CGdiObject {
   operator HFONT() const { return static_cast<HFONT>(m_hObject); }  // NOLINT
   static CFont* FromHandle(HFONT font);
   BOOL CreateFontIndirect(const LOGFONTW* font) { return Attach(::CreateFontIndirectW(font)); }
-  BOOL CreatePointFont(int tenths_of_point, const WCHAR* face, HDC dc = nullptr);
   BOOL GetLogFont(LOGFONTW* font) const { return GetObject(sizeof(LOGFONTW), font) != 0; }
 };
 
@@ -73,7 +72,6 @@ class CRgn : public CGdiObject {
   BOOL CreateRoundRectRgn(int l, int t, int r, int b, int w, int h) {
     return Attach(::CreateRoundRectRgn(l, t, r, b, w, h));
   }
-  BOOL CreateEllipticRgn(int l, int t, int r, int b) { return Attach(::CreateEllipticRgn(l, t, r, b)); }
   // mode: ALTERNATE or WINDING.
   BOOL CreatePolygonRgn(const POINT* points, int count, int mode) {
     return Attach(::CreatePolygonRgn(points, count, mode));
@@ -82,11 +80,7 @@ class CRgn : public CGdiObject {
   int CombineRgn(const CRgn* a, const CRgn* b, int mode) {
     return ::CombineRgn(*this, a ? static_cast<HRGN>(*a) : nullptr, b ? static_cast<HRGN>(*b) : nullptr, mode);
   }
-  BOOL PtInRegion(POINT point) const { return ::PtInRegion(*this, point.x, point.y); }
-  BOOL SetRectRgn(const RECT* rect) { return ::SetRectRgn(*this, rect->left, rect->top, rect->right, rect->bottom); }
   int OffsetRgn(int dx, int dy) { return ::OffsetRgn(*this, dx, dy); }
-  int GetRgnBox(RECT* rect) const { return ::GetRgnBox(*this, rect); }
-  BOOL EqualRgn(const CRgn* other) const { return ::EqualRgn(*this, *other); }
 };
 
 class CPalette : public CGdiObject {
@@ -94,13 +88,6 @@ class CPalette : public CGdiObject {
   operator HPALETTE() const { return static_cast<HPALETTE>(m_hObject); }  // NOLINT
   static CPalette* FromHandle(HPALETTE palette);
   BOOL CreatePalette(const LOGPALETTE* palette) { return Attach(::CreatePalette(palette)); }
-  int GetEntryCount() const {
-    WORD count = 0;
-    return GetObject(sizeof count, &count) ? count : 0;
-  }
-  UINT GetPaletteEntries(UINT first, UINT count, PALETTEENTRY* entries) const {
-    return ::GetPaletteEntries(*this, first, count, entries);
-  }
 };
 
 class CWnd;
@@ -131,7 +118,6 @@ class CDC {
     return static_cast<CBitmap*>(SelectObject(static_cast<CGdiObject*>(bitmap)));
   }
   HGDIOBJ SelectObject(HGDIOBJ object) { return ::SelectObject(m_hDC, object); }
-  CGdiObject* SelectStockObject(int index);
   int SaveDC() { return ::SaveDC(m_hDC); }
   BOOL RestoreDC(int saved) { return ::RestoreDC(m_hDC, saved); }
 
@@ -164,11 +150,7 @@ class CDC {
 
   // Shapes, edges and frames.
   BOOL Ellipse(int l, int t, int r, int b) { return ::Ellipse(m_hDC, l, t, r, b); }
-  BOOL RoundRect(int l, int t, int r, int b, int w, int h) { return ::RoundRect(m_hDC, l, t, r, b, w, h); }
-  BOOL Polygon(const POINT* points, int count) { return ::Polygon(m_hDC, points, count); }
-  BOOL Polyline(const POINT* points, int count) { return ::Polyline(m_hDC, points, count); }
   void FillRect(const RECT* rect, HBRUSH brush) { ::FillRect(m_hDC, rect, brush); }
-  void InvertRect(const RECT* rect) { ::InvertRect(m_hDC, rect); }
   void DrawFocusRect(const RECT* rect) { ::DrawFocusRect(m_hDC, rect); }
   // edge: EDGE_* / BDR_*; flags: BF_*.
   BOOL DrawEdge(RECT* rect, UINT edge, UINT flags) { return ::DrawEdge(m_hDC, rect, edge, flags); }
@@ -178,8 +160,6 @@ class CDC {
   // A bitmap, icon or text drawn as a state (DST_*, DSS_*: greyed, disabled...).
   BOOL DrawState(CPoint at, CSize size, HBITMAP bitmap, UINT flags, HBRUSH brush = nullptr);
   BOOL DrawState(CPoint at, CSize size, HICON icon, UINT flags, HBRUSH brush = nullptr);
-  int SetROP2(int mode) { return ::SetROP2(m_hDC, mode); }
-  UINT SetTextAlign(UINT flags) { return ::SetTextAlign(m_hDC, flags); }
   BOOL ExtTextOut(int x, int y, UINT options, const RECT* rect, const CString& text) {
     return ::ExtTextOutW(m_hDC, x, y, options, rect, text, static_cast<UINT>(text.GetLength()), nullptr);
   }
@@ -213,12 +193,10 @@ class CDC {
   int ExcludeClipRect(const RECT* rect) {
     return ::ExcludeClipRect(m_hDC, rect->left, rect->top, rect->right, rect->bottom);
   }
-  BOOL PtVisible(POINT point) const { return ::PtVisible(m_hDC, point.x, point.y); }
   BOOL FillRgn(CRgn* region, CBrush* brush) { return ::FillRgn(m_hDC, *region, *brush); }
   BOOL FrameRgn(CRgn* region, CBrush* brush, int width, int height) {
     return ::FrameRgn(m_hDC, *region, *brush, width, height);
   }
-  BOOL PaintRgn(CRgn* region) { return ::PaintRgn(m_hDC, *region); }
 
   // Palettes; the previous palette comes back as a temporary wrapper.
   CPalette* SelectPalette(CPalette* palette, BOOL force_background);

@@ -21,7 +21,6 @@ class CPoint : public POINT {
   // The coordinates packed in a mouse message's lParam (signed, as GET_X_LPARAM reads them).
   explicit CPoint(LPARAM packed)
       : POINT{static_cast<short>(LOWORD(packed)), static_cast<short>(HIWORD(packed))} {}
-  void Offset(int dx, int dy) { x += dx, y += dy; }
   bool operator==(const POINT& other) const { return x == other.x && y == other.y; }
   CPoint operator+(SIZE size) const { return {x + size.cx, y + size.cy}; }
   CPoint operator-(SIZE size) const { return {x - size.cx, y - size.cy}; }
@@ -39,7 +38,6 @@ class CRect : public RECT {
   int Height() const { return bottom - top; }
   CSize Size() const { return {Width(), Height()}; }
   CPoint TopLeft() const { return {left, top}; }
-  CPoint BottomRight() const { return {right, bottom}; }
   CPoint CenterPoint() const { return {(left + right) / 2, (top + bottom) / 2}; }
   bool IsRectEmpty() const { return left >= right || top >= bottom; }
   bool PtInRect(POINT point) const { return ::PtInRect(this, point); }
@@ -51,10 +49,6 @@ class CRect : public RECT {
   void DeflateRect(int l, int t, int r, int b) { left += l, top += t, right -= r, bottom -= b; }
   bool IntersectRect(const RECT& a, const RECT& b) { return ::IntersectRect(this, &a, &b); }
   bool UnionRect(const RECT& a, const RECT& b) { return ::UnionRect(this, &a, &b); }
-  void NormalizeRect() {
-    if (left > right) std::swap(left, right);
-    if (top > bottom) std::swap(top, bottom);
-  }
   bool operator==(const RECT& other) const { return ::EqualRect(this, &other); }
   operator RECT*() { return this; }
   operator const RECT*() const { return this; }

@@ -36,7 +36,6 @@ class CImageList {
   BOOL DeleteImageList();
 
   int GetImageCount() const { return ImageList_GetImageCount(m_hImageList); }
-  BOOL SetImageCount(UINT count) { return ImageList_SetImageCount(m_hImageList, count); }
   CSize GetIconSize() const;
   // Each returns the new image's index, or -1.
   int Add(HICON icon) { return ImageList_AddIcon(m_hImageList, icon); }
@@ -45,9 +44,6 @@ class CImageList {
   int Replace(int index, HICON icon) { return ImageList_ReplaceIcon(m_hImageList, index, icon); }
   BOOL Remove(int index) { return ImageList_Remove(m_hImageList, index); }
   BOOL RemoveAll() { return Remove(-1); }
-  // A new icon of image index; the caller destroys it.
-  HICON ExtractIcon(int index) const { return ImageList_GetIcon(m_hImageList, index, ILD_NORMAL); }
-  BOOL GetImageInfo(int index, IMAGEINFO* info) const { return ImageList_GetImageInfo(m_hImageList, index, info); }
   COLORREF SetBkColor(COLORREF color) { return ImageList_SetBkColor(m_hImageList, color); }
   COLORREF GetBkColor() const { return ImageList_GetBkColor(m_hImageList); }
   BOOL Draw(CDC* dc, int index, POINT at, UINT style) const;

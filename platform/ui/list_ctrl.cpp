@@ -8,28 +8,6 @@ CImageList* CHeaderCtrl::SetImageList(CImageList* images) {
   return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(previous));
 }
 
-void CHeaderCtrl::SetSortArrow(int column, SortArrow arrow) {
-  const int count = GetItemCount();
-  for (int i = 0; i < count; ++i) {
-    HDITEMW item{};
-    item.mask = HDI_FORMAT;
-    if (!GetItem(i, &item)) continue;
-    item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
-    if (i == column && arrow == SortArrow::kUp) item.fmt |= HDF_SORTUP;
-    if (i == column && arrow == SortArrow::kDown) item.fmt |= HDF_SORTDOWN;
-    SetItem(i, &item);
-  }
-}
-
-CHeaderCtrl::SortArrow CHeaderCtrl::GetSortArrow(int column) const {
-  HDITEMW item{};
-  item.mask = HDI_FORMAT;
-  if (!GetItem(column, &item)) return SortArrow::kNone;
-  if (item.fmt & HDF_SORTUP) return SortArrow::kUp;
-  if (item.fmt & HDF_SORTDOWN) return SortArrow::kDown;
-  return SortArrow::kNone;
-}
-
 int CListCtrl::InsertColumn(int column, const WCHAR* heading, int format, int width, int sub_item) {
   LVCOLUMNW info{};
   info.mask = LVCF_FMT | LVCF_TEXT | LVCF_SUBITEM;
@@ -110,14 +88,6 @@ BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask) {
   return static_cast<BOOL>(SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&info)));
 }
 
-int CListCtrl::GetItemImage(int item, int sub_item) const {
-  LVITEMW info{};
-  info.mask = LVIF_IMAGE;
-  info.iItem = item;
-  info.iSubItem = sub_item;
-  return GetItem(&info) ? info.iImage : -1;
-}
-
 BOOL CListCtrl::SetItemImage(int item, int sub_item, int image) {
   LVITEMW info{};
   info.mask = LVIF_IMAGE;
@@ -132,19 +102,6 @@ int CListCtrl::FindItemByData(DWORD_PTR data) const {
   find.flags = LVFI_PARAM;
   find.lParam = static_cast<LPARAM>(data);
   return FindItem(&find);
-}
-
-// A position is the selected item's index plus one, so that null ends the walk.
-POSITION CListCtrl::GetFirstSelectedItemPosition() const {
-  const int first = GetNextItem(-1, LVNI_SELECTED);
-  return reinterpret_cast<POSITION>(static_cast<INT_PTR>(first + 1));
-}
-
-int CListCtrl::GetNextSelectedItem(POSITION& pos) const {
-  const int item = static_cast<int>(reinterpret_cast<INT_PTR>(pos)) - 1;
-  const int next = GetNextItem(item, LVNI_SELECTED);
-  pos = reinterpret_cast<POSITION>(static_cast<INT_PTR>(next + 1));
-  return item;
 }
 
 void CListCtrl::SelectOnly(int item) {
@@ -164,12 +121,6 @@ CImageList* CListCtrl::SetImageList(CImageList* images, int type) {
 BOOL CListCtrl::GetItemRect(int item, RECT* rect, UINT code) const {
   rect->left = static_cast<LONG>(code);
   return static_cast<BOOL>(SendMessage(LVM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(rect)));
-}
-
-BOOL CListCtrl::GetSubItemRect(int item, int sub_item, int code, RECT* rect) const {
-  rect->top = sub_item;
-  rect->left = code;
-  return static_cast<BOOL>(SendMessage(LVM_GETSUBITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(rect)));
 }
 
 int CListCtrl::HitTest(POINT point, UINT* flags) const {

@@ -1,12 +1,9 @@
 // The list view (CListCtrl) and its header (CHeaderCtrl): items with sub-item texts, item data, states and images,
-// columns, selection walks, extended styles and sorting through a comparison callback.
+// columns, extended styles and sorting through a comparison callback.
 #pragma once
 
 #include "platform/ui/controls.h"
 #include "platform/ui/image_list.h"
-
-// An opaque place in a walk over a control's items (GetFirstSelectedItemPosition / GetNextSelectedItem).
-using POSITION = struct PositionTag*;
 
 class CHeaderCtrl : public CWnd {
  public:
@@ -31,18 +28,6 @@ class CHeaderCtrl : public CWnd {
   CImageList* GetImageList() const {
     return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(SendMessage(HDM_GETIMAGELIST)));
   }
-  BOOL GetOrderArray(int* order, int count) const {
-    return static_cast<BOOL>(
-        SendMessage(HDM_GETORDERARRAY, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(order)));
-  }
-  BOOL SetOrderArray(int count, const int* order) {
-    return static_cast<BOOL>(
-        SendMessage(HDM_SETORDERARRAY, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(order)));
-  }
-  // The sort arrow of one column: ascending, descending or none (the other columns lose theirs).
-  enum class SortArrow { kNone, kUp, kDown };
-  void SetSortArrow(int column, SortArrow arrow);
-  SortArrow GetSortArrow(int column) const;
 };
 
 class CListCtrl : public CWnd {
@@ -63,14 +48,8 @@ class CListCtrl : public CWnd {
   BOOL GetColumn(int column, LVCOLUMNW* info) const {
     return static_cast<BOOL>(SendMessage(LVM_GETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(info)));
   }
-  BOOL SetColumn(int column, const LVCOLUMNW* info) {
-    return static_cast<BOOL>(SendMessage(LVM_SETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(info)));
-  }
   int GetColumnWidth(int column) const {
     return static_cast<int>(SendMessage(LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column)));
-  }
-  BOOL SetColumnWidth(int column, int width) {
-    return static_cast<BOOL>(SendMessage(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(width, 0)));
   }
   // The number of columns (the header's items; 0 outside report view without a header).
   int GetColumnCount() const;
@@ -88,7 +67,6 @@ class CListCtrl : public CWnd {
   BOOL DeleteItem(int item) { return static_cast<BOOL>(SendMessage(LVM_DELETEITEM, static_cast<WPARAM>(item))); }
   BOOL DeleteAllItems() { return static_cast<BOOL>(SendMessage(LVM_DELETEALLITEMS)); }
   int GetItemCount() const { return static_cast<int>(SendMessage(LVM_GETITEMCOUNT)); }
-  BOOL SetItemCount(int count) { return static_cast<BOOL>(SendMessage(LVM_SETITEMCOUNT, static_cast<WPARAM>(count))); }
   // A list of owner data (LVS_OWNERDATA) has count items from now on; flags: LVSICF_NOSCROLL, LVSICF_NOINVALIDATEALL.
   BOOL SetItemCountEx(int count, DWORD flags) {
     return static_cast<BOOL>(SendMessage(LVM_SETITEMCOUNT, static_cast<WPARAM>(count), static_cast<LPARAM>(flags)));
@@ -108,7 +86,6 @@ class CListCtrl : public CWnd {
   }
   // item -1: every item.
   BOOL SetItemState(int item, UINT state, UINT mask);
-  int GetItemImage(int item, int sub_item = 0) const;
   BOOL SetItemImage(int item, int sub_item, int image);
   BOOL GetCheck(int item) const { return ((GetItemState(item, LVIS_STATEIMAGEMASK) >> 12) - 1) == 1; }
   BOOL SetCheck(int item, BOOL check = TRUE) {
@@ -125,10 +102,7 @@ class CListCtrl : public CWnd {
   int GetNextItem(int item, int flags) const {
     return static_cast<int>(SendMessage(LVM_GETNEXTITEM, static_cast<WPARAM>(item), MAKELPARAM(flags, 0)));
   }
-  POSITION GetFirstSelectedItemPosition() const;
   // The selected item at pos; pos moves on to the next one (null after the last).
-  int GetNextSelectedItem(POSITION& pos) const;
-  int GetSelectionMark() const { return static_cast<int>(SendMessage(LVM_GETSELECTIONMARK)); }
   int SetSelectionMark(int item) { return static_cast<int>(SendMessage(LVM_SETSELECTIONMARK, 0, item)); }
   // Selects and focuses item alone and scrolls it into view.
   void SelectOnly(int item);
@@ -151,9 +125,6 @@ class CListCtrl : public CWnd {
   BOOL SetTextColor(COLORREF color) {
     return static_cast<BOOL>(SendMessage(LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(color)));
   }
-  BOOL SetTextBkColor(COLORREF color) {
-    return static_cast<BOOL>(SendMessage(LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(color)));
-  }
 
   // Sorting: compare is called with two items' data and `data`; a negative result puts the first one first.
   BOOL SortItems(PFNLVCOMPARE compare, DWORD_PTR data) {
@@ -166,32 +137,10 @@ class CListCtrl : public CWnd {
 
   // Geometry and hit testing.
   BOOL GetItemRect(int item, RECT* rect, UINT code) const;
-  BOOL GetSubItemRect(int item, int sub_item, int code, RECT* rect) const;
   int HitTest(POINT point, UINT* flags = nullptr) const;
-  int SubItemHitTest(LVHITTESTINFO* info) const {
-    return static_cast<int>(SendMessage(LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(info)));
-  }
   BOOL EnsureVisible(int item, BOOL partial_ok) {
     return static_cast<BOOL>(SendMessage(LVM_ENSUREVISIBLE, static_cast<WPARAM>(item), partial_ok));
   }
-  int GetTopIndex() const { return static_cast<int>(SendMessage(LVM_GETTOPINDEX)); }
-  int GetCountPerPage() const { return static_cast<int>(SendMessage(LVM_GETCOUNTPERPAGE)); }
-  BOOL Scroll(CSize by) { return static_cast<BOOL>(SendMessage(LVM_SCROLL, static_cast<WPARAM>(by.cx), by.cy)); }
-  BOOL RedrawItems(int first, int last) {
-    return static_cast<BOOL>(SendMessage(LVM_REDRAWITEMS, static_cast<WPARAM>(first), last));
-  }
   BOOL Update(int item) { return static_cast<BOOL>(SendMessage(LVM_UPDATE, static_cast<WPARAM>(item))); }
   CEdit* EditLabel(int item);
-  CEdit* GetEditControl() const {
-    return ui::TempControl<CEdit>(reinterpret_cast<HWND>(SendMessage(LVM_GETEDITCONTROL)));
-  }
-  int SetHotItem(int item) { return static_cast<int>(SendMessage(LVM_SETHOTITEM, static_cast<WPARAM>(item))); }
-  BOOL GetColumnOrderArray(int* order, int count) const {
-    return static_cast<BOOL>(
-        SendMessage(LVM_GETCOLUMNORDERARRAY, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(order)));
-  }
-  BOOL SetColumnOrderArray(int count, const int* order) {
-    return static_cast<BOOL>(
-        SendMessage(LVM_SETCOLUMNORDERARRAY, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(order)));
-  }
 };

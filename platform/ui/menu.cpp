@@ -27,8 +27,6 @@ HMENU CMenu::Detach() {
   return menu;
 }
 
-BOOL CMenu::LoadMenu(UINT id) { return Attach(::LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id))); }
-
 BOOL CMenu::DestroyMenu() {
   if (!m_hMenu) return FALSE;
   const BOOL destroyed = owned_ ? ::DestroyMenu(m_hMenu) : TRUE;

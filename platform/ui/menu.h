@@ -18,12 +18,10 @@ class CMenu {
   virtual ~CMenu() { DestroyMenu(); }
 
   operator HMENU() const { return m_hMenu; }  // NOLINT
-  HMENU GetSafeHmenu() const { return m_hMenu; }
   static CMenu* FromHandle(HMENU menu);
   BOOL Attach(HMENU menu);
   HMENU Detach();
 
-  BOOL LoadMenu(UINT id);
   BOOL CreateMenu() { return Attach(::CreateMenu()); }
   BOOL CreatePopupMenu() { return Attach(::CreatePopupMenu()); }
   BOOL DestroyMenu();
@@ -35,22 +33,6 @@ class CMenu {
   CMenu* GetSubMenu(int position) const { return FromHandle(::GetSubMenu(m_hMenu, position)); }
   BOOL AppendMenu(UINT flags, UINT_PTR id = 0, const WCHAR* text = nullptr) {
     return ::AppendMenuW(m_hMenu, flags, id, text);
-  }
-  BOOL InsertMenu(UINT position, UINT flags, UINT_PTR id = 0, const WCHAR* text = nullptr) {
-    return ::InsertMenuW(m_hMenu, position, flags, id, text);
-  }
-  BOOL ModifyMenu(UINT position, UINT flags, UINT_PTR id = 0, const WCHAR* text = nullptr) {
-    return ::ModifyMenuW(m_hMenu, position, flags, id, text);
-  }
-  BOOL RemoveMenu(UINT position, UINT flags) { return ::RemoveMenu(m_hMenu, position, flags); }
-  BOOL DeleteMenu(UINT position, UINT flags) { return ::DeleteMenu(m_hMenu, position, flags); }
-  UINT EnableMenuItem(UINT item, UINT enable) { return ::EnableMenuItem(m_hMenu, item, enable); }
-  UINT CheckMenuItem(UINT item, UINT check) { return ::CheckMenuItem(m_hMenu, item, check); }
-  BOOL GetMenuItemInfo(UINT item, MENUITEMINFOW* info, BOOL by_position = FALSE) const {
-    return ::GetMenuItemInfoW(m_hMenu, item, by_position, info);
-  }
-  BOOL SetMenuItemInfo(UINT item, MENUITEMINFOW* info, BOOL by_position = FALSE) {
-    return ::SetMenuItemInfoW(m_hMenu, item, by_position, info);
   }
   // With TPM_RETURNCMD the chosen command comes back (0 for none); otherwise the command goes to the owner.
   BOOL TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const RECT* rect = nullptr);

@@ -48,7 +48,6 @@ class CMenu;
   UI_ENTRY(::ui::EntryKind::kRegistered, 0, 0, 0, 0, false, &variable, return self->fn(wParam, lParam);)
 #define ON_WM_CREATE() UI_MESSAGE(WM_CREATE, return self->OnCreate(reinterpret_cast<LPCREATESTRUCTW>(lParam));)
 #define ON_WM_DESTROY() UI_MESSAGE(WM_DESTROY, self->OnDestroy(); return 0;)
-#define ON_WM_NCDESTROY() UI_MESSAGE(WM_NCDESTROY, self->OnNcDestroy(); return 0;)
 #define ON_WM_CLOSE() UI_MESSAGE(WM_CLOSE, self->OnClose(); return 0;)
 #define ON_WM_PAINT() UI_MESSAGE(WM_PAINT, self->OnPaint(); return 0;)
 #define ON_WM_NCPAINT() UI_MESSAGE(WM_NCPAINT, self->OnNcPaint(); return 0;)
@@ -66,15 +65,8 @@ class CMenu;
 #define ON_WM_QUERYDRAGICON() UI_MESSAGE(WM_QUERYDRAGICON, return reinterpret_cast<LRESULT>(self->OnQueryDragIcon());)
 #define ON_WM_SETFOCUS() UI_MESSAGE(WM_SETFOCUS, self->OnSetFocus(::ui::TempWnd(wParam)); return 0;)
 #define ON_WM_KILLFOCUS() UI_MESSAGE(WM_KILLFOCUS, self->OnKillFocus(::ui::TempWnd(wParam)); return 0;)
-#define ON_WM_ACTIVATE()                                                                                    \
-  UI_MESSAGE(WM_ACTIVATE, self->OnActivate(LOWORD(wParam), ::ui::TempWnd(static_cast<WPARAM>(lParam)),    \
-                                           static_cast<BOOL>(HIWORD(wParam)));                             \
-             return 0;)
 #define ON_WM_ACTIVATEAPP() \
   UI_MESSAGE(WM_ACTIVATEAPP, self->OnActivateApp(static_cast<BOOL>(wParam), static_cast<DWORD>(lParam)); return 0;)
-#define ON_WM_SETTINGCHANGE() \
-  UI_MESSAGE(WM_SETTINGCHANGE, self->OnSettingChange(static_cast<UINT>(wParam), reinterpret_cast<LPCWSTR>(lParam)); return 0;)
-#define ON_WM_SYSCOLORCHANGE() UI_MESSAGE(WM_SYSCOLORCHANGE, self->OnSysColorChange(); return 0;)
 #define ON_WM_CTLCOLOR()                                                                               \
   UI_MESSAGE(WM_CTLCOLORDLG, return ::ui::CtlColorThunk(self, &ThisClass::OnCtlColor, wParam, lParam, CTLCOLOR_DLG);) \
   UI_MESSAGE(WM_CTLCOLORSTATIC, return ::ui::CtlColorThunk(self, &ThisClass::OnCtlColor, wParam, lParam, CTLCOLOR_STATIC);) \
@@ -97,31 +89,19 @@ class CMenu;
 #define ON_WM_NCHITTEST() UI_MESSAGE(WM_NCHITTEST, return self->OnNcHitTest(CPoint(lParam));)
 #define ON_WM_SETCURSOR()                                                                                       \
   UI_MESSAGE(WM_SETCURSOR, return self->OnSetCursor(::ui::TempWnd(wParam), LOWORD(lParam), HIWORD(lParam));)
-#define ON_WM_CONTEXTMENU() UI_MESSAGE(WM_CONTEXTMENU, self->OnContextMenu(::ui::TempWnd(wParam), CPoint(lParam)); return 0;)
 #define UI_MOUSE(message, fn) UI_MESSAGE(message, self->fn(static_cast<UINT>(wParam), CPoint(lParam)); return 0;)
 #define ON_WM_MOUSEMOVE() UI_MOUSE(WM_MOUSEMOVE, OnMouseMove)
 #define ON_WM_LBUTTONDOWN() UI_MOUSE(WM_LBUTTONDOWN, OnLButtonDown)
 #define ON_WM_LBUTTONUP() UI_MOUSE(WM_LBUTTONUP, OnLButtonUp)
 #define ON_WM_LBUTTONDBLCLK() UI_MOUSE(WM_LBUTTONDBLCLK, OnLButtonDblClk)
 #define ON_WM_RBUTTONDOWN() UI_MOUSE(WM_RBUTTONDOWN, OnRButtonDown)
-#define ON_WM_RBUTTONUP() UI_MOUSE(WM_RBUTTONUP, OnRButtonUp)
 #define ON_WM_MOUSELEAVE() UI_MESSAGE(WM_MOUSELEAVE, self->OnMouseLeave(); return 0;)
-#define ON_WM_MOUSEWHEEL()                                                                          \
-  UI_MESSAGE(WM_MOUSEWHEEL, return self->OnMouseWheel(LOWORD(wParam), static_cast<short>(HIWORD(wParam)), \
-                                                      CPoint(lParam));)
 #define ON_WM_CAPTURECHANGED() UI_MESSAGE(WM_CAPTURECHANGED, self->OnCaptureChanged(::ui::TempWnd(lParam)); return 0;)
 #define UI_KEY(message, fn) \
   UI_MESSAGE(message, self->fn(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)); return 0;)
 #define ON_WM_KEYDOWN() UI_KEY(WM_KEYDOWN, OnKeyDown)
 #define ON_WM_KEYUP() UI_KEY(WM_KEYUP, OnKeyUp)
 #define ON_WM_CHAR() UI_KEY(WM_CHAR, OnChar)
-#define ON_WM_SYSKEYDOWN() UI_KEY(WM_SYSKEYDOWN, OnSysKeyDown)
-#define ON_WM_GETDLGCODE() UI_MESSAGE(WM_GETDLGCODE, return self->OnGetDlgCode();)
-#define ON_WM_HSCROLL()                                                                                        \
-  UI_MESSAGE(WM_HSCROLL, self->OnHScroll(LOWORD(wParam), HIWORD(wParam), ::ui::TempWnd(lParam)); return 0;)
-#define ON_WM_VSCROLL()                                                                                        \
-  UI_MESSAGE(WM_VSCROLL, self->OnVScroll(LOWORD(wParam), HIWORD(wParam), ::ui::TempWnd(lParam)); return 0;)
-#define ON_WM_ENABLE() UI_MESSAGE(WM_ENABLE, self->OnEnable(static_cast<BOOL>(wParam)); return 0;)
 #define ON_WM_WINDOWPOSCHANGED() \
   UI_MESSAGE(WM_WINDOWPOSCHANGED, self->OnWindowPosChanged(reinterpret_cast<WINDOWPOS*>(lParam)); return 0;)
 #define ON_WM_HELPINFO() UI_MESSAGE(WM_HELP, return self->OnHelpInfo(reinterpret_cast<HELPINFO*>(lParam));)
@@ -135,9 +115,6 @@ class CMenu;
 #define ON_UPDATE_COMMAND_UI(id, fn)                                                               \
   UI_ENTRY(::ui::EntryKind::kUpdateUI, WM_COMMAND, CN_UPDATE_COMMAND_UI, id, id, false, nullptr,   \
            self->fn(reinterpret_cast<CCmdUI*>(lParam)); return TRUE;)
-#define ON_UPDATE_COMMAND_UI_RANGE(first, last, fn)                                                \
-  UI_ENTRY(::ui::EntryKind::kUpdateUI, WM_COMMAND, CN_UPDATE_COMMAND_UI, first, last, false, nullptr, \
-           self->fn(reinterpret_cast<CCmdUI*>(lParam)); return TRUE;)
 
 // Control notifications sent as WM_COMMAND to the parent.
 #define ON_CONTROL(code, id, fn) \
@@ -146,29 +123,17 @@ class CMenu;
   UI_ENTRY(::ui::EntryKind::kCommand, WM_COMMAND, code, first, last, false, nullptr,               \
            self->fn(static_cast<UINT>(wParam)); return TRUE;)
 #define ON_BN_CLICKED(id, fn) ON_CONTROL(BN_CLICKED, id, fn)
-#define ON_BN_DOUBLECLICKED(id, fn) ON_CONTROL(BN_DOUBLECLICKED, id, fn)
 #define ON_EN_CHANGE(id, fn) ON_CONTROL(EN_CHANGE, id, fn)
 #define ON_EN_SETFOCUS(id, fn) ON_CONTROL(EN_SETFOCUS, id, fn)
 #define ON_EN_KILLFOCUS(id, fn) ON_CONTROL(EN_KILLFOCUS, id, fn)
 #define ON_EN_UPDATE(id, fn) ON_CONTROL(EN_UPDATE, id, fn)
 #define ON_CBN_SELCHANGE(id, fn) ON_CONTROL(CBN_SELCHANGE, id, fn)
-#define ON_CBN_EDITCHANGE(id, fn) ON_CONTROL(CBN_EDITCHANGE, id, fn)
-#define ON_CBN_DROPDOWN(id, fn) ON_CONTROL(CBN_DROPDOWN, id, fn)
-#define ON_CBN_CLOSEUP(id, fn) ON_CONTROL(CBN_CLOSEUP, id, fn)
-#define ON_CBN_KILLFOCUS(id, fn) ON_CONTROL(CBN_KILLFOCUS, id, fn)
-#define ON_LBN_SELCHANGE(id, fn) ON_CONTROL(LBN_SELCHANGE, id, fn)
-#define ON_LBN_DBLCLK(id, fn) ON_CONTROL(LBN_DBLCLK, id, fn)
-#define ON_STN_CLICKED(id, fn) ON_CONTROL(STN_CLICKED, id, fn)
 
 // Control notifications sent as WM_NOTIFY to the parent; handlers take (NMHDR*, LRESULT*).
 #define ON_NOTIFY(code, id, fn)                                                                   \
   UI_ENTRY(::ui::EntryKind::kNotify, WM_NOTIFY, code, id, id, false, nullptr,                     \
            auto* call = reinterpret_cast<::ui::NotifyCall*>(lParam);                              \
            self->fn(call->header, call->result); return TRUE;)
-#define ON_NOTIFY_RANGE(code, first, last, fn)                                                    \
-  UI_ENTRY(::ui::EntryKind::kNotify, WM_NOTIFY, code, first, last, false, nullptr,                \
-           auto* call = reinterpret_cast<::ui::NotifyCall*>(lParam);                              \
-           self->fn(static_cast<UINT>(wParam), call->header, call->result); return TRUE;)
 
 // Reflection: the control handles its own notifications. The plain forms keep them from the parent; the _EX forms
 // let the handler's result decide (FALSE: the parent gets them too).
@@ -184,7 +149,6 @@ class CMenu;
   UI_ENTRY(::ui::EntryKind::kCommandReflect, WM_COMMAND, code, 0, 0, false, nullptr, self->fn(); return TRUE;)
 #define ON_CONTROL_REFLECT_EX(code, fn) \
   UI_ENTRY(::ui::EntryKind::kCommandReflect, WM_COMMAND, code, 0, 0, true, nullptr, return self->fn();)
-#define ON_BN_CLICKED_REFLECT(fn) ON_CONTROL_REFLECT(BN_CLICKED, fn)
 // WM_CTLCOLOR* reflected: HBRUSH CtlColor(CDC*, UINT ctl_color); a null brush lets the parent decide.
 #define ON_WM_CTLCOLOR_REFLECT()                                                                  \
   UI_ENTRY(::ui::EntryKind::kMessageReflect, WM_CTLCOLORSTATIC, 0, 0, 0, true, nullptr,           \
@@ -192,9 +156,6 @@ class CMenu;
 #define ON_WM_DRAWITEM_REFLECT()                                                                  \
   UI_ENTRY(::ui::EntryKind::kMessageReflect, WM_DRAWITEM, 0, 0, 0, false, nullptr,                \
            self->DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)); return TRUE;)
-#define ON_WM_MEASUREITEM_REFLECT()                                                               \
-  UI_ENTRY(::ui::EntryKind::kMessageReflect, WM_MEASUREITEM, 0, 0, 0, false, nullptr,             \
-           self->MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)); return TRUE;)
 
 namespace ui {
 

@@ -79,7 +79,6 @@ class CPropertySheet : public CWnd {
   BOOL SetActivePage(CPropertyPage* page);
 
   void SetWizardMode() { m_psh.dwFlags |= PSH_WIZARD; }
-  BOOL IsWizard() const { return (m_psh.dwFlags & PSH_WIZARD) != 0; }
   // PSWIZB_BACK | PSWIZB_NEXT | PSWIZB_FINISH | PSWIZB_DISABLEDFINISH; in effect on return.
   void SetWizardButtons(DWORD flags);
   // Presses a button as the user would (PSBTN_BACK, PSBTN_NEXT, PSBTN_FINISH, PSBTN_CANCEL...), through the command

@@ -66,16 +66,3 @@ BOOL CThemeData::DrawText(HDC dc, int part, int state, const CString& text, DWOR
 BOOL CThemeData::GetColor(int part, int state, int property, COLORREF* color) const {
   return theme_ && SUCCEEDED(library_.functions().get_theme_color(theme_, part, state, property, color));
 }
-
-BOOL CThemeData::GetInt(int part, int state, int property, int* value) const {
-  return theme_ && SUCCEEDED(library_.functions().get_theme_int(theme_, part, state, property, value));
-}
-
-BOOL CThemeData::GetMargins(HDC dc, int part, int state, int property, MARGINS* margins) const {
-  return theme_ &&
-         SUCCEEDED(library_.functions().get_theme_margins(theme_, dc, part, state, property, nullptr, margins));
-}
-
-BOOL CThemeData::GetPartSize(HDC dc, int part, int state, THEMESIZE which, SIZE* size) const {
-  return theme_ && SUCCEEDED(library_.functions().get_theme_part_size(theme_, dc, part, state, nullptr, which, size));
-}

@@ -58,15 +58,11 @@ class CThemeData {
   BOOL Open(HWND window, const WCHAR* class_list);
   void Close();
   BOOL IsOpen() const { return theme_ != nullptr; }
-  HTHEME GetHandle() const { return theme_; }
 
   // Each fails (FALSE) without an open theme.
   BOOL DrawBackground(HDC dc, int part, int state, const RECT* rect, const RECT* clip = nullptr) const;
   BOOL DrawText(HDC dc, int part, int state, const CString& text, DWORD flags, const RECT* rect) const;
   BOOL GetColor(int part, int state, int property, COLORREF* color) const;
-  BOOL GetInt(int part, int state, int property, int* value) const;
-  BOOL GetMargins(HDC dc, int part, int state, int property, MARGINS* margins) const;
-  BOOL GetPartSize(HDC dc, int part, int state, THEMESIZE which, SIZE* size) const;
 
  private:
   const ui::ThemeLibrary& library_;

@@ -50,8 +50,6 @@ int CWinApp::GetProfileInt(const WCHAR* section, const WCHAR* entry, int default
   return end != number.c_str() ? static_cast<int>(value) : default_value;
 }
 
-HICON CWinApp::LoadIcon(UINT id) const { return ::LoadIconW(m_hInstance, MAKEINTRESOURCEW(id)); }
-
 BOOL CWinApp::PreTranslateMessage(MSG*) { return FALSE; }
 
 int CWinApp::Run() {

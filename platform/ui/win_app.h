@@ -33,7 +33,6 @@ class CWinApp : public CCmdTarget {
 
   // Replaces the application's name with a copy of name.
   void SetAppName(const CString& name);
-  HICON LoadIcon(UINT id) const;
 
  protected:
   // ID_HELP: the default help, which this program does not have.

@@ -444,24 +444,6 @@ void CWnd::SetFont(CFont* font, BOOL redraw) { SetFont(font ? static_cast<HFONT>
 
 CFont* CWnd::GetFont() const { return CFont::FromHandle(reinterpret_cast<HFONT>(SendMessage(WM_GETFONT))); }
 
-CWnd* CWnd::GetNextDlgTabItem(CWnd* control, BOOL previous) const {
-  return FromHandle(::GetNextDlgTabItem(m_hWnd, control ? control->m_hWnd : nullptr, previous));
-}
-
-int CWnd::GetCheckedRadioButton(int first, int last) const {
-  for (int id = first; id <= last; ++id) {
-    if (::IsDlgButtonChecked(m_hWnd, id)) return id;
-  }
-  return 0;
-}
-
-void CWnd::SendMessageToDescendants(UINT message, WPARAM wparam, LPARAM lparam, BOOL deep) {
-  for (HWND child = ::GetTopWindow(m_hWnd); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-    ::SendMessageW(child, message, wparam, lparam);
-    if (deep && ::GetTopWindow(child)) FromHandle(child)->SendMessageToDescendants(message, wparam, lparam, TRUE);
-  }
-}
-
 BOOL CWnd::ModifyLong(int index, DWORD remove, DWORD add, UINT flags) {
   const auto style = static_cast<DWORD>(::GetWindowLongPtrW(m_hWnd, index)), changed = (style & ~remove) | add;
   if (style == changed) return FALSE;
@@ -477,8 +459,6 @@ BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT flags) { return ModifyLon
 CMenu* CWnd::GetMenu() const { return CMenu::FromHandle(::GetMenu(m_hWnd)); }
 
 BOOL CWnd::SetMenu(CMenu* menu) { return ::SetMenu(m_hWnd, menu ? menu->m_hMenu : nullptr); }
-
-CMenu* CWnd::GetSystemMenu(BOOL revert) const { return CMenu::FromHandle(::GetSystemMenu(m_hWnd, revert)); }
 
 int CWnd::MessageBox(const WCHAR* text, const WCHAR* caption, UINT type) {
   if (!caption) caption = AfxGetAppName();

@@ -97,7 +97,6 @@ class CWnd : public CCmdTarget {
   BOOL EnableWindow(BOOL enable = TRUE) { return ::EnableWindow(m_hWnd, enable); }
   BOOL IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
   BOOL IsIconic() const { return ::IsIconic(m_hWnd); }
-  BOOL IsZoomed() const { return ::IsZoomed(m_hWnd); }
   void Invalidate(BOOL erase = TRUE) { ::InvalidateRect(m_hWnd, nullptr, erase); }
   void InvalidateRect(const RECT* rect, BOOL erase = TRUE) { ::InvalidateRect(m_hWnd, rect, erase); }
   void UpdateWindow() { ::UpdateWindow(m_hWnd); }
@@ -117,13 +116,11 @@ class CWnd : public CCmdTarget {
 
   // Family.
   CWnd* GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
-  CWnd* GetOwner() const { return FromHandle(::GetWindow(m_hWnd, GW_OWNER)); }
   CWnd* GetTopLevelParent() const { return FromHandle(::GetAncestor(m_hWnd, GA_ROOT)); }
   CWnd* GetWindow(UINT command) const { return FromHandle(::GetWindow(m_hWnd, command)); }
   CWnd* GetDlgItem(int id) const { return FromHandle(::GetDlgItem(m_hWnd, id)); }
   int GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
   int SetDlgCtrlID(int id) { return static_cast<int>(::SetWindowLongPtrW(m_hWnd, GWLP_ID, id)); }
-  CWnd* GetNextDlgTabItem(CWnd* control, BOOL previous = FALSE) const;
   void SetDlgItemText(int id, const WCHAR* text) { ::SetDlgItemTextW(m_hWnd, id, text); }
   int GetDlgItemText(int id, CString& text) const;
   void SetDlgItemInt(int id, UINT value, BOOL is_signed = TRUE) { ::SetDlgItemInt(m_hWnd, id, value, is_signed); }
@@ -133,7 +130,6 @@ class CWnd : public CCmdTarget {
   void CheckDlgButton(int id, UINT check) { ::CheckDlgButton(m_hWnd, id, check); }
   UINT IsDlgButtonChecked(int id) const { return ::IsDlgButtonChecked(m_hWnd, id); }
   void CheckRadioButton(int first, int last, int checked) { ::CheckRadioButton(m_hWnd, first, last, checked); }
-  int GetCheckedRadioButton(int first, int last) const;
 
   // Messages.
   LRESULT SendMessage(UINT message, WPARAM wparam = 0, LPARAM lparam = 0) const {
@@ -142,7 +138,6 @@ class CWnd : public CCmdTarget {
   BOOL PostMessage(UINT message, WPARAM wparam = 0, LPARAM lparam = 0) const {
     return ::PostMessageW(m_hWnd, message, wparam, lparam);
   }
-  void SendMessageToDescendants(UINT message, WPARAM wparam = 0, LPARAM lparam = 0, BOOL deep = TRUE);
 
   // Styles.
   DWORD GetStyle() const { return static_cast<DWORD>(::GetWindowLongPtrW(m_hWnd, GWL_STYLE)); }
@@ -172,7 +167,6 @@ class CWnd : public CCmdTarget {
   CMenu* GetMenu() const;
   BOOL SetMenu(CMenu* menu);
   void DrawMenuBar() { ::DrawMenuBar(m_hWnd); }
-  CMenu* GetSystemMenu(BOOL revert) const;
   HICON SetIcon(HICON icon, BOOL big) {
     return reinterpret_cast<HICON>(SendMessage(WM_SETICON, big ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
   }
@@ -183,7 +177,6 @@ class CWnd : public CCmdTarget {
   // The handlers a message map can name, with the default processing; derived handlers may call them.
   int OnCreate(LPCREATESTRUCTW) { return static_cast<int>(Default()); }
   void OnDestroy() { Default(); }
-  void OnNcDestroy() { Default(); }
   void OnClose() { Default(); }
   void OnPaint() { Default(); }
   void OnNcPaint() { Default(); }
@@ -197,10 +190,7 @@ class CWnd : public CCmdTarget {
   HCURSOR OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(Default()); }
   void OnSetFocus(CWnd*) { Default(); }
   void OnKillFocus(CWnd*) { Default(); }
-  void OnActivate(UINT, CWnd*, BOOL) { Default(); }
   void OnActivateApp(BOOL, DWORD) { Default(); }
-  void OnSettingChange(UINT, const WCHAR*) { Default(); }
-  void OnSysColorChange() { Default(); }
   HBRUSH OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
   void OnMeasureItem(int, LPMEASUREITEMSTRUCT) { Default(); }
   void OnDrawItem(int, LPDRAWITEMSTRUCT) { Default(); }
@@ -208,24 +198,16 @@ class CWnd : public CCmdTarget {
   LRESULT OnMenuChar(UINT, UINT, CMenu*) { return Default(); }
   LRESULT OnNcHitTest(CPoint) { return Default(); }
   BOOL OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
-  void OnContextMenu(CWnd*, CPoint) { Default(); }
   void OnMouseMove(UINT, CPoint) { Default(); }
   void OnLButtonDown(UINT, CPoint) { Default(); }
   void OnLButtonUp(UINT, CPoint) { Default(); }
   void OnLButtonDblClk(UINT, CPoint) { Default(); }
   void OnRButtonDown(UINT, CPoint) { Default(); }
-  void OnRButtonUp(UINT, CPoint) { Default(); }
   void OnMouseLeave() { Default(); }
-  BOOL OnMouseWheel(UINT, short, CPoint) { return static_cast<BOOL>(Default()); }
   void OnCaptureChanged(CWnd*) { Default(); }
   void OnKeyDown(UINT, UINT, UINT) { Default(); }
   void OnKeyUp(UINT, UINT, UINT) { Default(); }
   void OnChar(UINT, UINT, UINT) { Default(); }
-  void OnSysKeyDown(UINT, UINT, UINT) { Default(); }
-  UINT OnGetDlgCode() { return static_cast<UINT>(Default()); }
-  void OnHScroll(UINT, UINT, CWnd*) { Default(); }
-  void OnVScroll(UINT, UINT, CWnd*) { Default(); }
-  void OnEnable(BOOL) { Default(); }
   void OnWindowPosChanged(WINDOWPOS*) { Default(); }
   BOOL OnHelpInfo(HELPINFO*) { return static_cast<BOOL>(Default()); }
 

@@ -155,7 +155,7 @@ TEST_F(DelimitedReaderTest, ReadsEachEncoding) {
   for (int encoding : {0, 1, 2, 3}) {
     SCOPED_TRACE(encoding);
     std::string path = dir_ / ("enc" + std::to_string(encoding) + ".txt");
-    velnor::CTextFileWrite out;
+    platform::CTextFileWrite out;
     ASSERT_TRUE(out.Open(path, false, encoding));
     out.Write(text);
     out.Close();

@@ -6,7 +6,7 @@
 #include "torvane/core/store/global_lists.h"
 #include "torvane/core/store/pop3_mailbox_file.h"
 #include "torvane/core/text/address.h"
-#include "velnor/text_file.h"
+#include "platform/text_file.h"
 
 #include <gtest/gtest.h>
 
@@ -328,7 +328,7 @@ TEST_F(JobReportBuild, ExclusionRulesApplyInOrder) {
   ClassifyRetrievedMessage(mailbox, "unsubscribe", "unsub@x.org", "2026-01-01 10:00:00");
   ClassifyRetrievedMessage(mailbox, "unsubscribe", "both@blocked.org", "2026-01-01 10:00:00");
   const std::string exclude_file = dir_ / "exclude.txt";
-  velnor::WriteTextFile(1, false, exclude_file, "filed@x.org\r\nperson@listed.org\r\n");  // UTF-16
+  platform::WriteTextFile(1, false, exclude_file, "filed@x.org\r\nperson@listed.org\r\n");  // UTF-16
   const int job_no = MakeJob(MakeTextList("Email\na@x.org\n", "Email", ""));
   JobRecord job = Job(job_no);
   job.UnsubscribeMailbox = "Lists@x.org";

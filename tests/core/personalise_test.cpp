@@ -6,7 +6,7 @@
 #include "torvane/core/recipients/recipient_reader.h"
 #include "torvane/core/store/global_lists.h"
 #include "torvane/core/store/ini_access.h"
-#include "velnor/text_file.h"
+#include "platform/text_file.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +34,8 @@ class Personalise : public test::JobFixture {
     return account;
   }
   void WriteBodies(int job_no, std::string_view text, std::string_view html) {
-    velnor::WriteTextFile(2, false, JobFilePath(job_no, ".txt"), text);
-    velnor::WriteTextFile(0, false, JobFilePath(job_no, ".htm"), html);
+    platform::WriteTextFile(2, false, JobFilePath(job_no, ".txt"), text);
+    platform::WriteTextFile(0, false, JobFilePath(job_no, ".htm"), html);
   }
 };
 
@@ -150,8 +150,8 @@ TEST_F(Personalise, AMessageIsLoadedFromItsJob) {
   ASSERT_EQ(PrepareRecipientMessage(job_no, message, Account(job_no), "ann@x.org"), 1);
   EXPECT_EQ(message.JobNo, job_no);
   EXPECT_EQ(message.Subject, "Stored Ann");
-  EXPECT_EQ(velnor::ReadTextFile(message.MailText), "text Oslo");
-  EXPECT_EQ(velnor::ReadTextFile(message.MailHtml), "html Oslo");
+  EXPECT_EQ(platform::ReadTextFile(message.MailText), "text Oslo");
+  EXPECT_EQ(platform::ReadTextFile(message.MailHtml), "html Oslo");
 
   JobMessageRecord missing;
   EXPECT_EQ(PrepareRecipientMessage(job_no + 100, missing, Account(job_no), "ann@x.org"), 0);
@@ -182,7 +182,7 @@ TEST_F(Personalise, AMessageFromTheJobsTemplateEqualsOneFromTheJob) {
        true},
   };
   // What the library reads of a body: its file's text, or the text itself.
-  auto read = [](const std::string& body, int from_file) { return from_file ? velnor::ReadTextFile(body) : body; };
+  auto read = [](const std::string& body, int from_file) { return from_file ? platform::ReadTextFile(body) : body; };
   for (const Case& c : cases) {
     JobMessageRecord stored;
     stored.JobNo = job_no;
@@ -217,8 +217,8 @@ TEST_F(Personalise, AMessageFromTheJobsTemplateEqualsOneFromTheJob) {
       EXPECT_EQ(in_memory.MessageFile, eml.path());
       EXPECT_EQ(in_memory.TextFromFile, c.text_as_file ? 1 : 0);
       EXPECT_EQ(in_memory.HtmlFromFile, c.html_as_file ? 1 : 0);
-      EXPECT_EQ(read(in_memory.MailText, in_memory.TextFromFile), velnor::ReadTextFile(from_job.MailText));
-      EXPECT_EQ(read(in_memory.MailHtml, in_memory.HtmlFromFile), velnor::ReadTextFile(from_job.MailHtml));
+      EXPECT_EQ(read(in_memory.MailText, in_memory.TextFromFile), platform::ReadTextFile(from_job.MailText));
+      EXPECT_EQ(read(in_memory.MailHtml, in_memory.HtmlFromFile), platform::ReadTextFile(from_job.MailHtml));
       if (c.text_as_file) {
         EXPECT_EQ(in_memory.MailText, txt.path());
         EXPECT_EQ(test::ReadFile(in_memory.MailText), text);
@@ -233,7 +233,7 @@ TEST_F(Personalise, AMessageFromTheJobsTemplateEqualsOneFromTheJob) {
       in_memory.TextFromFile = in_memory.HtmlFromFile = 1;
       EXPECT_EQ(in_memory, from_job);
       if (address[0] == 'a') {
-        EXPECT_EQ(velnor::ReadTextFile(from_template.MailText), c.ann_text);
+        EXPECT_EQ(platform::ReadTextFile(from_template.MailText), c.ann_text);
       }
       // Paths of its own without the text hand-over (a window that shows the bodies from their files): both bodies
       // are written there.
@@ -284,8 +284,8 @@ TEST(BodyAsRead, EqualsTheFileReadBackOrIsRefused) {
   auto check = [&](const std::string& text, int kind) -> std::optional<std::string> {
     std::optional<std::string> in_memory = BodyAsRead(kind, text);
     if (in_memory) {
-      EXPECT_EQ(velnor::WriteTextFile(kind, false, path, text), 1);
-      EXPECT_EQ(*in_memory, velnor::ReadTextFile(path)) << testing::PrintToString(text) << " kind " << kind;
+      EXPECT_EQ(platform::WriteTextFile(kind, false, path, text), 1);
+      EXPECT_EQ(*in_memory, platform::ReadTextFile(path)) << testing::PrintToString(text) << " kind " << kind;
     }
     return in_memory;
   };

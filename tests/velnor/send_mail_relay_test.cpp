@@ -1,5 +1,5 @@
 // SendMail through a relay: aiosmtpd, plain and implicit TLS, with and without AUTH LOGIN.
-#include "velnor/base64.h"
+#include "platform/base64.h"
 #include "velnor/mail_record.h"
 #include "velnor/velnor.h"
 
@@ -14,6 +14,7 @@
 #include <thread>
 
 using namespace velnor;
+using platform::Base64Encode;
 using test::LogLines;
 using test::QueryResult;
 using Lines = std::vector<std::string>;

@@ -1,5 +1,5 @@
 // SendMail against servers that misbehave in scripted ways, and records that cannot be sent.
-#include "velnor/base64.h"
+#include "platform/base64.h"
 #include "velnor/mail_record.h"
 #include "velnor/send_mail.h"
 #include "velnor/reply_reader.h"
@@ -15,6 +15,7 @@
 #include <mutex>
 
 using namespace velnor;
+using platform::Base64Encode;
 using test::LogLines;
 using Lines = std::vector<std::string>;
 

@@ -1,5 +1,5 @@
 // SMTPTest: the account test against aiosmtpd, scripted servers and dnsmasq.
-#include "velnor/base64.h"
+#include "platform/base64.h"
 #include "velnor/smtp_check.h"
 #include "velnor/velnor.h"
 
@@ -49,7 +49,7 @@ test::TempDir* AccountTest::dir = nullptr;
 }  // namespace
 
 TEST_F(AccountTest, EachStepThatFailsNamesItself) {
-  const std::string user = velnor::Base64Encode("me@sender.test"), pass = velnor::Base64Encode("s3cret");
+  const std::string user = platform::Base64Encode("me@sender.test"), pass = platform::Base64Encode("s3cret");
   const std::string greeting = ">220 peer ready\r\n", ok = ">250 ok\r\n";
   struct Case {
     int auth;

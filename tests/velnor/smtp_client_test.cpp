@@ -1,4 +1,4 @@
-#include "velnor/base64.h"
+#include "platform/base64.h"
 #include "velnor/smtp_client.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +6,7 @@
 #include <vector>
 
 using namespace velnor;
+using platform::Base64Encode;
 
 // Whatever line ends the data holds, the wire gets CR LF and a doubled dot at every line start: no data can end
 // DATA early.

@@ -60,7 +60,6 @@ class CDlgComposeMore : public CTabPageSSL {
   DECLARE_MESSAGE_MAP()
 
  private:
-  void FillLists();
   // Rows selected, from the first to the last.
   std::vector<int> SelectedRows(const CSortListCtrl& list) const;
 

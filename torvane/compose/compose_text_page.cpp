@@ -2,7 +2,7 @@
 
 #include "platform/ui/data_exchange.h"
 #include "torvane/resource/resource.h"
-#include "velnor/text_file.h"
+#include "platform/text_file.h"
 
 namespace torvane::compose {
 
@@ -29,7 +29,7 @@ BOOL CDlgComposeText::OnInitDialog() {
   anchoring_.Start(m_hWnd);
   anchoring_.AddControl(::GetDlgItem(m_hWnd, IDC_COMPOSE_TEXT_BODY), AnchorTop | AnchorLeft | AnchorRight | AnchorBottom);
   // The core reads any of the four encodings; its narrow text is UTF-8.
-  m_strText = CString::FromUtf8(velnor::ReadTextFile(context_.files.working_text));
+  m_strText = CString::FromUtf8(platform::ReadTextFile(context_.files.working_text));
   UpdateData(FALSE);
   m_editText.SetLimitText(0);
   m_editText.SetReadOnly(context_.read_only);

@@ -7,7 +7,7 @@
 #include "torvane/core/store/data_folder.h"
 #include "torvane/core/store/ini_access.h"
 #include "torvane/core/store/recipients_list_file.h"
-#include "velnor/text_file.h"
+#include "platform/text_file.h"
 
 
 namespace torvane {
@@ -83,7 +83,7 @@ void CreateFirstRunPresets() {
     if (!recipient.address.empty()) demo += recipient.address + ", " + recipient.name + "\r\n";
   }
   const std::string demo_file = DataPath("test.txt", kMiscFolder);
-  velnor::WriteTextFile(0, false, demo_file, demo);
+  platform::WriteTextFile(0, false, demo_file, demo);
 
   RecipientsListSettings list;
   list.TargetFile = demo_file;

@@ -141,7 +141,6 @@ class CTorvaneDlg : public CDialog {
   void SetUpPaneTabs();
   void ListStoredJobs();
   void AddToolbarButtons();
-  void LayOutPanes();
   // The row's texts and image from the job and its stored totals.
   void FillJobRow(int row, const torvane::JobRecord& job);
   // The toolbar's job buttons and the status text of the shown job.

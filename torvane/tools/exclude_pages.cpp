@@ -11,7 +11,7 @@
 #include "torvane/tools/exclude_import.h"
 #include "torvane/tools/export_wizard.h"
 #include "torvane/tools/tool_support.h"
-#include "velnor/text_file.h"
+#include "platform/text_file.h"
 
 #include <string>
 #include <vector>
@@ -137,7 +137,7 @@ void CDlgExcludeManagerGlobal::OnDelete() {
 
 int CDlgExcludeManagerGlobal::ImportFile(const CString& path) {
   const torvane::ExcludeImport found =
-      torvane::ParseExcludeImport(velnor::ReadTextFile(platform::win32::ToHostPath(path)));
+      torvane::ParseExcludeImport(platform::ReadTextFile(platform::win32::ToHostPath(path)));
   const std::string default_memo = "Imported from " + path.ToUtf8();
   int written = 0;
   for (const torvane::ExcludeImportEntry& entry : found.entries) {
@@ -169,7 +169,7 @@ bool CDlgExcludeManagerGlobal::ExportFile(const CString& path) {
   std::string text = "Email Address\r\n";
   for (int row = 0; row < m_list.GetItemCount(); ++row) text += m_list.GetItemText(row, 0).ToUtf8() + "\r\n";
   const std::string host_path = platform::win32::ToHostPath(path);
-  if (!host_path.empty() && velnor::WriteTextFile(kAnsiText, false, host_path, text)) return true;
+  if (!host_path.empty() && platform::WriteTextFile(kAnsiText, false, host_path, text)) return true;
   MessageBox(L"The file could not be written:\r\n" + path, nullptr, MB_OK | MB_ICONWARNING);
   return false;
 }

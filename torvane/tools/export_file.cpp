@@ -5,7 +5,7 @@
 #include "torvane/tools/tool_support.h"
 #include "platform/utf16.h"
 #include "platform/win32/host_paths.h"
-#include "velnor/text_file.h"
+#include "platform/text_file.h"
 
 #include <algorithm>
 
@@ -81,8 +81,8 @@ int WriteExportFile(ExportSource& source, const ExportChoices& choices) {
   const std::string path = platform::win32::ToHostPath(choices.output_path);
   if (path.empty()) return 0;
 
-  velnor::CTextFileWrite file;
-  if (!file.Open(path, false, velnor::kTextUtf8)) return 0;
+  platform::CTextFileWrite file;
+  if (!file.Open(path, false, platform::kTextUtf8)) return 0;
   std::string lines;
   auto end_line = [&] {
     lines += "\r\n";

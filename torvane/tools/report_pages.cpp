@@ -10,7 +10,7 @@
 #include "torvane/tools/export_wizard.h"
 #include "torvane/tools/report_window.h"
 #include "torvane/tools/tool_support.h"
-#include "velnor/text_file.h"
+#include "platform/text_file.h"
 
 #include <algorithm>
 #include <chrono>
@@ -306,7 +306,7 @@ void CDlgReportLog::ShowLog(int job_no) {
     return;
   }
   SetDlgItemText(IDC_LOG_PATH, torvane::Wide(path));
-  m_strLog = torvane::Wide(velnor::ReadTextFile(path));
+  m_strLog = torvane::Wide(platform::ReadTextFile(path));
   SetDlgItemText(IDC_LOG_TEXT, m_strLog);
 }
 

@@ -65,10 +65,6 @@ void CMimeCoderRegistry::RegisterFieldCoder(std::string_view name, FieldFactory 
   Register(fields_, name, factory);
 }
 
-void CMimeCoderRegistry::RegisterPartClass(std::string_view media_type, PartFactory factory) {
-  Register(parts_, media_type, factory);
-}
-
 std::unique_ptr<CMimeCodeBase> CMimeCoderRegistry::CreateContentCoder(std::string_view encoding) const {
   ContentFactory factory = Find(content_, encoding.empty() ? "7bit" : encoding);
   return factory ? factory() : std::make_unique<CMimeCodeBase>();

@@ -32,7 +32,6 @@ class CMimeCoderRegistry {
   // Replaces every pair of that name; the new one is looked up first.
   void RegisterContentCoder(std::string_view name, ContentFactory factory);
   void RegisterFieldCoder(std::string_view name, FieldFactory factory);
-  void RegisterPartClass(std::string_view media_type, PartFactory factory);
 
   // An empty name means "7bit"; a name without a pair gets the plain copying coder.
   std::unique_ptr<CMimeCodeBase> CreateContentCoder(std::string_view encoding) const;

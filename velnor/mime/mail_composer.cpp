@@ -7,7 +7,7 @@
 #include "velnor/mime/html_images.h"
 #include "velnor/mime/media_types.h"
 #include "velnor/mime/rfc822_date.h"
-#include "velnor/text_file.h"
+#include "platform/text_file.h"
 #include "velnor/text_util.h"
 
 #include <algorithm>
@@ -33,7 +33,7 @@ std::atomic<unsigned> message_id_sequence{0};
 
 // The whole text of a file, lines joined with CR LF; false when the file does not open.
 bool ReadWholeText(const std::string& path, std::string& text) {
-  CTextFileRead file;
+  platform::CTextFileRead file;
   if (path.empty() || !file.Open(path)) return false;
   return file.Read(text, "\r\n");
 }

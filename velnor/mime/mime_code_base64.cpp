@@ -1,6 +1,6 @@
 #include "velnor/mime/mime_code_base64.h"
 
-#include "velnor/base64.h"
+#include "platform/base64.h"
 #include "velnor/mime/out_buffer.h"
 
 #include <algorithm>
@@ -31,7 +31,7 @@ const unsigned char* Bytes(const char* p) { return reinterpret_cast<const unsign
 }  // namespace
 
 size_t CMimeCodeBase64::GetEncodeLength() const {
-  size_t e = Base64EncodedSize(length_);
+  size_t e = platform::Base64EncodedSize(length_);
   return line_breaks_ ? e + e / kLineChars * 2 + 2 : e;
 }
 
@@ -45,10 +45,10 @@ size_t CMimeCodeBase64::Encode(char* out, size_t size) {
   bool cut = false;
   for (size_t done = 0; done < n && !cut;) {
     size_t take = std::min(step, n - done);
-    size_t chars = Base64EncodedSize(take);
+    size_t chars = platform::Base64EncodedSize(take);
     size_t need = chars + (line_breaks_ ? 2 : 0);
     if (out && size - written >= need) {
-      Base64EncodeTo(in + done, take, out + written);
+      platform::Base64EncodeTo(in + done, take, out + written);
       if (line_breaks_) {
         out[written + chars] = '\r';
         out[written + chars + 1] = '\n';
@@ -58,14 +58,14 @@ size_t CMimeCodeBase64::Encode(char* out, size_t size) {
       // The last piece that fits only in part: encode whole groups directly, the rest through a small copy.
       size_t room = out ? size - written : 0;
       size_t groups = std::min(take / 3, room / 4);
-      if (groups) Base64EncodeTo(in + done, groups * 3, out + written);
+      if (groups) platform::Base64EncodeTo(in + done, groups * 3, out + written);
       written += groups * 4;
       room -= groups * 4;
       // What is left of the room is smaller than the rest: fill it from the next group (and line end).
       char tail[6];
       size_t rest = std::min<size_t>(take - groups * 3, 3);
-      size_t tail_chars = Base64EncodedSize(rest);
-      Base64EncodeTo(in + done + groups * 3, rest, tail);
+      size_t tail_chars = platform::Base64EncodedSize(rest);
+      platform::Base64EncodeTo(in + done + groups * 3, rest, tail);
       if (line_breaks_ && rest == take - groups * 3) tail[tail_chars] = '\r', tail[tail_chars + 1] = '\n', tail_chars += 2;
       size_t copy = std::min(room, tail_chars);
       if (copy) std::memcpy(out + written, tail, copy);

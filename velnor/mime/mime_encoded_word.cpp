@@ -1,6 +1,6 @@
 #include "velnor/mime/mime_encoded_word.h"
 
-#include "velnor/base64.h"
+#include "platform/base64.h"
 #include "velnor/mime/char_class.h"
 #include "velnor/mime/charset_characters.h"
 #include "velnor/mime/mime_code_base64.h"
@@ -100,8 +100,8 @@ void EncodeB(std::string_view word, const std::string& charset, const WordShape&
     }
     OpenWord(out, charset, 'B');
     size_t at = out.size();
-    out.resize(at + Base64EncodedSize(cut - start));
-    Base64EncodeTo(reinterpret_cast<const unsigned char*>(word.data() + start), cut - start, out.data() + at);
+    out.resize(at + platform::Base64EncodedSize(cut - start));
+    platform::Base64EncodeTo(reinterpret_cast<const unsigned char*>(word.data() + start), cut - start, out.data() + at);
     out += "?=";
     start = cut;
   }

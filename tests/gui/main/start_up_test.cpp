@@ -15,7 +15,7 @@
 #include "torvane/main/torvane_dlg.h"
 #include "torvane/translation/window_text.h"
 #include "torvane/resource/resource.h"
-#include "velnor/text_file.h"
+#include "platform/text_file.h"
 
 #include "tests/gui/support/test_files.h"
 
@@ -79,7 +79,7 @@ TEST_F(StartUp, FirstRunPresetsSkipRecipientsWithoutAnAddressAndRunOnlyUntilSetu
   ASSERT_TRUE(torvane::PrepareProgramDataFolder());
   torvane::CreateFirstRunPresets();
   const std::string demo_file = torvane::DataPath("test.txt", "misc");
-  EXPECT_EQ(velnor::ReadTextFile(demo_file),
+  EXPECT_EQ(platform::ReadTextFile(demo_file),
             "Email Address, Customer Name\r\nann@example.test, Ann\r\ncy@example.test, Cy\r\n");
   std::vector<torvane::AccountRecord> accounts;
   ASSERT_EQ(torvane::ListAccounts(&accounts), 1);
@@ -109,7 +109,7 @@ TEST_F(StartUp, WithoutAProductFileTheDefaultsApply) {
   ASSERT_EQ(torvane::ListAccounts(&accounts), 1);
   EXPECT_EQ(accounts[0].AccountName, "Preset-Test");
   EXPECT_EQ(accounts[0].SenderName, "Hello");
-  EXPECT_EQ(velnor::ReadTextFile(torvane::DataPath("test.txt", "misc")), "Email Address, Customer Name\r\n");
+  EXPECT_EQ(platform::ReadTextFile(torvane::DataPath("test.txt", "misc")), "Email Address, Customer Name\r\n");
 }
 
 TEST_F(StartUp, AMalformedProductFileStillStarts) {

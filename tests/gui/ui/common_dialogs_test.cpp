@@ -51,7 +51,7 @@ TEST(FileDialogs, TheStructureCarriesTheCallersChoices) {
   EXPECT_EQ(open.m_ofn.lpstrDefExt, nullptr);
   EXPECT_GE(open.m_ofn.nMaxFile, 32768u) << "room for a choice of many files";
   EXPECT_EQ(open.m_ofn.lpstrFile[0], 0);
-  EXPECT_EQ(open.GetStartPosition(), nullptr) << "nothing chosen yet";
+  EXPECT_TRUE(open.GetPathNames().empty()) << "nothing chosen yet";
 }
 
 // What the system writes into the buffer, and the paths the dialog reads from it.
@@ -68,31 +68,8 @@ TEST(FileDialogs, EveryChosenPathIsReadFromTheResultBuffer) {
   for (const Case& c : cases) {
     CFileDialog dialog(TRUE, nullptr, nullptr, OFN_ALLOWMULTISELECT);
     std::copy(c.buffer.begin(), c.buffer.end(), reinterpret_cast<char16_t*>(dialog.m_ofn.lpstrFile));
-    std::vector<CString> walked;
-    for (POSITION pos = dialog.GetStartPosition(); pos;) walked.push_back(dialog.GetNextPathName(pos));
-    EXPECT_EQ(walked, c.paths) << CString(c.buffer).ToUtf8();
-    EXPECT_EQ(dialog.GetPathNames(), c.paths);
+    EXPECT_EQ(dialog.GetPathNames(), c.paths) << CString(c.buffer).ToUtf8();
     EXPECT_EQ(dialog.GetPathName(), c.paths.front());
-  }
-}
-
-TEST(FileDialogs, NameExtensionAndTitleOfTheChosenFile) {
-  struct Case {
-    const WCHAR* path;
-    const WCHAR* name;
-    const WCHAR* extension;
-    const WCHAR* title;
-  } cases[] = {
-      {L"Z:\\data\\list.v2.csv", L"list.v2.csv", L"csv", L"list.v2"},
-      {L"Z:\\data\\README", L"README", L"", L"README"},
-      {L"Z:\\dotted.dir\\file", L"file", L"", L"file"},
-  };
-  for (const Case& c : cases) {
-    CFileDialog dialog(TRUE, nullptr, c.path);
-    EXPECT_EQ(dialog.GetPathName(), c.path);
-    EXPECT_EQ(dialog.GetFileName(), c.name);
-    EXPECT_EQ(dialog.GetFileExt(), c.extension);
-    EXPECT_EQ(dialog.GetFileTitle(), c.title);
   }
 }
 
@@ -101,10 +78,9 @@ TEST(ColorDialogs, TheStructureStartsFromTheGivenColourWithOwnCustomColours) {
   EXPECT_EQ(first.m_cc.lStructSize, sizeof(CHOOSECOLORW));
   EXPECT_EQ(first.GetColor(), RGB(12, 34, 56));
   EXPECT_EQ(first.m_cc.Flags, static_cast<DWORD>(CC_FULLOPEN | CC_RGBINIT));
-  ASSERT_EQ(first.m_cc.lpCustColors, first.GetSavedCustomColors());
-  first.GetSavedCustomColors()[3] = RGB(1, 2, 3);
+  first.m_cc.lpCustColors[3] = RGB(1, 2, 3);
   CColorDialog second;
-  EXPECT_EQ(second.GetSavedCustomColors()[3], RGB(255, 255, 255)) << "each dialog keeps its own";
+  EXPECT_EQ(second.m_cc.lpCustColors[3], RGB(255, 255, 255)) << "each dialog keeps its own";
   second.SetCurrentColor(RGB(9, 8, 7));
   EXPECT_EQ(second.GetColor(), RGB(9, 8, 7));
 }

@@ -90,7 +90,7 @@ TEST_F(Bars, RepositionBarsDocksTheBarsAndGivesTheRestToTheLeftOverWindow) {
   EXPECT_EQ(ChildRect(filler), rest);
 
   // A taller minimum height is kept by the status bar's layout.
-  status.GetStatusBarCtrl().SetMinHeight(40);
+  status.GetStatusBarCtrl().SendMessage(SB_SETMINHEIGHT, 40);
   owner.RepositionBars(AFX_IDW_CONTROLBAR_FIRST, AFX_IDW_CONTROLBAR_LAST, kLeftOver);
   EXPECT_GE(ChildRect(status).Height(), 40);
   EXPECT_EQ(ChildRect(filler).bottom, ChildRect(status).top);
@@ -110,8 +110,8 @@ TEST_F(Bars, UpdateHandlersSetTheToolbarButtonStates) {
       {TRUE, 0, TRUE, true, false, false, false, true, false},
   };
   for (const Case& c : cases) {
-    toolbar.GetToolBarCtrl().EnableButton(kResend, TRUE);
-    toolbar.GetToolBarCtrl().EnableButton(kOrphan, TRUE);
+    toolbar.GetToolBarCtrl().SendMessage(TB_ENABLEBUTTON, kResend, TRUE);
+    toolbar.GetToolBarCtrl().SendMessage(TB_ENABLEBUTTON, kOrphan, TRUE);
     owner.send_enabled = c.send_enabled;
     owner.pause_check = c.pause_check;
     toolbar.SendMessage(WM_IDLEUPDATECMDUI, c.disable_unhandled);
@@ -120,7 +120,7 @@ TEST_F(Bars, UpdateHandlersSetTheToolbarButtonStates) {
                              " disable " + std::to_string(c.disable_unhandled);
     EXPECT_EQ(!!control.IsButtonEnabled(kSend), c.send) << what;
     EXPECT_EQ(!!control.IsButtonChecked(kPause), c.pause_checked) << what;
-    EXPECT_EQ(!!control.IsButtonIndeterminate(kPause), c.pause_greyed) << what;
+    EXPECT_EQ(!!control.SendMessage(TB_ISBUTTONINDETERMINATE, kPause), c.pause_greyed) << what;
     EXPECT_EQ(!!control.IsButtonEnabled(kResend), c.resend) << what;
     EXPECT_EQ(!!control.IsButtonEnabled(kPreview), c.preview) << what;
     EXPECT_EQ(!!control.IsButtonEnabled(kOrphan), c.orphan) << what;

@@ -10,7 +10,7 @@
 #include "torvane/core/store/data_folder.h"
 #include "torvane/core/store/job_file.h"
 #include "torvane/core/store/recipients_list_file.h"
-#include "velnor/text_file.h"
+#include "platform/text_file.h"
 
 #include <sys/stat.h>
 
@@ -21,7 +21,9 @@
 namespace {
 
 // ASCII text as it is.
-bool Write(const std::string& path, std::string_view text) { return velnor::WriteTextFile(0, false, path, text) == 1; }
+bool Write(const std::string& path, std::string_view text) {
+  return platform::WriteTextFile(0, false, path, text) == 1;
+}
 
 // Job k with its list of recipients; its number, 0 when it could not be stored.
 int MakeJob(const std::string& folder, int k, int account_no, int recipients, int workers, int text_bytes) {

@@ -2,7 +2,7 @@
 // and by our own parser; header layout; charsets; bad inputs.
 #include "tests/support/temp_dir.h"
 #include "tests/velnor/mime/mail_peers.h"
-#include "velnor/base64.h"
+#include "platform/base64.h"
 #include "velnor/mail_record.h"
 #include "velnor/mime/mime_message.h"
 #include "velnor/velnor.h"
@@ -19,6 +19,9 @@
 #include <vector>
 
 using namespace velnor;
+using platform::Base64Decode;
+using platform::Base64Encode;
+using platform::Base64EncodedSize;
 
 namespace {
 

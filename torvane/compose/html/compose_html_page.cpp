@@ -473,11 +473,6 @@ BOOL CDlgComposeHtml::SaveWorkingCopy() {
   return WriteHtmlWorkingCopy(m_strHtmlPath, html);
 }
 
-void CDlgComposeHtml::ReloadEditor() {
-  m_loadPending = false;
-  LoadBody();
-}
-
 void CDlgComposeHtml::InsertHtml(const CString& html) {
   if (m_bReadOnly) return;
   if (m_bSourceView) {

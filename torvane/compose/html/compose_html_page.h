@@ -47,8 +47,6 @@ class CDlgComposeHtml : public CDialog {
   // Writes the body as the page shows it (the source text, or the editor's document) into the working copy. False
   // when it could not be written; the working copy then stays as it was.
   BOOL SaveWorkingCopy();
-  // Loads the working copy into the editor again (after the compose window saved it).
-  void ReloadEditor();
   // Puts text at the caret (a merge field, a link) without going through the clipboard: as HTML in the editor, as
   // plain text in the source view. Nothing for a read-only job.
   void InsertHtml(const CString& html);

@@ -1,5 +1,6 @@
 #include "torvane/controls/web_host/html_document_text.h"
 
+#include "platform/utf16.h"
 #include "torvane/core/text/charset.h"
 
 #include <windows.h>
@@ -63,13 +64,15 @@ CString SavedDocumentText(const CString& html, const CString& charset) {
     bytes.clear();
     std::string piece;
     for (int i = 0; i < length;) {
-      int units = (IS_HIGH_SURROGATE(text[i]) && i + 1 < length && IS_LOW_SURROGATE(text[i + 1])) ? 2 : 1;
+      size_t next = i;
+      auto unit = [&](size_t k) { return static_cast<char32_t>(text[k]); };
+      char32_t code_point = platform::utf16::NextCodePoint(unit, length, next);
+      int units = static_cast<int>(next - i);
       BOOL missing = FALSE;
       if (Encode(code_page, text + i, units, &piece, &missing) && !missing) {
         bytes += piece;
       } else {
-        unsigned code_point = units == 2 ? 0x10000 + ((text[i] - 0xD800) << 10) + (text[i + 1] - 0xDC00) : text[i];
-        bytes += "&#" + std::to_string(code_point) + ";";
+        bytes += "&#" + std::to_string(static_cast<unsigned>(code_point)) + ";";
       }
       i += units;
     }

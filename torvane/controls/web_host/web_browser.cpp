@@ -2,6 +2,7 @@
 
 #include "platform/html_engine/html_engine.h"
 #include "platform/ui/gdi.h"
+#include "platform/utf16.h"
 #include "platform/win32/host_paths.h"
 #include "torvane/core/text/web_text.h"
 
@@ -373,12 +374,12 @@ void CWebBrowser2::OnChar(UINT ch, UINT repeat, UINT flags) {
   }
   if (ch < 0x20) return;
   unsigned code_point = ch;
-  if (ch >= 0xD800 && ch <= 0xDBFF) {
+  if (platform::utf16::IsHighSurrogate(ch)) {
     high_surrogate_ = static_cast<WCHAR>(ch);
     return;
   }
-  if (ch >= 0xDC00 && ch <= 0xDFFF && high_surrogate_)
-    code_point = 0x10000 + ((high_surrogate_ - 0xD800) << 10) + (ch - 0xDC00);
+  if (platform::utf16::IsLowSurrogate(ch) && high_surrogate_)
+    code_point = platform::utf16::JoinSurrogates(high_surrogate_, ch);
   high_surrogate_ = 0;
   unsigned keyval = html_engine_keyval_for_character(code_point);
   html_engine_key(view_, keyval, 0, 1);

@@ -10,7 +10,7 @@
 #include "torvane/core/store/job_file.h"
 #include "torvane/core/text/address.h"
 #include "torvane/core/text/text_format.h"
-#include "velnor/text_file.h"
+#include "platform/text_file.h"
 
 #include <algorithm>
 #include <optional>
@@ -73,7 +73,7 @@ std::pair<std::string, std::string> RecipientOf(int job_no, std::string_view add
 void ReadBodyFile(int job_no, std::string_view extension, std::string& body, int& from_file) {
   if (!from_file) return;
   if (body.empty()) body = JobFilePath(job_no, extension);
-  body = velnor::ReadTextFile(body);
+  body = platform::ReadTextFile(body);
   from_file = 0;
 }
 
@@ -98,7 +98,7 @@ bool PersonaliseBody(int job_no, const MergeSet& merge, const std::string& path,
       return true;
     }
   }
-  const int written = velnor::WriteTextFile(kind, false, path, body);
+  const int written = platform::WriteTextFile(kind, false, path, body);
   from_file = 1;
   body = path;
   return written != 0;

@@ -9,7 +9,7 @@
 #include "torvane/core/store/pop3_mailbox_file.h"
 #include "torvane/core/text/address.h"
 #include "torvane/core/text/text_format.h"
-#include "velnor/text_file.h"
+#include "platform/text_file.h"
 
 #include <chrono>
 #include <cstdio>
@@ -60,7 +60,8 @@ std::string MailboxHeading(const Pop3MailboxRecord& mailbox) {
 
 void WriteMailboxLog(const Pop3MailboxRecord& mailbox, const std::string& text, platform::WindowHandle log_edit) {
   if (!log_edit) return;
-  velnor::WriteTextFile(kUtf8File, true, DataFilePath(mailbox.Pop3Mailbox, ".log", mailbox.Pop3No, kLogsFolder), text);
+  platform::WriteTextFile(kUtf8File, true, DataFilePath(mailbox.Pop3Mailbox, ".log", mailbox.Pop3No, kLogsFolder),
+                          text);
   AppendToLogEdit(text, kLogEditLimit, log_edit);
 }
 

@@ -76,7 +76,7 @@ int IsTextFile(const std::string& path, std::uintmax_t limit) {
 }
 
 int CountTextLines(const std::string& path, int subtract) {
-  velnor::CTextFileRead reader;
+  platform::CTextFileRead reader;
   if (!reader.Open(path)) return 0;
   int count = 0;
   std::string line;

@@ -2,7 +2,7 @@
 // around a field that holds the separator, "" for a quote inside one, and an optional header line of column names.
 #pragma once
 
-#include "velnor/text_file.h"
+#include "platform/text_file.h"
 
 #include <cstdint>
 #include <string>
@@ -13,7 +13,7 @@ namespace torvane {
 
 struct TextSourceRecord {
   std::string path;
-  velnor::CTextFileRead reader;  // so the file may be in any of the four encodings
+  platform::CTextFileRead reader;  // so the file may be in any of the four encodings
   int has_header = 0;
   std::string separator = ",";
   std::vector<std::string> column_names;

@@ -7,7 +7,7 @@
 #include "torvane/core/store/job_file.h"
 #include "torvane/core/store/pop3_mailbox_file.h"
 #include "torvane/core/text/address.h"
-#include "velnor/text_file.h"
+#include "platform/text_file.h"
 
 namespace torvane {
 namespace {
@@ -40,7 +40,7 @@ ExclusionRules::ExclusionRules(int job_no) {
     ReadScribeSection(&keys, nullptr, mailbox, kScribeUnsubscribe);
     unsubscribed_ = FoldedSet(keys);
   }
-  for (const std::string& path : job.ExcludeList) exclude_files_.emplace_back(path, velnor::ReadTextFile(path));
+  for (const std::string& path : job.ExcludeList) exclude_files_.emplace_back(path, platform::ReadTextFile(path));
 }
 
 int ExclusionRules::Check(std::string_view address, std::string* reason) const {

@@ -9,7 +9,7 @@
 #include "torvane/core/text/address.h"
 #include "torvane/core/text/text_format.h"
 #include "torvane/core/text/web_text.h"
-#include "velnor/text_file.h"
+#include "platform/text_file.h"
 
 #include <array>
 #include <cstdio>
@@ -107,7 +107,7 @@ std::string BuildReportPage(int job_no, const ReportFigures& figures) {
   JobRecord job;
   LoadJob(job_no, &job);
   job.JobNo = job_no;  // the size is estimated for the number asked, read or not
-  const std::string page_template = velnor::ReadTextFile(ProgramPath(kPageName, "resource"));
+  const std::string page_template = platform::ReadTextFile(ProgramPath(kPageName, "resource"));
   const std::string path = ReportPagePath(job_no);
   const std::string page = "\xEF\xBB\xBF" + FillReportPage(page_template, job, figures);
   return platform::ReplaceFileBytes(path, page) ? path : std::string();

@@ -10,7 +10,7 @@
 #include "torvane/core/store/recipients_list_file.h"
 #include "torvane/core/text/charset.h"
 #include "torvane/core/text/text_format.h"
-#include "velnor/text_file.h"
+#include "platform/text_file.h"
 
 #include <filesystem>
 #include <system_error>
@@ -86,14 +86,14 @@ void MakeMissingBodies(int job_no) {
   const std::string html_body = JobFilePath(job_no, ".htm");
   const std::string html_template = ProgramPath("blank.htm", "resource");
   if (Exists(html_body) || !Exists(html_template)) return;
-  std::string html = velnor::ReadTextFile(html_template);
+  std::string html = platform::ReadTextFile(html_template);
   constexpr std::string_view kCharsetMark = "[%Charset%]";
   const std::string charset = DefaultCharset();
   for (size_t at = html.find(kCharsetMark); at != std::string::npos; at = html.find(kCharsetMark, at)) {
     html.replace(at, kCharsetMark.size(), charset);
     at += charset.size();
   }
-  velnor::WriteTextFile(0, false, html_body, html);
+  platform::WriteTextFile(0, false, html_body, html);
 }
 
 // A new report holds only the list's recipient count, as the total and as the valid total. It goes through the report

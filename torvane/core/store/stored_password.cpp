@@ -1,6 +1,6 @@
 #include "torvane/core/store/stored_password.h"
 
-#include "velnor/base64.h"
+#include "platform/base64.h"
 
 #include <array>
 
@@ -24,7 +24,7 @@ int ValueAt(std::string_view text, size_t i) {
 
 }  // namespace
 
-std::string Base64EncodeBytes(std::string_view bytes) { return velnor::Base64Encode(bytes); }
+std::string Base64EncodeBytes(std::string_view bytes) { return platform::Base64Encode(bytes); }
 
 int Base64DecodeLine(std::string_view text, std::string& out) {
   out.clear();

@@ -10,7 +10,7 @@
 #include "torvane/core/store/data_folder.h"
 #include "torvane/dialogs/lists/list_source_fields.h"
 #include "torvane/resource/list_dialogs.h"
-#include "velnor/text_file.h"
+#include "platform/text_file.h"
 
 #include <cstdio>
 
@@ -115,7 +115,7 @@ void CDlgManualList::OnOK() {
   }
   m_strText += L"\r\n";
   // A list that was not written must not let the wizard go on as if it had been.
-  if (!velnor::WriteTextFile(kAnsiText, false, path, m_strText.ToUtf8())) {
+  if (!platform::WriteTextFile(kAnsiText, false, path, m_strText.ToUtf8())) {
     AfxMessageBox(CString::Formatted(L"The list cannot be written to %s.", m_strOutputPath), MB_OK | MB_ICONWARNING);
     GotoDlgCtrl(GetDlgItem(IDC_LIST_OUTPUT_PATH));
     return;

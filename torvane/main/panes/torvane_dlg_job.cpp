@@ -8,7 +8,7 @@
 #include "torvane/core/text/address.h"
 #include "torvane/main/panes/pane_support.h"
 #include "torvane/resource/resource.h"
-#include "velnor/text_file.h"
+#include "platform/text_file.h"
 
 namespace {
 
@@ -116,7 +116,7 @@ void CTorvaneDlgJob::ShowJob(int job_no, BOOL workers_live) {
 
   if (message.MailType == torvane::kMailText) {
     // The same text again is not set: the edit lays a long body out anew and repaints it, for nothing.
-    const CString text = CString::FromUtf8(velnor::ReadTextFile(torvane::JobFilePath(job_no, ".txt")));
+    const CString text = CString::FromUtf8(platform::ReadTextFile(torvane::JobFilePath(job_no, ".txt")));
     CString shown;
     m_editText.GetWindowText(shown);
     if (text != shown) m_editText.SetText(text);

@@ -1,4 +1,4 @@
-#include "velnor/text_file.h"
+#include "platform/text_file.h"
 
 #include "tests/support/temp_dir.h"
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-using velnor::CTextFileRead;
-using velnor::CTextFileWrite;
+using platform::CTextFileRead;
+using platform::CTextFileWrite;
 using namespace std::string_literals;
 
 namespace {
@@ -153,20 +153,20 @@ TEST_F(TextFileTest, MissingFileAndFolderDoNotOpen) {
     std::string text = "old";
     EXPECT_FALSE(file.ReadLine(text));
     EXPECT_FALSE(file.Read(text, "\r\n"));
-    EXPECT_EQ(velnor::ReadTextFile(path), "");
+    EXPECT_EQ(platform::ReadTextFile(path), "");
   }
-  EXPECT_EQ(velnor::WriteTextFile(2, true, dir_ / "no/such/folder.txt", "x"), 0);
+  EXPECT_EQ(platform::WriteTextFile(2, true, dir_ / "no/such/folder.txt", "x"), 0);
   CTextFileWrite writer;
   EXPECT_FALSE(writer.Open(dir_.path().string(), false, 0));
   writer.Write("ignored");  // no file: nothing happens
 }
 
 TEST_F(TextFileTest, ReadTextFileJoinsLinesWithCrLf) {
-  EXPECT_EQ(velnor::ReadTextFile(Put(kBomUtf8 + "a\r\nb")), "a\r\nb");
-  EXPECT_EQ(velnor::ReadTextFile(Put(kBomUtf8 + "a\r\nb\r\n")), "a\r\nb\r\n");
-  EXPECT_EQ(velnor::ReadTextFile(Put("a\nb\rc")), "a\r\nb\r\nc");
-  EXPECT_EQ(velnor::ReadTextFile(Put(Le(u"x\ny"))), "x\r\ny");
-  EXPECT_EQ(velnor::ReadTextFile(Put("")), "");
+  EXPECT_EQ(platform::ReadTextFile(Put(kBomUtf8 + "a\r\nb")), "a\r\nb");
+  EXPECT_EQ(platform::ReadTextFile(Put(kBomUtf8 + "a\r\nb\r\n")), "a\r\nb\r\n");
+  EXPECT_EQ(platform::ReadTextFile(Put("a\nb\rc")), "a\r\nb\r\nc");
+  EXPECT_EQ(platform::ReadTextFile(Put(Le(u"x\ny"))), "x\r\ny");
+  EXPECT_EQ(platform::ReadTextFile(Put("")), "");
 }
 
 TEST_F(TextFileTest, ReadTakesTheLinesNotYetRead) {
@@ -268,23 +268,23 @@ TEST_F(TextFileTest, AppendWritesTheMarkOnlyIntoAnEmptyFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     std::string path = dir_ / ("append" + std::to_string(c.kind) + ".log");
-    EXPECT_EQ(velnor::WriteTextFile(c.kind, true, path, "a"), 1);
-    EXPECT_EQ(velnor::WriteTextFile(c.kind, true, path, "b"), 1);
+    EXPECT_EQ(platform::WriteTextFile(c.kind, true, path, "a"), 1);
+    EXPECT_EQ(platform::WriteTextFile(c.kind, true, path, "b"), 1);
     EXPECT_EQ(test::ReadFile(path), c.mark + c.a + c.b);
-    EXPECT_EQ(velnor::ReadTextFile(path), "ab");
+    EXPECT_EQ(platform::ReadTextFile(path), "ab");
     // Without the append flag the file starts again.
-    EXPECT_EQ(velnor::WriteTextFile(c.kind, false, path, "b"), 1);
+    EXPECT_EQ(platform::WriteTextFile(c.kind, false, path, "b"), 1);
     EXPECT_EQ(test::ReadFile(path), c.mark + c.b);
   }
   // An existing empty file gets the mark when appended to.
   std::string empty = Put("", "empty.log");
-  EXPECT_EQ(velnor::WriteTextFile(2, true, empty, "x"), 1);
+  EXPECT_EQ(platform::WriteTextFile(2, true, empty, "x"), 1);
   EXPECT_EQ(test::ReadFile(empty), kBomUtf8 + "x");
 }
 
 TEST_F(TextFileTest, FailedWriteIsNotReportedAsSuccess) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  EXPECT_EQ(velnor::WriteTextFile(2, false, "/dev/full", "text"), 0);
+  EXPECT_EQ(platform::WriteTextFile(2, false, "/dev/full", "text"), 0);
   CTextFileWrite file;
   ASSERT_TRUE(file.Open("/dev/full", false, 0));
   file.Write(std::string(2000, 'x'));

@@ -1,5 +1,6 @@
-#include "velnor/text_file.h"
+#include "platform/text_file.h"
 
+#include "platform/utf16.h"
 #include "platform/utf8.h"
 
 #include <fcntl.h>
@@ -10,7 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace velnor {
+namespace platform {
 
 namespace detail {
 
@@ -143,15 +144,15 @@ long CTextFileRead::ReadUnit() {
     }
     if (unit < 0) return -1;
     const auto u = static_cast<char32_t>(unit);
-    if (platform::utf8::IsHighSurrogate(u)) {
+    if (platform::utf16::IsHighSurrogate(u)) {
       const int next = ReadUtf16Unit();
-      if (next >= 0 && platform::utf8::IsLowSurrogate(static_cast<char32_t>(next)))
-        return static_cast<long>(platform::utf8::JoinSurrogates(u, static_cast<char32_t>(next)));
+      if (next >= 0 && platform::utf16::IsLowSurrogate(static_cast<char32_t>(next)))
+        return static_cast<long>(platform::utf16::JoinSurrogates(u, static_cast<char32_t>(next)));
       pending_unit_ = next;
       data_lost_ = true;
       return platform::utf8::kReplacement;
     }
-    if (platform::utf8::IsLowSurrogate(u)) {
+    if (platform::utf16::IsLowSurrogate(u)) {
       data_lost_ = true;
       return platform::utf8::kReplacement;
     }
@@ -273,12 +274,7 @@ void CTextFileWrite::Write(std::string_view text) {
     const char32_t cp = platform::utf8::Next(text, pos, bad);
     if (bad) data_lost_ = true;
     if (utf16) {
-      if (cp >= 0x10000) {
-        PutUnit(0xD800 + ((cp - 0x10000) >> 10));
-        PutUnit(0xDC00 + ((cp - 0x10000) & 0x3FF));
-      } else {
-        PutUnit(cp);
-      }
+      platform::utf16::PutCodePoint(cp, [this](char16_t unit) { PutUnit(unit); });
     } else {
       PutBytes(bad ? std::string_view("\xEF\xBF\xBD") : text.substr(start, pos - start));
     }
@@ -345,4 +341,4 @@ int WriteTextFile(int kind, bool append, const std::string& path, std::string_vi
   return file.Failed() ? 0 : 1;
 }
 
-}  // namespace velnor
+}  // namespace platform

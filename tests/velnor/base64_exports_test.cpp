@@ -1,34 +1,22 @@
-#include "velnor/base64.h"
+// The library's base64 exports: C buffers, a size limit on encoding and decoding in place.
+#include "platform/base64.h"
 #include "velnor/velnor.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
-
-using velnor::Base64Decode;
-using velnor::Base64Encode;
-
-TEST(Base64, KnownVectors) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {std::string("\xff\xfe\x00", 3), "//4A"},
-  };
-  for (const auto& [plain, encoded] : cases) {
-    EXPECT_EQ(Base64Encode(plain), encoded);
-    EXPECT_EQ(Base64Decode(encoded), plain);
-  }
-}
 
 TEST(Base64, RandomRoundTripThroughTheExports) {
   std::mt19937 random(7);
   for (int length = 0; length < 300; ++length) {
     std::vector<unsigned char> data(length);
     for (auto& b : data) b = static_cast<unsigned char>(random());
-    std::vector<char> text(velnor::Base64EncodedSize(length) + 1, 'x');
+    std::vector<char> text(platform::Base64EncodedSize(length) + 1, 'x');
     base64encode(data.data(), length, text.data(), static_cast<int>(text.size()));
-    ASSERT_EQ(std::string(text.data()).size(), velnor::Base64EncodedSize(length));
+    ASSERT_EQ(std::string(text.data()).size(), platform::Base64EncodedSize(length));
     base64decode(text.data());
     EXPECT_EQ(std::string(text.data(), length), std::string(data.begin(), data.end())) << length;
     EXPECT_EQ(text[length], '\0');
@@ -61,22 +49,14 @@ TEST(Base64, EncodeExportStopsAtTheBufferSize) {
   base64encode(nine, 9, nullptr, 10);  // no buffer: nothing happens
 }
 
-TEST(Base64, DecodeOfMalformedTextIsDefined) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"Zm9v\r\nYmFy", "foobar"},                // line breaks skipped
-      {"Zg==Zm8=", "ffo"},                       // text after a filled group goes on
-      {"Zm9", "fo"},                             // short last group
-      {"Z", ""},                                 // one lone character: nothing
-      {"Zm\x80v", "f`/"},                         // 8-bit character counts as 0
-      {"====", std::string(1, '\0')},
-      {"\r\n\r\n", ""},
-  };
-  for (const auto& [text, plain] : cases) {
-    EXPECT_EQ(Base64Decode(text), plain) << text;
+TEST(Base64, DecodeExportWorksInPlace) {
+  // The codec's result, cut at its first zero byte, replaces the text.
+  for (std::string text : {"Zm9v\r\nYmFy", "Zg==Zm8=", "Zm9", "Z", "====", ""}) {
+    std::string plain = platform::Base64Decode(text);
     std::vector<char> buffer(text.begin(), text.end());
     buffer.push_back('\0');
     base64decode(buffer.data());
-    EXPECT_EQ(std::string(buffer.data()), plain.substr(0, plain.find('\0')));
+    EXPECT_EQ(std::string(buffer.data()), plain.substr(0, plain.find('\0'))) << text;
   }
   base64decode(nullptr);
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace velnor {
+namespace platform {
 
 enum TextEncoding : int {
   kTextCodePage = 0,  // no mark
@@ -144,4 +144,4 @@ std::string ReadTextFile(const std::string& path);
 // success, 0 when the file cannot be opened or a write fails.
 int WriteTextFile(int kind, bool append, const std::string& path, std::string_view text);
 
-}  // namespace velnor
+}  // namespace platform

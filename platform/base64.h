@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace velnor {
+namespace platform {
 
 // Characters needed for n bytes, without line breaks.
 constexpr size_t Base64EncodedSize(size_t n) { return (n + 2) / 3 * 4; }
@@ -18,4 +18,4 @@ std::string Base64Encode(std::string_view data);
 // ends at its first "=" in the third or fourth place; a short last group gives the bytes its characters hold.
 std::string Base64Decode(std::string_view text);
 
-}  // namespace velnor
+}  // namespace platform
