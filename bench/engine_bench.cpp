@@ -12,10 +12,11 @@
 // benchmark may use to itself. On a busy machine the rates' ratio weighs the CPU share the engine's many threads win
 // against smtp-source's one process more than the cost of sending, so the CPU time per message is judged beside it.
 // Each line is judged against the goals: with 8 or more workers, at least 0.9 of smtp-source's rate and a CPU time
-// per message at most 1/0.9 of smtp-source's; a build of at most 5 CPU seconds for up to 1,000,000 recipients (CPU
-// time, which the machine's load does not stretch); and a peak of at most 1.5 times the report file for a list of
-// 1,000,000 (below that, the process's own few tens of megabytes weigh in: at 100,000 the peak is about twice the
-// report's 30 MB).
+// per message at most 1/0.9 of smtp-source's; with more than 8 workers, a CPU time per message at most 1.05 times the
+// engine's own with 8 (when 8 is among the counts: the counts take turns within each round); a build of at most 5 CPU
+// seconds for up to 1,000,000 recipients (CPU time, which the machine's load does not stretch); and a peak of at most
+// 1.5 times the report file for a list of 1,000,000 (below that, the process's own few tens of megabytes weigh in: at
+// 100,000 the peak is about twice the report's 30 MB).
 // With -d, both senders reach the sink through bench/delay_relay, which holds every chunk that many milliseconds each
 // way: the round trips of a real network, which the sink on loopback lacks. There the engine, which groups its
 // commands where the server allows, is held to at least 1.5 times smtp-source's rate with 8 or more workers; a delay
@@ -45,6 +46,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <sys/resource.h>
@@ -65,6 +67,10 @@ constexpr double kMaxBuildSeconds = 5;
 constexpr double kMaxPeakPerReport = 1.5;
 constexpr int kPeakJudgedFrom = 1000000;
 constexpr int kMaxSourceMessages = 100000;
+// More workers may not cost the engine more CPU time per message than this share above its cost with the base count:
+// a worker's cost should not grow with the number of its fellows.
+constexpr int kScalingBase = 8;
+constexpr double kMaxScaling = 1.05;
 
 // The peak resident memory since the last reset, and the reset.
 long PeakKiB() {
@@ -75,6 +81,14 @@ long PeakKiB() {
   return 0;
 }
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// The context switches of every thread of this process so far: each wait for a lock, a reply or a time-out that
+// put a thread to sleep, and each preemption.
+long ContextSwitches() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_nvcsw + usage.ru_nivcsw;
+}
 
 // The machine's load over the last minute.
 double LoadAverage() {
@@ -90,6 +104,7 @@ struct EngineRun {
   double report_seconds = 0;  // until the report was built
   double report_cpu = 0;      // CPU seconds of the process until then: the build's own, whatever the machine's load
   double cpu_per_message = 0; // CPU seconds of the whole process (the waiting main thread included) per message
+  double switches_per_message = 0;  // the process's context switches, voluntary and not, per message
   long peak_kib = 0;
   long report_kib = 0;
 };
@@ -145,6 +160,7 @@ EngineRun RunJob(int job_no, int recipients, bool build_only, platform::WindowHa
   platform::memory_window::TakeMessages(window);
   ResetPeak();
   const double cpu_before = bench::CpuSeconds(RUSAGE_SELF);
+  const long switches_before = ContextSwitches();
   Clock::time_point start = Clock::now();
   if (torvane::StartEngine(window, edit) != 1 || torvane::StartJob(job_no) != 1) return run;
   // The window's messages are taken as they come, so that a million of them do not pile up in this process. A tick
@@ -182,6 +198,7 @@ EngineRun RunJob(int job_no, int recipients, bool build_only, platform::WindowHa
   }
   double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   run.cpu_per_message = (bench::CpuSeconds(RUSAGE_SELF) - cpu_before) / recipients;
+  run.switches_per_message = static_cast<double>(ContextSwitches() - switches_before) / recipients;
   run.peak_kib = PeakKiB();
   torvane::JobRecord job;
   torvane::LoadJob(job_no, &job);
@@ -194,6 +211,13 @@ EngineRun RunJob(int job_no, int recipients, bool build_only, platform::WindowHa
   run.report_kib = static_cast<long>(std::filesystem::file_size(torvane::JobFilePath(job_no, ".rpt")) / 1024);
   return run;
 }
+
+// The medians' inputs of one worker count, gathered over the rounds.
+struct Figures {
+  std::vector<double> ours, theirs, report_seconds, report_cpu, sending, our_cpu, their_cpu, our_sink_cpu,
+      their_sink_cpu;
+  long peak_kib = 0, report_kib = 0;
+};
 
 // The middle value, or the mean of the two middle ones; 0 for none.
 double Median(std::vector<double> values) {
@@ -265,14 +289,15 @@ int main(int argc, char** argv) {
 
   std::printf("jobs of text messages to smtp-sink on 127.0.0.1:%d, %d round(s), medians\n", sink.port(), round_count);
   std::printf("limits: with 8 or more workers ratio >= %.2f (>= %.2f through a delay of %d ms or more each way) and "
-              "CPU per message <= %.2f x smtp-source's; report built in <= %.0f CPU s; peak <= %.1f x report file "
-              "from %d recipients\n",
-              kMinRatio, kMinDelayedRatio, kDelayJudgedFrom, kMaxCpuRatio, kMaxBuildSeconds, kMaxPeakPerReport,
-              kPeakJudgedFrom);
-  std::printf("%6s %10s %7s %6s %9s %13s %6s %8s %9s %9s %10s %10s %9s %9s %10s %11s %6s %7s %5s  %s\n", "delay",
+              "CPU per message <= %.2f x smtp-source's; with more than %d workers the engine's CPU per message <= "
+              "%.2f x its own with %d (e/8w, when %d is among the counts); report built in <= %.0f CPU s; peak <= "
+              "%.1f x report file from %d recipients\n",
+              kMinRatio, kMinDelayedRatio, kDelayJudgedFrom, kMaxCpuRatio, kScalingBase, kMaxScaling, kScalingBase,
+              kScalingBase, kMaxBuildSeconds, kMaxPeakPerReport, kPeakJudgedFrom);
+  std::printf("%6s %10s %7s %6s %9s %13s %6s %8s %9s %9s %10s %10s %9s %9s %10s %11s %6s %7s %6s %5s  %s\n", "delay",
               "recipients", "workers", "body", "engine/s", "smtp-source/s", "ratio", "build s", "build CPU",
               "sending/s", "engine us", "source us", "sink us/e", "sink us/s", "peak KiB", "report KiB", "peak/r",
-              "CPU e/s", "load", "verdict");
+              "CPU e/s", "e/8w", "load", "verdict");
   bool ok = true, within = true;
   for (int delay : delays) {
     std::unique_ptr<bench::DelayRelay> relay;
@@ -287,11 +312,11 @@ int main(int argc, char** argv) {
     const double min_ratio = delay >= kDelayJudgedFrom ? kMinDelayedRatio : kMinRatio;
     for (int body : bodies) {
       for (int size : sizes) {
-        for (int count : workers) {
-          std::vector<double> ours, theirs, report_seconds, report_cpu, sending, our_cpu, their_cpu, our_sink_cpu,
-              their_sink_cpu;
-          long peak_kib = 0, report_kib = 0;
-          for (int round = 0; round < round_count; ++round) {
+        // The worker counts take turns within each round, so that a machine whose load drifts weighs on each alike.
+        std::map<int, Figures> figures;
+        for (int round = 0; round < round_count; ++round) {
+          for (int count : workers) {
+            Figures& f = figures[count];
             const int job_no = MakeJob(folder, port, size, count, body);
             // smtp-source at the same concurrency. Its cost per message does not grow with the count, so a smaller one
             // keeps the single-session run and the million's short. It sends half its messages just before the job and
@@ -319,11 +344,11 @@ int main(int argc, char** argv) {
             const double our_softirq = sink.SoftirqSeconds() - softirq_before;
             // The softirq timing's reader is a thread of this process: its CPU time is not the engine's.
             run.cpu_per_message -= (sink.SoftirqReaderCpuSeconds() - reader_cpu_before) / size;
-            our_sink_cpu.push_back((sink.CpuSeconds() - sink_cpu_before) / size);
+            f.our_sink_cpu.push_back((sink.CpuSeconds() - sink_cpu_before) / size);
             run_source(source_messages - source_messages / 2);
             const double rate = source_seconds > 0 ? source_messages / source_seconds : 0;
-            their_cpu.push_back(compared ? source_cpu / source_messages : 0);
-            their_sink_cpu.push_back(compared ? source_sink_cpu / source_messages : 0);
+            f.their_cpu.push_back(compared ? source_cpu / source_messages : 0);
+            f.their_sink_cpu.push_back(compared ? source_sink_cpu / source_messages : 0);
             // The share of the sink's time spent in softirqs: where it wakes each sender's waiting threads.
             const bool softirq_known = softirq_before >= 0 && sink.SoftirqSeconds() >= 0;
             auto softirq_share = [softirq_known](double softirq, double sink_seconds) {
@@ -333,27 +358,36 @@ int main(int argc, char** argv) {
               return std::string(text);
             };
             std::fprintf(stderr,
-                         "round %d: engine %.0f/s (%.0f us, sink %.0f us, %s), "
+                         "round %d, %d workers: engine %.0f/s (%.0f us, %.1f switches, sink %.0f us, %s), "
                          "smtp-source %.0f/s (%.0f us, sink %.0f us, %s), load %.1f\n",
-                         round + 1, run.rate, run.cpu_per_message * 1e6, our_sink_cpu.back() * 1e6,
-                         softirq_share(our_softirq, our_sink_cpu.back() * size).c_str(), rate, their_cpu.back() * 1e6,
-                         their_sink_cpu.back() * 1e6, softirq_share(source_softirq, source_sink_cpu).c_str(),
-                         LoadAverage());
+                         round + 1, count, run.rate, run.cpu_per_message * 1e6, run.switches_per_message,
+                         f.our_sink_cpu.back() * 1e6, softirq_share(our_softirq, f.our_sink_cpu.back() * size).c_str(),
+                         rate, f.their_cpu.back() * 1e6, f.their_sink_cpu.back() * 1e6,
+                         softirq_share(source_softirq, source_sink_cpu).c_str(), LoadAverage());
             ok = ok && (build_only ? run.rate == 0 : run.rate > 0 && (!compared || rate > 0));
-            ours.push_back(run.rate);
-            theirs.push_back(rate);
-            report_seconds.push_back(run.report_seconds);
-            report_cpu.push_back(run.report_cpu);
-            sending.push_back(run.send_rate);
-            our_cpu.push_back(run.cpu_per_message);
-            if (round == 0) peak_kib = run.peak_kib;  // later rounds start with the heap earlier ones left
-            report_kib = run.report_kib;
+            f.ours.push_back(run.rate);
+            f.theirs.push_back(rate);
+            f.report_seconds.push_back(run.report_seconds);
+            f.report_cpu.push_back(run.report_cpu);
+            f.sending.push_back(run.send_rate);
+            f.our_cpu.push_back(run.cpu_per_message);
+            if (round == 0) f.peak_kib = run.peak_kib;  // later rounds start with the heap earlier ones left
+            f.report_kib = run.report_kib;
           }
-          const double ratio = Median(theirs) > 0 ? Median(ours) / Median(theirs) : 0;
-          const double cpu_ratio = Median(their_cpu) > 0 ? Median(our_cpu) / Median(their_cpu) : 0;
+        }
+        const auto base = figures.find(kScalingBase);
+        for (int count : workers) {
+          const Figures& f = figures[count];
+          const double ratio = Median(f.theirs) > 0 ? Median(f.ours) / Median(f.theirs) : 0;
+          const double cpu_ratio = Median(f.their_cpu) > 0 ? Median(f.our_cpu) / Median(f.their_cpu) : 0;
+          // The engine's CPU time per message beside its own with the base count of workers, in the same rounds.
+          const bool scaled = !build_only && count > kScalingBase && base != figures.end();
+          const double scaling = scaled && Median(base->second.our_cpu) > 0
+                                     ? Median(f.our_cpu) / Median(base->second.our_cpu)
+                                     : 0;
           const double peak_ratio =
-              report_kib > 0 ? static_cast<double>(peak_kib) / static_cast<double>(report_kib) : 0;
-          char verdict[256] = "";
+              f.report_kib > 0 ? static_cast<double>(f.peak_kib) / static_cast<double>(f.report_kib) : 0;
+          char verdict[320] = "";
           auto over = [&verdict](const char* format, double value, double limit) {
             const size_t used = std::strlen(verdict);
             std::snprintf(verdict + used, sizeof verdict - used, format, value, limit);
@@ -362,19 +396,25 @@ int main(int argc, char** argv) {
           if (compared && count >= 8 && cpu_ratio > kMaxCpuRatio) {
             over(" CPU per message %.2f x > %.2f x smtp-source's;", cpu_ratio, kMaxCpuRatio);
           }
-          if (Median(report_cpu) > kMaxBuildSeconds) {
-            over(" build %.2f CPU s > %.0f s;", Median(report_cpu), kMaxBuildSeconds);
+          if (scaled && scaling > kMaxScaling) {
+            over(" CPU per message %.2f x > %.2f x the engine's with 8 workers;", scaling, kMaxScaling);
+          }
+          if (Median(f.report_cpu) > kMaxBuildSeconds) {
+            over(" build %.2f CPU s > %.0f s;", Median(f.report_cpu), kMaxBuildSeconds);
           }
           if (size >= kPeakJudgedFrom && peak_ratio > kMaxPeakPerReport) {
             over(" peak %.2f x > %.1f x the report file;", peak_ratio, kMaxPeakPerReport);
           }
           within = within && verdict[0] == 0;
+          char scaling_text[16] = "-";
+          if (scaled) std::snprintf(scaling_text, sizeof scaling_text, "%.2f", scaling);
           std::printf("%6d %10d %7d %6d %9.0f %13.0f %6.2f %8.2f %9.2f %9.0f %10.0f %10.0f %9.0f %9.0f %10ld %11ld "
-                      "%6.2f %7.2f %5.1f  %s%s\n",
-                      delay, size, count, body, Median(ours), Median(theirs), ratio, Median(report_seconds),
-                      Median(report_cpu), Median(sending), Median(our_cpu) * 1e6, Median(their_cpu) * 1e6,
-                      Median(our_sink_cpu) * 1e6, Median(their_sink_cpu) * 1e6, peak_kib, report_kib, peak_ratio,
-                      cpu_ratio, LoadAverage(), verdict[0] ? "LIMIT EXCEEDED:" : "within limits", verdict);
+                      "%6.2f %7.2f %6s %5.1f  %s%s\n",
+                      delay, size, count, body, Median(f.ours), Median(f.theirs), ratio, Median(f.report_seconds),
+                      Median(f.report_cpu), Median(f.sending), Median(f.our_cpu) * 1e6, Median(f.their_cpu) * 1e6,
+                      Median(f.our_sink_cpu) * 1e6, Median(f.their_sink_cpu) * 1e6, f.peak_kib, f.report_kib,
+                      peak_ratio, cpu_ratio, scaling_text, LoadAverage(),
+                      verdict[0] ? "LIMIT EXCEEDED:" : "within limits", verdict);
           std::fflush(stdout);
         }
       }

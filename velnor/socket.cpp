@@ -19,6 +19,10 @@ namespace velnor {
 namespace {
 
 constexpr int kPollSliceMs = 50;  // how long a wait goes without looking at the run flag
+// How long a receive that waits goes without looking at the run flag. Each slice that ends without a reply wakes its
+// thread for nothing: with many workers waiting on a busy server, 50 ms slices cost more than one such wake-up per
+// message, while a stop rarely comes; it is still seen well within a second.
+constexpr int kReceiveSliceMs = 200;
 
 }  // namespace
 
@@ -59,7 +63,7 @@ void Socket::Close() {
 
 bool Socket::ReceiveWithWait() {
   if (!IsOpen()) return false;
-  const timeval slice{0, kPollSliceMs * 1000};
+  const timeval slice{kReceiveSliceMs / 1000, (kReceiveSliceMs % 1000) * 1000};
   if (setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &slice, sizeof slice) != 0) return false;
   // O_NONBLOCK is the only status flag a socket of ConnectTcp has.
   if (fcntl(fd_, F_SETFL, 0) != 0) return false;
@@ -93,7 +97,9 @@ WaitResult Socket::WaitReadable(int* run_flag, int timeout_ms) {
     if (!IsRunning(run_flag)) return WaitResult::kStopped;
     // Rounded up: the wait may not end before the caller's time-out does.
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left < kPollSliceMs) return WaitForFd(fd_, POLLIN, run_flag, static_cast<int>(std::max<long long>(left, 0)));
+    if (left < kReceiveSliceMs) {
+      return WaitForFd(fd_, POLLIN, run_flag, static_cast<int>(std::max<long long>(left, 0)));
+    }
     if (Receive(0) != kWouldBlock) return WaitResult::kReady;
   }
 }

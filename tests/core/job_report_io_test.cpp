@@ -279,6 +279,56 @@ TEST_F(JobReportIo, ValuesAndSectionsForPersonalisation) {
             (std::vector<std::pair<std::string, std::string>>{{"FirstName", "Ann"}, {"City", "\"Oslo\""}}));
   EXPECT_TRUE(ReadReportSection(kJob, "bob@x.org*Fields").empty());
   EXPECT_TRUE(ReadReportSection(8, "ann@x.org*Fields").empty());
+
+  // The same read in one go, by the address as the list gave it.
+  const RecipientEntry ann = ReadRecipientEntry(kJob, " Ann@X.org ");
+  EXPECT_EQ(ann.address, "\"Ann\" <ann@x.org>");
+  EXPECT_EQ(ann.name, "Ann");
+  EXPECT_EQ(ann.columns,
+            (std::vector<std::pair<std::string, std::string>>{{"FirstName", "Ann"}, {"City", "\"Oslo\""}}));
+  const RecipientEntry bob = ReadRecipientEntry(kJob, "bob@x.org");
+  EXPECT_EQ(bob.address, "");
+  EXPECT_TRUE(bob.columns.empty());
+  EXPECT_TRUE(ReadRecipientEntry(8, "ann@x.org").columns.empty());
+}
+
+// The entries are loaded as they stand before the update sees them, and stored and counted as SaveMessageResults
+// does; an address without an entry is handed over as LoadResult leaves it, and is not stored.
+TEST_F(JobReportIo, AnUpdateSeesTheStoredEntries) {
+  WriteReport(kReport);
+  std::vector<ReportRecord> records(2);
+  records[0].RcptTo = "ann@x.org";
+  records[1].RcptTo = "nobody@x.org";
+  std::vector<ReportRecord> seen;
+  const std::atomic<int> sending{2};
+  EXPECT_EQ(UpdateMessageResults(
+                kJob, records,
+                [&](ReportRecord& record, size_t i) {
+                  seen.push_back(record);
+                  record.SentResult = i == 0 ? kResultSent : kResultFailed;
+                  record.RetryLeft -= 1;
+                  record.SentTime = "t";
+                  record.SentError = "250 ok";
+                },
+                true, &sending),
+            0);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].JobNo, kJob);
+  EXPECT_EQ(seen[0].SentResult, kResultRetry);
+  EXPECT_EQ(seen[0].RetryLeft, 2);
+  EXPECT_EQ(seen[0].SentError, "550 no such user");
+  EXPECT_EQ(seen[1].RcptTo, "nobody@x.org");
+  EXPECT_EQ(seen[1].RetryLeft, 0);
+  ReportRecord ann;
+  ASSERT_EQ(LoadResult(kJob, &ann, "ann@x.org"), 1);
+  EXPECT_EQ(ann.SentResult, kResultSent);
+  EXPECT_EQ(ann.RetryLeft, 1);
+  EXPECT_EQ(ann.SentError, "250 ok");
+  EXPECT_EQ(LoadResult(kJob, nullptr, "nobody@x.org"), 0);
+  ResultSummaryRecord totals;
+  LoadResultSummary(kJob, &totals);
+  EXPECT_EQ(totals.Succeeded, 1);
+  EXPECT_EQ(totals.Failed, 1);
 }
 
 TEST_F(JobReportIo, AFlushPutsEveryWriteInTheFile) {

@@ -42,15 +42,7 @@ struct MergeSet {
   const Fields& global;
   Fields recipient;
 
-  MergeSet(const Fields& global_fields, int job_no, std::string_view address) : global(global_fields) {
-    std::vector<std::string> names, values;
-    if (!address.empty()) {
-      recipient = ReadReportSection(job_no, detail::FieldsSection(NormalizeAddress(address)));
-    } else {
-      ReadIniSection(&names, JobFilePath(job_no, ".job"), kPreview, &values);
-      for (size_t i = 0; i < names.size(); ++i) recipient.emplace_back(names[i], values[i]);
-    }
-  }
+  MergeSet(const Fields& global_fields, Fields columns) : global(global_fields), recipient(std::move(columns)) {}
 
   void Apply(std::string& text) const {
     for (const auto& [name, value] : global) Replace(text, "[%" + name + "%]", value);
@@ -58,14 +50,18 @@ struct MergeSet {
   }
 };
 
-// The recipient's address and name as the list gave them.
-std::pair<std::string, std::string> RecipientOf(int job_no, std::string_view address) {
-  if (!address.empty()) {
-    const std::string key = NormalizeAddress(address);
-    return {ReadReportValue(job_no, key, kRcptToAddr), ReadReportValue(job_no, key, kRcptToName)};
-  }
+// The recipient's address, name and columns as the list gave them: from its report entry, or for a preview (no
+// address) from the job file. One hold of the report: a worker reads it once per message.
+RecipientEntry RecipientOf(int job_no, std::string_view address) {
+  if (!address.empty()) return ReadRecipientEntry(job_no, address);
+  RecipientEntry entry;
   const std::string job_file = JobFilePath(job_no, ".job");
-  return {ReadIniString("", kPreview, kRcptToAddr, job_file), ReadIniString("", kPreview, kRcptToName, job_file)};
+  entry.address = ReadIniString("", kPreview, kRcptToAddr, job_file);
+  entry.name = ReadIniString("", kPreview, kRcptToName, job_file);
+  std::vector<std::string> names, values;
+  ReadIniSection(&names, job_file, kPreview, &values);
+  for (size_t i = 0; i < names.size(); ++i) entry.columns.emplace_back(names[i], values[i]);
+  return entry;
 }
 
 // Replaces a body read from a file by the file's text. An empty body read from a file is the job's own body file; an
@@ -107,12 +103,12 @@ bool PersonaliseBody(int job_no, const MergeSet& merge, const std::string& path,
 // Returns the path of a body file that could not be written (the HTML body is then left as it was), or "".
 std::string Personalise(int job_no, const Fields& global_fields, JobMessageRecord& message,
                         const AccountRecord& account, std::string_view address, const MessagePaths* paths) {
-  const MergeSet merge(global_fields, job_no, address);
+  RecipientEntry recipient = RecipientOf(job_no, address);
+  const MergeSet merge(global_fields, std::move(recipient.columns));
   if (message.AutoFrom) message.From = FormatNamedAddress(account.SenderName, account.EmailAddress);
   merge.Apply(message.From);
 
-  auto [recipient_address, recipient_name] = RecipientOf(job_no, address);
-  if (message.AutoTo) message.To = FormatNamedAddress(recipient_name, recipient_address);
+  if (message.AutoTo) message.To = FormatNamedAddress(recipient.name, recipient.address);
   for (std::string* field : {&message.To, &message.Cc, &message.Bcc, &message.Subject}) merge.Apply(*field);
   message.ReplyTo = account.ReplyTo;
   message.ReturnPath = account.BouncedTo;
@@ -187,7 +183,7 @@ std::optional<std::string> BodyAsRead(int kind, std::string_view text) {
 }
 
 void MergeFields(int job_no, std::string& text, std::string_view address) {
-  MergeSet(ReadGlobalFieldList(), job_no, address).Apply(text);
+  MergeSet(ReadGlobalFieldList(), RecipientOf(job_no, address).columns).Apply(text);
 }
 
 int PrepareRecipientMessage(int job_no, JobMessageRecord& message, const AccountRecord& account,

@@ -55,24 +55,29 @@ void LogSession(SendEngineTable& table, const JobRecord& job, MailSessionWrapper
 
 // Stores the result of every recipient named on the mail and counts the message in the report's totals by the last
 // one, or by SendMail's result without one, unless the run is stopping; returns that result. stored becomes false when
-// the results could not be written to disk.
+// the results could not be written to disk. The library's verdicts are read first, so that its lock is not taken while
+// the report is held, and the entries are loaded and stored in one hold of the report.
 int StoreResults(int job_no, MailSessionWrapper& mail, int sent, SlotState run, bool& stored) {
   int last = sent;
-  std::vector<ReportRecord> records;
-  records.reserve(mail.recipients.size());
-  for (const std::string& recipient : mail.recipients) {
-    ReportRecord& record = records.emplace_back();
-    LoadResult(job_no, &record, recipient);
-    std::string text;
-    last = VelnorSendQueryResult(mail, text, recipient);
-    record.SentResult = last ? kResultSent : kResultRetry;
-    record.RetryLeft -= 1;
-    if (!last && record.RetryLeft <= 0) record.SentResult = kResultFailed;
-    record.SentTime = NowText();
-    record.SentError = std::move(text);
+  std::vector<ReportRecord> records(mail.recipients.size());
+  std::vector<int> accepted(records.size());
+  std::vector<std::string> replies(records.size());
+  for (size_t i = 0; i < records.size(); ++i) {
+    records[i].RcptTo = mail.recipients[i];
+    last = accepted[i] = VelnorSendQueryResult(mail, replies[i], mail.recipients[i]);
   }
+  const std::string now = NowText();
   errno = 0;
-  stored = SaveMessageResults(job_no, records, last != 0, run) != 0;
+  stored = UpdateMessageResults(
+               job_no, records,
+               [&](ReportRecord& record, size_t i) {
+                 record.SentResult = accepted[i] ? kResultSent : kResultRetry;
+                 record.RetryLeft -= 1;
+                 if (!accepted[i] && record.RetryLeft <= 0) record.SentResult = kResultFailed;
+                 record.SentTime = now;
+                 record.SentError = std::move(replies[i]);
+               },
+               last != 0, run) != 0;
   return last;
 }
 

@@ -144,10 +144,22 @@ int SaveResult(const ReportRecord& record) {
   return detail::StoreResult(report, record, true);
 }
 
-int SaveMessageResults(int job_no, const std::vector<ReportRecord>& records, bool succeeded, SlotState run) {
+namespace {
+
+// SaveMessageResults, with update (when given) applied to each record loaded first.
+int StoreMessageResults(int job_no, std::vector<ReportRecord>* loaded, const std::vector<ReportRecord>& records,
+                        const std::function<void(ReportRecord&, size_t)>* update, bool succeeded, SlotState run) {
   ReportAccess report(detail::ReportFilePath(job_no));
   bool stored = true;
-  for (const ReportRecord& record : records) stored = detail::SetResult(report, record, true) && stored;
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (loaded) {
+      ReportRecord& record = (*loaded)[i];
+      const std::string address = record.RcptTo;
+      if (report.exists()) detail::LoadResult(report.ini(), job_no, &record, address);
+      (*update)(record, i);
+    }
+    stored = detail::SetResult(report, records[i], true) && stored;
+  }
   if (!detail::Stopping(run)) {
     ResultSummaryRecord totals = detail::LoadResultSummary(report.ini(), job_no);
     ++(succeeded ? totals.Succeeded : totals.Failed);
@@ -155,6 +167,29 @@ int SaveMessageResults(int job_no, const std::vector<ReportRecord>& records, boo
   }
   // The journal's write after the report is free again: the other workers read and store meanwhile.
   return report.End() && stored ? 1 : 0;
+}
+
+}  // namespace
+
+int SaveMessageResults(int job_no, const std::vector<ReportRecord>& records, bool succeeded, SlotState run) {
+  return StoreMessageResults(job_no, nullptr, records, nullptr, succeeded, run);
+}
+
+int UpdateMessageResults(int job_no, std::vector<ReportRecord>& records,
+                         const std::function<void(ReportRecord&, size_t)>& update, bool succeeded, SlotState run) {
+  return StoreMessageResults(job_no, &records, records, &update, succeeded, run);
+}
+
+RecipientEntry ReadRecipientEntry(int job_no, std::string_view address) {
+  RecipientEntry entry;
+  const std::string key = NormalizeAddress(address);
+  ReportAccess report(detail::ReportFilePath(job_no));
+  entry.address = IniValueString(report.ini().Get(key, kRcptToAddr), "");
+  entry.name = IniValueString(report.ini().Get(key, kRcptToName), "");
+  for (detail::ReportModel::Entry& column : report.ini().Section(detail::FieldsSection(key))) {
+    entry.columns.emplace_back(std::move(column.key), std::move(column.value));
+  }
+  return entry;
 }
 
 int ListResultAddresses(std::vector<std::string>* out, int job_no, int kind) {

@@ -10,6 +10,7 @@
 #include "torvane/core/text/address_list.h"
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -71,6 +72,10 @@ int SaveResult(const ReportRecord& record);
 // anew). All of it in one hold of the report and one journal write, so that workers storing at once neither lose nor
 // double a count. 1 when everything was stored and is safe from a kill; 0 as SaveResult.
 int SaveMessageResults(int job_no, const std::vector<ReportRecord>& records, bool succeeded, SlotState run);
+// SaveMessageResults on the entries as they stand: each record is first loaded as LoadResult loads it (by its RcptTo)
+// and handed to update with its index, in the same hold of the report, which a worker then takes once per message.
+int UpdateMessageResults(int job_no, std::vector<ReportRecord>& records,
+                         const std::function<void(ReportRecord&, size_t)>& update, bool succeeded, SlotState run);
 // Which addresses ListResultAddresses lists.
 enum ResultAddressKind : int { kReportAddresses = 0, kSkippedAddresses = -1 };
 // The addresses of the report or the skipped ones, in file order. 0 when there is no report or for any other kind.
@@ -87,6 +92,14 @@ int FindPop3MailboxNo(std::string_view mailbox_name);
 // A value or a whole section of the report, read through the in-memory copy (used by personalisation).
 std::string ReadReportValue(int job_no, std::string_view section, std::string_view key);
 std::vector<std::pair<std::string, std::string>> ReadReportSection(int job_no, std::string_view section);
+// What personalisation reads of one recipient, in one hold of the report: its address and name as the list gave them
+// (ReadReportValue of the address's section) and its columns (ReadReportSection of its fields' section).
+struct RecipientEntry {
+  std::string address;
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> columns;
+};
+RecipientEntry ReadRecipientEntry(int job_no, std::string_view address);
 // Writes the report to disk now when it has unwritten changes, and lets go of the in-memory copy when
 // release is true (the job stopped or finished). Returns 0 when the write failed.
 int FlushJobReport(int job_no, bool release);
