@@ -202,9 +202,25 @@ const ReportModel::Part* ReportModel::Find(std::string_view section) const {
   if (const int known = WellKnown(section); known >= 0) {
     return well_known_[known] == UINT32_MAX ? nullptr : &sections_[well_known_[known]];
   }
+  return Find(section, NameIndex::Hash(section));
+}
+
+const ReportModel::Part* ReportModel::Find(std::string_view section, std::uint32_t hash) const {
+  if (const int known = WellKnown(section); known >= 0) {
+    return well_known_[known] == UINT32_MAX ? nullptr : &sections_[well_known_[known]];
+  }
   auto matches = [&](std::uint32_t number) { return NameIndex::Same(NameOf(sections_[number]), section); };
-  const std::optional<std::uint32_t> found = section_index_.Find(NameIndex::Hash(section), matches);
+  const std::optional<std::uint32_t> found = section_index_.Find(hash, matches);
   return found ? &sections_[*found] : nullptr;
+}
+
+void ReportModel::Prefetch(std::string_view section, std::string_view key) const {
+  section = platform::TrimBlanks(section);
+  if (key.empty()) {
+    if (WellKnown(section) < 0) section_index_.Prefetch(NameIndex::Hash(section));
+  } else if (const Part* found = Find(section); found && found->kind == Kind::kText) {
+    texts_[found->text].PrefetchKey(platform::TrimBlanks(key));
+  }
 }
 
 std::vector<std::string_view> ReportModel::KeysOf(const Part& section) const {
@@ -332,7 +348,7 @@ int ReportModel::WellKnown(std::string_view name) {
   return -1;
 }
 
-void ReportModel::AddIndexed(Part section, bool is_new) {
+void ReportModel::AddIndexed(Part section, bool is_new, std::optional<std::uint32_t> hash) {
   const std::string_view name = NameOf(section);
   // A later section of the same name is never found.
   if (!is_new && Find(name)) {
@@ -343,7 +359,7 @@ void ReportModel::AddIndexed(Part section, bool is_new) {
   const int known = WellKnown(name);
   if (known >= 0) well_known_[known] = number;
   sections_.push_back(std::move(section));
-  section_index_.Insert(NameIndex::Hash(NameOf(sections_.back())), number);
+  section_index_.Insert(hash ? *hash : NameIndex::Hash(NameOf(sections_.back())), number);
 }
 
 void ReportModel::EndLastLine() {
@@ -355,7 +371,8 @@ void ReportModel::EndLastLine() {
 }
 
 void ReportModel::AddSection(std::string_view name,
-                             const std::vector<std::pair<std::string_view, std::string_view>>& keys) {
+                             const std::vector<std::pair<std::string_view, std::string_view>>& keys,
+                             std::uint32_t hash) {
   EndLastLine();
   thread_local std::vector<std::string_view> texts, names;
   texts.assign(1, name);
@@ -381,15 +398,15 @@ void ReportModel::AddSection(std::string_view name,
     std::string text;
     text.append("[").append(name).append("]").append(Eol());
     for (const auto& [key, value] : keys) text.append(key).append("=").append(value).append(Eol());
-    TakeSection(text, true);
+    TakeSection(text, true, hash);
     return;
   }
-  AddIndexed(std::move(section), true);
+  AddIndexed(std::move(section), true, hash);
 }
 
 void ReportModel::TakePrelude(std::string text) { prelude_ = TextSection(std::move(text), false); }
 
-void ReportModel::TakeSection(std::string& text, bool is_new) {
+void ReportModel::TakeSection(std::string& text, bool is_new, std::optional<std::uint32_t> hash) {
   // A record when its header and lines are exactly what one would render.
   const std::string_view eol = Eol();
   const std::string_view bytes = text;
@@ -436,7 +453,7 @@ void ReportModel::TakeSection(std::string& text, bool is_new) {
     section.kind = Kind::kText;
     section.text = static_cast<std::uint32_t>(texts_.size() - 1);
   }
-  AddIndexed(std::move(section), is_new);
+  AddIndexed(std::move(section), is_new, hash);
 }
 
 std::optional<bool> ReportModel::SetRecord(Part& section, std::string_view key, std::string_view value) {
@@ -476,10 +493,11 @@ bool ReportModel::Set(std::string_view section, std::string_view key, std::optio
   std::string room;
   std::optional<std::string_view> line_value;
   if (value) line_value = Unbroken(*value, room);
-  auto* found = Find(section);
+  const std::uint32_t hash = NameIndex::Hash(section);
+  auto* found = const_cast<Part*>(Find(section, hash));
   if (!found) {
     if (line_value) {
-      AddSection(section, {{key, *line_value}});
+      AddSection(section, {{key, *line_value}}, hash);
       ++generation_;
     }
     return true;
@@ -499,15 +517,34 @@ bool ReportModel::Set(std::string_view section, std::string_view key, std::optio
   return true;
 }
 
+bool ReportModel::KnownNames(const std::vector<std::pair<std::string_view, std::string_view>>& keys) const {
+  auto names_are = [&keys](const auto& names) {
+    return keys.size() <= names.size() &&
+           std::equal(keys.begin(), keys.end(), names.begin(), [](const auto& key, const auto& name) {
+             return key.first == std::string_view(name);
+           });
+  };
+  if (keys.empty()) return false;
+  if (keys.size() <= kResultKeys.size() && names_are(kResultKeys)) return true;
+  return last_columns_ < column_lists_.size() && keys.size() == column_lists_[last_columns_].size() &&
+         names_are(column_lists_[last_columns_]);
+}
+
 bool ReportModel::AppendSection(std::string_view section,
                                 const std::vector<std::pair<std::string_view, std::string_view>>& keys) {
   section = platform::TrimBlanks(section);
-  if (!IsStorableSection(section) || Find(section)) return false;
+  if (!IsStorableSection(section)) return false;
+  const std::uint32_t hash = NameIndex::Hash(section);
+  if (Find(section, hash)) return false;
   thread_local std::vector<std::pair<std::string_view, std::string_view>> written;
   thread_local std::vector<std::string> rooms;
   written.clear();
   rooms.resize(std::max(rooms.size(), keys.size()));
-  for (size_t i = 0; i < keys.size(); ++i) {
+  if (KnownNames(keys)) {
+    // Names checked before: only the values may need mending.
+    for (size_t i = 0; i < keys.size(); ++i) written.emplace_back(keys[i].first, Unbroken(keys[i].second, rooms[i]));
+  }
+  for (size_t i = written.empty() ? 0 : keys.size(); i < keys.size(); ++i) {
     const std::string_view key = platform::TrimBlanks(keys[i].first);
     if (!platform::IsStorableKey(key)) continue;
     const std::string_view value = Unbroken(keys[i].second, rooms[i]);
@@ -520,7 +557,7 @@ bool ReportModel::AppendSection(std::string_view section,
     }
   }
   if (written.empty()) return true;  // as Set: a section without keys is not added
-  AddSection(section, written);
+  AddSection(section, written, hash);
   ++generation_;
   return true;
 }
