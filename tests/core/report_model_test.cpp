@@ -63,6 +63,18 @@ TEST(ReportModel, EditsGiveTheBytesAndReadingsOfTheIniEditor) {
         {"abcdefgh@x.org*Fields", "Name", ""}},
        {{"abcdefgh@x.org", "SentTime"}, {"abcdefgh@x.org", "SentResult"}, {"abcdefgh@x.org", "RetryLeft"},
         {"abcdefgh@x.org", "RcptTo"}, {"abcdefgh@x.org*Fields", "Email"}, {"abcdefgh@x.org*Fields", "City"}}},
+      {"texts about the lengths where a record's length codes change",
+       [] {
+         std::string text = "[f@x.org]\r\nRcptTo=f@x.org\r\n";
+         const char* keys[] = {"SentResult", "RetryLeft", "SentTime", "SentError", "RcptToAddr", "RcptToName"};
+         const size_t lengths[] = {252, 253, 254, 255, 256, 65533};
+         for (size_t i = 0; i < 6; ++i) text += std::string(keys[i]) + "=" + std::string(lengths[i], 'a' + i) + "\r\n";
+         return text + "[f@x.org*Fields]\r\nEmail=f@x.org\r\nNote=" + std::string(300, 'n') + "\r\n";
+       }(),
+       {{"f@x.org", "SentTime", std::string(253, 't')}, {"f@x.org", "SentError", "short"},
+        {"f@x.org*Fields", "Note", std::string(70000, 'l')}, {"f@x.org", "RcptToName", std::string(65534, 'x')}},
+       {{"f@x.org", "SentResult"}, {"f@x.org", "RetryLeft"}, {"f@x.org", "SentTime"}, {"f@x.org", "SentError"},
+        {"f@x.org", "RcptToAddr"}, {"f@x.org", "RcptToName"}, {"f@x.org*Fields", "Note"}, {"f@x.org*Fields", "Email"}}},
       {"a long list, read through its index",
        [] {
          std::string text = "[ResultList]\r\n";
@@ -105,6 +117,10 @@ TEST(ReportModel, AppendedSectionsMatchTheIniEditor) {
       {"a@x.org*Fields", {{"Name", "Ann"}, {"City", "Oslo"}}},
       {"b@x.org*Fields", {{"Name", "Bob"}, {"name", "Bobby"}, {"City", "Rome\nNorth"}}},
       {"c@x.org", {{"SentResult", "0"}, {"RcptTo", "c@x.org"}}},
+      // The names of the last list of columns, and of a result in their order: values with line breaks still mended.
+      {"d@x.org*Fields", {{"Name", "Dee"}, {"City", "Rome\r\nSouth"}}},
+      {"d@x.org", {{"RcptTo", "d@x.org"}, {"SentResult", "0\n1"}, {"RetryLeft", std::string_view("2\r", 2)}}},
+      {"e@x.org", {{" RcptTo", "e@x.org"}, {"SentResult", "0"}}},
       {"a@x.org", {{"RcptTo", "again"}}},
   };
   for (const auto& [name, keys] : sections) {

@@ -48,14 +48,15 @@ std::string_view Unbroken(std::string_view value, std::string& room) {
   return room;
 }
 
-// A record's block: the count of its texts (with kFromHeap), their lengths, then the texts. A text that repeats the
-// name (an address's own address, or the address whose columns a section holds) is not stored again: its length
-// says so instead.
+// A record's block: the count of its texts (with kFromHeap), then each text after its length code. A text that
+// repeats the name (an address's own address, or the address whose columns a section holds) is not stored again: its
+// code says so instead. A code is one byte for the short texts of most records, else kLongCode and two bytes.
 constexpr std::uint16_t kFromHeap = 0x8000;
 constexpr std::uint16_t kSameAsName = UINT16_MAX;
 constexpr std::uint16_t kNameStem = UINT16_MAX - 1;  // the name without its last kColumnsSuffix.size() bytes
 // A record holds texts of up to this length; a section with a longer one is kept as text.
 constexpr size_t kMaxRecordText = UINT16_MAX - 2;
+constexpr unsigned char kLongCode = 0xFD, kNameStemCode = 0xFE, kSameAsNameCode = 0xFF;
 
 std::uint16_t BlockCount(const char* block) {
   std::uint16_t count;
@@ -63,40 +64,68 @@ std::uint16_t BlockCount(const char* block) {
   return count & ~kFromHeap;
 }
 
-std::uint16_t BlockLength(const char* block, size_t i) {
+size_t CodeSize(std::uint16_t length) { return length < kLongCode || length >= kNameStem ? 1 : 3; }
+
+char* WriteCode(char* at, std::uint16_t length) {
+  if (length == kSameAsName || length == kNameStem) {
+    *at = static_cast<char>(length == kSameAsName ? kSameAsNameCode : kNameStemCode);
+    return at + 1;
+  }
+  if (length < kLongCode) {
+    *at = static_cast<char>(length);
+    return at + 1;
+  }
+  *at = static_cast<char>(kLongCode);
+  std::memcpy(at + 1, &length, 2);
+  return at + 3;
+}
+
+// The length the code at at stands for; at moves past the code.
+std::uint16_t ReadCode(const char*& at) {
+  const auto code = static_cast<unsigned char>(*at++);
+  if (code < kLongCode) return code;
+  if (code == kSameAsNameCode) return kSameAsName;
+  if (code == kNameStemCode) return kNameStem;
   std::uint16_t length;
-  std::memcpy(&length, block + 2 + 2 * i, 2);
+  std::memcpy(&length, at, 2);
+  at += 2;
   return length;
 }
 
 size_t StoredLength(std::uint16_t length) { return length >= kNameStem ? 0 : length; }
 
 // A text whose length is length and whose stored bytes (if any) start at at, in a block named name.
-std::string_view TextAt(const char* block, std::uint16_t length, size_t at, std::string_view name) {
+std::string_view TextAt(const char* at, std::uint16_t length, std::string_view name) {
   if (length == kSameAsName) return name;
   if (length == kNameStem) return name.substr(0, name.size() - kColumnsSuffix.size());
-  return {block + at, length};
+  return {at, length};
 }
 
 // The block's texts in order, name first: visit(i, text).
 template <class Visit>
 void ForEachBlockText(const char* block, const Visit& visit) {
   const size_t count = BlockCount(block);
-  size_t at = 2 + 2 * count;
-  const std::string_view name(block + at, BlockLength(block, 0));
+  const char* at = block + 2;
+  std::string_view name;
   for (size_t i = 0; i < count; ++i) {
-    const std::uint16_t length = BlockLength(block, i);
-    visit(i, TextAt(block, length, at, name));
+    const std::uint16_t length = ReadCode(at);
+    const std::string_view text = TextAt(at, length, name);
+    if (i == 0) name = text;
+    visit(i, text);
     at += StoredLength(length);
   }
 }
 
 std::string_view BlockText(const char* block, size_t i) {
-  const size_t count = BlockCount(block);
-  size_t at = 2 + 2 * count;
-  const std::string_view name(block + at, BlockLength(block, 0));
-  for (size_t k = 0; k < i; ++k) at += StoredLength(BlockLength(block, k));
-  return TextAt(block, BlockLength(block, i), at, name);
+  const char* at = block + 2;
+  std::string_view name;
+  for (size_t k = 0;; ++k) {
+    const std::uint16_t length = ReadCode(at);
+    const std::string_view text = TextAt(at, length, name);
+    if (k == i) return text;
+    if (k == 0) name = text;
+    at += StoredLength(length);
+  }
 }
 
 // The length code of text i of texts: a mark when it repeats the name; more than kMaxRecordText when too long.
@@ -143,11 +172,11 @@ void ReportModel::BlockDeleter::operator()(char* block) const {
 }
 
 ReportModel::Block ReportModel::MakeBlock(const std::vector<std::string_view>& texts, bool from_heap) {
-  size_t size = 2 + 2 * texts.size();
+  size_t size = 2;
   for (size_t i = 0; i < texts.size(); ++i) {
     const size_t code = LengthCode(texts, i);
     if (code == SIZE_MAX || (i == 0 && code >= kNameStem)) return nullptr;
-    size += StoredLength(static_cast<std::uint16_t>(code));
+    size += CodeSize(static_cast<std::uint16_t>(code)) + StoredLength(static_cast<std::uint16_t>(code));
   }
   char* block = nullptr;
   if (from_heap) {
@@ -168,12 +197,12 @@ ReportModel::Block ReportModel::MakeBlock(const std::vector<std::string_view>& t
   }
   const auto count = static_cast<std::uint16_t>(texts.size() | (from_heap ? kFromHeap : 0));
   std::memcpy(block, &count, 2);
-  size_t at = 2 + 2 * texts.size();
+  char* at = block + 2;
   for (size_t i = 0; i < texts.size(); ++i) {
     const auto length = static_cast<std::uint16_t>(LengthCode(texts, i));
-    std::memcpy(block + 2 + 2 * i, &length, 2);
+    at = WriteCode(at, length);
     const size_t stored = StoredLength(length);
-    if (stored > 0) std::memcpy(block + at, texts[i].data(), stored);
+    if (stored > 0) std::memcpy(at, texts[i].data(), stored);
     at += stored;
   }
   return Block(block);
