@@ -142,5 +142,37 @@ TEST(ReportModel, AppendedSectionsMatchTheIniEditor) {
   EXPECT_EQ(pieces, ini.ToBytes());
 }
 
+// A build reserves room from an estimate, which may be far off either way (or the list changed since): entries beyond
+// the room, and room never filled, change nothing in what the report holds.
+TEST(ReportModel, RoomReservedFarFromTheEntriesAdded) {
+  const struct {
+    size_t reserved;
+    int added;
+  } cases[] = {{2, 3000}, {200000, 3}, {0, 40}};
+  for (const auto& c : cases) {
+    const std::string head = "[ResultSummary]\r\n[ResultList]\r\n";
+    platform::IniFile ini = platform::IniFile::FromBytes(head);
+    ReportModel model = ReportModel::FromBytes(head);
+    model.Reserve(c.reserved, true);
+    for (int i = 0; i < c.added; ++i) {
+      const std::string address = "r" + std::to_string(i) + "@x.org";
+      const std::vector<std::pair<std::string_view, std::string_view>> result = {{"RcptTo", address}, {"SentResult", "0"}};
+      const std::vector<std::pair<std::string_view, std::string_view>> columns = {{"Name", "R"}};
+      auto add = [&](auto& report) {
+        report.Set("ResultList", address, "1");
+        report.AppendSection(address, result);
+        report.AppendSection(address + "*Fields", columns);
+      };
+      add(model);
+      add(ini);
+    }
+    EXPECT_EQ(model.ToBytes(), ini.ToBytes()) << c.reserved << " reserved, " << c.added << " added";
+    const std::string last = "R" + std::to_string(c.added - 1) + "@X.ORG";
+    EXPECT_EQ(model.Get("resultlist", last), "1") << c.reserved;
+    EXPECT_EQ(model.Get(last, "rcptto"), ini.Get(last, "rcptto")) << c.reserved;
+    EXPECT_EQ(model.Get(last + "*fields", "name"), "R") << c.reserved;
+  }
+}
+
 }  // namespace
 }  // namespace torvane::detail
