@@ -64,6 +64,7 @@ class NameIndex {
     return static_cast<size_t>((static_cast<std::uint64_t>(hash) * size) >> 32);
   }
   void Resize(size_t size);
+  static std::uint32_t HashUnmemoized(std::string_view name);
   std::vector<Slot, platform::PagesAllocator<Slot>> slots_;  // at most four fifths used
   size_t used_ = 0;
 };

@@ -39,6 +39,33 @@ std::string_view EolBytes(std::uint8_t eol) { return std::string_view("\r\n", 2)
 }  // namespace
 
 std::uint32_t NameIndex::Hash(std::string_view name) {
+  // An address is hashed several times in a row (its look-ups in the list of addresses and among the sections, then
+  // its adds): the last few short names keep their hashes. Plain bytes, so that no destructor runs at thread exit.
+  struct Memo {
+    char name[56];
+    std::uint32_t size = UINT32_MAX;
+    std::uint32_t hash = 0;
+  };
+  constexpr size_t kMemos = 2;
+  thread_local Memo memos[kMemos];
+  thread_local size_t next_memo = 0;
+  for (const Memo& memo : memos) {
+    if (memo.size == name.size() && (name.empty() || std::memcmp(memo.name, name.data(), name.size()) == 0)) {
+      return memo.hash;
+    }
+  }
+  const std::uint32_t hash = HashUnmemoized(name);
+  if (name.size() <= sizeof(Memo::name)) {
+    Memo& memo = memos[next_memo];
+    next_memo = (next_memo + 1) % kMemos;
+    if (!name.empty()) std::memcpy(memo.name, name.data(), name.size());
+    memo.size = static_cast<std::uint32_t>(name.size());
+    memo.hash = hash;
+  }
+  return hash;
+}
+
+std::uint32_t NameIndex::HashUnmemoized(std::string_view name) {
   // An ASCII name is its own folded form but for the capitals, which the hash folds itself.
   if (std::all_of(name.begin(), name.end(), [](char c) { return !(c & 0x80); })) return HashFolded(name);
   thread_local std::string folded;
