@@ -522,11 +522,13 @@ bool ReportModel::Set(std::string_view section, std::string_view key, std::optio
   std::string room;
   std::optional<std::string_view> line_value;
   if (value) line_value = Unbroken(*value, room);
-  const std::uint32_t hash = NameIndex::Hash(section);
+  // The sections most set are found without a hash (which would also push an address's hash out of the memo).
+  const bool known = WellKnown(section) >= 0;
+  const std::uint32_t hash = known ? 0 : NameIndex::Hash(section);
   auto* found = const_cast<Part*>(Find(section, hash));
   if (!found) {
     if (line_value) {
-      AddSection(section, {{key, *line_value}}, hash);
+      AddSection(section, {{key, *line_value}}, known ? NameIndex::Hash(section) : hash);
       ++generation_;
     }
     return true;

@@ -46,7 +46,7 @@ std::uint32_t NameIndex::Hash(std::string_view name) {
     std::uint32_t size = UINT32_MAX;
     std::uint32_t hash = 0;
   };
-  constexpr size_t kMemos = 2;
+  constexpr size_t kMemos = 4;
   thread_local Memo memos[kMemos];
   thread_local size_t next_memo = 0;
   for (const Memo& memo : memos) {
