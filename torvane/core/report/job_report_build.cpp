@@ -38,12 +38,15 @@ class ReportBuilder {
            const RecipientsListRecord* columns) {
     detail::ReportAccess& report = Report();
     const std::string key = NormalizeAddress(address);
-    const std::string list_key = AddressKey(key);
+    // A copy only for the rare address that holds "=".
+    std::string key_room;
+    const std::string_view list_key = key.find('=') == std::string::npos ? std::string_view(key)
+                                                                         : std::string_view(key_room = AddressKey(key));
     // The look-ups below each wait for memory in a large report: started together, their waits overlap.
     if (!key.empty()) {
       report.ini().Prefetch(kResultList, list_key);
       report.ini().Prefetch(key);
-      if (columns) report.ini().Prefetch(detail::FieldsSection(key));
+      if (columns) report.ini().Prefetch(fields_section_.assign(key).append(kFieldsSuffix));
     }
     // One look-up tells an address entered before and counts the entries of one that is not.
     const std::optional<std::string_view> listed =
@@ -123,6 +126,7 @@ class ReportBuilder {
   std::optional<detail::ReportAccess> report_;
   int held_ = 0;
   std::vector<std::pair<std::string_view, std::string_view>> entry_;  // a new entry's keys, its room kept
+  std::string fields_section_;                                        // likewise, the name of its columns' section
 };
 
 // The sender's name in a mailbox entry "[date] [name] subject": the text of the second brackets, up to the first "]".
