@@ -221,8 +221,10 @@ TEST_F(DelimitedReaderTest, EstimateTextLines) {
   EXPECT_EQ(EstimateTextLines(dir_ / "missing.txt", 0), 0);
   std::string text = "Email,Name\r\n";
   for (int i = 0; i < 50000; ++i) text += "r" + std::to_string(i) + "@example.org,Name " + std::to_string(i) + "\r\n";
+  // An odd size, so that no sample's place is rounded off the end.
+  text += "last@example.org,Last";
   const int estimate = EstimateTextLines(Put(text, "long.txt"), 1);
-  EXPECT_NEAR(estimate, 50000, 2500);
+  EXPECT_NEAR(estimate, 50001, 2500);
 }
 
 }  // namespace

@@ -99,7 +99,9 @@ int EstimateTextLines(const std::string& path, int subtract) {
   bool ends_with_break = false;
   for (int i = 0; i < kSamples && sampled < size; ++i) {
     // Evenly spread, the last ending at the file's end; the whole file when the samples cover it.
-    const std::uintmax_t at = size <= kSample * kSamples ? sampled : (size - kSample) / (kSamples - 1) * i;
+    const std::uintmax_t at = size <= kSample * kSamples ? sampled
+                              : i == kSamples - 1          ? size - kSample
+                                                           : (size - kSample) / (kSamples - 1) * i;
     sample.resize(static_cast<size_t>(std::min(kSample, size - at)));
     in.seekg(static_cast<std::streamoff>(at));
     in.read(sample.data(), static_cast<std::streamsize>(sample.size()));
