@@ -4,6 +4,10 @@
 //
 // report_bench --build N [folder]: only the build of a report of N recipients (written to its file), with the
 // process's CPU seconds for it and its peak resident memory against the file's size.
+//
+// report_bench --builds [rounds] [folder]: the builds of 10,000, 100,000 and 1,000,000 recipients, each in a process of
+// its own (a fresh peak), in rounds, judged on their medians: the largest within kMaxBuildCpu CPU seconds and
+// kMaxPeakShare times its file at its peak, and the CPU time per recipient not growing with the list.
 #include "bench/cpu_seconds.h"
 #include "platform/file_bytes.h"
 #include "torvane/core/program/paths.h"
@@ -15,6 +19,7 @@
 #include "torvane/core/store/recipients_list_file.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -175,14 +180,100 @@ int BuildOnly(int recipients, const std::string& folder) {
   std::printf("%d recipients: build %.2f CPU-s (%.2f us/recipient), %.2f s wall, report %.1f MB, peak resident %.1f MB "
               "(%.2fx the report)\n",
               recipients, cpu, cpu * 1e6 / recipients, wall, file_mb, peak_mb, peak_mb / file_mb);
+  std::printf("measured %d %.4f %.2f %.2f\n", recipients, cpu, file_mb, peak_mb);
   torvane::SetDataFolder("");
   std::filesystem::remove_all(folder);
   return built ? 0 : 1;
 }
 
+struct Build {
+  double cpu = 0, file_mb = 0, peak_mb = 0;
+};
+
+// One build in a process of its own; false when it failed.
+bool RunBuild(int recipients, const std::string& folder, Build& out) {
+  const std::string command =
+      "/proc/" + std::to_string(::getpid()) + "/exe --build " + std::to_string(recipients) + " '" + folder + "'";
+  std::FILE* child = ::popen(command.c_str(), "r");
+  if (!child) return false;
+  char line[512];
+  bool measured = false;
+  while (std::fgets(line, sizeof line, child)) {
+    int n = 0;
+    if (std::sscanf(line, "measured %d %lf %lf %lf", &n, &out.cpu, &out.file_mb, &out.peak_mb) == 4) {
+      measured = n == recipients;
+    } else {
+      std::fputs(line, stderr);
+    }
+  }
+  return ::pclose(child) == 0 && measured;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+int JudgeBuilds(int rounds, const std::string& folder) {
+  constexpr std::array<int, 3> kSizes = {10'000, 100'000, 1'000'000};
+  constexpr double kMaxBuildCpu = 3.0;  // CPU seconds for the largest
+  constexpr double kMaxPeakShare = 1.5;  // the largest's peak beside its file
+  constexpr double kMaxGrowth = 1.5;     // CPU time per recipient of the largest beside each smaller one
+  std::array<std::vector<double>, kSizes.size()> cpu, peak_share;
+  for (int round = 0; round < rounds; ++round) {
+    for (size_t i = 0; i < kSizes.size(); ++i) {
+      Build build;
+      if (!RunBuild(kSizes[i], folder, build)) {
+        std::printf("the build of %d recipients failed\n", kSizes[i]);
+        return 1;
+      }
+      std::fprintf(stderr, "round %d: %7d recipients %.2f CPU-s, peak %.2fx the report\n", round + 1, kSizes[i],
+                   build.cpu, build.peak_mb / build.file_mb);
+      cpu[i].push_back(build.cpu);
+      peak_share[i].push_back(build.peak_mb / build.file_mb);
+    }
+  }
+  std::array<double, kSizes.size()> per_recipient{};
+  for (size_t i = 0; i < kSizes.size(); ++i) {
+    per_recipient[i] = Median(cpu[i]) * 1e6 / kSizes[i];
+    std::printf("%7d recipients: build %.3f CPU-s (%.2f us/recipient), peak %.2fx the report (medians of %d)\n",
+                kSizes[i], Median(cpu[i]), per_recipient[i], Median(peak_share[i]), rounds);
+  }
+  const size_t largest = kSizes.size() - 1;
+  std::printf("limits: %d recipients within %.1f CPU-s and %.1fx the report at the peak; CPU per recipient at most "
+              "%.1fx that of each smaller list\n",
+              kSizes[largest], kMaxBuildCpu, kMaxPeakShare, kMaxGrowth);
+  bool within = true;
+  if (Median(cpu[largest]) > kMaxBuildCpu) {
+    std::printf("OVER THE LIMIT: build %.2f CPU-s > %.1f\n", Median(cpu[largest]), kMaxBuildCpu);
+    within = false;
+  }
+  if (Median(peak_share[largest]) > kMaxPeakShare) {
+    std::printf("OVER THE LIMIT: peak %.2fx > %.1fx the report\n", Median(peak_share[largest]), kMaxPeakShare);
+    within = false;
+  }
+  for (size_t i = 0; i < largest; ++i) {
+    const double growth = per_recipient[largest] / per_recipient[i];
+    std::printf("per recipient %d / %d: %.2f\n", kSizes[largest], kSizes[i], growth);
+    if (growth > kMaxGrowth) {
+      std::printf("OVER THE LIMIT: per recipient %d / %d %.2f > %.1f\n", kSizes[largest], kSizes[i], growth,
+                  kMaxGrowth);
+      within = false;
+    }
+  }
+  if (within) std::printf("within the limits\n");
+  return within ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "--builds") {
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const std::string base = argc > 3 ? argv[3] : std::filesystem::temp_directory_path().string();
+    return JudgeBuilds(rounds, base);
+  }
   int build_only = 0;
   if (argc > 2 && std::string_view(argv[1]) == "--build") {
     build_only = std::atoi(argv[2]);

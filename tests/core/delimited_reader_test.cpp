@@ -213,4 +213,18 @@ TEST_F(DelimitedReaderTest, CountTextLines) {
   EXPECT_EQ(CountTextLines(Put("", "empty.txt"), 1), 0);  // a header flag on an empty file is no -1 total
 }
 
+// Exact while the samples cover the file; close for a long file whose lines are alike.
+TEST_F(DelimitedReaderTest, EstimateTextLines) {
+  EXPECT_EQ(EstimateTextLines(Put("Email\r\na\r\nb\r\n"), 1), 2);
+  EXPECT_EQ(EstimateTextLines(Put("Email\na\nb"), 1), 2);  // a last line without its line break counts
+  EXPECT_EQ(EstimateTextLines(Put("", "empty.txt"), 1), 0);
+  EXPECT_EQ(EstimateTextLines(dir_ / "missing.txt", 0), 0);
+  std::string text = "Email,Name\r\n";
+  for (int i = 0; i < 50000; ++i) text += "r" + std::to_string(i) + "@example.org,Name " + std::to_string(i) + "\r\n";
+  // An odd size, so that no sample's place is rounded off the end.
+  text += "last@example.org,Last";
+  const int estimate = EstimateTextLines(Put(text, "long.txt"), 1);
+  EXPECT_NEAR(estimate, 50001, 2500);
+}
+
 }  // namespace

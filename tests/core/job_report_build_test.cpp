@@ -3,6 +3,7 @@
 #include "torvane/core/report/job_report.h"
 
 #include "tests/core/job_fixture.h"
+#include "torvane/core/recipients/delimited_reader.h"
 #include "torvane/core/store/global_lists.h"
 #include "torvane/core/store/pop3_mailbox_file.h"
 #include "torvane/core/text/address.h"
@@ -296,6 +297,61 @@ TEST_F(JobReportBuild, PreparedPendingAddressesAreWhatATallyFinds) {
     const ResultSummaryRecord totals = Totals(job_no);
     EXPECT_EQ(prepared.Succeeded, totals.Succeeded) << c.name;
     EXPECT_EQ(prepared.Failed, totals.Failed) << c.name;
+  }
+}
+
+// The build reserves room from an estimate of the list's lines taken from a few samples of the file. Lines whose
+// lengths differ where the samples fall and between them put it far off, either way; the report is whole all the same.
+TEST_F(JobReportBuild, AListThatMisleadsTheEstimateBuildsWhole) {
+  // Regions of lines alternate, the three samples each falling in the middle of one of the first kind.
+  auto lines = [](const std::string& prefix, int count, size_t name_length) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+      text += prefix + std::to_string(i) + "@x.org," + std::string(name_length, 'n') + "\n";
+    }
+    return text;
+  };
+  struct Case {
+    const char* name;
+    size_t sampled_name, other_name;  // lengths of the names where the samples fall and elsewhere
+    int sampled, other;               // the lines of each such region
+  };
+  const Case cases[] = {
+      {"long lines sampled, many short ones between", 4000, 1, 25, 12000},
+      {"short lines sampled, a few very long ones between", 1, 200000, 8000, 12},
+  };
+  for (const Case& c : cases) {
+    std::string list = "Email,Name\n";
+    std::vector<std::string> expected;
+    int region = 0;
+    for (const char* kind : {"s", "o", "s", "o", "s"}) {
+      const bool sampled = kind[0] == 's';
+      const std::string prefix = kind + std::to_string(region++) + "-";
+      list += lines(prefix, sampled ? c.sampled : c.other, sampled ? c.sampled_name : c.other_name);
+      for (int i = 0; i < (sampled ? c.sampled : c.other); ++i) expected.push_back(prefix + std::to_string(i) + "@x.org");
+    }
+    const int list_no = MakeTextList(list);
+    RecipientsListRecord settings;
+    ASSERT_EQ(LoadRecipientsList(list_no, &settings), 1);
+    const double estimate = EstimateTextLines(settings.TargetFile, 1);
+    EXPECT_TRUE(estimate > 5.0 * expected.size() || estimate * 5 < expected.size())
+        << c.name << ": the estimate " << estimate << " should be far from " << expected.size();
+
+    const int job_no = MakeJob(list_no, 1);
+    SetJob(job_no, kJobSending, kJobSendAll, 0);
+    AddressList pending;
+    ASSERT_EQ(PrepareJobRun(job_no, nullptr, &pending), 1) << c.name;
+    ASSERT_EQ(pending.size(), expected.size()) << c.name;
+    for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(pending[i], expected[i]) << c.name;
+    EXPECT_EQ(Totals(job_no).TotalValid, static_cast<int>(expected.size())) << c.name;
+    // Read back from the disk, the report holds every entry.
+    ASSERT_EQ(FlushJobReport(job_no, true), 1);
+    std::vector<std::string> listed;
+    ASSERT_EQ(ListResultAddresses(&listed, job_no, kReportAddresses), static_cast<int>(expected.size()));
+    EXPECT_EQ(listed, expected) << c.name;
+    ReportRecord last;
+    ASSERT_EQ(LoadResult(job_no, &last, expected.back()), 1) << c.name;
+    EXPECT_EQ(last.RetryLeft, 2) << c.name;
   }
 }
 

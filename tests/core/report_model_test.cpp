@@ -63,6 +63,18 @@ TEST(ReportModel, EditsGiveTheBytesAndReadingsOfTheIniEditor) {
         {"abcdefgh@x.org*Fields", "Name", ""}},
        {{"abcdefgh@x.org", "SentTime"}, {"abcdefgh@x.org", "SentResult"}, {"abcdefgh@x.org", "RetryLeft"},
         {"abcdefgh@x.org", "RcptTo"}, {"abcdefgh@x.org*Fields", "Email"}, {"abcdefgh@x.org*Fields", "City"}}},
+      {"texts about the lengths where a record's length codes change",
+       [] {
+         std::string text = "[f@x.org]\r\nRcptTo=f@x.org\r\n";
+         const char* keys[] = {"SentResult", "RetryLeft", "SentTime", "SentError", "RcptToAddr", "RcptToName"};
+         const size_t lengths[] = {252, 253, 254, 255, 256, 65533};
+         for (size_t i = 0; i < 6; ++i) text += std::string(keys[i]) + "=" + std::string(lengths[i], 'a' + i) + "\r\n";
+         return text + "[f@x.org*Fields]\r\nEmail=f@x.org\r\nNote=" + std::string(300, 'n') + "\r\n";
+       }(),
+       {{"f@x.org", "SentTime", std::string(253, 't')}, {"f@x.org", "SentError", "short"},
+        {"f@x.org*Fields", "Note", std::string(70000, 'l')}, {"f@x.org", "RcptToName", std::string(65534, 'x')}},
+       {{"f@x.org", "SentResult"}, {"f@x.org", "RetryLeft"}, {"f@x.org", "SentTime"}, {"f@x.org", "SentError"},
+        {"f@x.org", "RcptToAddr"}, {"f@x.org", "RcptToName"}, {"f@x.org*Fields", "Note"}, {"f@x.org*Fields", "Email"}}},
       {"a long list, read through its index",
        [] {
          std::string text = "[ResultList]\r\n";
@@ -105,6 +117,10 @@ TEST(ReportModel, AppendedSectionsMatchTheIniEditor) {
       {"a@x.org*Fields", {{"Name", "Ann"}, {"City", "Oslo"}}},
       {"b@x.org*Fields", {{"Name", "Bob"}, {"name", "Bobby"}, {"City", "Rome\nNorth"}}},
       {"c@x.org", {{"SentResult", "0"}, {"RcptTo", "c@x.org"}}},
+      // The names of the last list of columns, and of a result in their order: values with line breaks still mended.
+      {"d@x.org*Fields", {{"Name", "Dee"}, {"City", "Rome\r\nSouth"}}},
+      {"d@x.org", {{"RcptTo", "d@x.org"}, {"SentResult", "0\n1"}, {"RetryLeft", std::string_view("2\r", 2)}}},
+      {"e@x.org", {{" RcptTo", "e@x.org"}, {"SentResult", "0"}}},
       {"a@x.org", {{"RcptTo", "again"}}},
   };
   for (const auto& [name, keys] : sections) {
@@ -124,6 +140,38 @@ TEST(ReportModel, AppendedSectionsMatchTheIniEditor) {
     pieces += view;
   }
   EXPECT_EQ(pieces, ini.ToBytes());
+}
+
+// A build reserves room from an estimate, which may be far off either way (or the list changed since): entries beyond
+// the room, and room never filled, change nothing in what the report holds.
+TEST(ReportModel, RoomReservedFarFromTheEntriesAdded) {
+  const struct {
+    size_t reserved;
+    int added;
+  } cases[] = {{2, 3000}, {200000, 3}, {0, 40}};
+  for (const auto& c : cases) {
+    const std::string head = "[ResultSummary]\r\n[ResultList]\r\n";
+    platform::IniFile ini = platform::IniFile::FromBytes(head);
+    ReportModel model = ReportModel::FromBytes(head);
+    model.Reserve(c.reserved, true);
+    for (int i = 0; i < c.added; ++i) {
+      const std::string address = "r" + std::to_string(i) + "@x.org";
+      const std::vector<std::pair<std::string_view, std::string_view>> result = {{"RcptTo", address}, {"SentResult", "0"}};
+      const std::vector<std::pair<std::string_view, std::string_view>> columns = {{"Name", "R"}};
+      auto add = [&](auto& report) {
+        report.Set("ResultList", address, "1");
+        report.AppendSection(address, result);
+        report.AppendSection(address + "*Fields", columns);
+      };
+      add(model);
+      add(ini);
+    }
+    EXPECT_EQ(model.ToBytes(), ini.ToBytes()) << c.reserved << " reserved, " << c.added << " added";
+    const std::string last = "R" + std::to_string(c.added - 1) + "@X.ORG";
+    EXPECT_EQ(model.Get("resultlist", last), "1") << c.reserved;
+    EXPECT_EQ(model.Get(last, "rcptto"), ini.Get(last, "rcptto")) << c.reserved;
+    EXPECT_EQ(model.Get(last + "*fields", "name"), "R") << c.reserved;
+  }
 }
 
 }  // namespace

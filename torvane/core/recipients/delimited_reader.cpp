@@ -3,6 +3,8 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -83,6 +85,37 @@ int CountTextLines(const std::string& path, int subtract) {
   while (reader.ReadLine(line))
     if (!line.empty()) ++count;
   return std::max(count - subtract, 0);
+}
+
+int EstimateTextLines(const std::string& path, int subtract) {
+  constexpr std::uintmax_t kSample = 64 * 1024;
+  constexpr int kSamples = 3;
+  std::ifstream in(path, std::ios::binary);
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (!in || error) return 0;
+  std::string sample;
+  std::uintmax_t sampled = 0, breaks = 0;
+  bool ends_with_break = false;
+  for (int i = 0; i < kSamples && sampled < size; ++i) {
+    // Evenly spread, the last ending at the file's end; the whole file when the samples cover it.
+    const std::uintmax_t at = size <= kSample * kSamples ? sampled
+                              : i == kSamples - 1          ? size - kSample
+                                                           : (size - kSample) / (kSamples - 1) * i;
+    sample.resize(static_cast<size_t>(std::min(kSample, size - at)));
+    in.seekg(static_cast<std::streamoff>(at));
+    in.read(sample.data(), static_cast<std::streamsize>(sample.size()));
+    const auto got = static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0));
+    in.clear();
+    sampled += got;
+    breaks += static_cast<std::uintmax_t>(std::count(sample.begin(), sample.begin() + got, '\n'));
+    if (at + got == size) ends_with_break = got > 0 && sample[got - 1] == '\n';
+  }
+  if (sampled == 0) return 0;
+  // A last line without its line break counts too.
+  const double lines = static_cast<double>(breaks) * static_cast<double>(size) / static_cast<double>(sampled) +
+                       (ends_with_break ? 0 : 1);
+  return static_cast<int>(std::clamp(std::ceil(lines) - subtract, 0.0, static_cast<double>(INT_MAX)));
 }
 
 int OpenDelimitedFile(TextSourceRecord& source, const std::string& path, int has_header) {

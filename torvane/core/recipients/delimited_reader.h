@@ -27,6 +27,11 @@ int IsTextFile(const std::string& path, std::uintmax_t limit = UINTMAX_MAX);
 // be opened. Only shown to the user as the list's total.
 int CountTextLines(const std::string& path, int subtract);
 
+// About as many lines as CountTextLines counts, less `subtract`, from the file's size and the line breaks in a few
+// samples spread over it (its head, middle and tail), without a pass over the file: room to reserve before reading a
+// long list. Exact for a file the samples cover; 0 when the file cannot be opened.
+int EstimateTextLines(const std::string& path, int subtract);
+
 // Opens the file and sets the column names: the header line's fields, or Field#1 ... Field#n after the first
 // record without a header. 1 when the file stands at its first data line; -1 when it cannot be opened.
 int OpenDelimitedFile(TextSourceRecord& source, const std::string& path, int has_header);

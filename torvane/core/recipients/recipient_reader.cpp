@@ -46,10 +46,10 @@ void CountRecords(RecipientsListRecord& list) {
 constexpr std::uintmax_t kCheckedHead = 65536;
 
 int OpenTextSource(RecipientsListRecord& list, SourceTotal total) {
-  const bool count = total == SourceTotal::kCount;
-  if (!IsTextFile(list.TargetFile, count ? UINTMAX_MAX : kCheckedHead)) return 0;
+  if (!IsTextFile(list.TargetFile, total == SourceTotal::kSkip ? kCheckedHead : UINTMAX_MAX)) return 0;
   list.text_source.separator = list.Delimiter;
-  if (count) list.total = CountTextLines(list.TargetFile, list.HasHeader);
+  if (total == SourceTotal::kCount) list.total = CountTextLines(list.TargetFile, list.HasHeader);
+  if (total == SourceTotal::kEstimate) list.total = EstimateTextLines(list.TargetFile, list.HasHeader);
   if (OpenDelimitedFile(list.text_source, list.TargetFile, list.HasHeader) == -1) return 0;
   GetColumnNames(&list.column_names, list.text_source);
   list.column_kinds.assign(list.column_names.size(), 0);
@@ -68,7 +68,7 @@ int OpenDatabaseSource(RecipientsListRecord& list, SourceTotal total) {
     ReleaseDatabase(list);
     return 0;
   }
-  if (total == SourceTotal::kCount) CountRecords(list);
+  if (total != SourceTotal::kSkip) CountRecords(list);
   const int columns = list.recordset->GetFieldCount();
   for (int i = 0; i < columns; ++i) {
     AdoFieldInfo info;

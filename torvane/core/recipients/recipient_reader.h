@@ -13,8 +13,9 @@
 namespace torvane {
 
 // What an open learns besides the columns: the total costs a pass over a text file or a count query, which a
-// preview of the first rows does without.
-enum class SourceTotal { kCount, kSkip };
+// preview of the first rows does without; a text file's estimate (EstimateTextLines) costs a few reads, room to reserve
+// before reading the whole list (a database's total is counted).
+enum class SourceTotal { kCount, kEstimate, kSkip };
 
 // Opens the source and sets the column names and kinds and, unless skipped, the total (a database's total only when
 // its count query runs). 1 on success, 0 on failure; a list of an unknown kind opens with no columns.

@@ -20,7 +20,7 @@ namespace detail {
 std::string ReportFilePath(int job_no) { return DataFilePath("", ".rpt", job_no, kJobsFolder); }
 
 std::string FieldsSection(std::string_view normalized_address) {
-  return std::string(normalized_address) + "*Fields";
+  return std::string(normalized_address).append(kFieldsSuffix);
 }
 
 std::string SkippedKey(std::string_view text) {
@@ -31,6 +31,8 @@ std::string SkippedKey(std::string_view text) {
 }
 
 bool IsSkipped(const ReportModel& ini, std::string_view text) {
+  // Most builds skip nothing: no key to put together then.
+  if (!ini.HasSection(kResultSkipped)) return false;
   return !IniValueString(ini.Get(kResultSkipped, SkippedKey(text)), "").empty();
 }
 

@@ -13,6 +13,8 @@
 #include "torvane/core/text/address.h"
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace torvane {
 namespace {
@@ -36,7 +38,16 @@ class ReportBuilder {
            const RecipientsListRecord* columns) {
     detail::ReportAccess& report = Report();
     const std::string key = NormalizeAddress(address);
-    const std::string list_key = AddressKey(key);
+    // A copy only for the rare address that holds "=".
+    std::string key_room;
+    const std::string_view list_key = key.find('=') == std::string::npos ? std::string_view(key)
+                                                                         : std::string_view(key_room = AddressKey(key));
+    // The look-ups below each wait for memory in a large report: started together, their waits overlap.
+    if (!key.empty()) {
+      report.ini().Prefetch(kResultList, list_key);
+      report.ini().Prefetch(key);
+      if (columns) report.ini().Prefetch(fields_section_.assign(key).append(kFieldsSuffix));
+    }
     // One look-up tells an address entered before and counts the entries of one that is not.
     const std::optional<std::string_view> listed =
         key.empty() ? std::nullopt : report.ini().Get(kResultList, list_key);
@@ -54,13 +65,15 @@ class ReportBuilder {
     if (entered > 1) ++totals_.TotalDuplicate;
     const int retry_left = no_duplicate_ ? attempts_ : attempts_ * entered;
     // Not journaled: the report is written whole before the job counts as built, and a build cut short starts again.
-    if (entered != 1 || !ini.AppendSection(key, {{kRcptTo, key},
-                                                 {kSentResult, "0"},
-                                                 {kRetryLeft, std::to_string(retry_left)},
-                                                 {kSentTime, ""},
-                                                 {kSentError, ""},
-                                                 {kRcptToAddr, given_address},
-                                                 {kRcptToName, name}})) {
+    const std::string retry_text = std::to_string(retry_left);
+    entry_.assign({{kRcptTo, key},
+                   {kSentResult, "0"},
+                   {kRetryLeft, retry_text},
+                   {kSentTime, ""},
+                   {kSentError, ""},
+                   {kRcptToAddr, given_address},
+                   {kRcptToName, name}});
+    if (entered != 1 || !ini.AppendSection(key, entry_)) {
       detail::StoreResult(report, {job_no_, std::string(address), kResultPending, retry_left, "", ""}, false);
       if (entered != 1) return false;
       ini.Set(key, kRcptToAddr, given_address);
@@ -112,6 +125,8 @@ class ReportBuilder {
   AddressList* const pending_;
   std::optional<detail::ReportAccess> report_;
   int held_ = 0;
+  std::vector<std::pair<std::string_view, std::string_view>> entry_;  // a new entry's keys, its room kept
+  std::string fields_section_;                                        // likewise, the name of its columns' section
 };
 
 // The sender's name in a mailbox entry "[date] [name] subject": the text of the second brackets, up to the first "]".
@@ -134,7 +149,9 @@ int BuildReport(int job_no, SlotState slot, AddressList* pending) {
   ResultSummaryRecord totals;
   LoadResultSummary(job_no, &totals);
   RecipientsListRecord list;
-  if (!LoadRecipientsList(job.RcptlistNo, &list) || !OpenRecipientSource(list)) return 0;
+  // Sized from an estimate, not a pass over the list of its own: room reserved and never filled takes no memory, and
+  // what the estimate misses grows as it would without one.
+  if (!LoadRecipientsList(job.RcptlistNo, &list) || !OpenRecipientSource(list, SourceTotal::kEstimate)) return 0;
 
   ReportBuilder builder(job_no, job, account, totals, pending);
   builder.Reserve(list.total, !list.column_names.empty());

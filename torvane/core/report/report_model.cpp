@@ -48,14 +48,15 @@ std::string_view Unbroken(std::string_view value, std::string& room) {
   return room;
 }
 
-// A record's block: the count of its texts (with kFromHeap), their lengths, then the texts. A text that repeats the
-// name (an address's own address, or the address whose columns a section holds) is not stored again: its length
-// says so instead.
+// A record's block: the count of its texts (with kFromHeap), then each text after its length code. A text that
+// repeats the name (an address's own address, or the address whose columns a section holds) is not stored again: its
+// code says so instead. A code is one byte for the short texts of most records, else kLongCode and two bytes.
 constexpr std::uint16_t kFromHeap = 0x8000;
 constexpr std::uint16_t kSameAsName = UINT16_MAX;
 constexpr std::uint16_t kNameStem = UINT16_MAX - 1;  // the name without its last kColumnsSuffix.size() bytes
 // A record holds texts of up to this length; a section with a longer one is kept as text.
 constexpr size_t kMaxRecordText = UINT16_MAX - 2;
+constexpr unsigned char kLongCode = 0xFD, kNameStemCode = 0xFE, kSameAsNameCode = 0xFF;
 
 std::uint16_t BlockCount(const char* block) {
   std::uint16_t count;
@@ -63,40 +64,68 @@ std::uint16_t BlockCount(const char* block) {
   return count & ~kFromHeap;
 }
 
-std::uint16_t BlockLength(const char* block, size_t i) {
+size_t CodeSize(std::uint16_t length) { return length < kLongCode || length >= kNameStem ? 1 : 3; }
+
+char* WriteCode(char* at, std::uint16_t length) {
+  if (length == kSameAsName || length == kNameStem) {
+    *at = static_cast<char>(length == kSameAsName ? kSameAsNameCode : kNameStemCode);
+    return at + 1;
+  }
+  if (length < kLongCode) {
+    *at = static_cast<char>(length);
+    return at + 1;
+  }
+  *at = static_cast<char>(kLongCode);
+  std::memcpy(at + 1, &length, 2);
+  return at + 3;
+}
+
+// The length the code at at stands for; at moves past the code.
+std::uint16_t ReadCode(const char*& at) {
+  const auto code = static_cast<unsigned char>(*at++);
+  if (code < kLongCode) return code;
+  if (code == kSameAsNameCode) return kSameAsName;
+  if (code == kNameStemCode) return kNameStem;
   std::uint16_t length;
-  std::memcpy(&length, block + 2 + 2 * i, 2);
+  std::memcpy(&length, at, 2);
+  at += 2;
   return length;
 }
 
 size_t StoredLength(std::uint16_t length) { return length >= kNameStem ? 0 : length; }
 
 // A text whose length is length and whose stored bytes (if any) start at at, in a block named name.
-std::string_view TextAt(const char* block, std::uint16_t length, size_t at, std::string_view name) {
+std::string_view TextAt(const char* at, std::uint16_t length, std::string_view name) {
   if (length == kSameAsName) return name;
   if (length == kNameStem) return name.substr(0, name.size() - kColumnsSuffix.size());
-  return {block + at, length};
+  return {at, length};
 }
 
 // The block's texts in order, name first: visit(i, text).
 template <class Visit>
 void ForEachBlockText(const char* block, const Visit& visit) {
   const size_t count = BlockCount(block);
-  size_t at = 2 + 2 * count;
-  const std::string_view name(block + at, BlockLength(block, 0));
+  const char* at = block + 2;
+  std::string_view name;
   for (size_t i = 0; i < count; ++i) {
-    const std::uint16_t length = BlockLength(block, i);
-    visit(i, TextAt(block, length, at, name));
+    const std::uint16_t length = ReadCode(at);
+    const std::string_view text = TextAt(at, length, name);
+    if (i == 0) name = text;
+    visit(i, text);
     at += StoredLength(length);
   }
 }
 
 std::string_view BlockText(const char* block, size_t i) {
-  const size_t count = BlockCount(block);
-  size_t at = 2 + 2 * count;
-  const std::string_view name(block + at, BlockLength(block, 0));
-  for (size_t k = 0; k < i; ++k) at += StoredLength(BlockLength(block, k));
-  return TextAt(block, BlockLength(block, i), at, name);
+  const char* at = block + 2;
+  std::string_view name;
+  for (size_t k = 0;; ++k) {
+    const std::uint16_t length = ReadCode(at);
+    const std::string_view text = TextAt(at, length, name);
+    if (k == i) return text;
+    if (k == 0) name = text;
+    at += StoredLength(length);
+  }
 }
 
 // The length code of text i of texts: a mark when it repeats the name; more than kMaxRecordText when too long.
@@ -143,11 +172,11 @@ void ReportModel::BlockDeleter::operator()(char* block) const {
 }
 
 ReportModel::Block ReportModel::MakeBlock(const std::vector<std::string_view>& texts, bool from_heap) {
-  size_t size = 2 + 2 * texts.size();
+  size_t size = 2;
   for (size_t i = 0; i < texts.size(); ++i) {
     const size_t code = LengthCode(texts, i);
     if (code == SIZE_MAX || (i == 0 && code >= kNameStem)) return nullptr;
-    size += StoredLength(static_cast<std::uint16_t>(code));
+    size += CodeSize(static_cast<std::uint16_t>(code)) + StoredLength(static_cast<std::uint16_t>(code));
   }
   char* block = nullptr;
   if (from_heap) {
@@ -168,12 +197,12 @@ ReportModel::Block ReportModel::MakeBlock(const std::vector<std::string_view>& t
   }
   const auto count = static_cast<std::uint16_t>(texts.size() | (from_heap ? kFromHeap : 0));
   std::memcpy(block, &count, 2);
-  size_t at = 2 + 2 * texts.size();
+  char* at = block + 2;
   for (size_t i = 0; i < texts.size(); ++i) {
     const auto length = static_cast<std::uint16_t>(LengthCode(texts, i));
-    std::memcpy(block + 2 + 2 * i, &length, 2);
+    at = WriteCode(at, length);
     const size_t stored = StoredLength(length);
-    if (stored > 0) std::memcpy(block + at, texts[i].data(), stored);
+    if (stored > 0) std::memcpy(at, texts[i].data(), stored);
     at += stored;
   }
   return Block(block);
@@ -202,9 +231,25 @@ const ReportModel::Part* ReportModel::Find(std::string_view section) const {
   if (const int known = WellKnown(section); known >= 0) {
     return well_known_[known] == UINT32_MAX ? nullptr : &sections_[well_known_[known]];
   }
+  return Find(section, NameIndex::Hash(section));
+}
+
+const ReportModel::Part* ReportModel::Find(std::string_view section, std::uint32_t hash) const {
+  if (const int known = WellKnown(section); known >= 0) {
+    return well_known_[known] == UINT32_MAX ? nullptr : &sections_[well_known_[known]];
+  }
   auto matches = [&](std::uint32_t number) { return NameIndex::Same(NameOf(sections_[number]), section); };
-  const std::optional<std::uint32_t> found = section_index_.Find(NameIndex::Hash(section), matches);
+  const std::optional<std::uint32_t> found = section_index_.Find(hash, matches);
   return found ? &sections_[*found] : nullptr;
+}
+
+void ReportModel::Prefetch(std::string_view section, std::string_view key) const {
+  section = platform::TrimBlanks(section);
+  if (key.empty()) {
+    if (WellKnown(section) < 0) section_index_.Prefetch(NameIndex::Hash(section));
+  } else if (const Part* found = Find(section); found && found->kind == Kind::kText) {
+    texts_[found->text].PrefetchKey(platform::TrimBlanks(key));
+  }
 }
 
 std::vector<std::string_view> ReportModel::KeysOf(const Part& section) const {
@@ -332,7 +377,7 @@ int ReportModel::WellKnown(std::string_view name) {
   return -1;
 }
 
-void ReportModel::AddIndexed(Part section, bool is_new) {
+void ReportModel::AddIndexed(Part section, bool is_new, std::optional<std::uint32_t> hash) {
   const std::string_view name = NameOf(section);
   // A later section of the same name is never found.
   if (!is_new && Find(name)) {
@@ -343,7 +388,7 @@ void ReportModel::AddIndexed(Part section, bool is_new) {
   const int known = WellKnown(name);
   if (known >= 0) well_known_[known] = number;
   sections_.push_back(std::move(section));
-  section_index_.Insert(NameIndex::Hash(NameOf(sections_.back())), number);
+  section_index_.Insert(hash ? *hash : NameIndex::Hash(NameOf(sections_.back())), number);
 }
 
 void ReportModel::EndLastLine() {
@@ -355,7 +400,8 @@ void ReportModel::EndLastLine() {
 }
 
 void ReportModel::AddSection(std::string_view name,
-                             const std::vector<std::pair<std::string_view, std::string_view>>& keys) {
+                             const std::vector<std::pair<std::string_view, std::string_view>>& keys,
+                             std::uint32_t hash) {
   EndLastLine();
   thread_local std::vector<std::string_view> texts, names;
   texts.assign(1, name);
@@ -381,15 +427,15 @@ void ReportModel::AddSection(std::string_view name,
     std::string text;
     text.append("[").append(name).append("]").append(Eol());
     for (const auto& [key, value] : keys) text.append(key).append("=").append(value).append(Eol());
-    TakeSection(text, true);
+    TakeSection(text, true, hash);
     return;
   }
-  AddIndexed(std::move(section), true);
+  AddIndexed(std::move(section), true, hash);
 }
 
 void ReportModel::TakePrelude(std::string text) { prelude_ = TextSection(std::move(text), false); }
 
-void ReportModel::TakeSection(std::string& text, bool is_new) {
+void ReportModel::TakeSection(std::string& text, bool is_new, std::optional<std::uint32_t> hash) {
   // A record when its header and lines are exactly what one would render.
   const std::string_view eol = Eol();
   const std::string_view bytes = text;
@@ -436,7 +482,7 @@ void ReportModel::TakeSection(std::string& text, bool is_new) {
     section.kind = Kind::kText;
     section.text = static_cast<std::uint32_t>(texts_.size() - 1);
   }
-  AddIndexed(std::move(section), is_new);
+  AddIndexed(std::move(section), is_new, hash);
 }
 
 std::optional<bool> ReportModel::SetRecord(Part& section, std::string_view key, std::string_view value) {
@@ -476,10 +522,13 @@ bool ReportModel::Set(std::string_view section, std::string_view key, std::optio
   std::string room;
   std::optional<std::string_view> line_value;
   if (value) line_value = Unbroken(*value, room);
-  auto* found = Find(section);
+  // The sections most set are found without a hash (which would also push an address's hash out of the memo).
+  const bool known = WellKnown(section) >= 0;
+  const std::uint32_t hash = known ? 0 : NameIndex::Hash(section);
+  auto* found = const_cast<Part*>(Find(section, hash));
   if (!found) {
     if (line_value) {
-      AddSection(section, {{key, *line_value}});
+      AddSection(section, {{key, *line_value}}, known ? NameIndex::Hash(section) : hash);
       ++generation_;
     }
     return true;
@@ -499,15 +548,34 @@ bool ReportModel::Set(std::string_view section, std::string_view key, std::optio
   return true;
 }
 
+bool ReportModel::KnownNames(const std::vector<std::pair<std::string_view, std::string_view>>& keys) const {
+  auto names_are = [&keys](const auto& names) {
+    return keys.size() <= names.size() &&
+           std::equal(keys.begin(), keys.end(), names.begin(), [](const auto& key, const auto& name) {
+             return key.first == std::string_view(name);
+           });
+  };
+  if (keys.empty()) return false;
+  if (keys.size() <= kResultKeys.size() && names_are(kResultKeys)) return true;
+  return last_columns_ < column_lists_.size() && keys.size() == column_lists_[last_columns_].size() &&
+         names_are(column_lists_[last_columns_]);
+}
+
 bool ReportModel::AppendSection(std::string_view section,
                                 const std::vector<std::pair<std::string_view, std::string_view>>& keys) {
   section = platform::TrimBlanks(section);
-  if (!IsStorableSection(section) || Find(section)) return false;
+  if (!IsStorableSection(section)) return false;
+  const std::uint32_t hash = NameIndex::Hash(section);
+  if (Find(section, hash)) return false;
   thread_local std::vector<std::pair<std::string_view, std::string_view>> written;
   thread_local std::vector<std::string> rooms;
   written.clear();
   rooms.resize(std::max(rooms.size(), keys.size()));
-  for (size_t i = 0; i < keys.size(); ++i) {
+  if (KnownNames(keys)) {
+    // Names checked before: only the values may need mending.
+    for (size_t i = 0; i < keys.size(); ++i) written.emplace_back(keys[i].first, Unbroken(keys[i].second, rooms[i]));
+  }
+  for (size_t i = written.empty() ? 0 : keys.size(); i < keys.size(); ++i) {
     const std::string_view key = platform::TrimBlanks(keys[i].first);
     if (!platform::IsStorableKey(key)) continue;
     const std::string_view value = Unbroken(keys[i].second, rooms[i]);
@@ -520,7 +588,7 @@ bool ReportModel::AppendSection(std::string_view section,
     }
   }
   if (written.empty()) return true;  // as Set: a section without keys is not added
-  AddSection(section, written);
+  AddSection(section, written, hash);
   ++generation_;
   return true;
 }

@@ -43,6 +43,10 @@ class NameIndex {
       if (slot.hash == hash && matches(slot.number_plus_one - 1)) return slot.number_plus_one - 1;
     }
   }
+  // Brings the first slot a look-up of the hash reads into the cache, so that look-ups known ahead overlap their waits.
+  void Prefetch(std::uint32_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[Home(hash, slots_.size())]);
+  }
   // For a name not in the table yet.
   void Insert(std::uint32_t hash, std::uint32_t number);
   void Reserve(size_t names);
@@ -60,6 +64,7 @@ class NameIndex {
     return static_cast<size_t>((static_cast<std::uint64_t>(hash) * size) >> 32);
   }
   void Resize(size_t size);
+  static std::uint32_t HashUnmemoized(std::string_view name);
   std::vector<Slot, platform::PagesAllocator<Slot>> slots_;  // at most four fifths used
   size_t used_ = 0;
 };
@@ -74,6 +79,10 @@ class TextSection {
   std::string_view text() const { return text_; }
   std::string_view Name() const;
   std::optional<size_t> FindKey(std::string_view key) const;
+  // See NameIndex::Prefetch.
+  void PrefetchKey(std::string_view key) const {
+    if (indexed_) keys_.Prefetch(NameIndex::Hash(key));
+  }
   std::string_view Key(size_t line) const;
   // The value as the line holds it, without surrounding blanks (quotes kept).
   std::string_view Value(size_t line) const;
@@ -132,6 +141,9 @@ class ReportModel {
 
   std::optional<std::string_view> Get(std::string_view section, std::string_view key) const;
   bool HasSection(std::string_view section) const;
+  // Starts bringing into the cache what a look-up of the section (and of the key in it, when not empty) reads first:
+  // a caller that knows its next look-ups in a large report lets their waits for memory overlap.
+  void Prefetch(std::string_view section, std::string_view key = {}) const;
   struct Entry {
     std::string key;
     std::string value;
@@ -174,6 +186,8 @@ class ReportModel {
   std::string_view NameOf(const Part& section) const;
   const Part* Find(std::string_view section) const;
   Part* Find(std::string_view section) { return const_cast<Part*>(std::as_const(*this).Find(section)); }
+  // Find for a trimmed name whose hash is known.
+  const Part* Find(std::string_view section, std::uint32_t hash) const;
   std::optional<std::string_view> GetIn(const Part& section, std::string_view key) const;
   // Calls visit(key, value) for each key in order, the values as Value gives them.
   template <class Visit>
@@ -184,17 +198,21 @@ class ReportModel {
   // Makes a record section a text section.
   void MakeText(Part& section);
   // A new section at the end: a record when the keys have the shape of one, else text.
-  void AddSection(std::string_view name, const std::vector<std::pair<std::string_view, std::string_view>>& keys);
-  // Adds the section to the end from its bytes (as read from a file or put together).
-  void TakeSection(std::string& text, bool is_new);
+  void AddSection(std::string_view name, const std::vector<std::pair<std::string_view, std::string_view>>& keys,
+                  std::uint32_t hash);
+  // Adds the section to the end from its bytes (as read from a file or put together); hash, when known, is its name's.
+  void TakeSection(std::string& text, bool is_new, std::optional<std::uint32_t> hash = std::nullopt);
   void TakePrelude(std::string text);
-  // Adds the section at the end; is_new when no section of its name exists.
-  void AddIndexed(Part section, bool is_new);
+  // Adds the section at the end; is_new when no section of its name exists, whose hash is given when known.
+  void AddIndexed(Part section, bool is_new, std::optional<std::uint32_t> hash);
   // Sets a key of a record section: whether it changed, or nullopt when a record cannot hold the change.
   std::optional<bool> SetRecord(Part& section, std::string_view key, std::string_view value);
   // A block of the texts; from the model's chunks (for sections new to the report: they are many, and most never
   // change) unless from_heap. Null when a text is too long for a block.
   Block MakeBlock(const std::vector<std::string_view>& texts, bool from_heap);
+  // Whether the keys' names are, as given, those of a result section or the last list of columns: names known to be
+  // storable, without surrounding blanks, none given twice.
+  bool KnownNames(const std::vector<std::pair<std::string_view, std::string_view>>& keys) const;
   // The number of the section named (the list of addresses or of skipped ones) when it is known, else -1.
   static int WellKnown(std::string_view name);
   std::optional<std::uint16_t> ColumnsId(const std::vector<std::string_view>& names);

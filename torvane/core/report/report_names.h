@@ -16,6 +16,8 @@ namespace torvane {
 inline constexpr std::string_view kResultSummary = "ResultSummary";
 inline constexpr std::string_view kResultList = "ResultList";
 inline constexpr std::string_view kResultSkipped = "ResultSkipped";
+// Ends the name of the section of an entered address's columns.
+inline constexpr std::string_view kFieldsSuffix = "*Fields";
 
 // Keys of an address's section, in the order a new entry gets them.
 inline constexpr std::string_view kRcptTo = "RcptTo";

@@ -39,6 +39,33 @@ std::string_view EolBytes(std::uint8_t eol) { return std::string_view("\r\n", 2)
 }  // namespace
 
 std::uint32_t NameIndex::Hash(std::string_view name) {
+  // An address is hashed several times in a row (its look-ups in the list of addresses and among the sections, then
+  // its adds): the last few short names keep their hashes. Plain bytes, so that no destructor runs at thread exit.
+  struct Memo {
+    char name[56];
+    std::uint32_t size = UINT32_MAX;
+    std::uint32_t hash = 0;
+  };
+  constexpr size_t kMemos = 4;
+  thread_local Memo memos[kMemos];
+  thread_local size_t next_memo = 0;
+  for (const Memo& memo : memos) {
+    if (memo.size == name.size() && (name.empty() || std::memcmp(memo.name, name.data(), name.size()) == 0)) {
+      return memo.hash;
+    }
+  }
+  const std::uint32_t hash = HashUnmemoized(name);
+  if (name.size() <= sizeof(Memo::name)) {
+    Memo& memo = memos[next_memo];
+    next_memo = (next_memo + 1) % kMemos;
+    if (!name.empty()) std::memcpy(memo.name, name.data(), name.size());
+    memo.size = static_cast<std::uint32_t>(name.size());
+    memo.hash = hash;
+  }
+  return hash;
+}
+
+std::uint32_t NameIndex::HashUnmemoized(std::string_view name) {
   // An ASCII name is its own folded form but for the capitals, which the hash folds itself.
   if (std::all_of(name.begin(), name.end(), [](char c) { return !(c & 0x80); })) return HashFolded(name);
   thread_local std::string folded;
@@ -49,7 +76,12 @@ std::uint32_t NameIndex::Hash(std::string_view name) {
 bool NameIndex::Same(std::string_view a, std::string_view b) {
   if (a == b) return true;
   if (a.empty() || b.empty()) return false;
+  // A byte below 0x80 is a character of its own, which folds only to itself or its other case: first or last ones
+  // that differ so tell most names apart without a walk.
   if (!((a.front() | b.front()) & 0x80) && platform::AsciiLower(a.front()) != platform::AsciiLower(b.front())) {
+    return false;
+  }
+  if (!((a.back() | b.back()) & 0x80) && platform::AsciiLower(a.back()) != platform::AsciiLower(b.back())) {
     return false;
   }
   return platform::EqualsIgnoreCase(a, b);
@@ -168,7 +200,11 @@ void TextSection::Reserve(size_t lines, size_t bytes) {
 }
 
 bool TextSection::Set(std::string_view key, std::optional<std::string_view> value, std::uint8_t eol) {
-  const std::optional<size_t> found = FindKey(key);
+  // Hashed once for the look-up and the new line's entry.
+  const std::string_view trimmed = platform::TrimBlanks(key);
+  const std::uint32_t hash = indexed_ ? NameIndex::Hash(trimmed) : 0;
+  auto matches = [&](std::uint32_t number) { return NameIndex::Same(Key(number), trimmed); };
+  const std::optional<size_t> found = indexed_ ? std::optional<size_t>(keys_.Find(hash, matches)) : FindKey(key);
   if (!found) {
     if (!value) return false;
     // After the section's last line that is not blank.
@@ -176,17 +212,22 @@ bool TextSection::Set(std::string_view key, std::optional<std::string_view> valu
     while (at > first_key_line() && platform::TrimBlanks(LineText(at - 1)).empty()) --at;
     if (at == lines_.size()) EndLastLine(eol);
     const size_t start = at < lines_.size() ? lines_[at].start : text_.size();
-    std::string line;
-    line.reserve(key.size() + value->size() + 3);
-    line.append(key).append("=").append(*value).append(EolBytes(eol));
-    text_.insert(start, line);
-    for (size_t k = at; k < lines_.size(); ++k) lines_[k].start += static_cast<std::uint32_t>(line.size());
+    const size_t length = key.size() + 1 + value->size() + eol;
+    if (start == text_.size()) {
+      text_.append(key).append("=").append(*value).append(EolBytes(eol));  // the usual case: no copy of its own
+    } else {
+      std::string line;
+      line.reserve(length);
+      line.append(key).append("=").append(*value).append(EolBytes(eol));
+      text_.insert(start, line);
+    }
+    for (size_t k = at; k < lines_.size(); ++k) lines_[k].start += static_cast<std::uint32_t>(length);
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{static_cast<std::uint32_t>(start)});
     lines_[at].eol = eol;
     Describe(at);
     // Only blank lines follow the new line, so no indexed key moved.
     if (indexed_) {
-      keys_.Insert(NameIndex::Hash(Key(at)), static_cast<std::uint32_t>(at));
+      keys_.Insert(Key(at) == trimmed ? hash : NameIndex::Hash(Key(at)), static_cast<std::uint32_t>(at));
     } else if (lines_.size() >= kIndexedLines) {
       Index();
     }
