@@ -16,7 +16,7 @@ struct CharsetRow {
   std::string_view display_name;
 };
 
-inline constexpr std::array<CharsetRow, 59> kCharsetRows = {{
+inline constexpr std::array<CharsetRow, 61> kCharsetRows = {{
     // The program's list. Its searches take the first matching row: several code pages and two names appear twice.
     {"gb2312", "936", "Chinese Simplified (GB2312)"},
     {"gbk", "936", "Chinese GBK"},
@@ -79,6 +79,8 @@ inline constexpr std::array<CharsetRow, 59> kCharsetRows = {{
     {"euc-jp", "20932", "Japanese (EUC)"},
     {"gb18030", "54936", "Chinese Simplified (GB18030)"},
     {"utf8", "65001", "Universal Alphabet (UTF-8)"},
+    {"macintosh", "10000", "Western European (Mac)"},
+    {"mac-cyrillic", "10007", "Cyrillic (Mac)"},
 }};
 
 // The program's 49 rows, in their order.

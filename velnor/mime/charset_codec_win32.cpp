@@ -23,6 +23,8 @@ struct Codec {
   // Read through a code page that is a superset of the charset's EUC form: every byte above 0x7F of the charset's
   // text lies in A1-FE, and text with other bytes is not in the charset.
   bool euc_form = false;
+  // One byte per character, with bytes that stand for no character (Windows gives them C1 controls or NUL).
+  bool single_byte = false;
 };
 
 // EUC charsets whose Windows code page adds characters outside the EUC form (and Wine has no 51949).
@@ -53,7 +55,11 @@ std::optional<Codec> CodecOf(std::string_view charset) {
   if (!text.empty()) std::from_chars(text.data(), text.data() + text.size(), codec.code_page);
   else codec.code_page = NumberedCodePage(charset);
   if (codec.code_page == 0) return std::nullopt;
-  if (IsValidCodePage(codec.code_page)) return codec;
+  if (IsValidCodePage(codec.code_page)) {
+    CPINFO info{};
+    codec.single_byte = GetCPInfo(codec.code_page, &info) && info.MaxCharSize == 1;
+    return codec;
+  }
   codec.mlang = IsConvertINetStringAvailable(codec.code_page, 1200) == S_OK;  // 1200: UTF-16LE
   if (codec.mlang) return codec;
   return std::nullopt;
@@ -68,24 +74,35 @@ bool TakesNoFlags(UINT code_page) {
 // Charsets whose characters depend on the shift sequences before them.
 bool Stateful(const Codec& codec) { return TakesNoFlags(codec.code_page); }
 
+// Bytes above 0x7F come in pairs, both in A1-FE.
 bool InEucForm(std::string_view bytes) {
-  return std::all_of(bytes.begin(), bytes.end(), [](char c) {
-    auto u = static_cast<unsigned char>(c);
-    return u < 0x80 || (u >= 0xA1 && u <= 0xFE);
-  });
+  auto high = [](unsigned char u) { return u >= 0xA1 && u <= 0xFE; };
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    auto u = static_cast<unsigned char>(bytes[i]);
+    if (u < 0x80) continue;
+    if (!high(u) || i + 1 == bytes.size() || !high(static_cast<unsigned char>(bytes[++i]))) return false;
+  }
+  return true;
+}
+
+// Whether the units read from single-byte text hold one for a byte above 0x7F that is no character: a C1 control
+// (which only the ISO-8859 charsets have) or NUL.
+bool HasUndefinedByte(UINT code_page, std::string_view bytes, std::u16string_view units) {
+  bool iso8859 = code_page >= 28591 && code_page <= 28605;
+  for (size_t i = 0; i < bytes.size() && i < units.size(); ++i) {
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) continue;
+    if (units[i] == 0 || (!iso8859 && units[i] >= 0x80 && units[i] <= 0x9F)) return true;
+  }
+  return false;
 }
 
 bool SevenBit(std::string_view bytes) {
   return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// The bytes as UTF-16 when all of them are characters of the charset; not strict, with the converter's own
-// replacements for the others.
-std::optional<std::u16string> Decoded(const Codec& codec, std::string_view bytes, bool strict = true) {
-  if (bytes.empty()) return std::u16string();
-  if (strict && codec.euc_form && !InEucForm(bytes)) return std::nullopt;
-  // Stateful charsets are written in 7 bits, and their conversions report no invalid bytes.
-  if (strict && Stateful(codec) && !SevenBit(bytes)) return std::nullopt;
+// The converter's reading of the bytes, with its own replacements for bytes that are no character; strict, none
+// when it reports such bytes (MLang and the stateful code pages report none).
+std::optional<std::u16string> RawDecoded(const Codec& codec, std::string_view bytes, bool strict) {
   std::u16string out(bytes.size() + 1, u'\0');
   int n = 0;
   if (codec.mlang) {
@@ -95,8 +112,6 @@ std::optional<std::u16string> Decoded(const Codec& codec, std::string_view bytes
                                       &room) != S_OK)
       return std::nullopt;
     n = room;
-    if (strict && std::u16string_view(out.data(), n).find(kReplacement) != std::u16string_view::npos)
-      return std::nullopt;
   } else {
     DWORD flags = TakesNoFlags(codec.code_page) || !strict ? 0 : MB_ERR_INVALID_CHARS;
     n = MultiByteToWideChar(codec.code_page, flags, bytes.data(), static_cast<int>(bytes.size()),
@@ -107,8 +122,8 @@ std::optional<std::u16string> Decoded(const Codec& codec, std::string_view bytes
   return out;
 }
 
-std::optional<std::string> Encoded(const Codec& codec, std::u16string_view text) {
-  if (text.empty()) return std::string();
+// The text in the charset, none when the converter reports a character it lacks.
+std::optional<std::string> RawEncoded(const Codec& codec, std::u16string_view text) {
   // Room for a shift sequence around every character of a stateful charset.
   std::string out(text.size() * 8 + 8, '\0');
   int n = 0;
@@ -128,8 +143,34 @@ std::optional<std::string> Encoded(const Codec& codec, std::u16string_view text)
     if (n <= 0 || defaulted) return std::nullopt;
   }
   out.resize(n);
+  return out;
+}
+
+// The bytes as UTF-16 when all of them are characters of the charset; not strict, with the converter's own
+// replacements for the others.
+std::optional<std::u16string> Decoded(const Codec& codec, std::string_view bytes, bool strict = true) {
+  if (bytes.empty()) return std::u16string();
+  if (strict && codec.euc_form && !InEucForm(bytes)) return std::nullopt;
+  // Stateful charsets are written in 7 bits, and their conversions report no invalid bytes.
+  if (strict && Stateful(codec) && !SevenBit(bytes)) return std::nullopt;
+  std::optional<std::u16string> text = RawDecoded(codec, bytes, strict);
+  if (!text || !strict) return text;
+  if (codec.single_byte && HasUndefinedByte(codec.code_page, bytes, *text)) return std::nullopt;
+  if (codec.mlang) {
+    // MLang reports nothing: what is no character comes out as U+FFFD, or, in a charset without shifts, as text
+    // that does not give the same bytes back.
+    if (text->find(kReplacement) != std::u16string::npos) return std::nullopt;
+    if (!Stateful(codec) && RawEncoded(codec, *text) != bytes) return std::nullopt;
+  }
+  return text;
+}
+
+std::optional<std::string> Encoded(const Codec& codec, std::u16string_view text) {
+  if (text.empty()) return std::string();
+  std::optional<std::string> out = RawEncoded(codec, text);
   // A character the charset lacks may come out as another one: only bytes that read back as the text will do.
-  std::optional<std::u16string> back = Decoded(codec, out);
+  if (!out) return std::nullopt;
+  std::optional<std::u16string> back = Decoded(codec, *out);
   if (!back || *back != text) return std::nullopt;
   return out;
 }

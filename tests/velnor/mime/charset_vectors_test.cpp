@@ -34,8 +34,8 @@ const std::map<std::string_view, std::string_view> kNoEncoder = {
 
 // Charsets a platform may not have; a test of one that this platform lacks is skipped with the reason.
 const std::map<std::string_view, std::string_view> kMaybeMissing = {
-    {"hz-gb-2312", "iconv has no HZ; Wine 8 has no code page 52936"},
-    {"gb18030", "Wine 8 has no code page 54936"},
+    {"hz-gb-2312", "iconv has no HZ; Wine 8 has no code page 52936 (its MLang lists it but converts nothing)"},
+    {"gb18030", "Wine 8 has no code page 54936 (its MLang lists it but converts nothing)"},
     {"iso-2022-kr", "Wine 8 has no code page 50225, in its code pages or MLang"},
     {"ks_c_5601", "Microsoft's name for code page 949, which iconv lacks (mail's decoder maps it to CP949)"},
     {"x-euc", "Microsoft's name for EUC-JP, which iconv lacks"},
