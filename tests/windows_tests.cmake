@@ -45,6 +45,12 @@ torvane_add_test(velnor_mime_encoded_word_test ${velnor}/mime/encoded_word_test.
 torvane_add_test(velnor_mime_field_code_test ${velnor}/mime/field_code_test.cpp LIBS velnor_static)
 torvane_add_test(velnor_mime_model_test ${velnor}/mime/mime_model_test.cpp LIBS velnor_static)
 torvane_add_test(velnor_file_name_parameters_test ${velnor}/mime/file_name_parameters_test.cpp LIBS velnor_static)
+torvane_add_test(velnor_charset_vectors_test ${velnor}/mime/charset_vectors_test.cpp LIBS velnor_static)
+
+# Plain TCP on Winsock against a peer the test plays on loopback.
+add_library(velnor_test_peers STATIC ${velnor}/line_peer_win32.cpp)
+target_link_libraries(velnor_test_peers PUBLIC test_support platform_dns)
+torvane_add_test(velnor_socket_win32_test ${velnor}/socket_win32_test.cpp LIBS velnor_static velnor_test_peers)
 
 # The core.
 torvane_add_test(core_address_test ${core}/address_test.cpp LIBS torvane_core)
