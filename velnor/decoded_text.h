@@ -7,8 +7,9 @@
 
 namespace velnor {
 
-// The name iconv knows a charset by: registered names and names mail programs write that iconv lacks
-// (ks_c_5601-1987, ISO-8859-8-I, UNICODE-1-1-UTF-7, x-sjis, ...) map to the charset they stand for; others stay.
+// The name iconv knows a charset by, which the Windows side maps to a code page too: registered names and names
+// mail programs write that iconv lacks (ks_c_5601-1987, ISO-8859-8-I, UNICODE-1-1-UTF-7, x-sjis, ...) map to the
+// charset they stand for; others stay.
 std::string_view IconvCharsetName(std::string_view charset);
 
 // The bytes read in the charset, as valid UTF-8: a byte that is no character of the charset becomes U+FFFD, and so

@@ -20,8 +20,8 @@ std::string RepairedUtf8(std::string_view text);
 // bytes (UTF-16, UTF-32); otherwise the name as given, "utf-8" for spellings of UTF-8.
 std::string MessageCharset(std::string_view requested);
 
-// The bytes, read in the charset, as UTF-8: a byte that is no character of it becomes U+FFFD. None when iconv does
-// not know the charset.
+// The bytes, read in the charset, as UTF-8: a byte that is no character of it becomes U+FFFD. None when the platform's
+// converter does not know the charset.
 std::optional<std::string> Utf8FromCharset(std::string_view bytes, std::string_view charset);
 
 // The text in the charset: converted from UTF-8; text that is not UTF-8 but valid in the charset is taken to be in

@@ -2,11 +2,10 @@
 // 75 characters, and malformed words.
 #include "velnor/mime/mime_encoded_word.h"
 #include "velnor/mime/charset_characters.h"
+#include "velnor/mime/charset_codec.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <iconv.h>
 #include <string>
 #include <vector>
 
@@ -26,23 +25,6 @@ std::string DecodeWords(const std::string& text, std::string* charset = nullptr)
   std::string out = coder.CodeToString();
   if (charset) *charset = coder.Charset();
   return out;
-}
-
-// Converts with iconv and fails on anything that is not whole, valid text.
-bool Convert(const std::string& from, const std::string& to, const std::string& in, std::string* out) {
-  iconv_t cd = iconv_open(to.c_str(), from.c_str());
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  std::string result(in.size() * 4 + 16, '\0');
-  char* src = const_cast<char*>(in.data());
-  char* dst = result.data();
-  size_t in_left = in.size(), out_left = result.size();
-  size_t r = iconv(cd, &src, &in_left, &dst, &out_left);
-  bool ok = r != static_cast<size_t>(-1) && in_left == 0 &&
-            iconv(cd, nullptr, nullptr, &dst, &out_left) != static_cast<size_t>(-1);
-  iconv_close(cd);
-  result.resize(result.size() - out_left);
-  if (out) *out = result;
-  return ok;
 }
 
 std::vector<std::string> Split(const std::string& text, char separator) {
@@ -165,9 +147,10 @@ TEST(EncodedWord, LongWordsSplitAtCharacterBoundaries) {
   for (const auto& [name, utf8] : others) {
     std::string repeated;
     for (int i = 0; i < 20; ++i) repeated += utf8;
-    std::string converted;
-    ASSERT_TRUE(Convert("UTF-8", name, repeated, &converted)) << name;
-    charsets.push_back({name, converted});
+    // The platform's converter, which charset_vectors_test checks against Python's codecs.
+    std::optional<std::string> converted = Utf8ToCharset(repeated, name);
+    ASSERT_TRUE(converted) << name;
+    charsets.push_back({name, *converted});
   }
   for (const Charset& c : charsets) {
     for (char letter : {'B', 'Q'}) {
@@ -182,7 +165,7 @@ TEST(EncodedWord, LongWordsSplitAtCharacterBoundaries) {
           EXPECT_NE(word[word.size() - 3], '=') << c.name << " " << word;
         }
         std::string bytes = DecodeWords(word);
-        EXPECT_TRUE(Convert(c.name, "UTF-8", bytes, nullptr)) << c.name << " " << letter << " word " << word;
+        EXPECT_TRUE(CharsetToUtf8(bytes, c.name, false)) << c.name << " " << letter << " word " << word;
         joined += bytes;
       }
       EXPECT_EQ(joined, c.sample) << c.name;

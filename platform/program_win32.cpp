@@ -1,0 +1,23 @@
+#include "platform/program.h"
+
+#include "platform/utf16.h"
+
+#include <windows.h>
+
+#include <iterator>
+
+namespace platform {
+
+std::string ProgramFilePath() {
+  WCHAR path[MAX_PATH * 4];
+  const DWORD length = GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));
+  if (length == 0 || length >= std::size(path)) return {};
+  return Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(path), length));
+}
+
+std::string ProgramFolder() {
+  const std::string path = ProgramFilePath();
+  return path.substr(0, path.find_last_of("\\/"));
+}
+
+}  // namespace platform
