@@ -1,5 +1,4 @@
-// The HTML drawer's canvas on a GDI device context, and its host: system colours, notify messages, the hand cursor,
-// opening web links and string resources.
+// HtmlGdiCanvas: the HTML drawer's canvas on a GDI device context.
 #pragma once
 
 #include "platform/ui/gdi.h"
@@ -55,25 +54,3 @@ class HtmlGdiCanvas : public HtmlCanvas {
   COLORREF saved_background_colour_ = 0;
   std::map<FontKey, CFont> fonts_;  // created once and kept: a repaint makes no fonts
 };
-
-class HtmlWindowHost : public HtmlDrawerHost {
- public:
-  HtmlWindowHost();
-  HtmlWindowHost(const HtmlWindowHost&) = delete;
-  HtmlWindowHost& operator=(const HtmlWindowHost&) = delete;
-  ~HtmlWindowHost() override;
-
-  HtmlColour SystemColour(int index) override;
-  void SendNotify(std::uintptr_t window, unsigned message, std::uintptr_t wparam, std::intptr_t lparam) override;
-  bool SetLinkCursor() override;
-  void OpenUrl(const std::u16string& url) override;
-  std::u16string LoadResourceText(int id) override;
-
- private:
-  HCURSOR hand_cursor_ = nullptr;
-};
-
-// A picture library opened for its resources only: its code never runs.
-HMODULE LoadResourceLibrary(const std::u16string& path);
-
-inline const WCHAR* AsWide(const std::u16string& text) { return reinterpret_cast<const WCHAR*>(text.c_str()); }
