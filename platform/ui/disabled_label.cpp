@@ -97,7 +97,8 @@ void PaintLabel(HWND button, HDC dc) {
   }
 }
 
-// Messages after which the system has drawn the button at once, its clipped label included.
+// Messages after which the system has drawn the button at once, its clipped label included: it is painted again.
+// (Drawing it over at once, through the window's DC, upset the wizards on a real display.)
 bool PaintsAtOnce(UINT message) {
   switch (message) {
     case WM_ENABLE:
@@ -133,8 +134,7 @@ LRESULT CALLBACK DisabledLabelProc(HWND button, UINT message, WPARAM wparam, LPA
   if (message == WM_PRINTCLIENT) {
     PaintLabel(button, reinterpret_cast<HDC>(wparam));
   } else if (PaintsAtOnce(message) && ::IsWindowVisible(button)) {
-    CClientDC dc(button);
-    if (dc.m_hDC) PaintLabel(button, dc);
+    ::InvalidateRect(button, nullptr, FALSE);
   }
   return result;
 }

@@ -19,12 +19,8 @@ HtmlSize PictureSize(bool icon, HANDLE handle) {
 
 }  // namespace
 
-HtmlGdiCanvas::~HtmlGdiCanvas() { ClearFonts(); }
-
-void HtmlGdiCanvas::ClearFonts() { fonts_.clear(); }
-
 void HtmlGdiCanvas::BeginPass() {
-  saved_font_ = ::GetCurrentObject(dc_, OBJ_FONT);
+  pass_font_.emplace(dc_, ::GetCurrentObject(dc_, OBJ_FONT));  // the device's font, back when the pass ends
   saved_background_mode_ = ::GetBkMode(dc_);
   saved_text_colour_ = ::GetTextColor(dc_);
   saved_background_colour_ = ::GetBkColor(dc_);
@@ -35,16 +31,16 @@ void HtmlGdiCanvas::EndPass() {
   ::SetBkMode(dc_, saved_background_mode_);
   ::SetBkColor(dc_, saved_background_colour_);
   ::SetTextColor(dc_, saved_text_colour_);
-  if (saved_font_) ::SelectObject(dc_, saved_font_);
+  pass_font_.reset();
 }
 
 HFONT HtmlGdiCanvas::FontFor(const HtmlStyle& style) {
   FontKey key{style.font_size, style.weight, style.italic, style.underline, style.strikeout, style.face};
   if (const auto found = fonts_.find(key); found != fonts_.end()) return found->second;
   if (fonts_.size() >= kFontCacheSize) {
-    // Only the device's saved font may be selected while the cache is emptied.
-    ::SelectObject(dc_, saved_font_ ? saved_font_ : ::GetStockObject(SYSTEM_FONT));
-    ClearFonts();
+    // None of the cached fonts may be selected while the cache is emptied; the caller selects the new one.
+    ::SelectObject(dc_, ::GetStockObject(SYSTEM_FONT));
+    fonts_.clear();
   }
   LOGFONTW font{};
   font.lfHeight = style.font_size;

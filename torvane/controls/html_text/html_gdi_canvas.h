@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -16,7 +17,6 @@ class HtmlGdiCanvas : public HtmlCanvas {
   HtmlGdiCanvas() = default;
   HtmlGdiCanvas(const HtmlGdiCanvas&) = delete;
   HtmlGdiCanvas& operator=(const HtmlGdiCanvas&) = delete;
-  ~HtmlGdiCanvas() override;
 
   // The device context of the next passes; not owned.
   void SetDC(HDC dc) { dc_ = dc; }
@@ -44,13 +44,12 @@ class HtmlGdiCanvas : public HtmlCanvas {
  private:
   using FontKey = std::tuple<int, int, int, int, int, std::u16string>;
   HFONT FontFor(const HtmlStyle& style);
-  void ClearFonts();
 
   HDC dc_ = nullptr;
   CPPDrawManager draw_manager_;  // lines, frames, backgrounds and pictures with their effects
-  HGDIOBJ saved_font_ = nullptr;
   int saved_background_mode_ = 0;
   COLORREF saved_text_colour_ = 0;
   COLORREF saved_background_colour_ = 0;
   std::map<FontKey, CFont> fonts_;  // created once and kept: a repaint makes no fonts
+  std::optional<ScopedSelection> pass_font_;  // after the fonts: deselected before they go
 };

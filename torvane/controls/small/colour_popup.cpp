@@ -85,9 +85,8 @@ void CColourPopup::LayoutWindow(CPoint at) {
   int text_width = 0, text_box_height = 0;
   if (m_boxes.has_default || m_boxes.has_custom) {
     CClientDC dc(this);
-    CFont* old = dc.SelectObject(&m_font);
+    const ScopedSelection font(dc, m_font);
     const CSize default_size = dc.GetTextExtent(m_strDefaultText), custom_size = dc.GetTextExtent(m_strCustomText);
-    dc.SelectObject(old);
     text_width = std::max(default_size.cx, custom_size.cx) + 2 * m;
     text_box_height = std::max(default_size.cy, custom_size.cy) + 4 * m + 2;
   }
@@ -295,23 +294,20 @@ void CColourPopup::PaintTextBox(CDC* dc, int index, CRect rect) {
     CRect frame = rect;
     frame.DeflateRect(2 * m_nMargin, 2 * m_nMargin);
     CPen pen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNSHADOW));
-    CPen* old_pen = dc->SelectObject(&pen);
-    const HGDIOBJ old_brush = dc->SelectObject(::GetStockObject(NULL_BRUSH));
+    const ScopedSelection pen_selection(*dc, pen);
+    const ScopedSelection brush(*dc, ::GetStockObject(NULL_BRUSH));
     dc->Rectangle(frame.left, frame.top, frame.right, frame.bottom);
-    dc->SelectObject(old_brush);
-    dc->SelectObject(old_pen);
   }
   if (hovered) {
     dc->DrawEdge(&rect, BDR_RAISEDINNER, BF_RECT);
   } else if (chosen) {
     dc->DrawEdge(&rect, BDR_SUNKENOUTER, BF_RECT);
   }
-  CFont* old_font = dc->SelectObject(&m_font);
+  const ScopedSelection font(*dc, m_font);
   dc->SetBkMode(TRANSPARENT);
   dc->SetTextColor(::GetSysColor(COLOR_BTNTEXT));
   dc->DrawText(index == kBoxDefault ? m_strDefaultText : m_strCustomText, &rect,
                DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  dc->SelectObject(old_font);
 }
 
 void CColourPopup::PaintBox(CDC* dc, int index) {
@@ -355,10 +351,10 @@ void CColourPopup::PaintBox(CDC* dc, int index) {
   rect.DeflateRect(m + 1, m + 1);
   CBrush brush(kColours[index].colour | 0x02000000);
   CPen pen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNSHADOW));
-  CBrush* old_brush = dc->SelectObject(&brush);
-  CPen* old_pen = dc->SelectObject(&pen);
-  dc->Rectangle(rect.left, rect.top, rect.right, rect.bottom);
-  dc->SelectObject(old_brush);
-  dc->SelectObject(old_pen);
+  {
+    const ScopedSelection brush_selection(*dc, brush);
+    const ScopedSelection pen_selection(*dc, pen);
+    dc->Rectangle(rect.left, rect.top, rect.right, rect.bottom);
+  }
   if (old_palette) dc->SelectPalette(old_palette, FALSE);
 }

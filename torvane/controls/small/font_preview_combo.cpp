@@ -110,11 +110,10 @@ void CFontPreviewCombo::MeasureItem(LPMEASUREITEMSTRUCT item) {
   face.GetLogFont(&description);
   if (FontPreviewStyle == kNameThenSample || FontPreviewStyle == kSampleThenName) {
     CClientDC dc(this);
-    const HGDIOBJ old = dc.SelectObject(::GetStockObject(DEFAULT_GUI_FONT));
+    const ScopedSelection font(dc, ::GetStockObject(DEFAULT_GUI_FONT));  // then the face
     m_widestName = std::max<int>(m_widestName, dc.GetTextExtent(GetLBText(static_cast<int>(item->itemID))).cx);
     dc.SelectObject(face.GetSafeHandle());
     m_widestSample = std::max<int>(m_widestSample, dc.GetTextExtent(m_sampleText).cx);
-    dc.SelectObject(old);
   } else {
     m_widestName = 0;
     m_widestSample = 0;
