@@ -3,6 +3,7 @@
 #include "bench/html_task_pane_text.h"
 #include "torvane/controls/html_text/html_drawer.h"
 #include "torvane/controls/html_text/html_gdi_canvas.h"
+#include "torvane/controls/html_text/html_window_host.h"
 
 #include <windows.h>
 

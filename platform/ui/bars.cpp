@@ -176,16 +176,16 @@ CStatusBarCtrl& CStatusBar::GetStatusBarCtrl() {
 BOOL CStatusBar::SetIndicators(const UINT* ids, int count) {
   if (count < 0 || count > 255) return FALSE;  // the control's limit of parts
   panes_.assign(static_cast<size_t>(count), Pane{});
-  CClientDC dc(this);
-  const auto font = reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT));
-  const HGDIOBJ previous = font ? dc.SelectObject(font) : nullptr;
-  for (int i = 0; i < count; ++i) {
-    Pane& pane = panes_[static_cast<size_t>(i)];
-    pane.id = ids ? ids[i] : ID_SEPARATOR;
-    if (pane.id != ID_SEPARATOR && pane.text.LoadString(pane.id)) pane.width = dc.GetTextExtent(pane.text).cx;
-    if (pane.id == ID_SEPARATOR && i == 0) pane.style = SBPS_NOBORDERS | SBPS_STRETCH;
+  {
+    CClientDC dc(this);
+    const ScopedSelection font(dc, reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT)));
+    for (int i = 0; i < count; ++i) {
+      Pane& pane = panes_[static_cast<size_t>(i)];
+      pane.id = ids ? ids[i] : ID_SEPARATOR;
+      if (pane.id != ID_SEPARATOR && pane.text.LoadString(pane.id)) pane.width = dc.GetTextExtent(pane.text).cx;
+      if (pane.id == ID_SEPARATOR && i == 0) pane.style = SBPS_NOBORDERS | SBPS_STRETCH;
+    }
   }
-  if (previous) dc.SelectObject(previous);
   UpdateAllPanes(TRUE, TRUE);
   return TRUE;
 }
@@ -285,12 +285,13 @@ LRESULT CStatusBar::OnSetMinHeight(WPARAM height, LPARAM) {
 }
 
 CSize CStatusBar::CalcFixedLayout(BOOL stretch, BOOL horizontal) {
-  CClientDC dc(this);
-  const auto font = reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT));
-  const HGDIOBJ previous = dc.SelectObject(font ? font : GetStockObject(DEFAULT_GUI_FONT));
   TEXTMETRICW metrics{};
-  dc.GetTextMetrics(&metrics);
-  dc.SelectObject(previous);
+  {
+    CClientDC dc(this);
+    const auto font = reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT));
+    const ScopedSelection selection(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+    dc.GetTextMetrics(&metrics);
+  }
   int horizontal_border = 0, vertical_border = 0, spacing = 0;
   GetStatusBarCtrl().GetBorders(horizontal_border, vertical_border, spacing);
   const int height =

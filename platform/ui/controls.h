@@ -39,7 +39,6 @@ class CStatic : public CWnd {
   HBITMAP SetBitmap(HBITMAP bitmap) {
     return reinterpret_cast<HBITMAP>(SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
   }
-  HBITMAP GetBitmap() const { return reinterpret_cast<HBITMAP>(SendMessage(STM_GETIMAGE, IMAGE_BITMAP)); }
 };
 
 class CEdit : public CWnd {
@@ -162,10 +161,6 @@ class CListBox : public CWnd {
   }
   int DeleteString(UINT index) { return static_cast<int>(SendMessage(LB_DELETESTRING, index)); }
   void ResetContent() { SendMessage(LB_RESETCONTENT); }
-  int FindString(int start_after, const WCHAR* text) const {
-    return static_cast<int>(
-        SendMessage(LB_FINDSTRING, static_cast<WPARAM>(start_after), reinterpret_cast<LPARAM>(text)));
-  }
   int FindStringExact(int start_after, const WCHAR* text) const {
     return static_cast<int>(
         SendMessage(LB_FINDSTRINGEXACT, static_cast<WPARAM>(start_after), reinterpret_cast<LPARAM>(text)));

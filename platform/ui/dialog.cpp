@@ -1,5 +1,6 @@
 #include "platform/ui/dialog.h"
 
+#include "platform/ui/disabled_label.h"
 #include "platform/ui/modal_loop.h"
 #include "platform/ui/window_creation.h"
 
@@ -85,6 +86,7 @@ void CDialog::EndDialog(int result) {
 }
 
 BOOL CDialog::InitDialog() {
+  ui::MendDisabledLabels(m_hWnd);
   ui::TranslateDialogTexts(m_hWnd, language_section_);
   return OnInitDialog();
 }

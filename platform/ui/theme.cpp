@@ -20,7 +20,7 @@ ThemeLibrary::ThemeLibrary(const WCHAR* dll_name) {
       Bind(module, "IsThemeActive", bound.is_theme_active) && Bind(module, "OpenThemeData", bound.open_theme_data) &&
       Bind(module, "CloseThemeData", bound.close_theme_data) &&
       Bind(module, "DrawThemeBackground", bound.draw_theme_background) &&
-      Bind(module, "DrawThemeText", bound.draw_theme_text) && Bind(module, "GetThemeColor", bound.get_theme_color) &&
+      Bind(module, "DrawThemeText", bound.draw_theme_text) &&
       Bind(module, "GetThemeInt", bound.get_theme_int) && Bind(module, "GetThemeMargins", bound.get_theme_margins) &&
       Bind(module, "GetThemePartSize", bound.get_theme_part_size);
   if (!complete) {
@@ -63,6 +63,3 @@ BOOL CThemeData::DrawText(HDC dc, int part, int state, const CString& text, DWOR
                                                                   flags, 0, rect));
 }
 
-BOOL CThemeData::GetColor(int part, int state, int property, COLORREF* color) const {
-  return theme_ && SUCCEEDED(library_.functions().get_theme_color(theme_, part, state, property, color));
-}

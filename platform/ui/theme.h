@@ -32,7 +32,6 @@ class ThemeLibrary {
     decltype(&::CloseThemeData) close_theme_data = nullptr;
     decltype(&::DrawThemeBackground) draw_theme_background = nullptr;
     decltype(&::DrawThemeText) draw_theme_text = nullptr;
-    decltype(&::GetThemeColor) get_theme_color = nullptr;
     decltype(&::GetThemeInt) get_theme_int = nullptr;
     decltype(&::GetThemeMargins) get_theme_margins = nullptr;
     decltype(&::GetThemePartSize) get_theme_part_size = nullptr;
@@ -62,7 +61,6 @@ class CThemeData {
   // Each fails (FALSE) without an open theme.
   BOOL DrawBackground(HDC dc, int part, int state, const RECT* rect, const RECT* clip = nullptr) const;
   BOOL DrawText(HDC dc, int part, int state, const CString& text, DWORD flags, const RECT* rect) const;
-  BOOL GetColor(int part, int state, int property, COLORREF* color) const;
 
  private:
   const ui::ThemeLibrary& library_;

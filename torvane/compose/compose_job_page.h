@@ -5,7 +5,7 @@
 #include "torvane/compose/compose_context.h"
 #include "torvane/controls/small/edit_prompt.h"
 #include "torvane/controls/small/foo_button.h"
-#include "torvane/controls/tabs/tab_ctrl_ssl.h"
+#include "torvane/controls/tabs/tab_page_ssl.h"
 
 namespace torvane::compose {
 

@@ -4,7 +4,7 @@
 
 #include "torvane/compose/compose_context.h"
 #include "torvane/controls/small/sort_list_ctrl.h"
-#include "torvane/controls/tabs/tab_ctrl_ssl.h"
+#include "torvane/controls/tabs/tab_page_ssl.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,10 @@
 // CDlgComposeText: the "TEXT Message" page, the plain-text body of the job's message.
 #pragma once
 
+#include "platform/ui/controls.h"
 #include "torvane/compose/compose_context.h"
 #include "torvane/controls/control_anchoring.h"
-#include "torvane/controls/tabs/tab_ctrl_ssl.h"
+#include "torvane/controls/tabs/tab_page_ssl.h"
 
 namespace torvane::compose {
 

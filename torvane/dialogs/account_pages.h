@@ -3,7 +3,7 @@
 // pages are the editor's.
 #pragma once
 
-#include "torvane/controls/tabs/tab_ctrl_ssl.h"
+#include "torvane/controls/tabs/tab_page_ssl.h"
 #include "torvane/dialogs/account_page_parts.h"
 
 #include <functional>

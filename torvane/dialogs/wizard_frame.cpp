@@ -1,5 +1,6 @@
 #include "torvane/dialogs/wizard_frame.h"
 
+#include "platform/ui/gdi.h"
 #include "platform/ui/message_map.h"
 #include "torvane/core/program/localisation.h"
 #include "torvane/resource/resource.h"
@@ -8,7 +9,13 @@
 
 namespace {
 
-HFONT CreateWizardFont(const WCHAR* face, int height, int weight) {
+// The wizards' fonts, kept for the rest of the run.
+class WizardFont : public CFont {
+ public:
+  WizardFont(const WCHAR* face, int height, int weight);
+};
+
+WizardFont::WizardFont(const WCHAR* face, int height, int weight) {
   LOGFONTW font{};
   font.lfHeight = height;
   font.lfWeight = weight;
@@ -18,7 +25,7 @@ HFONT CreateWizardFont(const WCHAR* face, int height, int weight) {
   font.lfQuality = DEFAULT_QUALITY;
   font.lfPitchAndFamily = FF_SWISS | DEFAULT_PITCH;
   for (size_t i = 0; face[i] && i + 1 < std::size(font.lfFaceName); ++i) font.lfFaceName[i] = face[i];
-  return ::CreateFontIndirectW(&font);
+  CreateFontIndirect(&font);
 }
 
 void SetFontOf(HWND window, HFONT font) {
@@ -67,12 +74,12 @@ CString PageTitle(const CPropertyPage& page) {
 }  // namespace
 
 HFONT WizardPageFont() {
-  static const HFONT font = CreateWizardFont(L"Microsoft Sans Serif", 14, FW_NORMAL);
+  static const WizardFont font(L"Microsoft Sans Serif", 14, FW_NORMAL);
   return font;
 }
 
 HFONT WizardTitleFont() {
-  static const HFONT font = CreateWizardFont(L"Tahoma", 13, FW_BOLD);
+  static const WizardFont font(L"Tahoma", 13, FW_BOLD);
   return font;
 }
 

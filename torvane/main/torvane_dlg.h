@@ -6,7 +6,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/image_list.h"
 #include "torvane/controls/tabs/custom_tab_ctrl.h"
-#include "torvane/controls/small/font_combo.h"
+#include "torvane/controls/small/enum_fonts_runner.h"
 #include "torvane/controls/small/sort_list_ctrl.h"
 #include "torvane/main/ext_dlg_function.h"
 #include "torvane/main/icon_cache.h"

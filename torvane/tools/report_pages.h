@@ -5,7 +5,7 @@
 #include "torvane/controls/control_anchoring.h"
 #include "torvane/controls/small/foo_button.h"
 #include "torvane/controls/small/sort_list_ctrl.h"
-#include "torvane/controls/tabs/tab_ctrl_ssl.h"
+#include "torvane/controls/tabs/tab_page_ssl.h"
 #include "torvane/controls/web_host/web_browser.h"
 #include "torvane/tools/export_file.h"
 #include "torvane/tools/report_rows.h"

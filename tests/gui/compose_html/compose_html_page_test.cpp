@@ -7,6 +7,7 @@
 #include "tests/gui/support/message_box_answer.h"
 #include "tests/gui/support/test_files.h"
 #include "torvane/compose/html/compose_html_page.h"
+#include "torvane/controls/small/enum_fonts_runner.h"
 #include "torvane/resource/compose_html_ids.h"
 
 #include <string>

@@ -1,6 +1,7 @@
 // The colour picker and its pop-up on real windows: sizing, opening, hovering, keys, choosing and cancelling with
 // the messages that reach the button's parent and grandparent, the pop-up's place on screen, and their pictures.
 #include "torvane/controls/small/colour_picker.h"
+#include "torvane/controls/small/colour_popup.h"
 
 #include <utility>
 #include <vector>

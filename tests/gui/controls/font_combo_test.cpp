@@ -1,6 +1,8 @@
 // The font combos: the enumeration thread fills the face list (compared with what the system enumerates) and is
 // joined before its list can go; every face is previewed in its own face; the size combo's sizes.
-#include "torvane/controls/small/font_combo.h"
+#include "torvane/controls/small/enum_fonts_runner.h"
+#include "torvane/controls/small/font_preview_combo.h"
+#include "torvane/controls/small/font_size_combo.h"
 
 #include <set>
 #include <vector>

@@ -5,7 +5,8 @@
 #include "torvane/controls/small/check_combo_box.h"
 #include "torvane/controls/small/colour_picker.h"
 #include "torvane/controls/tabs/custom_tab_ctrl.h"
-#include "torvane/controls/small/font_combo.h"
+#include "torvane/controls/small/font_preview_combo.h"
+#include "torvane/controls/small/font_size_combo.h"
 #include "torvane/controls/small/sort_list_ctrl.h"
 
 namespace {

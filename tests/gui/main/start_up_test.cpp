@@ -4,7 +4,7 @@
 #include "tests/gui/support/dialog_answer.h"
 
 #include "platform/ui/menu.h"
-#include "torvane/controls/small/font_combo.h"
+#include "torvane/controls/small/enum_fonts_runner.h"
 #include "torvane/controls/menus/menu_hook.h"
 #include "torvane/core/program/localisation.h"
 #include "torvane/core/program/paths.h"

@@ -157,8 +157,6 @@ TEST(Themes, AMissingLibraryLeavesTheClassicLook) {
   Canvas canvas(4, 4, 0);
   CRect all(0, 0, 4, 4);
   EXPECT_FALSE(theme.DrawBackground(canvas.dc, 1, 1, &all));
-  COLORREF colour = 0;
-  EXPECT_FALSE(theme.GetColor(1, 1, 3803, &colour));
 
   // The system's library binds; whether a theme opens follows whether one is active.
   const ui::ThemeLibrary& system = ui::ThemeLibrary::System();

@@ -6,6 +6,7 @@
 #include "torvane/compose/html/html_editor_dialogs.h"
 #include "torvane/compose/html/html_working_copy.h"
 #include "torvane/controls/program_icons.h"
+#include "torvane/controls/small/enum_fonts_runner.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/program/product.h"
 #include "torvane/core/store/ini_access.h"

@@ -10,7 +10,8 @@
 #include "platform/ui/image_list.h"
 #include "torvane/controls/small/colour_picker.h"
 #include "torvane/controls/small/edit_prompt.h"
-#include "torvane/controls/small/font_combo.h"
+#include "torvane/controls/small/font_preview_combo.h"
+#include "torvane/controls/small/font_size_combo.h"
 #include "torvane/controls/web_host/html_edit_ctrl.h"
 
 #include <string>

@@ -6,7 +6,7 @@
 #include "torvane/controls/control_anchoring.h"
 #include "torvane/controls/small/foo_button.h"
 #include "torvane/controls/web_host/html_edit_ctrl.h"
-#include "torvane/controls/tabs/tab_ctrl_ssl.h"
+#include "torvane/controls/tabs/tab_page_ssl.h"
 
 #include <string>
 

@@ -4,6 +4,7 @@
 
 #include "platform/ui/dialog.h"
 #include "torvane/compose/preview/preview_pages.h"
+#include "torvane/controls/tabs/tab_ctrl_ssl.h"
 #include "torvane/core/binding/mail_session.h"
 #include "torvane/core/store/account_file.h"
 #include "torvane/core/store/job_file.h"

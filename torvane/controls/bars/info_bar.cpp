@@ -53,9 +53,8 @@ CSize CExtInfoBar::CalcFixedLayout(BOOL, BOOL) {
   CRect text(0, 0, m_nAvailableWidth + adjust.Width(), 0);
   if (m_hWnd) {
     CClientDC dc(this);
-    HGDIOBJ previous = dc.SelectObject(m_font.GetSafeHandle());
+    const ScopedSelection font(dc, m_font);
     dc.DrawText(m_strCaption, &text, kMeasureFormat);
-    dc.SelectObject(previous);
   }
   return CSize(ui::kStretchedBar, text.Height() + m_cyTopBorder + m_cyBottomBorder);
 }
@@ -78,11 +77,12 @@ void CExtInfoBar::OnPaint() {
   CRect inside = client;
   CalcInsideRect(inside, TRUE);
   CRect r(inside.left, client.top - 2, inside.right, client.bottom + 2);
-  HGDIOBJ previous = dc.SelectObject(m_font.GetSafeHandle());
-  dc.SetTextColor(m_crText);
-  dc.SetBkMode(TRANSPARENT);
-  dc.DrawText(m_strCaption, &r, kDrawFormat);
-  dc.SelectObject(previous);
+  {
+    const ScopedSelection font(dc, m_font);
+    dc.SetTextColor(m_crText);
+    dc.SetBkMode(TRANSPARENT);
+    dc.DrawText(m_strCaption, &r, kDrawFormat);
+  }
   if (m_bitmap.m_hObject)
     dc.DrawState(CPoint(r.right - m_nBitmapWidth, (r.bottom - m_nBitmapHeight) / 2),
                  CSize(m_nBitmapWidth, m_nBitmapHeight), static_cast<HBITMAP>(m_bitmap), DST_BITMAP);

@@ -145,10 +145,11 @@ void CExtOutlook2Ctrl::DrawPicture(CDC* dc) {
   if (selected && selected->icon && left + 22 < right - 2) {
     DrawIconEx(*dc, left + 7, top, selected->icon, 24, 24, 0, nullptr, DI_NORMAL);
   }
-  CFont* previous_font = dc->SelectObject(&caption_font_);
-  DrawCaptionText(dc, caption_text_, CRect(left + 2, top + 2, right - 4, top + 21), caption_text_colour_,
-                  kEllipsisCentred);
-  dc->SelectObject(previous_font);
+  {
+    const ScopedSelection font(*dc, caption_font_);
+    DrawCaptionText(dc, caption_text_, CRect(left + 2, top + 2, right - 4, top + 21), caption_text_colour_,
+                    kEllipsisCentred);
+  }
   dc->FillSolidRect(CRect(right - 2, top + 21, right, client.bottom), GetSysColor(COLOR_BTNFACE));
 
   const CRect area(left, top + kCaptionBand, right - 2, client.bottom);
@@ -174,7 +175,7 @@ void CExtOutlook2Ctrl::DrawPicture(CDC* dc) {
 void CExtOutlook2Ctrl::DrawContent(CDC* dc, const CRect& area) {
   Folder* folder = GetFolder(selected_);
   if (!folder || area.Height() < sub_folder_height_) return;
-  CFont* previous_font = dc->SelectObject(&item_font_);
+  const ScopedSelection font(*dc, item_font_);
   CPoint cursor;
   GetCursorPos(&cursor);
   ScreenToClient(&cursor);
@@ -208,12 +209,11 @@ void CExtOutlook2Ctrl::DrawContent(CDC* dc, const CRect& area) {
       }
     }
   }
-  dc->SelectObject(previous_font);
 }
 
 void CExtOutlook2Ctrl::DrawFolder(CDC* dc, Folder* folder, BOOL selected, BOOL hot) {
   CRect inner = folder->button;
-  CFont* previous_font = dc->SelectObject(&folder_font_);
+  const ScopedSelection font(*dc, folder_font_);
   if (hot) {
     dc->Draw3dRect(&inner, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_3DDKSHADOW));
     inner.DeflateRect(1, 1);
@@ -231,7 +231,6 @@ void CExtOutlook2Ctrl::DrawFolder(CDC* dc, Folder* folder, BOOL selected, BOOL h
   text.right -= 1;
   DrawCaptionText(dc, folder->caption, text, GetSysColor(selected ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT),
                   kEllipsisCentred);
-  dc->SelectObject(previous_font);
 }
 
 void CExtOutlook2Ctrl::DrawSubFolder(CDC* dc, Folder*, SubFolder* sub_folder) {
@@ -268,7 +267,7 @@ bool CExtOutlook2Ctrl::IsSelectedItem(const Folder* folder, const Item* item) co
 }
 
 void CExtOutlook2Ctrl::DrawNavItem(CDC* dc, Folder* folder, SubFolder*, Item* item, BOOL hot) {
-  CFont* previous_font = dc->SelectObject(&item_font_);
+  const ScopedSelection font(*dc, item_font_);  // the hot font may replace it below
   dc->SetBkColor(content_back_);
   CRect text = item->rect;
   text.left += 28;
@@ -307,11 +306,9 @@ void CExtOutlook2Ctrl::DrawNavItem(CDC* dc, Folder* folder, SubFolder*, Item* it
       break;
     }
     default:
-      dc->SelectObject(previous_font);
       return;
   }
   DrawCaptionText(dc, item->caption, text, colour, kEllipsisLeft);
-  dc->SelectObject(previous_font);
 }
 
 BOOL CExtOutlook2Ctrl::SelectFolder(int index) {

@@ -111,10 +111,8 @@ bool OutlookTabCtrlBase::RowShown() const { return show_menu_button || !hide_emp
 
 int OutlookTabCtrlBase::GetCaptionHeight() {
   CClientDC dc(this);
-  CFont* previous = dc.SelectObject(&caption_font_);
-  const int height = dc.GetTextExtent(L"H").cy + 6;
-  dc.SelectObject(previous);
-  return height;
+  const ScopedSelection font(dc, caption_font_);
+  return dc.GetTextExtent(L"H").cy + 6;
 }
 
 void OutlookTabCtrlBase::RecalcLayout() {
@@ -273,9 +271,8 @@ void OutlookTabCtrlBase::OnSize(UINT type, int cx, int cy) {
 void OutlookTabCtrlBase::PaintContent(CDC* dc) {
   dc->SetBkMode(TRANSPARENT);
   if (show_caption) {
-    CFont* previous = dc->SelectObject(&caption_font_);
+    const ScopedSelection font(*dc, caption_font_);
     DrawCaption(dc, caption_rect_);
-    dc->SelectObject(previous);
   }
   DrawGrip(dc, grip_rect_);
   const bool row_shown = RowShown();
@@ -286,7 +283,7 @@ void OutlookTabCtrlBase::PaintContent(CDC* dc) {
     DrawButtonBackground(dc, OutlookButtonState{}, row_rect_);
   }
   if (current_) {
-    CFont* previous = dc->SelectObject(&button_font_);
+    const ScopedSelection font(*dc, button_font_);
     for (const auto& item : items_) {
       if (!item->visible) continue;
       CRgn clip;
@@ -304,7 +301,6 @@ void OutlookTabCtrlBase::PaintContent(CDC* dc) {
       }
     }
     dc->SelectClipRgn(nullptr);
-    dc->SelectObject(previous);
   } else {
     dc->FillSolidRect(&window_rect_, GetSysColor(COLOR_WINDOW));
   }

@@ -42,13 +42,12 @@ void MakeFont(CFont& font, int height) {
 }
 
 void DrawTextIn(HDC dc, const CString& text, RECT rect, HFONT font, COLORREF colour, UINT format) {
-  HGDIOBJ old_font = ::SelectObject(dc, font);
+  const ScopedSelection selection(dc, font);
   const COLORREF old_colour = ::SetTextColor(dc, colour);
   const int old_mode = ::SetBkMode(dc, TRANSPARENT);
   ::DrawTextW(dc, text, text.GetLength(), &rect, format);
   ::SetBkMode(dc, old_mode);
   ::SetTextColor(dc, old_colour);
-  ::SelectObject(dc, old_font);
 }
 
 }  // namespace

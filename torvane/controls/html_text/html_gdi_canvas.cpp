@@ -1,7 +1,6 @@
 #include "torvane/controls/html_text/html_gdi_canvas.h"
 
-#include "platform/ui/cstring.h"
-#include "platform/web_address.h"
+#include "torvane/controls/html_text/resource_library.h"
 
 #include <algorithm>
 #include <string>
@@ -20,17 +19,8 @@ HtmlSize PictureSize(bool icon, HANDLE handle) {
 
 }  // namespace
 
-HMODULE LoadResourceLibrary(const std::u16string& path) {
-  if (path.empty()) return nullptr;
-  return ::LoadLibraryExW(AsWide(path), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-}
-
-HtmlGdiCanvas::~HtmlGdiCanvas() { ClearFonts(); }
-
-void HtmlGdiCanvas::ClearFonts() { fonts_.clear(); }
-
 void HtmlGdiCanvas::BeginPass() {
-  saved_font_ = ::GetCurrentObject(dc_, OBJ_FONT);
+  pass_font_.emplace(dc_, ::GetCurrentObject(dc_, OBJ_FONT));  // the device's font, back when the pass ends
   saved_background_mode_ = ::GetBkMode(dc_);
   saved_text_colour_ = ::GetTextColor(dc_);
   saved_background_colour_ = ::GetBkColor(dc_);
@@ -41,16 +31,16 @@ void HtmlGdiCanvas::EndPass() {
   ::SetBkMode(dc_, saved_background_mode_);
   ::SetBkColor(dc_, saved_background_colour_);
   ::SetTextColor(dc_, saved_text_colour_);
-  if (saved_font_) ::SelectObject(dc_, saved_font_);
+  pass_font_.reset();
 }
 
 HFONT HtmlGdiCanvas::FontFor(const HtmlStyle& style) {
   FontKey key{style.font_size, style.weight, style.italic, style.underline, style.strikeout, style.face};
   if (const auto found = fonts_.find(key); found != fonts_.end()) return found->second;
   if (fonts_.size() >= kFontCacheSize) {
-    // Only the device's saved font may be selected while the cache is emptied.
-    ::SelectObject(dc_, saved_font_ ? saved_font_ : ::GetStockObject(SYSTEM_FONT));
-    ClearFonts();
+    // None of the cached fonts may be selected while the cache is emptied; the caller selects the new one.
+    ::SelectObject(dc_, ::GetStockObject(SYSTEM_FONT));
+    fonts_.clear();
   }
   LOGFONTW font{};
   font.lfHeight = style.font_size;
@@ -194,52 +184,4 @@ void HtmlGdiCanvas::FreePicture(HtmlPictureKind kind, const HtmlPicture& picture
 
 HtmlSize HtmlGdiCanvas::SystemIconSize() {
   return HtmlSize{::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON)};
-}
-
-HtmlWindowHost::HtmlWindowHost() {
-  hand_cursor_ = ::LoadCursorW(nullptr, IDC_HAND);
-  if (!hand_cursor_) {
-    // Older systems keep a hand in the help viewer.
-    WCHAR windows[MAX_PATH] = {};
-    ::GetWindowsDirectoryW(windows, MAX_PATH);
-    std::u16string path(reinterpret_cast<const char16_t*>(windows));
-    path += u"\\winhlp32.exe";
-    if (HMODULE viewer = LoadResourceLibrary(path)) {
-      if (HCURSOR hand = ::LoadCursorW(viewer, MAKEINTRESOURCEW(106))) hand_cursor_ = ::CopyIcon(hand);
-      ::FreeLibrary(viewer);
-    }
-  }
-}
-
-HtmlWindowHost::~HtmlWindowHost() {
-  // The shared system cursor is not ours to destroy; a copied one is.
-  if (hand_cursor_ && hand_cursor_ != ::LoadCursorW(nullptr, IDC_HAND)) ::DestroyCursor(hand_cursor_);
-}
-
-HtmlColour HtmlWindowHost::SystemColour(int index) { return ::GetSysColor(index) & 0xFFFFFF; }
-
-void HtmlWindowHost::SendNotify(std::uintptr_t window, unsigned message, std::uintptr_t wparam,
-                                std::intptr_t lparam) {
-  ::SendMessageW(reinterpret_cast<HWND>(window), message, static_cast<WPARAM>(wparam), static_cast<LPARAM>(lparam));
-}
-
-bool HtmlWindowHost::SetLinkCursor() {
-  if (!hand_cursor_) return false;
-  ::SetCursor(hand_cursor_);
-  return true;
-}
-
-void HtmlWindowHost::OpenUrl(const std::u16string& url) {
-  // A text's links come from files the user may have been sent: the hyperlink control's opener, which takes web and
-  // mail addresses only and hands them over as one argument.
-  platform::OpenWebAddress(CString(AsWide(url)).ToUtf8(), 0);
-}
-
-std::u16string HtmlWindowHost::LoadResourceText(int id) {
-  const WCHAR* text = nullptr;
-  // With a length of 0 the call hands out the resource's own characters, which need not end with a NUL.
-  const int length = ::LoadStringW(::GetModuleHandleW(nullptr), static_cast<UINT>(id),
-                                   reinterpret_cast<WCHAR*>(&text), 0);
-  if (length <= 0 || !text) return {};
-  return std::u16string(reinterpret_cast<const char16_t*>(text), static_cast<size_t>(length));
 }

@@ -1,5 +1,4 @@
-// The HTML drawer's canvas on a GDI device context, and its host: system colours, notify messages, the hand cursor,
-// opening web links and string resources.
+// HtmlGdiCanvas: the HTML drawer's canvas on a GDI device context.
 #pragma once
 
 #include "platform/ui/gdi.h"
@@ -9,6 +8,7 @@
 #include <windows.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -17,7 +17,6 @@ class HtmlGdiCanvas : public HtmlCanvas {
   HtmlGdiCanvas() = default;
   HtmlGdiCanvas(const HtmlGdiCanvas&) = delete;
   HtmlGdiCanvas& operator=(const HtmlGdiCanvas&) = delete;
-  ~HtmlGdiCanvas() override;
 
   // The device context of the next passes; not owned.
   void SetDC(HDC dc) { dc_ = dc; }
@@ -45,35 +44,12 @@ class HtmlGdiCanvas : public HtmlCanvas {
  private:
   using FontKey = std::tuple<int, int, int, int, int, std::u16string>;
   HFONT FontFor(const HtmlStyle& style);
-  void ClearFonts();
 
   HDC dc_ = nullptr;
   CPPDrawManager draw_manager_;  // lines, frames, backgrounds and pictures with their effects
-  HGDIOBJ saved_font_ = nullptr;
   int saved_background_mode_ = 0;
   COLORREF saved_text_colour_ = 0;
   COLORREF saved_background_colour_ = 0;
   std::map<FontKey, CFont> fonts_;  // created once and kept: a repaint makes no fonts
+  std::optional<ScopedSelection> pass_font_;  // after the fonts: deselected before they go
 };
-
-class HtmlWindowHost : public HtmlDrawerHost {
- public:
-  HtmlWindowHost();
-  HtmlWindowHost(const HtmlWindowHost&) = delete;
-  HtmlWindowHost& operator=(const HtmlWindowHost&) = delete;
-  ~HtmlWindowHost() override;
-
-  HtmlColour SystemColour(int index) override;
-  void SendNotify(std::uintptr_t window, unsigned message, std::uintptr_t wparam, std::intptr_t lparam) override;
-  bool SetLinkCursor() override;
-  void OpenUrl(const std::u16string& url) override;
-  std::u16string LoadResourceText(int id) override;
-
- private:
-  HCURSOR hand_cursor_ = nullptr;
-};
-
-// A picture library opened for its resources only: its code never runs.
-HMODULE LoadResourceLibrary(const std::u16string& path);
-
-inline const WCHAR* AsWide(const std::u16string& text) { return reinterpret_cast<const WCHAR*>(text.c_str()); }

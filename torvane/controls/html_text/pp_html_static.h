@@ -7,6 +7,7 @@
 #include "platform/ui/gdi.h"
 #include "torvane/controls/html_text/html_drawer.h"
 #include "torvane/controls/html_text/html_gdi_canvas.h"
+#include "torvane/controls/html_text/html_window_host.h"
 
 inline constexpr UINT WM_HTML_LINK = 0x8063;
 inline constexpr UINT WM_HTML_REDRAW = 0x8064;

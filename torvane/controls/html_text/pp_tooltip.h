@@ -10,6 +10,7 @@
 #include "torvane/controls/html_text/html_drawer.h"
 #include "torvane/controls/html_text/tooltip_placement.h"
 #include "torvane/controls/html_text/html_gdi_canvas.h"
+#include "torvane/controls/html_text/html_window_host.h"
 
 #include <map>
 #include <vector>

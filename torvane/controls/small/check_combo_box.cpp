@@ -125,11 +125,12 @@ LRESULT CALLBACK CCheckComboBox::CheckListProc(HWND list, UINT message, WPARAM w
 }
 
 void CCheckComboBox::MeasureItem(LPMEASUREITEMSTRUCT item) {
-  CClientDC dc(this);
-  const HGDIOBJ old = dc.SelectObject(reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT)));
   TEXTMETRICW metrics{};
-  dc.GetTextMetrics(&metrics);
-  dc.SelectObject(old);
+  {
+    CClientDC dc(this);
+    const ScopedSelection font(dc, reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT)));
+    dc.GetTextMetrics(&metrics);
+  }
   item->itemHeight = static_cast<UINT>(metrics.tmHeight + metrics.tmExternalLeading + 2);
   if (!m_bItemHeightSet) {
     m_bItemHeightSet = TRUE;

@@ -62,10 +62,9 @@ void CXHyperLink::FitToText() {
   CSize text;
   {
     CClientDC dc(this);
-    HGDIOBJ previous = dc.SelectObject(m_fontUnderline.GetSafeHandle() ? m_fontUnderline.GetSafeHandle()
-                                                                        : ::GetStockObject(DEFAULT_GUI_FONT));
+    const ScopedSelection font(dc, m_fontUnderline.GetSafeHandle() ? m_fontUnderline.GetSafeHandle()
+                                                                   : ::GetStockObject(DEFAULT_GUI_FONT));
     text = dc.GetTextExtent(GetWindowText());
-    dc.SelectObject(previous);
   }
   CRect window, client;
   GetWindowRect(&window);

@@ -33,26 +33,15 @@ bool JMatrixCtrl::Layer::Make(CDC* like, CFont* font, int width, int height) {
   if (!dc.CreateCompatibleDC(like) || !bitmap.CreateCompatibleBitmap(like, std::max(1, width), std::max(1, height))) {
     return false;
   }
-  previous_bitmap = dc.SelectObject(bitmap.m_hObject);
-  previous_font = dc.SelectObject(font->m_hObject);
+  bitmap_selection.emplace(dc, bitmap);
+  font_selection.emplace(dc, *font);
   return true;
-}
-
-void JMatrixCtrl::Layer::Release() {
-  if (!dc.m_hDC) return;
-  if (previous_font) dc.SelectObject(previous_font);
-  if (previous_bitmap) dc.SelectObject(previous_bitmap);
-  dc.DeleteDC();
-  bitmap.DeleteObject();
 }
 
 JMatrixCtrl::JMatrixCtrl()
     : random_(static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count())) {}
 
-JMatrixCtrl::~JMatrixCtrl() {
-  frame_.Release();
-  rain_.Release();
-}
+JMatrixCtrl::~JMatrixCtrl() = default;
 
 BOOL JMatrixCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   if (!torvane::RegisterControlClass(kMatrixClass, CS_HREDRAW | CS_VREDRAW, nullptr)) return FALSE;

@@ -7,6 +7,7 @@
 #include "platform/ui/gdi.h"
 #include "platform/ui/wnd.h"
 
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -64,13 +65,12 @@ class JMatrixCtrl : public CWnd {
     int ticks = 0, column = 0, row = 0;
     WCHAR glyph = L' ';
   };
-  // An off-screen layer: a memory context with a font and a client-sized bitmap selected.
+  // An off-screen layer: a memory context with a font and a client-sized bitmap selected for the layer's life.
   struct Layer {
     CDC dc;
     CBitmap bitmap;
-    HGDIOBJ previous_bitmap = nullptr, previous_font = nullptr;
+    std::optional<ScopedSelection> bitmap_selection, font_selection;
     bool Make(CDC* like, CFont* font, int width, int height);
-    void Release();
   };
 
   int Random() { return static_cast<int>(random_() & 0x7FFF); }
@@ -98,11 +98,11 @@ class JMatrixCtrl : public CWnd {
   CString shown_;
   std::vector<int> counters_;
   int page_hold_ = 0;
+  CFont display_font_, rain_font_;  // before the layers they are selected in
   Layer frame_, rain_;
   std::vector<Column> columns_table_;
   int active_columns_ = 0;
   std::vector<Stream> streams_;
   int active_streams_ = 0;
-  CFont display_font_, rain_font_;
   std::mt19937 random_;
 };

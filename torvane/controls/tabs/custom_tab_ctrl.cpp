@@ -262,12 +262,13 @@ void CCustomTabCtrl::PlaceLabelEdit(int index) {
   for (;;) {
     const TabItem& tab = m_tabs.items[static_cast<size_t>(index)];
     CClientDC dc(this);
-    CFont* old = dc.SelectObject(&m_fontSelected);
     RECT measured{0, 0, 0, 0};
-    CString probe(tab.text);
-    probe += L"X";
-    dc.DrawText(probe, &measured, DT_CALCRECT | DT_SINGLELINE);
-    dc.SelectObject(old);
+    {
+      const ScopedSelection font(dc, m_fontSelected);
+      CString probe(tab.text);
+      probe += L"X";
+      dc.DrawText(probe, &measured, DT_CALCRECT | DT_SINGLELINE);
+    }
     const int f = measured.bottom - measured.top;
     RECT rect = ToRect(tab.text_box);
     if (f < rect.bottom - rect.top) {
@@ -380,7 +381,7 @@ void CCustomTabCtrl::DrawTab(CDC& dc, const TabItem& tab) {
 
   const int l = tab.tab.left, t = tab.tab.top, r = tab.tab.right, b = tab.tab.bottom;
   const int m = (b - t) / 2;
-  CPen* old_pen = dc.SelectObject(&dark);
+  const ScopedSelection pen(dc, dark);  // switched to shadow and back on the way
   if (tab.shape == custom_tab::TabShapeFull || tab.shape == custom_tab::TabShapeOverlapped) {
     const POINT p0 = on_top ? POINT{l, b} : POINT{l, t};
     const POINT p1 = on_top ? POINT{l + m, t} : POINT{l + m, b};
@@ -400,11 +401,10 @@ void CCustomTabCtrl::DrawTab(CDC& dc, const TabItem& tab) {
     dc.LineTo(p3.x, p3.y);
 
     RECT label{l + (b - t) / 2, t + 2, r - (b - t) / 2, b - 1};
-    CFont* old_font = dc.SelectObject(lit ? &m_fontSelected : &m_fontNormal);
+    const ScopedSelection font(dc, lit ? m_fontSelected : m_fontNormal);
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(text);
     dc.DrawText(CString(tab.text), &label, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    dc.SelectObject(old_font);
   } else if (tab.shape != custom_tab::TabShapeHidden) {
     const POINT p0 = on_top ? POINT{l, t} : POINT{l, b};
     const POINT p1 = on_top ? POINT{l + m, b} : POINT{l + m, t};
@@ -416,7 +416,6 @@ void CCustomTabCtrl::DrawTab(CDC& dc, const TabItem& tab) {
       dc.LineTo(p1.x - 1, p1.y);
     }
   }
-  dc.SelectObject(old_pen);
 }
 
 void CCustomTabCtrl::OnPaint() {
@@ -440,13 +439,11 @@ void CCustomTabCtrl::Paint(CDC& paint) {
   CPen frame_pen(PS_SOLID, 1, ::GetSysColor(COLOR_3DDKSHADOW));
   const int area = m_geometry.TabAreaStart();
 
-  CPen* old_pen = dc.SelectObject(&frame_pen);
   if (m_geometry.buttons[kButtonClose] || m_geometry.buttons[kButtonPrevious]) {
-    const HGDIOBJ old_brush = dc.SelectObject(::GetStockObject(WHITE_BRUSH));
+    const ScopedSelection pen(dc, frame_pen);
+    const ScopedSelection brush(dc, ::GetStockObject(WHITE_BRUSH));
     dc.Rectangle(0, 1, area, h);
-    dc.SelectObject(old_brush);
   }
-  dc.SelectObject(old_pen);
   DrawButton(dc, kButtonClose, 4);
   DrawButton(dc, kButtonFirst, 0);
   DrawButton(dc, kButtonPrevious, 1);
@@ -460,7 +457,7 @@ void CCustomTabCtrl::Paint(CDC& paint) {
       m_tabs.Valid(m_tabs.selection) ? &m_tabs.items[static_cast<size_t>(m_tabs.selection)] : nullptr;
   if (selected && selected->shape != custom_tab::TabShapeHidden) DrawTab(dc, *selected);
 
-  old_pen = dc.SelectObject(&frame_pen);
+  const ScopedSelection pen(dc, frame_pen);
   const int y = (Styles() & TabsOnTop) ? h - 1 : 1;
   if (selected && selected->shape != custom_tab::TabShapeHidden) {
     dc.MoveTo(area, y);
@@ -484,5 +481,4 @@ void CCustomTabCtrl::Paint(CDC& paint) {
       dc.LineTo(x + 7 - row, 1 + row);
     }
   }
-  dc.SelectObject(old_pen);
 }

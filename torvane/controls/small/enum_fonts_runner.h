@@ -1,12 +1,12 @@
-// The formatting toolbar's font combos: CFontPreviewCombo lists face names, each drawn in its own face, and
-// CFontSizeCombo the seven HTML text sizes. The installed faces are collected once per run by a worker thread.
+// The installed face names, collected once per run by a worker thread for the formatting toolbar's face combo.
 #pragma once
 
 #include <atomic>
 #include <vector>
 
-#include "platform/ui/controls.h"
-#include "platform/ui/image_list.h"
+#include "platform/ui/cstring.h"
+
+#include <windows.h>
 
 // Face names in enumeration order, filled by EnumFontsThread; read only after FontsReady is 1.
 extern std::vector<CString> FontNameList;
@@ -32,41 +32,4 @@ class EnumFontsRunner {
 
  private:
   HANDLE thread_ = nullptr;
-};
-
-class CFontPreviewCombo : public CComboBox {
- public:
-  // The ways an item shows its face (the program keeps the first).
-  enum PreviewStyle { kNameInFace = 0, kNameOnly, kNameThenSample, kSampleThenName, kSampleOnly };
-
-  CFontPreviewCombo();
-
-  void AddStandardFonts();
-
-  void DrawItem(LPDRAWITEMSTRUCT item) override;
-  void MeasureItem(LPMEASUREITEMSTRUCT item) override;
-
-  CString m_sampleText = L"abcdeABCDE";
-  COLORREF m_sampleColor = RGB(60, 0, 0);
-  int FontPreviewStyle = kNameInFace;
-  int m_fontHeight = 13;
-
- protected:
-  void OnDropDown();
-  DECLARE_MESSAGE_MAP()
-
- private:
-  BOOL CreateFaceFont(CFont& font, const CString& face) const;
-
-  CImageList m_glyphsTrueType;
-  CImageList m_glyphsOther;
-  int m_widestName = 0;
-  int m_widestSample = 0;
-};
-
-class CFontSizeCombo : public CComboBox {
- public:
-  void FillSizes();
-  void SelectSize(int points);
-  int GetSelectedSize() const;
 };

@@ -1,41 +1,9 @@
-#include "torvane/controls/small/font_combo.h"
+#include "torvane/controls/small/font_preview_combo.h"
 
 #include <algorithm>
+#include <cstdlib>
 
-#include "platform/ui/gdi.h"
-#include "torvane/controls/logic/leading_number.h"
 #include "torvane/resource/resource.h"
-
-std::vector<CString> FontNameList;
-std::atomic<int> FontsReady{0};
-
-DWORD WINAPI EnumFontsThread(LPVOID window) {
-  const HWND hwnd = static_cast<HWND>(window);
-  CClientDC dc(hwnd);
-  if (dc.m_hDC) ::EnumFontsW(dc, nullptr, EnumFontsProc, 0);
-  // The flag publishes the list: the window reads the list after it has seen the flag.
-  FontsReady.store(1, std::memory_order_release);
-  return 0;
-}
-
-int CALLBACK EnumFontsProc(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM) {
-  FontNameList.emplace_back(font->lfFaceName);
-  return 1;
-}
-
-BOOL EnumFontsRunner::Start(HWND window) {
-  static std::atomic<bool> started{false};
-  if (thread_ || started.exchange(true)) return FALSE;
-  thread_ = ::CreateThread(nullptr, 0, EnumFontsThread, window, 0, nullptr);
-  return thread_ != nullptr;
-}
-
-void EnumFontsRunner::Join() {
-  if (!thread_) return;
-  ::WaitForSingleObject(thread_, INFINITE);
-  ::CloseHandle(thread_);
-  thread_ = nullptr;
-}
 
 BEGIN_MESSAGE_MAP(CFontPreviewCombo, CComboBox)
   ON_CONTROL_REFLECT(CBN_DROPDOWN, OnDropDown)
@@ -142,11 +110,10 @@ void CFontPreviewCombo::MeasureItem(LPMEASUREITEMSTRUCT item) {
   face.GetLogFont(&description);
   if (FontPreviewStyle == kNameThenSample || FontPreviewStyle == kSampleThenName) {
     CClientDC dc(this);
-    const HGDIOBJ old = dc.SelectObject(::GetStockObject(DEFAULT_GUI_FONT));
+    const ScopedSelection font(dc, ::GetStockObject(DEFAULT_GUI_FONT));  // then the face
     m_widestName = std::max<int>(m_widestName, dc.GetTextExtent(GetLBText(static_cast<int>(item->itemID))).cx);
     dc.SelectObject(face.GetSafeHandle());
     m_widestSample = std::max<int>(m_widestSample, dc.GetTextExtent(m_sampleText).cx);
-    dc.SelectObject(old);
   } else {
     m_widestName = 0;
     m_widestSample = 0;
@@ -163,26 +130,4 @@ void CFontPreviewCombo::OnDropDown() {
     width = scroll + 12 + m_widestSample;
   }
   SetDroppedWidth(static_cast<UINT>(width + scroll));
-}
-
-void CFontSizeCombo::FillSizes() {
-  for (const WCHAR* size : {L"8", L"10", L"12", L"14", L"18", L"24", L"36"}) AddString(size);
-}
-
-void CFontSizeCombo::SelectSize(int points) {
-  const int count = GetCount();
-  for (int index = 0; index < count; ++index) {
-    CString text = GetLBText(index);
-    text.Trim();
-    if (!text.IsEmpty() && sort_list::LeadingNumber(text.str()) == points) {
-      SetCurSel(index);
-      return;
-    }
-  }
-}
-
-int CFontSizeCombo::GetSelectedSize() const {
-  if (GetCount() <= 0) return -1;
-  const int selected = std::max(GetCurSel(), 0);
-  return sort_list::LeadingNumber(GetLBText(selected).str());
 }
