@@ -39,7 +39,8 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
-  // Opens path with OpenFlag bits; 0 or the error. New files are readable by everyone, writable by the owner.
+  // Opens path with OpenFlag bits; 0 or the error. New files get the user's default permissions. Others may read,
+  // write, replace and delete the file while it is open here, on Windows too.
   int Open(const std::string& path, unsigned flags);
   bool valid() const;
   // 0, or the error of the last write the system reported at closing.
@@ -63,7 +64,8 @@ class File {
 int PathInfo(const std::string& path, FileInfo* info);
 bool PathExists(const std::string& path);
 // Moves from over to, replacing a file there, in one step: a reader finds the old file or the new one, whenever the
-// process stops.
+// process stops. Where the system refuses while a reader holds the file (Windows before 10), it waits a moment for
+// the reader.
 int ReplaceWith(const std::string& from, const std::string& to);
 // Moves from to the name to, which must not exist (EEXIST, and both are left as they are): of two movers to one name,
 // one wins.

@@ -8,7 +8,6 @@
 #include "velnor/text_util.h"
 #include "velnor/velnor.h"
 
-#include <algorithm>
 #include <exception>
 #include <memory>
 #include <mutex>
