@@ -2,8 +2,6 @@
 
 #include "platform/window_host.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -47,11 +45,6 @@ auto WithWindow(WindowHandle handle, F&& action) {
 int Length(const Window& w) { return static_cast<int>(w.text.size()); }
 
 }  // namespace
-
-const WindowHost* FindWindowHost() {
-  static const WindowHost* const host = static_cast<const WindowHost*>(dlsym(RTLD_DEFAULT, kWindowHostSymbol));
-  return host;
-}
 
 bool IsWindow(WindowHandle window) {
   if (const WindowHost* host = FindWindowHost()) return host->is_window(window);

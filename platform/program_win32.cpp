@@ -4,28 +4,20 @@
 
 #include <windows.h>
 
-#include <string>
+#include <iterator>
 
 namespace platform {
 
 std::string ProgramFilePath() {
-  std::u16string path(MAX_PATH, u'\0');
-  for (;;) {
-    const DWORD length = ::GetModuleFileNameW(nullptr, reinterpret_cast<wchar_t*>(path.data()),
-                                              static_cast<DWORD>(path.size()));
-    if (length == 0) return {};
-    if (length < path.size()) {
-      path.resize(length);
-      return Utf16ToUtf8(path);
-    }
-    path.resize(path.size() * 2);  // cut short: try a larger buffer
-  }
+  WCHAR path[MAX_PATH * 4];
+  const DWORD length = GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));
+  if (length == 0 || length >= std::size(path)) return {};
+  return Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(path), length));
 }
 
 std::string ProgramFolder() {
   const std::string path = ProgramFilePath();
-  const size_t separator = path.find_last_of("\\/");
-  return separator == std::string::npos ? std::string() : path.substr(0, separator);
+  return path.substr(0, path.find_last_of("\\/"));
 }
 
 }  // namespace platform

@@ -3,8 +3,6 @@
 #include "platform/dns.h"
 #include "velnor/handle_table.h"
 
-#include <unistd.h>
-
 namespace velnor {
 
 namespace dns = platform::dns;
@@ -38,12 +36,6 @@ void AppendHostAddresses(std::string_view host, std::vector<MailHostAddress>* li
     return;
   }
   for (Ipv4Address a : ResolveIpv4(host, run_flag)) list->push_back({std::string(host), FormatIpv4(a), a});
-}
-
-std::string ComputerName() {
-  char name[256] = {};
-  if (gethostname(name, sizeof name - 1) != 0) return {};
-  return name;
 }
 
 }  // namespace velnor

@@ -1,0 +1,84 @@
+# The tests of the Windows build (cmake/windows.cmake): the library's and the core's tests that need no network peer,
+# run as PE programs under Wine in the build's own prefix. Tests not listed here are Linux-only for now; the reasons
+# are below.
+
+# The prefix with its warm wineserver: made and started before the first PE test, stopped after the last, so that no
+# Wine process outlives the run.
+add_test(NAME wine_start COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine_prefix.sh start ${TORVANE_WINE_PREFIX} null)
+add_test(NAME wine_stop COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine_prefix.sh stop ${TORVANE_WINE_PREFIX})
+set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine)
+set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)
+
+# torvane_add_test(NAME source... LIBS lib...): one GoogleTest program, run under Wine.
+function(torvane_add_test name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE test_support ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "TORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR}" FIXTURES_REQUIRED wine)
+endfunction()
+
+add_subdirectory(support)
+
+# Velnor.dll exports exactly the names of velnor.h and needs no runtime DLL.
+add_test(NAME velnor_dll_check COMMAND ${CMAKE_COMMAND} -DDLL=$<TARGET_FILE:Velnor>
+         -DHEADER=${PROJECT_SOURCE_DIR}/velnor/velnor.h -P ${PROJECT_SOURCE_DIR}/cmake/windows/check_dll.cmake)
+
+set(velnor ${CMAKE_CURRENT_SOURCE_DIR}/velnor)
+set(core ${CMAKE_CURRENT_SOURCE_DIR}/core)
+set(platform ${CMAKE_CURRENT_SOURCE_DIR}/platform)
+
+# The platform's stand-ins, and the code page every executable starts with.
+torvane_add_test(platform_code_page_test ${platform}/code_page_win32_test.cpp)
+torvane_add_test(platform_base64_test ${platform}/base64_test.cpp LIBS platform)
+torvane_add_test(platform_ini_bytes_test ${platform}/ini_bytes_test.cpp LIBS platform)
+torvane_add_test(platform_ini_index_test ${platform}/ini_index_test.cpp LIBS platform)
+torvane_add_test(platform_ado_variant_test ${platform}/ado/variant_test.cpp LIBS platform_ado)
+torvane_add_test(platform_memory_window_test ${platform}/memory_window_test.cpp LIBS platform)
+torvane_add_test(platform_file_io_test ${platform}/file_io_test.cpp LIBS platform)
+torvane_add_test(platform_system_seams_test ${platform}/system_seams_test.cpp LIBS platform)
+torvane_add_test(platform_text_file_test ${platform}/text_file_test.cpp LIBS platform)
+torvane_add_test(platform_ini_test ${platform}/ini_test.cpp LIBS platform)
+
+# The library: MIME, encodings, encoded words, header decoding, records.
+torvane_add_test(velnor_mail_record_test ${velnor}/mail_record_test.cpp LIBS velnor_static)
+torvane_add_test(velnor_base64_exports_test ${velnor}/base64_exports_test.cpp LIBS velnor_static)
+torvane_add_test(velnor_smtp_client_test ${velnor}/smtp_client_test.cpp LIBS velnor_static)
+torvane_add_test(velnor_mime_coder_test ${velnor}/mime/coder_test.cpp LIBS velnor_static)
+torvane_add_test(velnor_mime_encoded_word_test ${velnor}/mime/encoded_word_test.cpp LIBS velnor_static)
+torvane_add_test(velnor_mime_field_code_test ${velnor}/mime/field_code_test.cpp LIBS velnor_static)
+torvane_add_test(velnor_mime_model_test ${velnor}/mime/mime_model_test.cpp LIBS velnor_static)
+torvane_add_test(velnor_file_name_parameters_test ${velnor}/mime/file_name_parameters_test.cpp LIBS velnor_static)
+torvane_add_test(velnor_charset_vectors_test ${velnor}/mime/charset_vectors_test.cpp LIBS velnor_static)
+
+# Plain TCP on Winsock against a peer the test plays on loopback.
+add_library(velnor_test_peers STATIC ${velnor}/line_peer_win32.cpp)
+target_link_libraries(velnor_test_peers PUBLIC test_support platform_dns)
+torvane_add_test(velnor_socket_win32_test ${velnor}/socket_win32_test.cpp LIBS velnor_static velnor_test_peers)
+
+# The core.
+torvane_add_test(core_address_test ${core}/address_test.cpp LIBS torvane_core)
+torvane_add_test(core_in_flight_test ${core}/in_flight_test.cpp LIBS torvane_core)
+torvane_add_test(core_log_edit_test ${core}/log_edit_test.cpp LIBS torvane_core)
+torvane_add_test(core_report_model_test ${core}/report_model_test.cpp LIBS torvane_core)
+torvane_add_test(core_charset_password_test ${core}/charset_password_test.cpp LIBS torvane_core)
+torvane_add_test(core_text_format_test ${core}/text_format_test.cpp LIBS torvane_core)
+
+# Not yet in the Windows build:
+# velnor_socket_test, velnor_tls_test, velnor_connection_test, velnor_reply_reader_test, velnor_send_mail_*_test,
+#   velnor_smtp_check_test, velnor_pop3_*_test, core_pop3_*_test, core_send_engine_test, core_send_worker_test,
+#   core_engine_*_test, demo_test: network peers (aiosmtpd, dovecot, postfix, dnsmasq, openssl s_server) and TLS.
+# velnor_mime_python_test, velnor_encode_mail_peers_test, velnor_encode_mail_test: their mail parsers are Linux
+#   programs (Python, gmime, reformime, munpack) started by test/support/process.cpp.
+# core_ado_*_test: the data sources are not in the Windows build yet (ODBC32 to come).
+
+# The fuzz targets' seed corpora, replayed once each without libFuzzer.
+foreach(name base64 quoted_printable encoded_word mime_parser decode_header)
+  add_executable(${name}_replay ${PROJECT_SOURCE_DIR}/fuzz/${name}_fuzz.cpp ${PROJECT_SOURCE_DIR}/fuzz/corpus_replay.cpp)
+  target_include_directories(${name}_replay PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name}_replay PRIVATE velnor_static)
+  add_test(NAME fuzz_${name}_replay COMMAND ${name}_replay ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
+  set_tests_properties(fuzz_${name}_replay PROPERTIES FIXTURES_REQUIRED wine)
+endforeach()
+# Not replayed: pop3_reply and smtp_reply (their peer is a POSIX socketpair), text_file (no corpus; /tmp and getpid),
+# html_drawer (the controls are not in the Windows build).
