@@ -77,7 +77,7 @@ endforeach()
 # core_ini_access_test, core_report_page_test: expect "\" between the temporary folder and the file name where the
 #   core writes "/".
 # core_text_format_test: expects numbers without digit grouping; the Windows locale groups them.
-# core_personalise_test: fails under Wine after 220 s (not yet looked into).
+# core_personalise_test: the same "\\" against "/" in the message files' paths.
 # core_data_folder_test, core_job_report_kill_test, core_report_journal_test, platform_ini_crash_test: run steps in
 #   a fork()ed child and kill it (a Windows form re-starting the test program as the child is still to write).
 # core_job_report_build_test, core_store_read_only_test, core_paths_test, core_job_log_test,
