@@ -1,5 +1,6 @@
 // Starting a program when the user logs in: an XDG autostart entry, "<name>.desktop" in $XDG_CONFIG_HOME/autostart
-// (~/.config/autostart when the variable is unset or not an absolute path), which desktop sessions run at log-in.
+// (~/.config/autostart when the variable is unset or not an absolute path), which desktop sessions run at log-in; on
+// Windows a value named after the entry in the user's Run key.
 #pragma once
 
 #include <optional>
@@ -8,7 +9,7 @@
 
 namespace platform {
 
-// The autostart folder, without a trailing "/".
+// The autostart folder, without a trailing "/" (on Windows the Run key's name).
 std::string AutostartFolder();
 
 // Creates or replaces the entry, creating the folder when it is missing. command_line is the entry's command as the

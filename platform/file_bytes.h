@@ -1,40 +1,22 @@
-// Whole-file reads and replaces, for files that are rewritten as a whole (ini files, job reports), and the file
-// descriptor and write loop they share with files that are appended to (job logs, report journals).
+// Whole-file reads and replaces, for files that are rewritten as a whole (ini files, job reports).
 #pragma once
+
+#include "platform/file_io.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <utility>
 
 namespace platform {
 
-// An open file descriptor (or -1), closed when this goes.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-  ~FileDescriptor() { reset(); }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  void reset(int fd = -1);
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
-
-// Writes every byte, going on after interrupted and partial writes. False on an error.
-bool WriteAll(int fd, std::string_view bytes);
-
 // What tells one content of a file from another without reading it: identity, size and modification time.
 struct FileStamp {
   bool present = false;
-  dev_t dev = 0;
-  ino_t ino = 0;
-  off_t size = 0;
+  std::uint64_t volume = 0;
+  std::uint64_t id = 0;
+  std::uint64_t size = 0;
   std::int64_t mtime_ns = 0;
   bool operator==(const FileStamp&) const = default;
 };
@@ -69,7 +51,7 @@ class FileReplacement {
  private:
   std::string path_;
   std::string temp_;
-  FileDescriptor fd_;
+  File file_;
   bool failed_ = false;
 };
 
@@ -77,5 +59,9 @@ class FileReplacement {
 // always either the old or the new content, whenever the process stops. stamp, when given, receives the new file's
 // stamp. False when it failed; path is then unchanged and no temporary file is left.
 bool ReplaceFileBytes(const std::string& path, std::string_view bytes, FileStamp* stamp = nullptr);
+
+// Makes path a new file holding exactly bytes, in one step: no opener finds it partly written. 0, or the error:
+// EEXIST when path exists, which is then left as it is.
+int CreateFileBytes(const std::string& path, std::string_view bytes);
 
 }  // namespace platform

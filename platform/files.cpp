@@ -1,83 +1,32 @@
 #include "platform/files.h"
 
+#include "platform/file_io.h"
+
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <dirent.h>
-#include <fnmatch.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform {
 namespace {
 
-std::string Env(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? std::string(value) : std::string();
-}
-
-std::string HomeFolder() {
-  std::string home = Env("HOME");
-  if (!home.empty()) return home;
-  struct passwd entry {};
-  struct passwd* found = nullptr;
-  char buffer[4096];
-  if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir) return found->pw_dir;
-  return "/tmp";
-}
-
-std::string WithoutTrailingSlash(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
-
-// Creates the folder and its missing parents.
-void CreateFolders(const std::string& path) {
-  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-    ::mkdir(path.substr(0, slash).c_str(), 0777);
-    if (slash == std::string::npos) break;
-  }
-}
-
-FoundFile Describe(std::string name, const struct stat& st) {
+FoundFile Describe(std::string name, const FileInfo& info) {
   FoundFile file;
   file.name = std::move(name);
-  file.is_folder = S_ISDIR(st.st_mode);
-  file.size = file.is_folder ? 0 : static_cast<std::uint64_t>(st.st_size);
-  file.write_time = st.st_mtime;
+  file.is_folder = info.is_folder;
+  file.size = file.is_folder ? 0 : info.size;
+  // Whole seconds, rounded down also before 1970.
+  const std::int64_t ns = info.write_time_ns;
+  file.write_time = ns / 1'000'000'000 - (ns % 1'000'000'000 < 0 ? 1 : 0);
   return file;
 }
 
 }  // namespace
 
-std::string CurrentDirectory() {
-  std::string path(4096, '\0');
-  if (!::getcwd(path.data(), path.size())) return {};
-  path.resize(path.find('\0'));
-  return path;
-}
+std::string CurrentDirectory() { return CurrentFolder(); }
 
-std::string UserFolderPath(UserFolder folder, bool create) {
-  std::string path;
-  switch (folder) {
-    case UserFolder::kDataHome:
-      path = Env("XDG_DATA_HOME");
-      if (path.empty() || path.front() != '/') path = HomeFolder() + "/.local/share";
-      break;
-    case UserFolder::kDocuments:
-      path = Env("XDG_DOCUMENTS_DIR");
-      if (path.empty() || path.front() != '/') path = HomeFolder() + "/Documents";
-      break;
-    case UserFolder::kSharedData:
-      path = Env("XDG_DATA_DIRS");
-      path = path.substr(0, path.find(':'));
-      if (path.empty() || path.front() != '/') path = "/usr/local/share";
-      break;
+void CreateFolders(const std::string& path) {
+  for (size_t slash = path.find_first_of("/\\", 1);; slash = path.find_first_of("/\\", slash + 1)) {
+    MakeFolder(path.substr(0, slash));
+    if (slash == std::string::npos) break;
   }
-  path = WithoutTrailingSlash(std::move(path));
-  if (create) CreateFolders(path);
-  return path;
 }
 
 std::vector<FoundFile> FindFiles(std::string_view pattern) {
@@ -88,21 +37,17 @@ std::vector<FoundFile> FindFiles(std::string_view pattern) {
   size_t slash = text.rfind('/');
   std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : text.substr(0, slash);
   std::string name = slash == std::string::npos ? text : text.substr(slash + 1);
-  struct stat st {};
+  FileInfo info;
   if (name.find_first_of("*?") == std::string::npos) {
-    if (!name.empty() && ::stat(text.c_str(), &st) == 0) found.push_back(Describe(name, st));
+    if (!name.empty() && PathInfo(text, &info) == 0) found.push_back(Describe(name, info));
     return found;
   }
   if (name == "*.*") name = "*";
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return found;
-  while (struct dirent* entry = ::readdir(dir)) {
-    if (::fnmatch(name.c_str(), entry->d_name, FNM_CASEFOLD) != 0) continue;
-    std::string full = folder + "/" + entry->d_name;
-    if (::stat(full.c_str(), &st) != 0) continue;  // a dangling link or an entry removed meanwhile
-    found.push_back(Describe(entry->d_name, st));
+  for (std::string& entry : FolderNames(folder)) {
+    if (!MatchesWildcard(name, entry)) continue;
+    if (PathInfo(folder + "/" + entry, &info) != 0) continue;  // a dangling link or an entry removed meanwhile
+    found.push_back(Describe(std::move(entry), info));
   }
-  ::closedir(dir);
   std::sort(found.begin(), found.end(), [](const FoundFile& a, const FoundFile& b) { return a.name < b.name; });
   return found;
 }

@@ -10,11 +10,13 @@
 namespace platform {
 
 std::string CurrentDirectory();
+// Creates the folder and its missing parents (either separator); a failure shows when the folder is used.
+void CreateFolders(const std::string& path);
 
 enum class UserFolder {
-  kDataHome,         // $XDG_DATA_HOME, else ~/.local/share: where the program keeps its data
-  kDocuments,        // $XDG_DOCUMENTS_DIR, else ~/Documents
-  kSharedData,       // the first folder of $XDG_DATA_DIRS, else /usr/local/share: data for every user
+  kDataHome,    // where the program keeps its data: $XDG_DATA_HOME, else ~/.local/share; Windows: the roaming AppData
+  kDocuments,   // $XDG_DOCUMENTS_DIR, else ~/Documents; Windows: Documents
+  kSharedData,  // data for every user: the first of $XDG_DATA_DIRS, else /usr/local/share; Windows: ProgramData
 };
 // The folder's path without a trailing "/"; created when missing and create is true (a failure to create is not an
 // error: the path is still returned).

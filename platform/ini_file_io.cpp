@@ -2,21 +2,20 @@
 #include "platform/ini.h"
 
 #include "platform/file_bytes.h"
+#include "platform/file_io.h"
 
 #include <array>
 #include <cerrno>
-#include <fcntl.h>
 #include <mutex>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace platform {
 namespace {
 
 std::string FolderOf(const std::string& path) {
-  size_t slash = path.rfind('/');
+  size_t slash = path.find_last_of("/\\");
   if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+  // A root ("/", "C:\\") keeps its separator.
+  return slash == 0 || path[slash - 1] == ':' ? path.substr(0, slash + 1) : path.substr(0, slash);
 }
 
 // Writers of one file in this process take the same mutex (files spread over a fixed set).
@@ -24,25 +23,6 @@ std::mutex& WriterMutex(const std::string& path) {
   static std::array<std::mutex, 64> mutexes;
   return mutexes[std::hash<std::string>{}(path) % mutexes.size()];
 }
-
-// An exclusive lock on the file's folder for writers in other processes; released when the object goes or the
-// process dies. Without a lockable folder the write goes on unlocked.
-class FolderLock {
- public:
-  explicit FolderLock(const std::string& path) : fd_(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ < 0) return;
-    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-    }
-  }
-  ~FolderLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-
- private:
-  int fd_;
-};
 
 }  // namespace
 
@@ -70,7 +50,8 @@ std::vector<IniEntry> ReadIniEntries(const std::string& path, std::string_view s
 bool UpdateIniFile(const std::string& path, const std::function<bool(IniFile&)>& edit) {
   if (path.empty()) return false;
   std::lock_guard guard(WriterMutex(path));
-  FolderLock folder_lock(path);
+  // Writers in other processes; without a lockable folder the write goes on unlocked.
+  const FolderLock folder_lock(FolderOf(path));
   std::string bytes;
   int error = ReadFileBytes(path, &bytes);
   if (error != 0 && error != ENOENT) return false;

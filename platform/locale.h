@@ -1,4 +1,5 @@
-// What the core asks of the user's locale (the process environment's LC_* / LANG settings) and the system code page.
+// What the core asks of the user's locale (the process environment's LC_* / LANG settings; the user's regional
+// settings on Windows) and the system code page.
 #pragma once
 
 #include <string>
@@ -22,7 +23,11 @@ int UserDateOrder();
 // Inserts separator between groups of group digits, counted from the right; digits is a run of decimal digits.
 std::string GroupDigits(std::string_view digits, std::string_view separator, int group);
 
-// The code page of narrow text: UTF-8 (65001), so no character is lost.
+// The amount as the user's locale writes money, e.g. "1.234,56 €"; "" when the locale cannot say.
+std::string UserCurrencyText(double amount);
+
+// The code page of narrow text: UTF-8 (65001), so no character is lost; on Windows the one the program's manifest
+// asks for (UTF-8 from Windows 10 1903 on).
 constexpr unsigned kUtf8CodePage = 65001;
 unsigned SystemCodePage();
 

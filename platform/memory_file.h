@@ -3,8 +3,7 @@
 // and delete and no journal, which a busy folder shared by many threads makes dear.
 #pragma once
 
-#include "platform/file_bytes.h"
-
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -13,16 +12,17 @@ class MemoryFile {
  public:
   // With make false the object holds no file.
   explicit MemoryFile(bool make = true);
+  ~MemoryFile();
   MemoryFile(const MemoryFile&) = delete;
   MemoryFile& operator=(const MemoryFile&) = delete;
 
   // False when the system gave no such file; path() is then empty.
-  bool ok() const { return fd_.get() >= 0; }
+  bool ok() const { return handle_ != -1; }
   // The path that opens this file, for as long as the object lives.
   const std::string& path() const { return path_; }
 
  private:
-  FileDescriptor fd_;
+  std::intptr_t handle_ = -1;  // a file descriptor or a HANDLE; -1 for none
   std::string path_;
 };
 

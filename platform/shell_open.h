@@ -20,6 +20,7 @@ inline constexpr int kShellFailed = 0;         // the command could not be start
 // ("%1", "%s", "%u", "%U", "%f", "%F", also inside double quotes) and the text is appended as one argument; the
 // browser is started in the background. The text never passes through a shell. Returns kShellOpenEmpty for an empty
 // text, else xdg-open's answer, or the browser start's answer when the fallback ran.
+// On Windows the text goes to ShellExecuteW, which answers as above.
 int ShellOpenUrl(std::string_view target, int flag);
 
 }  // namespace platform

@@ -2,7 +2,6 @@
 
 #include "platform/text.h"
 
-#include <cstdlib>
 
 namespace platform {
 namespace {
@@ -52,14 +51,6 @@ unsigned LanguageIdForLocale(std::string_view locale) {
     }
   }
   return sub_language << 10 | primary;
-}
-
-unsigned SystemLanguageId() {
-  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = std::getenv(name);
-    if (value && *value) return LanguageIdForLocale(value);
-  }
-  return 0;
 }
 
 }  // namespace platform

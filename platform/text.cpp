@@ -1,17 +1,9 @@
 #include "platform/text.h"
 
-#include <clocale>
-#include <cwctype>
-#include <locale.h>
+#include "platform/text_fold.h"
 
 namespace platform {
 namespace {
-
-// A fixed UTF-8 character-type locale, so folding does not depend on the process's current locale.
-locale_t FoldLocale() {
-  static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-  return locale;
-}
 
 // Decodes one code point at text[i] and advances i; a malformed byte stands for itself (as U+DC00 + byte, a lone surrogate no valid text holds), so two
 // texts compare equal only when their malformed bytes are equal too.
@@ -37,12 +29,6 @@ char32_t Next(std::string_view text, size_t& i) {
   }
   i += extra + 1;
   return value;
-}
-
-char32_t Fold(char32_t c) {
-  locale_t locale = FoldLocale();
-  if (!locale || (c >= 0xD800 && c < 0xE000)) return c;
-  return static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), locale));
 }
 
 }  // namespace

@@ -3,38 +3,12 @@
 #include "platform/utf16.h"
 #include "platform/utf8.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace platform {
-
-namespace detail {
-
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
-  if (this != &other) {
-    Reset();
-    fd_ = other.Release();
-  }
-  return *this;
-}
-
-int FileHandle::Release() noexcept {
-  int fd = fd_;
-  fd_ = -1;
-  return fd;
-}
-
-void FileHandle::Reset() noexcept {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
-
-}  // namespace detail
 
 namespace {
 
@@ -42,11 +16,11 @@ constexpr long kCr = '\r';
 constexpr long kLf = '\n';
 
 // Opens a file that is not a folder: a folder opens for reading here, but is no text file.
-detail::FileHandle OpenFile(const std::string& path, int flags, off_t* size = nullptr) {
-  detail::FileHandle file(::open(path.c_str(), flags | O_CLOEXEC, 0666));
-  struct stat info {};
-  if (!file.valid() || ::fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode)) return {};
-  if (size) *size = info.st_size;
+File OpenFile(const std::string& path, unsigned flags, std::uint64_t* size = nullptr) {
+  File file;
+  FileInfo info;
+  if (file.Open(path, flags) != 0 || file.Info(&info) != 0 || info.is_folder) return {};
+  if (size) *size = info.size;
   return file;
 }
 
@@ -56,7 +30,7 @@ detail::FileHandle OpenFile(const std::string& path, int flags, off_t* size = nu
 
 CTextFileBase::~CTextFileBase() { CTextFileBase::Close(); }
 
-void CTextFileBase::Close() { file_.Reset(); }
+void CTextFileBase::Close() { file_.Close(); }
 
 void CTextFileBase::ResetState() {
   at_end_ = false;
@@ -70,7 +44,7 @@ void CTextFileBase::ResetState() {
 
 bool CTextFileRead::Open(const std::string& path) {
   Close();
-  file_ = OpenFile(path, O_RDONLY);
+  file_ = OpenFile(path, kOpenRead);
   ResetState();
   encoding_ = kTextCodePage;
   first_line_ = true;
@@ -103,8 +77,7 @@ int CTextFileRead::PeekByte() {
   buffer_fill_ = 0;
   // Fill the whole buffer so that the mark test sees the first bytes even from a pipe.
   while (file_.valid() && buffer_fill_ < kBufferSize) {
-    ssize_t n = ::read(file_.get(), buffer_.data() + buffer_fill_, kBufferSize - buffer_fill_);
-    if (n < 0 && errno == EINTR) continue;
+    const std::int64_t n = file_.Read(buffer_.data() + buffer_fill_, kBufferSize - buffer_fill_);
     if (n < 0) failed_ = true;
     if (n <= 0) break;
     buffer_fill_ += static_cast<int>(n);
@@ -209,9 +182,9 @@ void CTextFileRead::TakeRun(std::string& line, bool ascii_only) {
 bool CTextFileRead::Read(std::string& text, std::string_view separator) {
   if (!IsOpen()) return false;
   text.clear();
-  struct stat info {};
-  if (::fstat(file_.get(), &info) == 0 && info.st_size > 0) {
-    auto size = static_cast<size_t>(info.st_size);
+  FileInfo info;
+  if (file_.Info(&info) == 0 && info.size > 0) {
+    auto size = static_cast<size_t>(info.size);
     if (encoding_ == kTextUtf16Be || encoding_ == kTextUtf16Le) size /= 2;
     text.reserve(size + 2);
   }
@@ -237,8 +210,8 @@ CTextFileWrite& CTextFileWrite::operator=(CTextFileWrite&& other) noexcept {
 
 bool CTextFileWrite::Open(const std::string& path, bool append, int encoding) {
   Close();
-  off_t size = 0;
-  file_ = OpenFile(path, O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), &size);
+  std::uint64_t size = 0;
+  file_ = OpenFile(path, kOpenWrite | kOpenCreate | (append ? kOpenAppend : kOpenTruncate), &size);
   ResetState();
   encoding_ = encoding;
   if (!file_.valid()) return false;
@@ -309,17 +282,8 @@ void CTextFileWrite::PutUnit(char32_t unit) {
 }
 
 void CTextFileWrite::Flush() {
-  size_t done = 0;
-  const auto size = static_cast<size_t>(buffer_pos_);
-  while (file_.valid() && done < size) {
-    ssize_t n = ::write(file_.get(), buffer_.data() + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      failed_ = true;
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
+  const std::string_view held(reinterpret_cast<const char*>(buffer_.data()), static_cast<size_t>(buffer_pos_));
+  if (file_.valid() && !held.empty() && file_.WriteAll(held) != 0) failed_ = true;
   buffer_pos_ = 0;
 }
 

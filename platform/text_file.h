@@ -3,6 +3,8 @@
 // LF and CR LF; writing puts the matching mark first. Text in and out is UTF-8.
 #pragma once
 
+#include "platform/file_io.h"
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -15,30 +17,6 @@ enum TextEncoding : int {
   kTextUtf16Le = 2,   // FF FE
   kTextUtf8 = 3,      // EF BB BF
 };
-
-namespace detail {
-
-// An owned file descriptor; -1 when none.
-class FileHandle {
- public:
-  FileHandle() = default;
-  explicit FileHandle(int fd) : fd_(fd) {}
-  ~FileHandle() { Reset(); }
-  FileHandle(FileHandle&& other) noexcept : fd_(other.Release()) {}
-  FileHandle& operator=(FileHandle&& other) noexcept;
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  int Release() noexcept;
-  void Reset() noexcept;
-
- private:
-  int fd_ = -1;
-};
-
-}  // namespace detail
 
 class CTextFileBase {
  public:
@@ -66,7 +44,7 @@ class CTextFileBase {
   void ResetState();
 
   int encoding_ = kTextCodePage;
-  detail::FileHandle file_;
+  File file_;
   bool at_end_ = false;
   bool data_lost_ = false;
   bool failed_ = false;

@@ -1,5 +1,6 @@
 #include "velnor/header_date.h"
 
+#include "platform/clock.h"
 #include "velnor/text_util.h"
 
 #include <array>
@@ -135,7 +136,7 @@ std::string Format(const std::tm& t) {
 std::string Now() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
-  localtime_r(&now, &local);
+  platform::LocalTime(now, &local);
   return Format(local);
 }
 
@@ -158,9 +159,9 @@ std::string FormatLocalDate(std::string_view value) {
     if (std::mktime(&normal) == static_cast<std::time_t>(-1)) return Format(t);
     return Format(normal);
   }
-  std::time_t utc = timegm(&t) - static_cast<std::time_t>(*d->zone_minutes) * 60;
+  std::time_t utc = platform::TimeFromUtc(t) - static_cast<std::time_t>(*d->zone_minutes) * 60;
   std::tm local{};
-  if (!localtime_r(&utc, &local)) return Format(t);
+  if (!platform::LocalTime(utc, &local)) return Format(t);
   return Format(local);
 }
 

@@ -1,5 +1,6 @@
 #include "velnor/session_log.h"
 
+#include "platform/clock.h"
 #include "velnor/text_util.h"
 
 #include <algorithm>
@@ -43,7 +44,7 @@ void EchoToEdit(platform::WindowHandle edit, const std::string& line) {
 
 std::string FormatLogTime(std::time_t time) {
   std::tm local{};
-  if (!localtime_r(&time, &local)) return {};
+  if (!platform::LocalTime(time, &local)) return {};
   char text[64];
   size_t n = std::strftime(text, sizeof text, "%y-%m-%d %H:%M:%S", &local);
   return std::string(text, n);

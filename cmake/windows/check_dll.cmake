@@ -7,12 +7,9 @@ if(failed)
 endif()
 
 string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table[^\n]*\n(([ \t]+\\[[ 0-9]+\\][^\n]*\n)*)" table "${dump}")
-string(REGEX MATCHALL "\\][ \t]+[A-Za-z0-9_@]+" entries "${CMAKE_MATCH_1}")
-set(exported)
-foreach(entry ${entries})
-  string(REGEX REPLACE "^\\][ \t]+" "" name "${entry}")
-  list(APPEND exported ${name})
-endforeach()
+# The "[  n]" before each name goes first: brackets would hold a CMake list together.
+string(REGEX REPLACE "\\[[ 0-9]+\\]" "" names "${CMAKE_MATCH_1}")
+string(REGEX MATCHALL "[A-Za-z0-9_@]+" exported "${names}")
 
 file(STRINGS ${HEADER} lines REGEX "^VELNOR_API ")
 set(declared)

@@ -1,5 +1,6 @@
 // EncodeMail: the mail record's message as a MIME file, for SendMail to stream; EncodeMailToMemory: the same kept in
 // the record.
+#include "platform/file_io.h"
 #include "velnor/mail_record.h"
 #include "velnor/mime/coder_registry.h"
 #include "velnor/mime/folding.h"
@@ -7,13 +8,9 @@
 #include "velnor/text_util.h"
 #include "velnor/velnor.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <exception>
-#include <fcntl.h>
 #include <memory>
 #include <mutex>
-#include <unistd.h>
 
 using namespace velnor;
 
@@ -46,17 +43,11 @@ StoredText EncodeFields(const MailFields& fields) {
 // Creates or truncates the file and writes the bytes as they are, in large writes. A file that cannot be written
 // completely is removed, so nothing half-written is sent.
 bool WriteMessageFile(const std::string& path, const char* bytes, size_t size) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = true;
-  for (size_t done = 0; done < size && ok;) {
-    ssize_t n = ::write(fd, bytes + done, std::min<size_t>(size - done, size_t{1} << 24));
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
-  }
-  if (::close(fd) != 0) ok = false;
-  if (!ok) ::unlink(path.c_str());
+  platform::File file;
+  if (file.Open(path, platform::kOpenWrite | platform::kOpenCreate | platform::kOpenTruncate) != 0) return false;
+  bool ok = file.WriteAll(std::string_view(bytes, size)) == 0;
+  if (file.Close() != 0) ok = false;
+  if (!ok) platform::RemoveFile(path);
   return ok;
 }
 

@@ -1,5 +1,7 @@
 #include "velnor/mime/rfc822_date.h"
 
+#include "platform/clock.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -14,7 +16,7 @@ void FormatLocalTime(std::time_t t, char* out) {
   static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   std::tm local{}, utc{};
-  if (!localtime_r(&t, &local) || !gmtime_r(&t, &utc)) return;
+  if (!platform::LocalTime(t, &local) || !platform::UtcTime(t, &utc)) return;
   int days = local.tm_mday - utc.tm_mday;
   if (days > 1) days = -1;  // across a month end
   if (days < -1) days = 1;

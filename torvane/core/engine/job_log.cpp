@@ -3,26 +3,15 @@
 #include "platform/file_bytes.h"
 
 #include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace torvane {
 namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
-// Creates the file holding only the mark. The mark is written to a private file that is then linked under the
-// name, which fails when the name exists: of two threads creating the file, one mark wins and no text comes first.
-void CreateWithMark(const std::string& path) {
-  std::string temp = path + ".XXXXXX";
-  platform::FileDescriptor fd(mkstemp(temp.data()));
-  if (fd.get() < 0) return;
-  fchmod(fd.get(), 0644);
-  if (platform::WriteAll(fd.get(), kUtf8Mark)) link(temp.c_str(), path.c_str());
-  unlink(temp.c_str());
-}
+// Creates the file holding only the mark, in one step that fails when the name exists: of two threads creating the
+// file, one mark wins and no text comes first.
+void CreateWithMark(const std::string& path) { platform::CreateFileBytes(path, kUtf8Mark); }
 
 }  // namespace
 
@@ -32,20 +21,19 @@ std::string JobLogTag(int job_no, std::string_view job_name) {
 }
 
 int LogFile::Append(std::string_view text) {
-  if (fd_.get() < 0) {
-    fd_.reset(open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
-    if (fd_.get() < 0 && errno == ENOENT) {
+  if (!file_.valid()) {
+    if (file_.Open(path_, platform::kOpenAppend) == ENOENT) {
       CreateWithMark(path_);
-      fd_.reset(open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+      file_.Open(path_, platform::kOpenAppend | platform::kOpenCreate);
     }
-    if (fd_.get() < 0) return 0;
+    if (!file_.valid()) return 0;
   }
-  const bool written = platform::WriteAll(fd_.get(), text);
+  const int error = file_.WriteAll(text);
+  const bool written = error == 0;
   // Let go after a failure too: a file in the way may be gone by the next try.
   if (!written || !keep_open_) {
-    const int error = errno;  // says why to the caller
-    fd_.reset();
-    errno = error;
+    file_.Close();
+    if (!written) errno = error;  // says why to the caller
   }
   return written ? 1 : 0;
 }

@@ -27,7 +27,7 @@ class LogFile {
  private:
   std::string path_;
   bool keep_open_;
-  platform::FileDescriptor fd_;
+  platform::File file_;
 };
 
 // Appends the text as a LogFile that is not kept open does. 0 when the file cannot be written.

@@ -1,5 +1,6 @@
 #include "torvane/core/engine/pop3_processing.h"
 
+#include "platform/clock.h"
 #include "platform/thread.h"
 #include "torvane/core/binding/header_decoding.h"
 #include "torvane/core/binding/pop3_session.h"
@@ -39,7 +40,7 @@ void Pause() { std::this_thread::sleep_for(kTick); }
 std::string LogTime() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
-  localtime_r(&now, &local);
+  platform::LocalTime(now, &local);
   char text[32];
   std::strftime(text, sizeof text, "%y-%m-%d %H:%M:%S", &local);
   return text;

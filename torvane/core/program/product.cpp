@@ -3,6 +3,7 @@
 #include "torvane/core/text/text_format.h"
 
 #include "platform/autostart.h"
+#include "platform/clock.h"
 #include "platform/shell_open.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/store/ini_access.h"
@@ -57,7 +58,7 @@ std::vector<Placeholder> ProductPlaceholders() {
 std::string CurrentYear() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
-  localtime_r(&now, &local);
+  platform::LocalTime(now, &local);
   return std::to_string(local.tm_year + 1900);
 }
 

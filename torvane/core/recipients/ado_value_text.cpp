@@ -1,16 +1,15 @@
 #include "torvane/core/recipients/ado_value_text.h"
 
+#include "platform/locale.h"
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
-#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <locale.h>
-#include <monetary.h>
 
 namespace torvane {
 
@@ -147,14 +146,8 @@ std::string GcvtText(double value, int digits) {
 std::string CurrencyText(std::int64_t ten_thousandths) {
   char plain[64];
   std::snprintf(plain, sizeof plain, "%f", static_cast<double>(ten_thousandths) / 10000.0);
-  // The user's locale as the environment names it, read afresh so a changed setting applies.
-  locale_t user = newlocale(LC_MONETARY_MASK | LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
-  if (!user) return plain;
-  char formatted[64];
-  ssize_t length = strfmon_l(formatted, sizeof formatted, user, "%n", std::strtod(plain, nullptr));
-  freelocale(user);
-  if (length <= 0) return plain;
-  return std::string(formatted, static_cast<size_t>(length > 63 ? 63 : length));
+  std::string formatted = platform::UserCurrencyText(std::strtod(plain, nullptr));
+  return formatted.empty() ? std::string(plain) : formatted;
 }
 
 bool AdoValueToText(const Variant& value, std::string_view date_format, std::string& text) {

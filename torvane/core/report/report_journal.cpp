@@ -1,9 +1,5 @@
 #include "torvane/core/report/report_journal.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <vector>
 
@@ -67,13 +63,13 @@ bool SplitLine(std::string_view line, std::vector<std::string_view>& fields) {
 }
 
 // The length of the file up to the end of its last whole line.
-off_t WholeLinesLength(int fd, off_t size) {
+std::int64_t WholeLinesLength(platform::File& file, std::int64_t size) {
   char buffer[4096];
-  for (off_t end = size; end > 0;) {
-    const off_t start = end > static_cast<off_t>(sizeof buffer) ? end - static_cast<off_t>(sizeof buffer) : 0;
-    const ssize_t n = pread(fd, buffer, static_cast<size_t>(end - start), start);
+  for (std::int64_t end = size; end > 0;) {
+    const std::int64_t start = end > std::int64_t{sizeof buffer} ? end - std::int64_t{sizeof buffer} : 0;
+    const std::int64_t n = file.ReadAt(buffer, static_cast<size_t>(end - start), static_cast<std::uint64_t>(start));
     if (n != end - start) return -1;
-    for (off_t i = n; i > 0; --i) {
+    for (std::int64_t i = n; i > 0; --i) {
       if (buffer[i - 1] == '\n') return start + i;
     }
     end = start;
@@ -124,24 +120,24 @@ int ReplayJournal(const std::string& path, platform::IniFile& ini) { return Repl
 int ReplayJournal(const std::string& path, ReportModel& report) { return Replay(path, report); }
 
 bool JournalFile::Open(const std::string& path) {
-  fd_.reset(open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
-  if (fd_.get() < 0) return false;
-  struct stat st {};
-  if (fstat(fd_.get(), &st) != 0) {
+  if (file_.Open(path, platform::kOpenRead | platform::kOpenAppend | platform::kOpenCreate) != 0) return false;
+  platform::FileInfo info;
+  if (file_.Info(&info) != 0) {
     Close();
     return false;
   }
-  size_ = st.st_size;
+  const auto length = static_cast<std::int64_t>(info.size);
+  size_ = length;
   char last = '\n';
-  if (st.st_size > 0 && pread(fd_.get(), &last, 1, st.st_size - 1) != 1) last = 0;
+  if (length > 0 && file_.ReadAt(&last, 1, info.size - 1) != 1) last = 0;
   if (last == '\n') return true;
-  const off_t whole = WholeLinesLength(fd_.get(), st.st_size);
-  if (whole >= 0 && ftruncate(fd_.get(), whole) == 0) {
+  const std::int64_t whole = WholeLinesLength(file_, length);
+  if (whole >= 0 && file_.Truncate(static_cast<std::uint64_t>(whole)) == 0) {
     size_ = whole;
     return true;
   }
   // When the cut fails, a line end of its own makes the remains a (damaged) line apart from the next.
-  if (!platform::WriteAll(fd_.get(), "\n")) {
+  if (file_.WriteAll("\n") != 0) {
     Close();
     return false;
   }
@@ -150,13 +146,13 @@ bool JournalFile::Open(const std::string& path) {
 }
 
 bool JournalFile::Append(const std::string& path, std::string_view lines) {
-  if (fd_.get() < 0 && !Open(path)) return false;
-  if (platform::WriteAll(fd_.get(), lines)) {
-    size_ += static_cast<off_t>(lines.size());
+  if (!file_.valid() && !Open(path)) return false;
+  if (file_.WriteAll(lines) == 0) {
+    size_ += static_cast<std::int64_t>(lines.size());
     return true;
   }
   // A part of the lines may be in the file: take it out again, or leave the repair to the next open.
-  if (ftruncate(fd_.get(), size_) != 0) Close();
+  if (file_.Truncate(static_cast<std::uint64_t>(size_)) != 0) Close();
   return false;
 }
 

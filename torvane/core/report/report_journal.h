@@ -10,11 +10,12 @@
 #pragma once
 
 #include "platform/file_bytes.h"
+#include "platform/file_io.h"
 #include "platform/ini.h"
 #include "torvane/core/report/report_model.h"
 
+#include <cstdint>
 #include <string>
-#include <sys/types.h>
 #include <string_view>
 
 namespace torvane::detail {
@@ -34,15 +35,15 @@ class JournalFile {
   // Appends the lines in one write, creating the file when missing. After a short or failed write the file is cut
   // back to its length before it, so that it only ever holds whole lines. False when the lines were not written.
   bool Append(const std::string& path, std::string_view lines);
-  void Close() { fd_.reset(); }
+  void Close() { file_.Close(); }
 
  private:
   // Opens the file and cuts off a last line that lacks its line end (left by a kill, or by a write that could not be
   // undone), so that the next line starts a line of its own.
   bool Open(const std::string& path);
 
-  platform::FileDescriptor fd_;
-  off_t size_ = 0;  // the file's length while open: only this object appends to it
+  platform::File file_;
+  std::int64_t size_ = 0;  // the file's length while open: only this object appends to it
 };
 
 }  // namespace torvane::detail

@@ -6,9 +6,6 @@
 #include "platform/thread.h"
 #include "torvane/core/report/report_journal.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -48,8 +45,8 @@ constexpr int kFreeRewrites = 2;
 constexpr Clock::duration kTrimInterval = std::chrono::seconds(60);
 
 std::uint64_t FileSize(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  platform::FileInfo info;
+  return platform::PathInfo(path, &info) == 0 ? info.size : 0;
 }
 
 }  // namespace
@@ -126,8 +123,8 @@ std::unique_lock<std::mutex> ReportEntry::QuietJournal() {
 void ReportEntry::DeleteJournals() {
   std::unique_lock quiet = QuietJournal();
   journal.Close();
-  unlink(JournalPath().c_str());
-  unlink(OldJournalPath().c_str());
+  platform::RemoveFile(JournalPath());
+  platform::RemoveFile(OldJournalPath());
   old_journal = false;
   queued.clear();
   settled_batches = queued_batches;
@@ -149,7 +146,7 @@ bool ReportEntry::Load() {
   }
   std::unique_lock quiet = QuietJournal();
   journal.Close();
-  old_journal = access(OldJournalPath().c_str(), F_OK) == 0;
+  old_journal = platform::PathExists(OldJournalPath());
   const int replayed = ReplayJournal(OldJournalPath(), ini) + ReplayJournal(JournalPath(), ini);
   if (replayed == 0) return false;
   dirty = true;
@@ -305,7 +302,7 @@ bool WriteEntry(ReportEntry& entry, std::unique_lock<std::timed_mutex>& state, b
     std::unique_lock quiet = entry.QuietJournal();
     entry.journal.Close();
     if (!entry.old_journal) {
-      entry.old_journal = rename(entry.JournalPath().c_str(), entry.OldJournalPath().c_str()) == 0;
+      entry.old_journal = platform::ReplaceWith(entry.JournalPath(), entry.OldJournalPath()) == 0;
     }
     journaled_before = entry.journaled.exchange(0);
     entry.dirty = entry.unjournaled = false;
@@ -337,7 +334,7 @@ bool WriteEntry(ReportEntry& entry, std::unique_lock<std::timed_mutex>& state, b
   if (!keep_locked) state.lock();
   entry.writing = false;
   if (ok) {
-    if (entry.old_journal) unlink(entry.OldJournalPath().c_str());
+    if (entry.old_journal) platform::RemoveFile(entry.OldJournalPath());
     entry.old_journal = false;
     entry.SetDisk(stamp);
   } else {
@@ -523,14 +520,11 @@ constexpr size_t kMaxLeadingSection = 64 * 1024;
 constexpr size_t kHeadPiece = 4096;
 
 // Appends up to kHeadPiece bytes of the file to text; the count read, 0 at the end, negative on an error.
-ssize_t ReadPiece(int fd, std::string& text) {
+std::int64_t ReadPiece(platform::File& file, std::string& text) {
   const size_t had = text.size();
   text.resize(had + kHeadPiece);
-  ssize_t n = 0;
-  do {
-    n = ::read(fd, text.data() + had, kHeadPiece);
-  } while (n < 0 && errno == EINTR);
-  text.resize(had + static_cast<size_t>(std::max<ssize_t>(n, 0)));
+  const std::int64_t n = file.Read(text.data() + had, kHeadPiece);
+  text.resize(had + static_cast<size_t>(std::max<std::int64_t>(n, 0)));
   return n;
 }
 
@@ -538,12 +532,11 @@ ssize_t ReadPiece(int fd, std::string& text) {
 
 bool ReadLeadingSection(const std::string& path, std::string_view section, platform::IniFile* out) {
   const ReportEntry names(path);
-  if (ReportHeld(path) || access(names.JournalPath().c_str(), F_OK) == 0 ||
-      access(names.OldJournalPath().c_str(), F_OK) == 0) {
+  if (ReportHeld(path) || platform::PathExists(names.JournalPath()) || platform::PathExists(names.OldJournalPath())) {
     return false;
   }
-  platform::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return false;
+  platform::File file;
+  if (file.Open(path, platform::kOpenRead) != 0) return false;
   // Up to the second section's header: a line whose text, blanks trimmed, starts with "[" (as the ini reader sees it).
   std::string head;
   size_t line = 0;
@@ -551,7 +544,7 @@ bool ReadLeadingSection(const std::string& path, std::string_view section, platf
   while (!complete) {
     if (head.size() > kMaxLeadingSection) return false;
     const bool first_piece = head.empty();
-    const ssize_t read = ReadPiece(fd.get(), head);
+    const std::int64_t read = ReadPiece(file, head);
     if (read < 0) return false;
     const bool at_end = read == 0;
     if (first_piece && head.starts_with("\xFF\xFE")) return false;  // UTF-16: read whole

@@ -1,5 +1,6 @@
 #include "torvane/core/store/data_folder.h"
 
+#include "platform/file_io.h"
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "torvane/core/program/paths.h"
@@ -10,20 +11,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <vector>
 #include <vector>
 
 namespace torvane {
 namespace {
 
 bool IsFolder(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  platform::FileInfo info;
+  return platform::PathInfo(path, &info) == 0 && info.is_folder;
 }
 
-void MakeFolder(const std::string& path) { ::mkdir(path.c_str(), 0777); }
+void MakeFolder(const std::string& path) { platform::MakeFolder(path); }
 
 // Characters that cannot stand in a data file's name part.
 bool IsReplaced(char c) {
@@ -89,7 +87,7 @@ int PrepareDataFolder(std::string_view relative_path) {
     }
   }
   if (!IsFolder(folder)) {
-    for (auto level = made.rbegin(); level != made.rend(); ++level) ::rmdir(level->c_str());
+    for (auto level = made.rbegin(); level != made.rend(); ++level) platform::RemoveFolder(*level);
     return 0;
   }
   SetDataFolder(folder);

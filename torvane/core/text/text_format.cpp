@@ -1,5 +1,6 @@
 #include "torvane/core/text/text_format.h"
 
+#include "platform/clock.h"
 #include "platform/locale.h"
 
 #include <cstdio>
@@ -9,7 +10,7 @@ namespace {
 
 std::string FormatLocal(std::time_t time, const char* format) {
   std::tm local{};
-  localtime_r(&time, &local);
+  platform::LocalTime(time, &local);
   char text[64];
   size_t n = std::strftime(text, sizeof text, format, &local);
   return std::string(text, n);

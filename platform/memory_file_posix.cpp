@@ -2,11 +2,16 @@
 
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace platform {
 
-MemoryFile::MemoryFile(bool make) : fd_(make ? ::memfd_create("torvane", MFD_CLOEXEC) : -1) {
-  if (ok()) path_ = "/proc/self/fd/" + std::to_string(fd_.get());
+MemoryFile::MemoryFile(bool make) : handle_(make ? ::memfd_create("torvane", MFD_CLOEXEC) : -1) {
+  if (ok()) path_ = "/proc/self/fd/" + std::to_string(handle_);
+}
+
+MemoryFile::~MemoryFile() {
+  if (ok()) ::close(static_cast<int>(handle_));
 }
 
 bool OpenFilesAllow(long files) {

@@ -1,0 +1,279 @@
+// The system seam for files and times, as the rest of the tree relies on it. The same test runs on both
+// implementations: natively on the POSIX one, and as a Windows program under Wine on the Win32 one.
+#include "platform/clock.h"
+#include "platform/file_bytes.h"
+#include "platform/file_io.h"
+#include "platform/files.h"
+#include "platform/process.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A new folder under the system's temporary folder, removed with everything in it when the test ends.
+class FileIoTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    static int counter = 0;
+    const std::u8string temp = std::filesystem::temp_directory_path().u8string();
+    folder_ = std::string(temp.begin(), temp.end()) + "/torvane-file-io-" + std::to_string(platform::ProcessNumber()) +
+              "-" + std::to_string(counter++);
+    ASSERT_EQ(platform::MakeFolder(folder_), 0) << folder_;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(std::u8string(folder_.begin(), folder_.end())), ignored);
+  }
+  std::string Path(std::string_view name) const { return folder_ + "/" + std::string(name); }
+  std::string Read(std::string_view name) const {
+    std::string bytes;
+    EXPECT_EQ(platform::ReadFileBytes(Path(name), &bytes), 0) << name;
+    return bytes;
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names = platform::FolderNames(folder_);
+    std::erase_if(names, [](const std::string& name) { return name == "." || name == ".."; });
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::string folder_;
+};
+
+TEST_F(FileIoTest, ReplacedFileIsAlwaysTheOldOrTheNewContent) {
+  const std::string path = Path("report.ini");
+  const std::string first(300000, 'a'), second(200000, 'b');
+  ASSERT_TRUE(platform::ReplaceFileBytes(path, first));
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    for (int n = 0; n < 100; ++n) {
+      platform::FileReplacement replacement(path);
+      const std::string& content = n % 2 ? first : second;
+      // In pieces, so that a reader that saw the file while it was written would find a part of it.
+      for (size_t at = 0; at < content.size(); at += 65536) replacement.Write(std::string_view(content).substr(at, 65536));
+      EXPECT_TRUE(replacement.Commit());
+    }
+    done = true;
+  });
+  int reads = 0;
+  while (!done || reads == 0) {
+    std::string bytes;
+    const int error = platform::ReadFileBytes(path, &bytes);
+    ASSERT_EQ(error, 0);
+    ASSERT_TRUE(bytes == first || bytes == second) << "torn: " << bytes.size() << " bytes";
+    ++reads;
+    // Readers come and go: on Windows a replacement waits until no reader holds the file.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  writer.join();
+  EXPECT_EQ(Names(), std::vector<std::string>{"report.ini"}) << "a temporary file was left";
+}
+
+TEST_F(FileIoTest, ReplacementNotCommittedLeavesTheFileAndNoTemporary) {
+  ASSERT_TRUE(platform::ReplaceFileBytes(Path("a.ini"), "old"));
+  {
+    platform::FileReplacement replacement(Path("a.ini"));
+    EXPECT_TRUE(replacement.Write("new content"));
+  }
+  EXPECT_EQ(Read("a.ini"), "old");
+  EXPECT_EQ(Names(), std::vector<std::string>{"a.ini"});
+}
+
+TEST_F(FileIoTest, CreatingAWholeFileHasOneWinner) {
+  const std::string path = Path("job.log");
+  std::vector<int> results(8, -1);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < results.size(); ++i) {
+    threads.emplace_back([&, i] { results[i] = platform::CreateFileBytes(path, "writer " + std::to_string(i)); });
+  }
+  for (std::thread& thread : threads) thread.join();
+  ASSERT_EQ(std::count(results.begin(), results.end(), 0), 1);
+  EXPECT_EQ(std::count(results.begin(), results.end(), EEXIST), static_cast<long>(results.size()) - 1);
+  const size_t winner = static_cast<size_t>(std::find(results.begin(), results.end(), 0) - results.begin());
+  EXPECT_EQ(Read("job.log"), "writer " + std::to_string(winner));
+  EXPECT_EQ(Names(), std::vector<std::string>{"job.log"});
+}
+
+TEST_F(FileIoTest, FolderLockExcludesASecondHolder) {
+  std::optional<platform::FolderLock> first(std::in_place, folder_);
+  ASSERT_TRUE(first->held());
+  bool second_held = true;
+  std::thread([&] { second_held = platform::FolderLock(folder_, false).held(); }).join();
+  EXPECT_FALSE(second_held);
+  // The same folder by another spelling is the same lock.
+  std::thread([&] { second_held = platform::FolderLock(folder_ + "/", false).held(); }).join();
+  EXPECT_FALSE(second_held);
+  first.reset();
+  std::thread([&] { second_held = platform::FolderLock(folder_, false).held(); }).join();
+  EXPECT_TRUE(second_held);
+}
+
+TEST_F(FileIoTest, ReadsAtOffsetsWithoutMovingTheFilePosition) {
+  ASSERT_TRUE(platform::ReplaceFileBytes(Path("f"), "0123456789"));
+  platform::File file;
+  ASSERT_EQ(file.Open(Path("f"), platform::kOpenRead), 0);
+  struct Case {
+    std::uint64_t offset;
+    size_t size;
+    std::string expected;
+  };
+  const Case cases[] = {{0, 3, "012"}, {4, 3, "456"}, {8, 5, "89"}, {10, 4, ""}, {50, 4, ""}};
+  for (const Case& c : cases) {
+    char buffer[16] = {};
+    const std::int64_t n = file.ReadAt(buffer, c.size, c.offset);
+    ASSERT_GE(n, 0) << c.offset;
+    EXPECT_EQ(std::string(buffer, static_cast<size_t>(n)), c.expected) << "at " << c.offset;
+  }
+  char buffer[4] = {};
+  ASSERT_EQ(file.Read(buffer, 4), 4);
+  EXPECT_EQ(std::string(buffer, 4), "0123");
+}
+
+TEST_F(FileIoTest, AppendersWriteAtTheEndWhateverTheOthersDid) {
+  platform::File first, second;
+  ASSERT_EQ(first.Open(Path("log"), platform::kOpenAppend | platform::kOpenCreate), 0);
+  ASSERT_EQ(second.Open(Path("log"), platform::kOpenAppend | platform::kOpenCreate), 0);
+  EXPECT_EQ(first.WriteAll("one,"), 0);
+  EXPECT_EQ(second.WriteAll("two,"), 0);
+  EXPECT_EQ(first.WriteAll("three,"), 0);
+  // A cut end, as a journal makes after a failed write, is where the next append goes.
+  platform::File journal;
+  ASSERT_EQ(journal.Open(Path("log"), platform::kOpenRead | platform::kOpenAppend), 0);
+  EXPECT_EQ(journal.Truncate(8), 0);
+  EXPECT_EQ(second.WriteAll("four"), 0);
+  first.Close(), second.Close(), journal.Close();
+  EXPECT_EQ(Read("log"), "one,two,four");
+}
+
+TEST_F(FileIoTest, Utf8NamesAreKeptExactly) {
+  const std::vector<std::string> names = {"Grüße.txt", "日本語.TXT", "smile 😀.txt"};
+  for (const std::string& name : names) ASSERT_TRUE(platform::ReplaceFileBytes(Path(name), name)) << name;
+  std::vector<std::string> expected = names;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Names(), expected);
+  for (const std::string& name : names) EXPECT_EQ(Read(name), name);
+  const std::vector<platform::FoundFile> found = platform::FindFiles(folder_ + "/*.txt");
+  ASSERT_EQ(found.size(), 3u);
+  EXPECT_EQ(found[0].name, expected[0]);
+  EXPECT_EQ(found[0].size, expected[0].size());
+}
+
+TEST_F(FileIoTest, ErrorsAreErrnoValues) {
+  platform::File file;
+  EXPECT_EQ(file.Open(Path("missing"), platform::kOpenRead), ENOENT);
+  EXPECT_FALSE(file.valid());
+  EXPECT_EQ(errno, ENOENT);
+  ASSERT_TRUE(platform::ReplaceFileBytes(Path("there"), "x"));
+  EXPECT_EQ(file.Open(Path("there"), platform::kOpenWrite | platform::kOpenCreate | platform::kOpenExclusive), EEXIST);
+  ASSERT_TRUE(platform::ReplaceFileBytes(Path("other"), "y"));
+  EXPECT_EQ(platform::MoveToNew(Path("other"), Path("there")), EEXIST);
+  EXPECT_EQ(Read("there"), "x");
+  EXPECT_EQ(Read("other"), "y");
+  std::string bytes;
+  EXPECT_EQ(platform::ReadFileBytes(folder_, &bytes), EISDIR);
+  EXPECT_EQ(platform::MakeFolder(folder_), EEXIST);
+  EXPECT_EQ(platform::RemoveFile(Path("missing")), ENOENT);
+  EXPECT_FALSE(platform::PathExists(Path("missing")));
+  EXPECT_TRUE(platform::PathExists(Path("there")));
+}
+
+TEST_F(FileIoTest, FileTimesAndIdentity) {
+  const std::time_t before = std::time(nullptr);
+  ASSERT_TRUE(platform::ReplaceFileBytes(Path("f"), "12345"));
+  platform::FileInfo by_path, by_file;
+  ASSERT_EQ(platform::PathInfo(Path("f"), &by_path), 0);
+  EXPECT_FALSE(by_path.is_folder);
+  EXPECT_EQ(by_path.size, 5u);
+  // The file system's clock may be coarse: within a few seconds of the system's.
+  const std::int64_t seconds = by_path.write_time_ns / 1'000'000'000;
+  EXPECT_GE(seconds, before - 5);
+  EXPECT_LE(seconds, std::time(nullptr) + 5);
+  platform::File file;
+  ASSERT_EQ(file.Open(Path("f"), platform::kOpenRead), 0);
+  ASSERT_EQ(file.Info(&by_file), 0);
+  EXPECT_EQ(by_file.id, by_path.id);
+  EXPECT_EQ(by_file.volume, by_path.volume);
+  EXPECT_EQ(by_file.write_time_ns, by_path.write_time_ns);
+  file.Close();
+  ASSERT_TRUE(platform::ReplaceFileBytes(Path("f"), "other"));
+  platform::FileInfo replaced;
+  ASSERT_EQ(platform::PathInfo(Path("f"), &replaced), 0);
+  EXPECT_NE(replaced.id, by_path.id) << "a replaced file is another file";
+  platform::FileInfo folder;
+  ASSERT_EQ(platform::PathInfo(folder_, &folder), 0);
+  EXPECT_TRUE(folder.is_folder);
+}
+
+TEST(ClockTest, TimeFromUtcCarriesFieldsOver) {
+  struct Case {
+    int year, month, day, hour, minute, second;  // month 1 to 12, or beyond to carry over
+    std::time_t expected;
+  };
+  const Case cases[] = {
+      {1970, 1, 1, 0, 0, 0, 0},
+      {1969, 12, 31, 23, 59, 59, -1},
+      {2000, 3, 1, 0, 0, 0, 951868800},
+      {2024, 2, 29, 12, 34, 56, 1709210096},
+      {2100, 3, 1, 0, 0, 0, 4107542400},
+      {1900, 3, 1, 0, 0, 0, -2203891200},
+      {2023, 13, 1, 0, 0, 0, 1704067200},  // month 13: January of the next year
+      {2024, 1, 32, 0, 0, 0, 1706745600},  // 32 January: 1 February
+      {2024, 0, 1, 0, 0, 0, 1701388800},   // month 0: December before
+      {2024, 1, 1, 0, 0, -1, 1704067199},
+  };
+  for (const Case& c : cases) {
+    std::tm fields{};
+    fields.tm_year = c.year - 1900;
+    fields.tm_mon = c.month - 1;
+    fields.tm_mday = c.day;
+    fields.tm_hour = c.hour;
+    fields.tm_min = c.minute;
+    fields.tm_sec = c.second;
+    EXPECT_EQ(platform::TimeFromUtc(fields), c.expected) << c.year << "-" << c.month << "-" << c.day;
+  }
+}
+
+TEST(ClockTest, LocalAndUtcTimesRoundTrip) {
+  const std::time_t times[] = {0, 951868800, 1709210096, 1719792000 /* a summer day */, std::time(nullptr)};
+  for (std::time_t t : times) {
+    std::tm utc{}, local{};
+    ASSERT_TRUE(platform::UtcTime(t, &utc)) << t;
+    EXPECT_EQ(platform::TimeFromUtc(utc), t);
+    ASSERT_TRUE(platform::LocalTime(t, &local)) << t;
+    EXPECT_EQ(std::mktime(&local), t);
+    // The zone's offset is whole minutes and under a day.
+    const std::time_t offset = platform::TimeFromUtc(local) - t;
+    EXPECT_EQ(offset % 60, 0);
+    EXPECT_LT(offset < 0 ? -offset : offset, 86400);
+  }
+}
+
+TEST(WildcardTest, MatchesAsFileSearchesDo) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"*.txt", "notes.TXT", true},   {"*.txt", "notes.txt.bak", false}, {"a?c", "abc", true},
+      {"a?c", "ac", false},           {"*", "", true},                   {"*", ".", true},
+      {"*a*b", "xxaxxbxb", true},     {"*a*b", "xxaxxbx", false},        {"REPORT*", "report-1.ini", true},
+      {"Grüße.*", "Grüße.txt", true}, {"x", "xx", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::MatchesWildcard(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+  }
+}
+
+}  // namespace
