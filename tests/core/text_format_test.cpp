@@ -28,7 +28,9 @@ TEST(TextFormat, TimesAsStored) {
 
 TEST(TextFormat, Numbers) {
   EXPECT_EQ(LongToText(-42), "-42");
-  EXPECT_EQ(FormatNumberLocale(1234567), "1234567");  // the C locale groups no digits
+  // As the user's settings group digits: none in the C locale, by three in a Windows prefix's English.
+  const platform::NumberFormat format = platform::UserNumberFormat();
+  EXPECT_EQ(FormatNumberLocale(1234567), platform::GroupDigits("1234567", format.thousands_separator, format.grouping));
   const std::tuple<const char*, const char*, int, const char*> groups[] = {
       {"1234567", ",", 3, "1,234,567"}, {"123", ",", 3, "123"},  {"1234", ".", 3, "1.234"},
       {"123456", "\u00A0", 3, "123\u00A0456"}, {"12345678", "'", 4, "1234'5678"}, {"1234", ",", 0, "1234"},
