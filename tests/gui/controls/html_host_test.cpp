@@ -17,11 +17,10 @@ using HtmlHostWithoutDisplay = HostWindowTest;
 TEST_F(HtmlHostWithoutDisplay, EveryOperationFailsWithoutAnEngine) {
   CHtmlEditCtrl2 editor;
   ASSERT_TRUE(editor.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(10, 10, 300, 200), &host, 1087));
-  EXPECT_STREQ(L"{8856F961-340A-11D0-A96B-00C04FD705A2}", [&] {
-    static WCHAR name[64];
-    GetClassNameW(editor.m_hWnd, name, 64);
-    return name;
-  }());
+  // lstrcmpW, not EXPECT_STREQ: gtest's wide compare is the host's 32-bit wchar_t one, and WCHAR is 16 bits here.
+  WCHAR class_name[64] = {};
+  GetClassNameW(editor.m_hWnd, class_name, 64);
+  EXPECT_EQ(0, lstrcmpW(L"{8856F961-340A-11D0-A96B-00C04FD705A2}", class_name));
   editor.Navigate(L"about:blank");
   editor.Refresh();
   EXPECT_FALSE(editor.HasEngine());
