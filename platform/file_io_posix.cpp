@@ -30,18 +30,6 @@ FileInfo InfoOf(const struct stat& st) {
 
 }  // namespace
 
-File::File(File&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)), flags_(std::exchange(other.flags_, 0)) {}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = std::exchange(other.handle_, -1);
-    flags_ = std::exchange(other.flags_, 0);
-  }
-  return *this;
-}
-
 int File::Open(const std::string& path, unsigned flags) {
   Close();
   int mode = (flags & (kOpenWrite | kOpenAppend)) ? ((flags & kOpenRead) ? O_RDWR : O_WRONLY) : O_RDONLY;

@@ -107,18 +107,6 @@ class KeepPosition {
 
 }  // namespace
 
-File::File(File&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)), flags_(std::exchange(other.flags_, 0)) {}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = std::exchange(other.handle_, -1);
-    flags_ = std::exchange(other.flags_, 0);
-  }
-  return *this;
-}
-
 int File::Open(const std::string& path, unsigned flags) {
   Close();
   const bool write = (flags & (kOpenWrite | kOpenAppend)) != 0;

@@ -48,6 +48,8 @@ torvane_add_test(velnor_mime_coder_test ${velnor}/mime/coder_test.cpp LIBS velno
 torvane_add_test(velnor_mime_field_code_test ${velnor}/mime/field_code_test.cpp LIBS velnor_static)
 torvane_add_test(velnor_mime_model_test ${velnor}/mime/mime_model_test.cpp LIBS velnor_static)
 torvane_add_test(velnor_file_name_parameters_test ${velnor}/mime/file_name_parameters_test.cpp LIBS velnor_static)
+torvane_add_test(velnor_mime_encoded_word_test ${velnor}/mime/encoded_word_test.cpp LIBS velnor_static)
+torvane_add_test(velnor_charset_vectors_test ${velnor}/mime/charset_vectors_test.cpp LIBS velnor_static)
 
 # Plain TCP on Winsock against a peer the test plays on loopback.
 add_library(velnor_test_peers STATIC ${velnor}/line_peer_win32.cpp)
@@ -70,10 +72,6 @@ endforeach()
 #   core_engine_*_test, demo_test: network peers (aiosmtpd, dovecot, postfix, dnsmasq, openssl s_server) and TLS.
 # velnor_mime_python_test, velnor_encode_mail_peers_test, velnor_encode_mail_test: their mail parsers are Linux
 #   programs (Python, gmime, reformime, munpack) started by test/support/process.cpp.
-# velnor_mime_encoded_word_test: checks its words against iconv directly, which the mingw-w64 tree lacks (the
-#   encoded words run in the mime model, coder and field code tests and the encoded_word corpus replay).
-# velnor_charset_vectors_test: Mac charsets unknown, and invalid bytes decoded instead of refused, by the Win32
-#   conversions (charset seam).
 # core_ini_access_test, core_report_page_test: expect "\" between the temporary folder and the file name where the
 #   core writes "/".
 # core_text_format_test: expects numbers without digit grouping; the Windows locale groups them.

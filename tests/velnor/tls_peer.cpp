@@ -17,6 +17,8 @@ bool MakeCertificate(const TempDir& dir) {
 }
 
 TlsPeer::TlsPeer(const TempDir& dir) {
+  // Send writes into s_server's input, which ends when s_server does: an error for Send, not the end of the test.
+  std::signal(SIGPIPE, SIG_IGN);
   port_ = FreePort();
   int in[2], out[2];
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
