@@ -2,7 +2,7 @@
 // line.
 #include "platform/autostart.h"
 
-#include "platform/utf16.h"
+#include "platform/wide_win32.h"
 
 #include <windows.h>
 
@@ -13,12 +13,6 @@ constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Ru
 
 bool PlainName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string_view::npos;
-}
-
-std::wstring Wide(std::string_view text) {
-  std::wstring wide;
-  utf16::PutUtf8(text, [&](char16_t unit) { wide.push_back(static_cast<wchar_t>(unit)); });
-  return wide;
 }
 
 // The Run key, opened with the access asked; null when it cannot be.
@@ -39,8 +33,8 @@ bool WriteAutostartEntry(std::string_view name, std::string_view command_line) {
   if (!PlainName(name)) return false;
   HKEY key = OpenRunKey(KEY_SET_VALUE);
   if (!key) return false;
-  const std::wstring value = Wide(command_line);
-  const LONG result = ::RegSetValueExW(key, Wide(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+  const std::wstring value = WideFromUtf8(command_line);
+  const LONG result = ::RegSetValueExW(key, WideFromUtf8(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                                        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
   ::RegCloseKey(key);
   return result == ERROR_SUCCESS;
@@ -50,7 +44,7 @@ bool RemoveAutostartEntry(std::string_view name) {
   if (!PlainName(name)) return false;
   HKEY key = OpenRunKey(KEY_SET_VALUE);
   if (!key) return false;
-  const LONG result = ::RegDeleteValueW(key, Wide(name).c_str());
+  const LONG result = ::RegDeleteValueW(key, WideFromUtf8(name).c_str());
   ::RegCloseKey(key);
   return result == ERROR_SUCCESS;
 }
@@ -59,7 +53,7 @@ std::optional<std::string> ReadAutostartEntry(std::string_view name) {
   if (!PlainName(name)) return std::nullopt;
   HKEY key = OpenRunKey(KEY_QUERY_VALUE);
   if (!key) return std::nullopt;
-  const std::wstring value_name = Wide(name);
+  const std::wstring value_name = WideFromUtf8(name);
   DWORD type = 0, bytes = 0;
   std::wstring value;
   LONG result = ::RegQueryValueExW(key, value_name.c_str(), nullptr, &type, nullptr, &bytes);
@@ -71,7 +65,7 @@ std::optional<std::string> ReadAutostartEntry(std::string_view name) {
   ::RegCloseKey(key);
   while (!value.empty() && value.back() == L'\0') value.pop_back();
   if (result != ERROR_SUCCESS || value.empty()) return std::nullopt;
-  return Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(value.data()), value.size()));
+  return Utf8FromWide(value);
 }
 
 }  // namespace platform

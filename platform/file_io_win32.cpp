@@ -1,6 +1,6 @@
 #include "platform/file_io.h"
 
-#include "platform/utf16.h"
+#include "platform/wide_win32.h"
 #include "platform/utf8.h"
 
 #include <windows.h>
@@ -14,18 +14,6 @@ namespace {
 
 HANDLE Handle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 std::intptr_t Stored(HANDLE handle) { return reinterpret_cast<std::intptr_t>(handle); }
-
-std::wstring Wide(const std::string& path) {
-  std::wstring wide;
-  wide.reserve(path.size());
-  utf16::PutUtf8(path, [&](char16_t unit) { wide.push_back(static_cast<wchar_t>(unit)); });
-  return wide;
-}
-
-std::string Narrow(const wchar_t* text) {
-  const std::u16string_view units(reinterpret_cast<const char16_t*>(text), std::wcslen(text));
-  return Utf16ToUtf8(units);
-}
 
 int ErrnoOf(DWORD error) {
   switch (error) {
@@ -119,7 +107,7 @@ int File::Open(const std::string& path, unsigned flags) {
   } else if (flags & kOpenTruncate) {
     disposition = TRUNCATE_EXISTING;
   }
-  const std::wstring wide = Wide(path);
+  const std::wstring wide = WideFromUtf8(path);
   HANDLE handle = ::CreateFileW(wide.c_str(), access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const int error = Failed();
@@ -201,7 +189,7 @@ int File::Info(FileInfo* info) const {
 
 int PathInfo(const std::string& path, FileInfo* info) {
   // No access asked: this opens folders and files others hold open, for their attributes only.
-  HANDLE handle = ::CreateFileW(Wide(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+  HANDLE handle = ::CreateFileW(WideFromUtf8(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
                                 nullptr);
   if (handle == INVALID_HANDLE_VALUE) return Failed();
   BY_HANDLE_FILE_INFORMATION data{};
@@ -212,7 +200,7 @@ int PathInfo(const std::string& path, FileInfo* info) {
   return error;
 }
 
-bool PathExists(const std::string& path) { return ::GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool PathExists(const std::string& path) { return ::GetFileAttributesW(WideFromUtf8(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 namespace {
 
@@ -245,7 +233,7 @@ bool RenameOverOpenFile(const std::wstring& from, const std::wstring& to) {
 }  // namespace
 
 int ReplaceWith(const std::string& from, const std::string& to) {
-  const std::wstring source = Wide(from), target = Wide(to);
+  const std::wstring source = WideFromUtf8(from), target = WideFromUtf8(to);
   // Older systems refuse while a reader has the file open: readers hold it for a moment, so the move is tried again
   // for a while before it counts as failed.
   for (int attempt = 0;; ++attempt) {
@@ -261,33 +249,33 @@ int ReplaceWith(const std::string& from, const std::string& to) {
 }
 
 int MoveToNew(const std::string& from, const std::string& to) {
-  return Done(::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_WRITE_THROUGH));
+  return Done(::MoveFileExW(WideFromUtf8(from).c_str(), WideFromUtf8(to).c_str(), MOVEFILE_WRITE_THROUGH));
 }
 
 // Files take their access rights from the folder here; what the user sees of a file is its hidden and system marks.
 void KeepPermissions(const std::string& path, const std::string& model) {
   const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-  const DWORD attributes = ::GetFileAttributesW(Wide(model).c_str());
+  const DWORD attributes = ::GetFileAttributesW(WideFromUtf8(model).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & kept)) return;
-  ::SetFileAttributesW(Wide(path).c_str(), attributes & kept);
+  ::SetFileAttributesW(WideFromUtf8(path).c_str(), attributes & kept);
 }
 
-int RemoveFile(const std::string& path) { return Done(::DeleteFileW(Wide(path).c_str())); }
+int RemoveFile(const std::string& path) { return Done(::DeleteFileW(WideFromUtf8(path).c_str())); }
 
-int MakeFolder(const std::string& path) { return Done(::CreateDirectoryW(Wide(path).c_str(), nullptr)); }
+int MakeFolder(const std::string& path) { return Done(::CreateDirectoryW(WideFromUtf8(path).c_str(), nullptr)); }
 
-int RemoveFolder(const std::string& path) { return Done(::RemoveDirectoryW(Wide(path).c_str())); }
+int RemoveFolder(const std::string& path) { return Done(::RemoveDirectoryW(WideFromUtf8(path).c_str())); }
 
 std::vector<std::string> FolderNames(const std::string& folder) {
   std::vector<std::string> names;
-  std::wstring pattern = Wide(folder);
+  std::wstring pattern = WideFromUtf8(folder);
   if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
   pattern += L'*';
   WIN32_FIND_DATAW entry;
   HANDLE find = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
   if (find == INVALID_HANDLE_VALUE) return names;
   do {
-    names.push_back(Narrow(entry.cFileName));
+    names.push_back(Utf8FromWide(entry.cFileName));
   } while (::FindNextFileW(find, &entry));
   ::FindClose(find);
   return names;
@@ -338,14 +326,14 @@ std::string CurrentFolder() {
   if (size == 0) return {};
   std::wstring path(size, L'\0');
   if (::GetCurrentDirectoryW(size, path.data()) == 0) return {};
-  return Narrow(path.c_str());
+  return Utf8FromWide(path.c_str());
 }
 
 // A folder handle takes no lock here, so the lock is a named mutex, one per folder: the system lets it go when its
 // owner ends, whatever way.
 FolderLock::FolderLock(const std::string& folder, bool wait) {
   std::wstring full(MAX_PATH, L'\0');
-  const std::wstring wide = Wide(folder);
+  const std::wstring wide = WideFromUtf8(folder);
   DWORD length = ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
   if (length >= full.size()) {
     full.resize(length);

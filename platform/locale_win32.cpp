@@ -1,6 +1,6 @@
 #include "platform/locale.h"
 
-#include "platform/utf16.h"
+#include "platform/wide_win32.h"
 
 #include <windows.h>
 
@@ -15,7 +15,7 @@ std::string LocaleText(LCTYPE item) {
   wchar_t value[128];
   const int length = ::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, item, value, 128);
   if (length <= 1) return {};
-  return Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(value), static_cast<size_t>(length - 1)));
+  return Utf8FromWide(std::wstring_view(value, static_cast<size_t>(length - 1)));
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ std::string UserCurrencyText(double amount) {
   wchar_t formatted[96];
   const int length = ::GetCurrencyFormatEx(LOCALE_NAME_USER_DEFAULT, 0, number.c_str(), nullptr, formatted, 96);
   if (length <= 1) return {};
-  return Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(formatted), static_cast<size_t>(length - 1)));
+  return Utf8FromWide(std::wstring_view(formatted, static_cast<size_t>(length - 1)));
 }
 
 unsigned SystemCodePage() { return ::GetACP(); }

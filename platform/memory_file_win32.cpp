@@ -1,7 +1,7 @@
 #include "platform/memory_file.h"
 
 #include "platform/process.h"
-#include "platform/utf16.h"
+#include "platform/wide_win32.h"
 
 #include <windows.h>
 
@@ -17,11 +17,9 @@ MemoryFile::MemoryFile(bool make) {
   wchar_t folder[MAX_PATH + 1];
   const DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
   if (length == 0 || length > MAX_PATH) return;
-  const std::string name = Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(folder), length)) +
+  const std::string name = Utf8FromWide(std::wstring_view(folder, length)) +
                            "torvane-" + std::to_string(ProcessNumber()) + "-" + std::to_string(counter++) + ".tmp";
-  std::wstring wide;
-  utf16::PutUtf8(name, [&](char16_t unit) { wide.push_back(static_cast<wchar_t>(unit)); });
-  HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE,
+  HANDLE file = ::CreateFileW(WideFromUtf8(name).c_str(), GENERIC_READ | GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;

@@ -1,6 +1,6 @@
 #include "platform/program.h"
 
-#include "platform/utf16.h"
+#include "platform/wide_win32.h"
 
 #include <windows.h>
 
@@ -12,7 +12,7 @@ std::string ProgramFilePath() {
   WCHAR path[MAX_PATH * 4];
   const DWORD length = GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));
   if (length == 0 || length >= std::size(path)) return {};
-  return Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(path), length));
+  return Utf8FromWide(std::wstring_view(path, length));
 }
 
 std::string ProgramFolder() {

@@ -1,7 +1,7 @@
 // Opening an address or a document with the application the user's associations name.
 #include "platform/shell_open.h"
 
-#include "platform/utf16.h"
+#include "platform/wide_win32.h"
 
 #include <windows.h>
 
@@ -13,8 +13,7 @@ namespace platform {
 // by that name, 31 no application for it, 0 out of resources.
 int ShellOpenUrl(std::string_view target, int flag) {
   if (target.empty()) return kShellOpenEmpty;
-  std::wstring wide;
-  utf16::PutUtf8(target, [&](char16_t unit) { wide.push_back(static_cast<wchar_t>(unit)); });
+  const std::wstring wide = WideFromUtf8(target);
   const auto answer = reinterpret_cast<INT_PTR>(
       ::ShellExecuteW(nullptr, flag == 0 ? L"open" : nullptr, wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
   return answer > 32 ? kShellOpenDone : static_cast<int>(answer);

@@ -1,7 +1,7 @@
 // The user's folders as the shell names them.
 #include "platform/files.h"
 
-#include "platform/utf16.h"
+#include "platform/wide_win32.h"
 
 #include <windows.h>
 
@@ -17,7 +17,7 @@ std::string UserFolderPath(UserFolder folder, bool create) {
   wchar_t* found = nullptr;
   std::string path;
   if (SUCCEEDED(::SHGetKnownFolderPath(id, create ? DWORD{KF_FLAG_CREATE} : DWORD{0}, nullptr, &found)) && found) {
-    path = Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(found), std::wcslen(found)));
+    path = Utf8FromWide(found);
   }
   ::CoTaskMemFree(found);
   while (path.size() > 3 && (path.back() == '\\' || path.back() == '/')) path.pop_back();
