@@ -77,8 +77,11 @@ class LineModel {
   }
 
   std::string Text() const {
+    size_t size = 0;
+    for (const Line& line : lines_) size += line.text.size() + line.eol.size();
     std::string text;
-    for (const Line& line : lines_) text += line.text + line.eol;
+    text.reserve(size);
+    for (const Line& line : lines_) text.append(line.text).append(line.eol);
     return text;
   }
 
@@ -190,8 +193,9 @@ TEST(IniBytes, EveryEditGivesTheModelsBytes) {
                                     key + (value ? " set, " + std::to_string(value->size()) + " bytes" : " deleted");
         ASSERT_TRUE(ini.Set(section, key, value ? std::optional<std::string_view>(*value) : std::nullopt)) << context;
         model.Set(section, key, value);
-        ASSERT_EQ(ini.ToBytes(), Encode(model.Text(), start.encoding)) << context;
-        ASSERT_EQ(ini.Get(section, key), IniFile::FromBytes(ini.ToBytes()).Get(section, key)) << context;
+        const std::string now = ini.ToBytes();
+        ASSERT_EQ(now, Encode(model.Text(), start.encoding)) << context;
+        ASSERT_EQ(ini.Get(section, key), IniFile::FromBytes(now).Get(section, key)) << context;
         if (value) {
           ASSERT_EQ(ini.Get(section, key), *value) << context;
         }
