@@ -1,27 +1,27 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test with ctest, then the program's start script as a
-# new user runs it, then the Windows build's tests under Wine.
-#   scripts/test.sh              normal build in build/
-#   scripts/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
+# Installs what is missing, builds everything and runs every test (ctest), each once:
+#   build/          the library, the core and the program; the program's tests under Wine, then the README's first
+#                   command as a new user without a display runs it (it finds build/ made and builds nothing)
+#   build-asan/     the library's and the core's tests, with AddressSanitizer and UndefinedBehaviorSanitizer
+#   build-windows/  the Windows build (mingw-w64): the library, the core and their tests as PE programs under Wine
+#   build-fuzz/     each fuzz target for 30 seconds (scripts/fuzz.sh, clang's libFuzzer)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=build
-flags=()
-if [ "${1:-}" = "--sanitize" ]; then
-  build=build-asan
-  flags+=(-DTORVANE_SANITIZE=ON)
-fi
+jobs=$(nproc)
+build_and_test() {
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600
+}
 
 scripts/setup.sh
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}" >/dev/null
-cmake --build "$build" -j "$(nproc)"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600
-# The README's first command, as a new user without a display runs it: it finds build/ made and builds nothing.
-if [ "$build" = build ]; then
-  tests/gui/user/run_script_scenario.sh
-  # The Windows build (mingw-w64): only the library, the core and their tests, run as PE programs under Wine.
-  cmake -S . -B build-windows --toolchain cmake/mingw-toolchain.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build-windows -j "$(nproc)"
-  ctest --test-dir build-windows --output-on-failure -j "$(nproc)" --timeout 600
-fi
+# The library's and the core's tests run once, in the sanitised build, which checks more; the program's tests drive the
+# unsanitised library and core of build/.
+build_and_test build -DTORVANE_NATIVE_TESTS=OFF
+tests/gui/user/run_script_scenario.sh
+build_and_test build-asan -DTORVANE_SANITIZE=ON -DTORVANE_NATIVE_TESTS=ON
+build_and_test build-windows --toolchain cmake/mingw-toolchain.cmake
+scripts/fuzz.sh 30
