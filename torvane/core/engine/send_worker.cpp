@@ -123,12 +123,13 @@ class BodyFilePlace {
 // encoded message, so no message file is written, and body files in the mail folder are gone again once it is
 // encoded. False, with outcome.failure set, when a body or the message could not be written.
 bool PrepareEncodedMail(const JobMessageTemplate& shared, const AccountRecord& account, const std::string& address,
-                        const MessagePaths* in_memory, MailSessionWrapper& mail, Outcome& outcome) {
+                        RecipientEntry& recipient, const MessagePaths* in_memory, MailSessionWrapper& mail,
+                        Outcome& outcome) {
   const BodyFilePlace place(in_memory == nullptr);
   JobMessageRecord message;
   std::string unwritten;
   errno = 0;  // what a failed write leaves here says why
-  if (!PrepareRecipientMessage(shared, message, account, address, &unwritten, in_memory)) {
+  if (!PrepareRecipientMessage(shared, message, account, address, &unwritten, in_memory, &recipient)) {
     outcome.failure = CannotWrite(unwritten);
     RemoveMessageFiles(message, in_memory);
     return false;
@@ -150,11 +151,11 @@ bool PrepareEncodedMail(const JobMessageTemplate& shared, const AccountRecord& a
 // worker's files in memory when it has them, else to files named after the address. A message whose files cannot be
 // written is not sent, and a send that a stop cut off is no attempt: either way the recipient's entry stays as it was.
 Outcome SendToAddress(SendEngineTable& table, const JobRecord& job, const AccountRecord& account,
-                      const JobMessageTemplate& shared, const std::string& address, const MessagePaths* in_memory,
-                      LogFile& log_file, SlotState run) {
+                      const JobMessageTemplate& shared, const std::string& address, RecipientEntry& recipient,
+                      const MessagePaths* in_memory, LogFile& log_file, SlotState run) {
   Outcome outcome;
   MailSessionWrapper mail(shared.message.MailType);
-  if (!PrepareEncodedMail(shared, account, address, in_memory, mail, outcome)) return outcome;
+  if (!PrepareEncodedMail(shared, account, address, recipient, in_memory, mail, outcome)) return outcome;
   const unsigned stops_before = table.stops.load();
   const int sent = VelnorSendMail(mail, job.LogDetail, 0);
   if (!sent && CutOffByStop(table, stops_before)) {
@@ -311,9 +312,11 @@ void FinishWhenFinal(SendEngineTable& table, int job_no) {
 }  // namespace
 
 int CheckResultBeforeSend(std::string_view address, ReportRecord& record, int job_no,
-                          const AccountRecord* account) {
+                          const AccountRecord* account, RecipientEntry* recipient) {
   record = ReportRecord{};
-  if (!LoadResult(job_no, &record, address)) {
+  const int found = recipient ? LoadResultAndRecipient(job_no, address, &record, recipient)
+                             : LoadResult(job_no, &record, address);
+  if (!found) {
     record = ReportRecord{job_no, std::string(address), -2, 0, "", "result record not existed"};
     SaveResult(record);
     return 0;
@@ -429,13 +432,16 @@ void JobWorkerLoop(const JobThreadStart& start) {
       const std::string& address = claim.address();
       // Checked with the address in hand but without the engine lock: no other worker takes it meanwhile, and the
       // job is not finished while it is in hand.
+      // The entry's columns for the message are read in the same hold of the report.
       ReportRecord record;
-      if (!CheckResultBeforeSend(address, record, job_no, &account)) {
+      RecipientEntry recipient;
+      if (!CheckResultBeforeSend(address, record, job_no, &account, &recipient)) {
         next = claim.Release(true, reached_end);
         continue;
       }
 
-      Outcome outcome = SendToAddress(table, job, account, shared, address, in_memory, log_file, &state);
+      Outcome outcome =
+          SendToAddress(table, job, account, shared, address, recipient, in_memory, log_file, &state);
       if (outcome.stopped) {
         // Not an attempt: the address stays pending, with its attempts, for the job's next run.
         claim.Release(false, reached_end);
