@@ -292,7 +292,7 @@ void JobCoordinatorThread(JobThreadStart start) {
       stopped = true;
       restarted = FindRunningJob(table, start.job_no) != nullptr;
     } else if (!loaded) {
-      // No report, nothing to send: the job is paused rather than left running without an address, or finished.
+      // No report or no files to send with: the job is paused rather than left running without a worker sending.
       unprepared = TakeOutRunningJob(table, start.job_no);
     } else {
       run->message = std::move(message);
