@@ -240,6 +240,22 @@ TEST_F(SendEngine, AJobStoppedWhileItsReportIsPreparedEndsPaused) {
   EXPECT_EQ(messages[1].substr(0, 5), "800B:");
 }
 
+TEST_F(SendEngine, AJobWhoseAccountIsGoneWhenItsReportIsReadyEndsPaused) {
+  // The coordinator reads what the workers send with once the report is ready: without it none of them could send,
+  // and the job would stay running with no worker left.
+  JobRecord job = MakePreparedJob(3);
+  {
+    std::unique_lock hold(table_.lock);
+    ASSERT_EQ(StartJob(job.JobNo), 1);
+    ASSERT_TRUE(DeleteAccount(account_.AccountNo));
+  }
+  ASSERT_TRUE(NoJobThreadLeft());
+  EXPECT_EQ(JobStatus(job.JobNo), kJobPaused);
+  std::lock_guard hold(table_.lock);
+  EXPECT_EQ(FindRunningJob(table_, job.JobNo), nullptr);
+  EXPECT_EQ(table_.slots[0].load(), kSlotFree);
+}
+
 TEST_F(SendEngine, StartEngineNeedsAnAccountAndKeepsTheWindowsItIsGiven) {
   for (const auto& entry : std::filesystem::directory_iterator(dir_.path() / "jobs")) {
     if (entry.path().extension() == ".acc") std::filesystem::remove(entry.path());

@@ -471,6 +471,14 @@ TEST_F(SendWorker, CheckResultBeforeSendDecidesFromTheEntry) {
     ReportRecord record;
     EXPECT_EQ(CheckResultBeforeSend("a@example.test", record, job.JobNo), c.send) << c.result << " " << c.time;
     EXPECT_EQ(CheckResultBeforeSend("a@example.test", record, job.JobNo, &account), c.send) << c.result;
+    // Read with the entry's columns in the same hold: the same decision and the entry personalisation reads.
+    RecipientEntry recipient;
+    EXPECT_EQ(CheckResultBeforeSend("a@example.test", record, job.JobNo, &account, &recipient), c.send) << c.result;
+    const RecipientEntry read = ReadRecipientEntry(job.JobNo, "a@example.test");
+    EXPECT_EQ(recipient.address, "a@example.test");
+    EXPECT_EQ(recipient.name, "A");
+    EXPECT_EQ(recipient.columns, read.columns);
+    EXPECT_FALSE(recipient.columns.empty());
     EXPECT_EQ(Result(job.JobNo, "a@example.test").SentResult, c.stored_result) << c.result;
   }
   ReportRecord record;

@@ -102,8 +102,9 @@ bool PersonaliseBody(int job_no, const MergeSet& merge, const std::string& path,
 
 // Returns the path of a body file that could not be written (the HTML body is then left as it was), or "".
 std::string Personalise(int job_no, const Fields& global_fields, JobMessageRecord& message,
-                        const AccountRecord& account, std::string_view address, const MessagePaths* paths) {
-  RecipientEntry recipient = RecipientOf(job_no, address);
+                        const AccountRecord& account, std::string_view address, const MessagePaths* paths,
+                        RecipientEntry* read = nullptr) {
+  RecipientEntry recipient = read ? std::move(*read) : RecipientOf(job_no, address);
   const MergeSet merge(global_fields, std::move(recipient.columns));
   if (message.AutoFrom) message.From = FormatNamedAddress(account.SenderName, account.EmailAddress);
   merge.Apply(message.From);
@@ -203,9 +204,11 @@ int LoadJobMessageTemplate(int job_no, JobMessageTemplate& out) {
 }
 
 int PrepareRecipientMessage(const JobMessageTemplate& shared, JobMessageRecord& message, const AccountRecord& account,
-                            std::string_view address, std::string* unwritten, const MessagePaths* paths) {
+                            std::string_view address, std::string* unwritten, const MessagePaths* paths,
+                            RecipientEntry* recipient) {
   message = shared.message;
-  std::string path = Personalise(shared.message.JobNo, shared.global_fields, message, account, address, paths);
+  std::string path =
+      Personalise(shared.message.JobNo, shared.global_fields, message, account, address, paths, recipient);
   if (path.empty()) return 1;
   if (unwritten) *unwritten = std::move(path);
   return 0;

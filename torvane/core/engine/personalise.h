@@ -17,6 +17,7 @@
 namespace torvane {
 
 struct AccountRecord;
+struct RecipientEntry;
 
 // What every recipient's message of a job shares: the job's message with the text of its body files read in, and the
 // global merge fields. A send worker reads it once per run instead of reading the same files for every message.
@@ -56,10 +57,11 @@ int LoadJobMessageTemplate(int job_no, JobMessageTemplate& out);
 // The same as the function above with a copy of the template's message, and its global fields instead of the store's.
 // With paths, the message and its bodies go there, or a body stays in the message as the text read back from its
 // file would be (its FromFile flag 0). 0 when a personalised body could not be written (a full disk),
-// with that file's path in unwritten; else 1.
+// with that file's path in unwritten; else 1. recipient: the address's report entry when the caller read it already
+// (it is taken), else it is read here.
 int PrepareRecipientMessage(const JobMessageTemplate& shared, JobMessageRecord& message, const AccountRecord& account,
                             std::string_view address, std::string* unwritten = nullptr,
-                            const MessagePaths* paths = nullptr);
+                            const MessagePaths* paths = nullptr, RecipientEntry* recipient = nullptr);
 
 // Replaces every merge field in the text: the global fields first, then the recipient's fields (of the address, or of
 // the job's preview when the address is empty). Placeholders of fields that do not exist stay as they are.

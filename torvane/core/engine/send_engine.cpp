@@ -219,6 +219,8 @@ bool TakeOutRunningJob(SendEngineTable& table, int job_no) {
   if (run->state->load() != kRunFinished) run->state->store(kSlotStopping);
   table.running_jobs.erase(run);
   table.slots[slot].store(kSlotFree);
+  // Its workers still waiting for the report end now.
+  table.run_ready.notify_all();
   return true;
 }
 
@@ -272,6 +274,12 @@ void JobCoordinatorThread(JobThreadStart start) {
     if (RunningJob* run = FindRunningJob(table, start.job_no, start.run_no)) run->pending = std::move(pending);
   }
   SendEngineMessage(table, WM_JOB_REPORT_BUILT, start.job_no, prepared ? 1 : 0);
+  // Without its job, account, list or message no worker could send: the job is paused as without a report.
+  auto message = std::make_shared<RunMessage>();
+  const bool loaded = prepared && LoadJob(start.job_no, &message->job) &&
+                      LoadAccount(message->job.AccountNo, &message->account) &&
+                      LoadRecipientsList(message->job.RcptlistNo) &&
+                      LoadJobMessageTemplate(start.job_no, message->message);
 
   bool stopped = false;
   bool restarted = false;
@@ -283,10 +291,11 @@ void JobCoordinatorThread(JobThreadStart start) {
     if (!run) {
       stopped = true;
       restarted = FindRunningJob(table, start.job_no) != nullptr;
-    } else if (!prepared) {
-      // No report, nothing to send: the job is paused rather than left running without an address, or finished.
+    } else if (!loaded) {
+      // No report or no files to send with: the job is paused rather than left running without a worker sending.
       unprepared = TakeOutRunningJob(table, start.job_no);
     } else {
+      run->message = std::move(message);
       table.slots[run->slot].store(kSlotReady);
       run->state->store(kSlotReady);
       table.run_ready.notify_all();

@@ -6,6 +6,9 @@
 
 #include "platform/window.h"
 #include "torvane/core/engine/in_flight.h"
+#include "torvane/core/engine/personalise.h"
+#include "torvane/core/store/account_file.h"
+#include "torvane/core/store/job_file.h"
 #include "torvane/core/text/address_list.h"
 
 #include <array>
@@ -36,6 +39,14 @@ enum SlotStateValue : int { kSlotFree = -1, kSlotStopping = 0, kSlotLoading = 1,
 // A run's state once its job finished (a stopped run's state stays kSlotStopping).
 inline constexpr int kRunFinished = 3;
 
+// What every worker of a run sends with: read once by the coordinator once the report is built, instead of once by
+// each worker.
+struct RunMessage {
+  JobRecord job;
+  AccountRecord account;
+  JobMessageTemplate message;
+};
+
 // One running job, from StartJob until StopJob removes it.
 struct RunningJob {
   int slot = 0;
@@ -52,6 +63,8 @@ struct RunningJob {
   std::shared_ptr<std::atomic<int>> state;
   // The next pending address to claim: the workers share one walk over the list.
   std::size_t next_pending = 0;
+  // Set with the ready state.
+  std::shared_ptr<const RunMessage> message;
 };
 
 struct SendEngineTable {
@@ -78,7 +91,7 @@ struct SendEngineTable {
   // are still written while one lives. Under the engine lock.
   std::unordered_map<int, int> live_threads;
   std::recursive_mutex lock;  // the engine lock
-  // Notified under the engine lock when a run's report is ready, for its workers waiting to send.
+  // Notified under the engine lock when a run's report is ready or a run is taken out, for workers waiting to send.
   std::condition_variable_any run_ready;
 };
 

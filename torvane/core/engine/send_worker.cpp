@@ -123,12 +123,13 @@ class BodyFilePlace {
 // encoded message, so no message file is written, and body files in the mail folder are gone again once it is
 // encoded. False, with outcome.failure set, when a body or the message could not be written.
 bool PrepareEncodedMail(const JobMessageTemplate& shared, const AccountRecord& account, const std::string& address,
-                        const MessagePaths* in_memory, MailSessionWrapper& mail, Outcome& outcome) {
+                        RecipientEntry& recipient, const MessagePaths* in_memory, MailSessionWrapper& mail,
+                        Outcome& outcome) {
   const BodyFilePlace place(in_memory == nullptr);
   JobMessageRecord message;
   std::string unwritten;
   errno = 0;  // what a failed write leaves here says why
-  if (!PrepareRecipientMessage(shared, message, account, address, &unwritten, in_memory)) {
+  if (!PrepareRecipientMessage(shared, message, account, address, &unwritten, in_memory, &recipient)) {
     outcome.failure = CannotWrite(unwritten);
     RemoveMessageFiles(message, in_memory);
     return false;
@@ -150,11 +151,11 @@ bool PrepareEncodedMail(const JobMessageTemplate& shared, const AccountRecord& a
 // worker's files in memory when it has them, else to files named after the address. A message whose files cannot be
 // written is not sent, and a send that a stop cut off is no attempt: either way the recipient's entry stays as it was.
 Outcome SendToAddress(SendEngineTable& table, const JobRecord& job, const AccountRecord& account,
-                      const JobMessageTemplate& shared, const std::string& address, const MessagePaths* in_memory,
-                      LogFile& log_file, SlotState run) {
+                      const JobMessageTemplate& shared, const std::string& address, RecipientEntry& recipient,
+                      const MessagePaths* in_memory, LogFile& log_file, SlotState run) {
   Outcome outcome;
   MailSessionWrapper mail(shared.message.MailType);
-  if (!PrepareEncodedMail(shared, account, address, in_memory, mail, outcome)) return outcome;
+  if (!PrepareEncodedMail(shared, account, address, recipient, in_memory, mail, outcome)) return outcome;
   const unsigned stops_before = table.stops.load();
   const int sent = VelnorSendMail(mail, job.LogDetail, 0);
   if (!sent && CutOffByStop(table, stops_before)) {
@@ -170,22 +171,73 @@ Outcome SendToAddress(SendEngineTable& table, const JobRecord& job, const Accoun
   return outcome;
 }
 
-// Lets go of an address that was claimed but not sent.
-void ReleaseAddress(SendEngineTable& table, int sequence) {
-  Lock guard(table.lock);
-  table.in_flight.Remove(sequence);
-}
+// A worker's hold on the pending addresses of its run: the address in hand and the claim of the next one. Letting go
+// of an address and claiming the next take one hold of the engine lock, which every worker of every job shares.
+class AddressClaim {
+ public:
+  enum Next { kNone, kAddress, kEnd, kWaitForFile };
 
-// Counts the message in its run and lets go of its address; false when the run is over. The report's totals counted
-// it with its results, while the address was still in hand: a tally that finishes the job waits for that.
-bool CountMessage(SendEngineTable& table, int job_no, int run_no, int sequence, const Outcome& outcome) {
-  Lock guard(table.lock);
-  table.in_flight.Remove(sequence);
-  RunningJob* run = FindRunningJob(table, job_no, run_no);
-  if (!run) return false;
-  ++(outcome.result ? run->succeeded : run->failed);
-  return true;
-}
+  AddressClaim(SendEngineTable& table, int job_no, int run_no, const std::atomic<int>& state, bool in_memory)
+      : table_(table), job_no_(job_no), run_no_(run_no), state_(state), in_memory_(in_memory) {}
+
+  // The next address when the run goes on; kEnd sets reached_end when the pass ended at the end of the list.
+  Next Claim(bool& reached_end) {
+    Lock guard(table_.lock);
+    return ClaimLocked(reached_end);
+  }
+  // Lets go of the address in hand unsent; with claim_next, claims the next one in the same hold.
+  Next Release(bool claim_next, bool& reached_end) {
+    Lock guard(table_.lock);
+    table_.in_flight.Remove(sequence_);
+    return claim_next ? ClaimLocked(reached_end) : kNone;
+  }
+  // Counts the message in its run and lets go of its address, then claims the next one when claim_next. counted is
+  // false when the run is over. The report's totals counted the message with its results, while the address was
+  // still in hand: a tally that finishes the job waits for that.
+  Next Count(const Outcome& outcome, bool claim_next, bool& counted, bool& reached_end) {
+    Lock guard(table_.lock);
+    table_.in_flight.Remove(sequence_);
+    RunningJob* run = FindRunningJob(table_, job_no_, run_no_);
+    counted = run != nullptr;
+    if (!run) return kNone;
+    ++(outcome.result ? run->succeeded : run->failed);
+    return claim_next ? ClaimLocked(reached_end) : kNone;
+  }
+  const std::string& address() const { return address_; }
+
+ private:
+  Next ClaimLocked(bool& reached_end) {
+    // A stop ends the worker at once.
+    while (table_.run_flag.load() != 0 && state_.load() != kSlotStopping) {
+      RunningJob* run = FindRunningJob(table_, job_no_, run_no_);
+      if (!run || run->next_pending >= run->pending.size()) {
+        reached_end = run || state_.load() == kRunFinished;
+        return kEnd;
+      }
+      const std::string_view next = run->pending[run->next_pending];
+      std::string message_file = in_memory_ ? std::string() : DataFilePath(next, ".eml", job_no_, kMailFolder);
+      const InFlightMatch match = table_.in_flight.Find(job_no_, next, message_file);
+      // The other address's files are in use: wait for them rather than pass this address over.
+      if (match == InFlightMatch::kMessageFile) return kWaitForFile;
+      ++run->next_pending;
+      // Another worker has it in hand (one of a paused run): that worker stores its result.
+      if (match == InFlightMatch::kAddress) continue;
+      address_ = next;
+      sequence_ = table_.sequence++;
+      table_.in_flight.Add({sequence_, job_no_, address_, std::move(message_file)});
+      return kAddress;
+    }
+    return kEnd;
+  }
+
+  SendEngineTable& table_;
+  const int job_no_;
+  const int run_no_;
+  const std::atomic<int>& state_;
+  const bool in_memory_;
+  std::string address_;
+  int sequence_ = 0;
+};
 
 // A worker's place in its run's pass over the list, left once: by Leave, or when the worker returns. The last worker
 // to leave a pass that one of them ended at the end of the list writes the report out; the others leave it to that
@@ -211,14 +263,18 @@ class PassPlace {
 
 enum class Wait { kSend, kEnd, kFinished };
 
-// Waits until the coordinator has prepared the report. kFinished: another worker finished the job meanwhile.
-Wait WaitForReport(SendEngineTable& table, int job_no, int run_no, const std::atomic<int>& state) {
+// Waits until the coordinator has prepared the report, and takes what the run sends with. kFinished: another worker
+// finished the job meanwhile.
+Wait WaitForReport(SendEngineTable& table, int job_no, int run_no, const std::atomic<int>& state,
+                   std::shared_ptr<const RunMessage>& message) {
   {
-    // The coordinator wakes the workers once the run is ready; the slice bounds the wait for a stop.
+    // The coordinator wakes the workers once the run is ready, and taking the run out wakes them too. The slice is
+    // only a safety net: each wake-up of many waiting workers costs them the engine lock in turn.
     std::unique_lock guard(table.lock);
     while (state.load() == kSlotLoading && table.run_flag.load() != 0 && FindRunningJob(table, job_no, run_no)) {
-      table.run_ready.wait_for(guard, std::chrono::milliseconds(20));
+      table.run_ready.wait_for(guard, std::chrono::seconds(1));
     }
+    if (const RunningJob* run = FindRunningJob(table, job_no, run_no)) message = run->message;
   }
   if (table.run_flag.load() == 0) return Wait::kEnd;
   switch (state.load()) {
@@ -256,9 +312,11 @@ void FinishWhenFinal(SendEngineTable& table, int job_no) {
 }  // namespace
 
 int CheckResultBeforeSend(std::string_view address, ReportRecord& record, int job_no,
-                          const AccountRecord* account) {
+                          const AccountRecord* account, RecipientEntry* recipient) {
   record = ReportRecord{};
-  if (!LoadResult(job_no, &record, address)) {
+  const int found = recipient ? LoadResultAndRecipient(job_no, address, &record, recipient)
+                             : LoadResult(job_no, &record, address);
+  if (!found) {
     record = ReportRecord{job_no, std::string(address), -2, 0, "", "result record not existed"};
     SaveResult(record);
     return 0;
@@ -339,103 +397,90 @@ void JobWorkerLoop(const JobThreadStart& start) {
   const int run_no = start.run_no;
   const std::atomic<int>& state = *start.state;
   PassPlace place(start.pass.get(), job_no);
-  const Wait wait = WaitForReport(table, job_no, run_no, state);
+  std::shared_ptr<const RunMessage> message;
+  const Wait wait = WaitForReport(table, job_no, run_no, state, message);
   if (wait == Wait::kEnd) return;
-
-  JobRecord job;
-  AccountRecord account;
-  JobMessageTemplate shared;
-  if (!LoadJob(job_no, &job) || !LoadAccount(job.AccountNo, &account) || !LoadRecipientsList(job.RcptlistNo) ||
-      !LoadJobMessageTemplate(job_no, shared)) {
-    return;
-  }
-
-  // The bodies, rewritten for each address, live in memory: the same bytes go out as from files in the mail folder,
-  // without making and deleting files there for every message. The library keeps the encoded message itself; a body
-  // goes to it as text where it reads the same as from its file, else through a file in memory. Each worker then
-  // holds two files in memory and its job's log open beside its connection; with more workers than the process's
-  // limit of open files has room for, they write the bodies to the mail folder and open the log for each message.
-  constexpr long kFilesPerWorker = 4, kFilesToSpare = 256;
-  const bool affordable = platform::OpenFilesAllow(kFilesPerWorker * std::max(job.Threads, 1) + kFilesToSpare);
-  const platform::MemoryFile txt(affordable), htm(affordable);
-  const MessagePaths memory{std::string(), txt.path(), htm.path(), true};
-  const MessagePaths* in_memory = txt.ok() && htm.ok() ? &memory : nullptr;
-  LogFile log_file(JobFilePath(job_no, ".log"), in_memory != nullptr);
-
   // The pass ends at the end of the list, or when another worker finished the job; a stop ends the worker at once.
   bool reached_end = wait == Wait::kFinished;
-  while (!reached_end && table.run_flag.load() != 0 && state.load() != kSlotStopping) {
-    std::string address;
-    int sequence = 0;
-    bool wait_for_file = false;
-    {
-      Lock guard(table.lock);
-      RunningJob* run = FindRunningJob(table, job_no, run_no);
-      if (!run || run->next_pending >= run->pending.size()) {
-        reached_end = run || state.load() == kRunFinished;
-        break;
-      }
-      const std::string_view next = run->pending[run->next_pending];
-      std::string message_file = in_memory ? std::string() : DataFilePath(next, ".eml", job_no, kMailFolder);
-      const InFlightMatch match = table.in_flight.Find(job_no, next, message_file);
-      // The other address's files are in use: wait for them rather than pass this address over.
-      wait_for_file = match == InFlightMatch::kMessageFile;
-      if (!wait_for_file) {
-        address = std::string(run->pending[run->next_pending++]);
-        // Another worker has it in hand (one of a paused run): that worker stores its result.
-        if (match == InFlightMatch::kAddress) continue;
-        sequence = table.sequence++;
-        table.in_flight.Add({sequence, job_no, address, std::move(message_file)});
-      }
-    }
-    if (wait_for_file) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      continue;
-    }
-    // Checked with the address in hand but without the engine lock: no other worker takes it meanwhile, and the
-    // job is not finished while it is in hand.
-    ReportRecord record;
-    if (!CheckResultBeforeSend(address, record, job_no, &account)) {
-      ReleaseAddress(table, sequence);
-      continue;
-    }
+  if (!reached_end && !message) return;
 
-    Outcome outcome = SendToAddress(table, job, account, shared, address, in_memory, log_file, &state);
-    if (outcome.stopped) {
-      // Not an attempt: the address stays pending, with its attempts, for the job's next run.
-      ReleaseAddress(table, sequence);
-      return;
-    }
-    if (!outcome.sent) {
-      // Nothing went out: the address stays pending for the job's next run.
-      ReleaseAddress(table, sequence);
-      PauseForLocalFailure(table, job, run_no, outcome.failure, std::move(outcome.unlogged));
-      return;
-    }
-    if (!CountMessage(table, job_no, run_no, sequence, outcome)) {
-      if (state.load() == kRunFinished) {
-        reached_end = true;
-        break;
+  if (!reached_end) {
+    const JobRecord& job = message->job;
+    const AccountRecord& account = message->account;
+    const JobMessageTemplate& shared = message->message;
+    // The bodies, rewritten for each address, live in memory: the same bytes go out as from files in the mail
+    // folder, without making and deleting files there for every message. The library keeps the encoded message
+    // itself; a body goes to it as text where it reads the same as from its file, else through a file in memory.
+    // Each worker then holds two files in memory and its job's log open beside its connection; with more workers
+    // than the process's limit of open files has room for, they write the bodies to the mail folder and open the log
+    // for each message.
+    constexpr long kFilesPerWorker = 4, kFilesToSpare = 256;
+    const bool affordable = platform::OpenFilesAllow(kFilesPerWorker * std::max(job.Threads, 1) + kFilesToSpare);
+    const platform::MemoryFile txt(affordable), htm(affordable);
+    const MessagePaths memory{std::string(), txt.path(), htm.path(), true};
+    const MessagePaths* in_memory = txt.ok() && htm.ok() ? &memory : nullptr;
+    LogFile log_file(JobFilePath(job_no, ".log"), in_memory != nullptr);
+
+    AddressClaim claim(table, job_no, run_no, state, in_memory != nullptr);
+    AddressClaim::Next next = claim.Claim(reached_end);
+    while (next != AddressClaim::kEnd) {
+      if (next == AddressClaim::kWaitForFile) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        next = claim.Claim(reached_end);
+        continue;
       }
-      // Paused while this message was in hand. A run started since then may be waiting for this result to finish
-      // the job; the result itself went into the report after the stop wrote it out.
-      FinishWhenFinal(table, job_no);
-      bool running = false;
-      {
-        Lock guard(table.lock);
-        running = FindRunningJob(table, job_no) != nullptr;
+      const std::string& address = claim.address();
+      // Checked with the address in hand but without the engine lock: no other worker takes it meanwhile, and the
+      // job is not finished while it is in hand.
+      // The entry's columns for the message are read in the same hold of the report.
+      ReportRecord record;
+      RecipientEntry recipient;
+      if (!CheckResultBeforeSend(address, record, job_no, &account, &recipient)) {
+        next = claim.Release(true, reached_end);
+        continue;
       }
-      FlushJobReport(job_no, !running);
-      // The run is over, but a session log the job's log did not take is still written once it can be.
-      if (!outcome.unlogged.empty()) {
+
+      Outcome outcome =
+          SendToAddress(table, job, account, shared, address, recipient, in_memory, log_file, &state);
+      if (outcome.stopped) {
+        // Not an attempt: the address stays pending, with its attempts, for the job's next run.
+        claim.Release(false, reached_end);
+        return;
+      }
+      if (!outcome.sent) {
+        // Nothing went out: the address stays pending for the job's next run.
+        claim.Release(false, reached_end);
         PauseForLocalFailure(table, job, run_no, outcome.failure, std::move(outcome.unlogged));
+        return;
       }
-      return;
-    }
-    PostEngineMessage(table, WM_JOB_MESSAGE_SENT, job_no, 0);
-    if (!outcome.failure.empty()) {
-      PauseForLocalFailure(table, job, run_no, outcome.failure, std::move(outcome.unlogged));
-      return;
+      // A message whose files could not all be written pauses the job: no next address then.
+      bool counted = false;
+      next = claim.Count(outcome, outcome.failure.empty(), counted, reached_end);
+      if (!counted) {
+        if (state.load() == kRunFinished) {
+          reached_end = true;
+          break;
+        }
+        // Paused while this message was in hand. A run started since then may be waiting for this result to finish
+        // the job; the result itself went into the report after the stop wrote it out.
+        FinishWhenFinal(table, job_no);
+        bool running = false;
+        {
+          Lock guard(table.lock);
+          running = FindRunningJob(table, job_no) != nullptr;
+        }
+        FlushJobReport(job_no, !running);
+        // The run is over, but a session log the job's log did not take is still written once it can be.
+        if (!outcome.unlogged.empty()) {
+          PauseForLocalFailure(table, job, run_no, outcome.failure, std::move(outcome.unlogged));
+        }
+        return;
+      }
+      PostEngineMessage(table, WM_JOB_MESSAGE_SENT, job_no, 0);
+      if (!outcome.failure.empty()) {
+        PauseForLocalFailure(table, job, run_no, outcome.failure, std::move(outcome.unlogged));
+        return;
+      }
     }
   }
 

@@ -19,9 +19,10 @@ void JobWorkerLoop(const JobThreadStart& start);
 
 // 1 when the address is to be sent now, 0 when it is to be passed over; record holds the address's entry
 // afterwards. A failed entry with attempts left is due once the account's RetryInterval minutes have passed since
-// its last attempt; account is the job's account when the caller has it at hand, else it is loaded.
+// its last attempt; account is the job's account when the caller has it at hand, else it is loaded. With recipient,
+// the address's entry for its message is read in the same hold of the report.
 int CheckResultBeforeSend(std::string_view address, ReportRecord& record, int job_no,
-                          const AccountRecord* account = nullptr);
+                          const AccountRecord* account = nullptr, RecipientEntry* recipient = nullptr);
 
 // Sets the header fields, attachments, sender route and bodies of the personalised message on the mail handle.
 void ComposeMail(const AccountRecord& account, const JobMessageRecord& message, MailSessionWrapper& mail);

@@ -182,16 +182,34 @@ int UpdateMessageResults(int job_no, std::vector<ReportRecord>& records,
   return StoreMessageResults(job_no, &records, records, &update, succeeded, run);
 }
 
-RecipientEntry ReadRecipientEntry(int job_no, std::string_view address) {
+namespace {
+
+RecipientEntry RecipientEntryOf(const detail::ReportModel& ini, std::string_view address) {
   RecipientEntry entry;
   const std::string key = NormalizeAddress(address);
-  ReportAccess report(detail::ReportFilePath(job_no));
-  entry.address = IniValueString(report.ini().Get(key, kRcptToAddr), "");
-  entry.name = IniValueString(report.ini().Get(key, kRcptToName), "");
-  for (detail::ReportModel::Entry& column : report.ini().Section(detail::FieldsSection(key))) {
+  entry.address = IniValueString(ini.Get(key, kRcptToAddr), "");
+  entry.name = IniValueString(ini.Get(key, kRcptToName), "");
+  for (detail::ReportModel::Entry& column : ini.Section(detail::FieldsSection(key))) {
     entry.columns.emplace_back(std::move(column.key), std::move(column.value));
   }
   return entry;
+}
+
+}  // namespace
+
+RecipientEntry ReadRecipientEntry(int job_no, std::string_view address) {
+  ReportAccess report(detail::ReportFilePath(job_no));
+  return RecipientEntryOf(report.ini(), address);
+}
+
+int LoadResultAndRecipient(int job_no, std::string_view address, ReportRecord* record, RecipientEntry* entry) {
+  if (record) {
+    record->JobNo = job_no;
+    record->RcptTo = std::string(address);
+  }
+  ReportAccess report(detail::ReportFilePath(job_no));
+  if (entry) *entry = RecipientEntryOf(report.ini(), address);
+  return report.exists() ? detail::LoadResult(report.ini(), job_no, record, address) : 0;
 }
 
 int ListResultAddresses(std::vector<std::string>* out, int job_no, int kind) {

@@ -100,6 +100,9 @@ struct RecipientEntry {
   std::vector<std::pair<std::string, std::string>> columns;
 };
 RecipientEntry ReadRecipientEntry(int job_no, std::string_view address);
+// LoadResult and ReadRecipientEntry of the address in one hold of the report: what a send worker reads before each
+// message, where every hold is one more wait among many workers.
+int LoadResultAndRecipient(int job_no, std::string_view address, ReportRecord* record, RecipientEntry* entry);
 // Writes the report to disk now when it has unwritten changes, and lets go of the in-memory copy when
 // release is true (the job stopped or finished). Returns 0 when the write failed.
 int FlushJobReport(int job_no, bool release);
