@@ -48,21 +48,28 @@ std::string_view Unbroken(std::string_view value, std::string& room) {
   return room;
 }
 
-// A record's block: the count of its texts (with kFromHeap), then each text after its length code. A text that
-// repeats the name (an address's own address, or the address whose columns a section holds) is not stored again: its
-// code says so instead. A code is one byte for the short texts of most records, else kLongCode and two bytes.
+// A record's block: the count of its texts (with kFromHeap, and kColumnsBlock then the number of its list of names for a
+// section of columns), then each text after its length code. A text that repeats the name (an address's own address,
+// or the address whose columns a section holds) is not stored again: its code says so instead. A code is one byte for
+// the short texts of most records, else kLongCode and two bytes.
 constexpr std::uint16_t kFromHeap = 0x8000;
+constexpr std::uint16_t kColumnsBlock = 0x4000;
 constexpr std::uint16_t kSameAsName = UINT16_MAX;
 constexpr std::uint16_t kNameStem = UINT16_MAX - 1;  // the name without its last kColumnsSuffix.size() bytes
 // A record holds texts of up to this length; a section with a longer one is kept as text.
 constexpr size_t kMaxRecordText = UINT16_MAX - 2;
 constexpr unsigned char kLongCode = 0xFD, kNameStemCode = 0xFE, kSameAsNameCode = 0xFF;
 
-std::uint16_t BlockCount(const char* block) {
-  std::uint16_t count;
-  std::memcpy(&count, block, 2);
-  return count & ~kFromHeap;
+std::uint16_t BlockHead(const char* block) {
+  std::uint16_t head;
+  std::memcpy(&head, block, 2);
+  return head;
 }
+
+std::uint16_t BlockCount(const char* block) { return BlockHead(block) & ~(kFromHeap | kColumnsBlock); }
+
+// Where the length code of the block's first text lies.
+const char* FirstCode(const char* block) { return block + (BlockHead(block) & kColumnsBlock ? 4 : 2); }
 
 size_t CodeSize(std::uint16_t length) { return length < kLongCode || length >= kNameStem ? 1 : 3; }
 
@@ -105,7 +112,7 @@ std::string_view TextAt(const char* at, std::uint16_t length, std::string_view n
 template <class Visit>
 void ForEachBlockText(const char* block, const Visit& visit) {
   const size_t count = BlockCount(block);
-  const char* at = block + 2;
+  const char* at = FirstCode(block);
   std::string_view name;
   for (size_t i = 0; i < count; ++i) {
     const std::uint16_t length = ReadCode(at);
@@ -117,7 +124,7 @@ void ForEachBlockText(const char* block, const Visit& visit) {
 }
 
 std::string_view BlockText(const char* block, size_t i) {
-  const char* at = block + 2;
+  const char* at = FirstCode(block);
   std::string_view name;
   for (size_t k = 0;; ++k) {
     const std::uint16_t length = ReadCode(at);
@@ -165,24 +172,35 @@ bool DistinctNames(const std::vector<std::string_view>& names) {
 
 }  // namespace
 
-void ReportModel::BlockDeleter::operator()(char* block) const {
-  std::uint16_t count;
-  std::memcpy(&count, block, 2);
-  if (count & kFromHeap) delete[] block;
+ReportModel::Part::~Part() {
+  if (!is_text() && bits_ != 0 && (BlockHead(block()) & kFromHeap)) delete[] reinterpret_cast<char*>(bits_);
 }
 
-ReportModel::Block ReportModel::MakeBlock(const std::vector<std::string_view>& texts, bool from_heap) {
-  size_t size = 2;
+ReportModel::Kind ReportModel::KindOf(const Part& section) {
+  if (section.is_text()) return Kind::kText;
+  return BlockHead(section.block()) & kColumnsBlock ? Kind::kColumns : Kind::kResult;
+}
+
+std::uint16_t ReportModel::ColumnsOf(const Part& section) {
+  std::uint16_t columns;
+  std::memcpy(&columns, section.block() + 2, 2);
+  return columns;
+}
+
+ReportModel::Part ReportModel::MakeBlock(const std::vector<std::string_view>& texts, Kind kind, std::uint16_t columns,
+                                         bool from_heap) {
+  size_t size = kind == Kind::kColumns ? 4 : 2;
   for (size_t i = 0; i < texts.size(); ++i) {
     const size_t code = LengthCode(texts, i);
-    if (code == SIZE_MAX || (i == 0 && code >= kNameStem)) return nullptr;
+    if (code == SIZE_MAX || (i == 0 && code >= kNameStem)) return {};
     size += CodeSize(static_cast<std::uint16_t>(code)) + StoredLength(static_cast<std::uint16_t>(code));
   }
+  size += size % 2;  // the next block at an even address too
   char* block = nullptr;
   if (from_heap) {
     block = new char[size];
   } else if (size > kChunkBytes / 64) {
-    return MakeBlock(texts, true);  // a rare large one would leave much of a chunk unused
+    return MakeBlock(texts, kind, columns, true);  // a rare large one would leave much of a chunk unused
   } else {
     if (chunks_.empty() || size > chunk_left_) {
       platform::MemoryPages chunk(kChunkBytes);
@@ -195,9 +213,11 @@ ReportModel::Block ReportModel::MakeBlock(const std::vector<std::string_view>& t
     chunk_next_ += size;
     chunk_left_ -= size;
   }
-  const auto count = static_cast<std::uint16_t>(texts.size() | (from_heap ? kFromHeap : 0));
-  std::memcpy(block, &count, 2);
-  char* at = block + 2;
+  const auto head = static_cast<std::uint16_t>(texts.size() | (from_heap ? kFromHeap : 0) |
+                                               (kind == Kind::kColumns ? kColumnsBlock : 0));
+  std::memcpy(block, &head, 2);
+  if (kind == Kind::kColumns) std::memcpy(block + 2, &columns, 2);
+  char* at = const_cast<char*>(FirstCode(block));
   for (size_t i = 0; i < texts.size(); ++i) {
     const auto length = static_cast<std::uint16_t>(LengthCode(texts, i));
     at = WriteCode(at, length);
@@ -205,7 +225,7 @@ ReportModel::Block ReportModel::MakeBlock(const std::vector<std::string_view>& t
     if (stored > 0) std::memcpy(at, texts[i].data(), stored);
     at += stored;
   }
-  return Block(block);
+  return Part::Block(block);
 }
 
 ReportModel::ReportModel() = default;
@@ -223,7 +243,7 @@ ReportModel& ReportModel::operator=(ReportModel&& other) noexcept {
 std::string_view ReportModel::Eol() const { return EolBytes(new_eol_); }
 
 std::string_view ReportModel::NameOf(const Part& section) const {
-  return section.kind == Kind::kText ? texts_[section.text].Name() : BlockText(section.block.get(), 0);
+  return section.is_text() ? texts_[section.text()].Name() : BlockText(section.block(), 0);
 }
 
 const ReportModel::Part* ReportModel::Find(std::string_view section) const {
@@ -247,34 +267,35 @@ void ReportModel::Prefetch(std::string_view section, std::string_view key) const
   section = platform::TrimBlanks(section);
   if (key.empty()) {
     if (WellKnown(section) < 0) section_index_.Prefetch(NameIndex::Hash(section));
-  } else if (const Part* found = Find(section); found && found->kind == Kind::kText) {
-    texts_[found->text].PrefetchKey(platform::TrimBlanks(key));
+  } else if (const Part* found = Find(section); found && found->is_text()) {
+    texts_[found->text()].PrefetchKey(platform::TrimBlanks(key));
   }
 }
 
 std::vector<std::string_view> ReportModel::KeysOf(const Part& section) const {
   std::vector<std::string_view> keys;
-  if (section.kind == Kind::kResult) {
-    const size_t count = BlockCount(section.block.get()) - 1u;
+  const Kind kind = KindOf(section);
+  if (kind == Kind::kResult) {
+    const size_t count = BlockCount(section.block()) - 1u;
     keys.assign(kResultKeys.begin(), kResultKeys.begin() + static_cast<std::ptrdiff_t>(count));
-  } else if (section.kind == Kind::kColumns) {
-    for (const std::string& name : column_lists_[section.columns]) keys.emplace_back(name);
+  } else if (kind == Kind::kColumns) {
+    for (const std::string& name : column_lists_[ColumnsOf(section)]) keys.emplace_back(name);
   }
   return keys;
 }
 
 template <class Visit>
 void ReportModel::ForEachKey(const Part& section, const Visit& visit) const {
-  if (section.kind == Kind::kText) {
-    texts_[section.text].ForEachKey(visit);
+  if (section.is_text()) {
+    texts_[section.text()].ForEachKey(visit);
     return;
   }
-  const char* block = section.block.get();
-  if (section.kind == Kind::kResult) {
+  const char* block = section.block();
+  if (KindOf(section) == Kind::kResult) {
     for (size_t i = 1; i < BlockCount(block); ++i) visit(kResultKeys[i - 1], platform::TrimBlanks(BlockText(block, i)));
     return;
   }
-  const std::vector<std::string>& names = column_lists_[section.columns];
+  const std::vector<std::string>& names = column_lists_[ColumnsOf(section)];
   for (size_t i = 0; i < names.size(); ++i) {
     visit(std::string_view(names[i]), platform::TrimBlanks(BlockText(block, i + 1)));
   }
@@ -282,8 +303,8 @@ void ReportModel::ForEachKey(const Part& section, const Visit& visit) const {
 
 std::optional<std::string_view> ReportModel::GetIn(const Part& section, std::string_view key) const {
   key = platform::TrimBlanks(key);
-  if (section.kind == Kind::kText) {
-    const TextSection& text = texts_[section.text];
+  if (section.is_text()) {
+    const TextSection& text = texts_[section.text()];
     const std::optional<size_t> line = text.FindKey(key);
     if (!line) return std::nullopt;
     return Unquoted(text.Value(*line));
@@ -330,19 +351,20 @@ void ReportModel::VisitValues(std::string_view section,
 }
 
 void ReportModel::Render(const Part& section, std::string& out) const {
-  if (section.kind == Kind::kText) {
-    out += texts_[section.text].text();
+  if (section.is_text()) {
+    out += texts_[section.text()].text();
     return;
   }
   // Walks the block itself: this also runs from the exit handler, after the thread's own variables are gone.
-  const char* block = section.block.get();
+  const char* block = section.block();
+  const Kind kind = KindOf(section);
   ForEachBlockText(block, [&](size_t i, std::string_view text) {
     if (i == 0) {
       out.append("[").append(text).append("]").append(Eol());
       return;
     }
     const std::string_view key =
-        section.kind == Kind::kResult ? kResultKeys[i - 1] : std::string_view(column_lists_[section.columns][i - 1]);
+        kind == Kind::kResult ? kResultKeys[i - 1] : std::string_view(column_lists_[ColumnsOf(section)][i - 1]);
     out.append(key).append("=").append(text).append(Eol());
   });
 }
@@ -351,9 +373,7 @@ void ReportModel::MakeText(Part& section) {
   std::string text;
   Render(section, text);
   texts_.emplace_back(std::move(text), true);
-  section.text = static_cast<std::uint32_t>(texts_.size() - 1);
-  section.kind = Kind::kText;
-  section.block.reset();
+  section = Part::Text(static_cast<std::uint32_t>(texts_.size() - 1));
 }
 
 std::optional<std::uint16_t> ReportModel::ColumnsId(const std::vector<std::string_view>& names) {
@@ -394,8 +414,8 @@ void ReportModel::AddIndexed(Part section, bool is_new, std::optional<std::uint3
 void ReportModel::EndLastLine() {
   if (sections_.empty()) {
     prelude_.EndLastLine(new_eol_);
-  } else if (sections_.back().kind == Kind::kText) {
-    texts_[sections_.back().text].EndLastLine(new_eol_);
+  } else if (sections_.back().is_text()) {
+    texts_[sections_.back().text()].EndLastLine(new_eol_);
   }
 }
 
@@ -414,16 +434,11 @@ void ReportModel::AddSection(std::string_view name,
   const bool result_shape = !keys.empty() && keys.size() <= kResultKeys.size() &&
                             std::equal(names.begin(), names.end(), kResultKeys.begin());
   if (result_shape) {
-    section.kind = Kind::kResult;
-    section.block = MakeBlock(texts, false);
+    section = MakeBlock(texts, Kind::kResult, 0, false);
   } else if (EndsWithColumnsSuffix(name) && names.size() <= kMaxColumns) {
-    if (const std::optional<std::uint16_t> id = ColumnsId(names)) {
-      section.kind = Kind::kColumns;
-      section.columns = *id;
-      section.block = MakeBlock(texts, false);
-    }
+    if (const std::optional<std::uint16_t> id = ColumnsId(names)) section = MakeBlock(texts, Kind::kColumns, *id, false);
   }
-  if (!section.block) {
+  if (section.empty()) {
     std::string text;
     text.append("[").append(name).append("]").append(Eol());
     for (const auto& [key, value] : keys) text.append(key).append("=").append(value).append(Eol());
@@ -467,34 +482,31 @@ void ReportModel::TakeSection(std::string& text, bool is_new, std::optional<std:
     }
     if (fits && !names.empty() && names.size() <= kResultKeys.size() &&
         std::equal(names.begin(), names.end(), kResultKeys.begin())) {
-      section.kind = Kind::kResult;
-      section.block = MakeBlock(texts, false);
+      section = MakeBlock(texts, Kind::kResult, 0, false);
     } else if (fits && EndsWithColumnsSuffix(name) && names.size() <= kMaxColumns && DistinctNames(names)) {
       if (const std::optional<std::uint16_t> id = ColumnsId(names)) {
-        section.kind = Kind::kColumns;
-        section.columns = *id;
-        section.block = MakeBlock(texts, false);
+        section = MakeBlock(texts, Kind::kColumns, *id, false);
       }
     }
   }
-  if (!section.block) {
+  if (section.empty()) {
     texts_.emplace_back(std::move(text), true);
-    section.kind = Kind::kText;
-    section.text = static_cast<std::uint32_t>(texts_.size() - 1);
+    section = Part::Text(static_cast<std::uint32_t>(texts_.size() - 1));
   }
   AddIndexed(std::move(section), is_new, hash);
 }
 
 std::optional<bool> ReportModel::SetRecord(Part& section, std::string_view key, std::string_view value) {
   thread_local std::vector<std::string_view> texts;
-  BlockTexts(section.block.get(), texts);
+  BlockTexts(section.block(), texts);
+  const Kind kind = KindOf(section);
   std::vector<std::string_view> keys = KeysOf(section);
   size_t i = 0;
   while (i < keys.size() && !NameIndex::Same(keys[i], key)) ++i;
   if (i < keys.size()) {
     if (texts[i + 1] == value) return false;
     texts[i + 1] = value;
-  } else if (section.kind == Kind::kResult) {
+  } else if (kind == Kind::kResult) {
     if (keys.size() == kResultKeys.size() || key != kResultKeys[keys.size()]) return std::nullopt;
     texts.push_back(value);
   } else {
@@ -503,15 +515,14 @@ std::optional<bool> ReportModel::SetRecord(Part& section, std::string_view key, 
     const std::optional<std::uint16_t> id = ColumnsId(keys);
     if (!id) return std::nullopt;
     texts.push_back(value);
-    Block block = MakeBlock(texts, true);
-    if (!block) return std::nullopt;
-    section.columns = *id;
-    section.block = std::move(block);
+    Part block = MakeBlock(texts, kind, *id, true);
+    if (block.empty()) return std::nullopt;
+    section = std::move(block);
     return true;
   }
-  Block block = MakeBlock(texts, true);
-  if (!block) return std::nullopt;
-  section.block = std::move(block);
+  Part block = MakeBlock(texts, kind, kind == Kind::kColumns ? ColumnsOf(section) : 0, true);
+  if (block.empty()) return std::nullopt;
+  section = std::move(block);
   return true;
 }
 
@@ -533,7 +544,7 @@ bool ReportModel::Set(std::string_view section, std::string_view key, std::optio
     }
     return true;
   }
-  if (found->kind != Kind::kText) {
+  if (!found->is_text()) {
     if (line_value) {
       if (const std::optional<bool> changed = SetRecord(*found, key, *line_value)) {
         generation_ += *changed ? 1 : 0;
@@ -544,7 +555,7 @@ bool ReportModel::Set(std::string_view section, std::string_view key, std::optio
     }
     MakeText(*found);
   }
-  if (texts_[found->text].Set(key, line_value, new_eol_)) ++generation_;
+  if (texts_[found->text()].Set(key, line_value, new_eol_)) ++generation_;
   return true;
 }
 
@@ -598,7 +609,7 @@ void ReportModel::Reserve(size_t entries, bool with_columns) {
   sections_.reserve(sections_.size() + sections);
   section_index_.Reserve(sections_.size() + sections);
   Part* list = Find(kResultList);
-  if (list && list->kind == Kind::kText) texts_[list->text].Reserve(entries, entries * kRoomPerAddress);
+  if (list && list->is_text()) texts_[list->text()].Reserve(entries, entries * kRoomPerAddress);
 }
 
 std::string ReportModel::ToBytes() const {
@@ -632,9 +643,9 @@ bool ReportModel::AppendBytes(std::string& out, std::string_view& view, size_t& 
   }
   while (next <= sections_.size() && out.size() - start < budget) {
     const auto& section = sections_[next - 1];
-    if (section.kind == Kind::kText && texts_[section.text].text().size() >= kLongText) {
+    if (section.is_text() && texts_[section.text()].text().size() >= kLongText) {
       if (out.size() == start) {
-        view = texts_[section.text].text();
+        view = texts_[section.text()].text();
         ++next;
       }
       break;

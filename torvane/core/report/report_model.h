@@ -168,20 +168,42 @@ class ReportModel {
 
  private:
   enum class Kind : std::uint8_t { kText, kResult, kColumns };
-  // An address's result section (kResult: the result keys in their usual order, a leading part of them) or its
-  // columns (kColumns: the names of a shared list), as one block: a count, the lengths, then the texts, those that
-  // repeat the name (most addresses) not stored again; the first text is the section's name. Other sections are kText.
-  // Frees a block that came from the heap; one from the model's chunks goes with them.
-  struct BlockDeleter {
-    void operator()(char* block) const;
+  // A section in 8 bytes (a report of a million addresses holds two million): the block of an address's result section
+  // (kResult: the result keys in their usual order, a leading part of them) or of its columns (kColumns: the names of a
+  // shared list), or the number of a section kept as text (kText: any other). A block holds its kind, its list of names,
+  // a count, the lengths, then the texts, those that repeat the name (most addresses) not stored again; the first text
+  // is the section's name. A block from the heap is freed with its section; one from the model's chunks goes with them.
+  class Part {
+   public:
+    Part() = default;
+    static Part Text(std::uint32_t number) {
+      Part part;
+      part.bits_ = std::uintptr_t{number} << 1 | 1;
+      return part;
+    }
+    // An even address: blocks lie at even addresses.
+    static Part Block(char* block) {
+      Part part;
+      part.bits_ = reinterpret_cast<std::uintptr_t>(block);
+      return part;
+    }
+    Part(Part&& other) noexcept : bits_(std::exchange(other.bits_, 0)) {}
+    Part& operator=(Part&& other) noexcept {
+      std::swap(bits_, other.bits_);
+      return *this;
+    }
+    ~Part();
+
+    bool empty() const { return bits_ == 0; }
+    bool is_text() const { return (bits_ & 1) != 0; }
+    std::uint32_t text() const { return static_cast<std::uint32_t>(bits_ >> 1); }
+    const char* block() const { return is_text() ? nullptr : reinterpret_cast<const char*>(bits_); }
+
+   private:
+    std::uintptr_t bits_ = 0;  // a block's address, or a text section's number * 2 + 1
   };
-  using Block = std::unique_ptr<char[], BlockDeleter>;
-  struct Part {
-    Block block;
-    std::uint32_t text = 0;     // kText: the number of its TextSection
-    std::uint16_t columns = 0;  // kColumns: the number of its list of names
-    Kind kind = Kind::kText;
-  };
+  static Kind KindOf(const Part& section);
+  static std::uint16_t ColumnsOf(const Part& section);
 
   std::string_view NameOf(const Part& section) const;
   const Part* Find(std::string_view section) const;
@@ -207,9 +229,10 @@ class ReportModel {
   void AddIndexed(Part section, bool is_new, std::optional<std::uint32_t> hash);
   // Sets a key of a record section: whether it changed, or nullopt when a record cannot hold the change.
   std::optional<bool> SetRecord(Part& section, std::string_view key, std::string_view value);
-  // A block of the texts; from the model's chunks (for sections new to the report: they are many, and most never
-  // change) unless from_heap. Null when a text is too long for a block.
-  Block MakeBlock(const std::vector<std::string_view>& texts, bool from_heap);
+  // A section of the kind (kResult or kColumns, with its list of names) holding the texts in a block; from the model's
+  // chunks (for sections new to the report: they are many, and most never change) unless from_heap. Empty when a text
+  // is too long for a block.
+  Part MakeBlock(const std::vector<std::string_view>& texts, Kind kind, std::uint16_t columns, bool from_heap);
   // Whether the keys' names are, as given, those of a result section or the last list of columns: names known to be
   // storable, without surrounding blanks, none given twice.
   bool KnownNames(const std::vector<std::pair<std::string_view, std::string_view>>& keys) const;
