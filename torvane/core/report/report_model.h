@@ -90,7 +90,7 @@ class TextSection {
   template <class Visit>
   void ForEachKey(const Visit& visit) const {
     for (size_t i = first_key_line(); i < lines_.size(); ++i) {
-      if (lines_[i].key) visit(Key(i), Value(i));
+      if (lines_[i].eq != 0) visit(Key(i), Value(i));
     }
   }
   // Sets or deletes (nullopt) a key as an ini editor does; new lines end in eol (1 LF, 2 CR LF). True when changed.
@@ -100,14 +100,15 @@ class TextSection {
   void Reserve(size_t lines, size_t bytes);
 
  private:
+  // Its end is where the next one starts; its line end (none, LF or CR LF) is read from the text.
   struct Line {
     std::uint32_t start = 0;
-    std::uint32_t eq = 0;  // a key line's "="
-    std::uint8_t eol = 0;  // 0 none, 1 LF, 2 CR LF
-    bool key = false;
+    std::uint32_t eq = 0;  // a key line's "=" (never its first byte), 0 on other lines
   };
   size_t first_key_line() const { return has_header_ ? 1 : 0; }
   size_t LineEnd(size_t i) const { return i + 1 < lines_.size() ? lines_[i + 1].start : text_.size(); }
+  // 0 none, 1 LF, 2 CR LF.
+  size_t LineEol(size_t i) const;
   std::string_view LineText(size_t i) const;
   void Describe(size_t i);
   void Index();
