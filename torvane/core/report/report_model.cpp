@@ -51,14 +51,16 @@ std::string_view Unbroken(std::string_view value, std::string& room) {
 // A record's block: the count of its texts (with kFromHeap, and kColumnsBlock then the number of its list of names for a
 // section of columns), then each text after its length code. A text that repeats the name (an address's own address,
 // or the address whose columns a section holds) is not stored again: its code says so instead. A code is one byte for
-// the short texts of most records, else kLongCode and two bytes.
+// the short texts of most records, else kLongCode and two bytes. The name of a section of columns made right after its
+// address's section, in the same chunk, is that section's name: its code is kBorrowedCode and two bytes, how far back
+// that block starts.
 constexpr std::uint16_t kFromHeap = 0x8000;
 constexpr std::uint16_t kColumnsBlock = 0x4000;
 constexpr std::uint16_t kSameAsName = UINT16_MAX;
 constexpr std::uint16_t kNameStem = UINT16_MAX - 1;  // the name without its last kColumnsSuffix.size() bytes
 // A record holds texts of up to this length; a section with a longer one is kept as text.
 constexpr size_t kMaxRecordText = UINT16_MAX - 2;
-constexpr unsigned char kLongCode = 0xFD, kNameStemCode = 0xFE, kSameAsNameCode = 0xFF;
+constexpr unsigned char kBorrowedCode = 0xFC, kLongCode = 0xFD, kNameStemCode = 0xFE, kSameAsNameCode = 0xFF;
 
 std::uint16_t BlockHead(const char* block) {
   std::uint16_t head;
@@ -71,14 +73,14 @@ std::uint16_t BlockCount(const char* block) { return BlockHead(block) & ~(kFromH
 // Where the length code of the block's first text lies.
 const char* FirstCode(const char* block) { return block + (BlockHead(block) & kColumnsBlock ? 4 : 2); }
 
-size_t CodeSize(std::uint16_t length) { return length < kLongCode || length >= kNameStem ? 1 : 3; }
+size_t CodeSize(std::uint16_t length) { return length < kBorrowedCode || length >= kNameStem ? 1 : 3; }
 
 char* WriteCode(char* at, std::uint16_t length) {
   if (length == kSameAsName || length == kNameStem) {
     *at = static_cast<char>(length == kSameAsName ? kSameAsNameCode : kNameStemCode);
     return at + 1;
   }
-  if (length < kLongCode) {
+  if (length < kBorrowedCode) {
     *at = static_cast<char>(length);
     return at + 1;
   }
@@ -90,7 +92,7 @@ char* WriteCode(char* at, std::uint16_t length) {
 // The length the code at at stands for; at moves past the code.
 std::uint16_t ReadCode(const char*& at) {
   const auto code = static_cast<unsigned char>(*at++);
-  if (code < kLongCode) return code;
+  if (code < kBorrowedCode) return code;
   if (code == kSameAsNameCode) return kSameAsName;
   if (code == kNameStemCode) return kNameStem;
   std::uint16_t length;
@@ -101,36 +103,66 @@ std::uint16_t ReadCode(const char*& at) {
 
 size_t StoredLength(std::uint16_t length) { return length >= kNameStem ? 0 : length; }
 
-// A text whose length is length and whose stored bytes (if any) start at at, in a block named name.
-std::string_view TextAt(const char* at, std::uint16_t length, std::string_view name) {
-  if (length == kSameAsName) return name;
-  if (length == kNameStem) return name.substr(0, name.size() - kColumnsSuffix.size());
+// A block's name: its stem, with kColumnsSuffix after it when suffixed (a name borrowed from the block before).
+struct BlockName {
+  std::string_view stem;
+  bool suffixed = false;
+
+  std::string_view Whole(std::string& room) const {
+    if (!suffixed) return stem;
+    room.assign(stem).append(kColumnsSuffix);
+    return room;
+  }
+};
+
+// The block's name; at receives where the code of its second text lies.
+BlockName NameOfBlock(const char* block, const char*& at) {
+  at = FirstCode(block);
+  if (static_cast<unsigned char>(*at) == kBorrowedCode) {
+    std::uint16_t back;
+    std::memcpy(&back, at + 1, 2);
+    at += 3;
+    const char* before = nullptr;
+    return {NameOfBlock(block - back, before).stem, true};
+  }
+  const std::uint16_t length = ReadCode(at);
+  const std::string_view name(at, length);
+  at += length;
+  return {name};
+}
+
+BlockName NameOfBlock(const char* block) {
+  const char* at = nullptr;
+  return NameOfBlock(block, at);
+}
+
+// A text other than the name whose length is length and whose stored bytes (if any) start at at.
+std::string_view TextAt(const char* at, std::uint16_t length, const BlockName& name) {
+  if (length == kSameAsName) return name.stem;  // never in a block whose name is borrowed
+  if (length == kNameStem) return name.suffixed ? name.stem : name.stem.substr(0, name.stem.size() - kColumnsSuffix.size());
   return {at, length};
 }
 
-// The block's texts in order, name first: visit(i, text).
+// The block's texts in order after its name: visit(i, text), i from 1.
 template <class Visit>
 void ForEachBlockText(const char* block, const Visit& visit) {
   const size_t count = BlockCount(block);
-  const char* at = FirstCode(block);
-  std::string_view name;
-  for (size_t i = 0; i < count; ++i) {
+  const char* at = nullptr;
+  const BlockName name = NameOfBlock(block, at);
+  for (size_t i = 1; i < count; ++i) {
     const std::uint16_t length = ReadCode(at);
-    const std::string_view text = TextAt(at, length, name);
-    if (i == 0) name = text;
-    visit(i, text);
+    visit(i, TextAt(at, length, name));
     at += StoredLength(length);
   }
 }
 
+// Text i of the block, from 1 (after its name).
 std::string_view BlockText(const char* block, size_t i) {
-  const char* at = FirstCode(block);
-  std::string_view name;
-  for (size_t k = 0;; ++k) {
+  const char* at = nullptr;
+  const BlockName name = NameOfBlock(block, at);
+  for (size_t k = 1;; ++k) {
     const std::uint16_t length = ReadCode(at);
-    const std::string_view text = TextAt(at, length, name);
-    if (k == i) return text;
-    if (k == 0) name = text;
+    if (k == i) return TextAt(at, length, name);
     at += StoredLength(length);
   }
 }
@@ -150,9 +182,9 @@ size_t LengthCode(const std::vector<std::string_view>& texts, size_t i) {
 // Chunks of blocks: large enough that a million sections take few of them, in whole huge pages.
 constexpr size_t kChunkBytes = 4 << 20;
 
-// The texts of a block into out, name first.
-void BlockTexts(const char* block, std::vector<std::string_view>& out) {
-  out.clear();
+// The texts of a block into out, name first (in room when it is borrowed).
+void BlockTexts(const char* block, std::vector<std::string_view>& out, std::string& room) {
+  out.assign(1, NameOfBlock(block).Whole(room));
   ForEachBlockText(block, [&out](size_t, std::string_view text) { out.push_back(text); });
 }
 
@@ -190,11 +222,22 @@ std::uint16_t ReportModel::ColumnsOf(const Part& section) {
 ReportModel::Part ReportModel::MakeBlock(const std::vector<std::string_view>& texts, Kind kind, std::uint16_t columns,
                                          bool from_heap) {
   size_t size = kind == Kind::kColumns ? 4 : 2;
+  bool repeats_name = false;
   for (size_t i = 0; i < texts.size(); ++i) {
     const size_t code = LengthCode(texts, i);
     if (code == SIZE_MAX || (i == 0 && code >= kNameStem)) return {};
+    repeats_name = repeats_name || code == kSameAsName;
     size += CodeSize(static_cast<std::uint16_t>(code)) + StoredLength(static_cast<std::uint16_t>(code));
   }
+  // The name borrowed from the block made just before, when that is the section of the same address.
+  const std::string_view name = texts[0];
+  const std::string_view stem = name.substr(0, name.size() - std::min(name.size(), kColumnsSuffix.size()));
+  const size_t borrowed_size = size - CodeSize(static_cast<std::uint16_t>(name.size())) - name.size() + 3;
+  const size_t back = last_block_ ? static_cast<size_t>(chunk_next_ - last_block_) : SIZE_MAX;
+  const bool borrow = !from_heap && kind == Kind::kColumns && !repeats_name && back <= UINT16_MAX &&
+                      borrowed_size + borrowed_size % 2 <= chunk_left_ && name.ends_with(kColumnsSuffix) &&
+                      !NameOfBlock(last_block_).suffixed && NameOfBlock(last_block_).stem == stem;
+  if (borrow) size = borrowed_size;
   size += size % 2;  // the next block at an even address too
   char* block = nullptr;
   if (from_heap) {
@@ -210,6 +253,7 @@ ReportModel::Part ReportModel::MakeBlock(const std::vector<std::string_view>& te
       chunks_.push_back(std::move(chunk));
     }
     block = chunk_next_;
+    last_block_ = block;
     chunk_next_ += size;
     chunk_left_ -= size;
   }
@@ -218,7 +262,13 @@ ReportModel::Part ReportModel::MakeBlock(const std::vector<std::string_view>& te
   std::memcpy(block, &head, 2);
   if (kind == Kind::kColumns) std::memcpy(block + 2, &columns, 2);
   char* at = const_cast<char*>(FirstCode(block));
-  for (size_t i = 0; i < texts.size(); ++i) {
+  if (borrow) {
+    *at = static_cast<char>(kBorrowedCode);
+    const auto distance = static_cast<std::uint16_t>(back);
+    std::memcpy(at + 1, &distance, 2);
+    at += 3;
+  }
+  for (size_t i = borrow ? 1 : 0; i < texts.size(); ++i) {
     const auto length = static_cast<std::uint16_t>(LengthCode(texts, i));
     at = WriteCode(at, length);
     const size_t stored = StoredLength(length);
@@ -242,8 +292,17 @@ ReportModel& ReportModel::operator=(ReportModel&& other) noexcept {
 
 std::string_view ReportModel::Eol() const { return EolBytes(new_eol_); }
 
-std::string_view ReportModel::NameOf(const Part& section) const {
-  return section.is_text() ? texts_[section.text()].Name() : BlockText(section.block(), 0);
+bool ReportModel::Named(const Part& section, std::string_view name) const {
+  if (section.is_text()) return NameIndex::Same(texts_[section.text()].Name(), name);
+  const BlockName own = NameOfBlock(section.block());
+  if (!own.suffixed) return NameIndex::Same(own.stem, name);
+  // Mostly looked up as it was stored.
+  if (name.size() == own.stem.size() + kColumnsSuffix.size() && name.starts_with(own.stem) &&
+      name.ends_with(kColumnsSuffix)) {
+    return true;
+  }
+  std::string room;
+  return NameIndex::Same(own.Whole(room), name);
 }
 
 const ReportModel::Part* ReportModel::Find(std::string_view section) const {
@@ -258,7 +317,7 @@ const ReportModel::Part* ReportModel::Find(std::string_view section, std::uint32
   if (const int known = WellKnown(section); known >= 0) {
     return well_known_[known] == UINT32_MAX ? nullptr : &sections_[well_known_[known]];
   }
-  auto matches = [&](std::uint32_t number) { return NameIndex::Same(NameOf(sections_[number]), section); };
+  auto matches = [&](std::uint32_t number) { return Named(sections_[number], section); };
   const std::optional<std::uint32_t> found = section_index_.Find(hash, matches);
   return found ? &sections_[*found] : nullptr;
 }
@@ -358,11 +417,9 @@ void ReportModel::Render(const Part& section, std::string& out) const {
   // Walks the block itself: this also runs from the exit handler, after the thread's own variables are gone.
   const char* block = section.block();
   const Kind kind = KindOf(section);
+  const BlockName name = NameOfBlock(block);
+  out.append("[").append(name.stem).append(name.suffixed ? kColumnsSuffix : "").append("]").append(Eol());
   ForEachBlockText(block, [&](size_t i, std::string_view text) {
-    if (i == 0) {
-      out.append("[").append(text).append("]").append(Eol());
-      return;
-    }
     const std::string_view key =
         kind == Kind::kResult ? kResultKeys[i - 1] : std::string_view(column_lists_[ColumnsOf(section)][i - 1]);
     out.append(key).append("=").append(text).append(Eol());
@@ -397,8 +454,7 @@ int ReportModel::WellKnown(std::string_view name) {
   return -1;
 }
 
-void ReportModel::AddIndexed(Part section, bool is_new, std::optional<std::uint32_t> hash) {
-  const std::string_view name = NameOf(section);
+void ReportModel::AddIndexed(Part section, std::string_view name, bool is_new, std::optional<std::uint32_t> hash) {
   // A later section of the same name is never found.
   if (!is_new && Find(name)) {
     sections_.push_back(std::move(section));
@@ -408,7 +464,7 @@ void ReportModel::AddIndexed(Part section, bool is_new, std::optional<std::uint3
   const int known = WellKnown(name);
   if (known >= 0) well_known_[known] = number;
   sections_.push_back(std::move(section));
-  section_index_.Insert(hash ? *hash : NameIndex::Hash(NameOf(sections_.back())), number);
+  section_index_.Insert(hash ? *hash : NameIndex::Hash(name), number);
 }
 
 void ReportModel::EndLastLine() {
@@ -445,7 +501,7 @@ void ReportModel::AddSection(std::string_view name,
     TakeSection(text, true, hash);
     return;
   }
-  AddIndexed(std::move(section), true, hash);
+  AddIndexed(std::move(section), name, true, hash);
 }
 
 void ReportModel::TakePrelude(std::string text) { prelude_ = TextSection(std::move(text), false); }
@@ -492,13 +548,15 @@ void ReportModel::TakeSection(std::string& text, bool is_new, std::optional<std:
   if (section.empty()) {
     texts_.emplace_back(std::move(text), true);
     section = Part::Text(static_cast<std::uint32_t>(texts_.size() - 1));
+    name = texts_.back().Name();
   }
-  AddIndexed(std::move(section), is_new, hash);
+  AddIndexed(std::move(section), name, is_new, hash);
 }
 
 std::optional<bool> ReportModel::SetRecord(Part& section, std::string_view key, std::string_view value) {
   thread_local std::vector<std::string_view> texts;
-  BlockTexts(section.block(), texts);
+  thread_local std::string name;
+  BlockTexts(section.block(), texts, name);
   const Kind kind = KindOf(section);
   std::vector<std::string_view> keys = KeysOf(section);
   size_t i = 0;

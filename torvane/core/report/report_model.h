@@ -206,7 +206,8 @@ class ReportModel {
   static Kind KindOf(const Part& section);
   static std::uint16_t ColumnsOf(const Part& section);
 
-  std::string_view NameOf(const Part& section) const;
+  // Whether the section has the name, as a look-up matches names.
+  bool Named(const Part& section, std::string_view name) const;
   const Part* Find(std::string_view section) const;
   Part* Find(std::string_view section) { return const_cast<Part*>(std::as_const(*this).Find(section)); }
   // Find for a trimmed name whose hash is known.
@@ -226,8 +227,8 @@ class ReportModel {
   // Adds the section to the end from its bytes (as read from a file or put together); hash, when known, is its name's.
   void TakeSection(std::string& text, bool is_new, std::optional<std::uint32_t> hash = std::nullopt);
   void TakePrelude(std::string text);
-  // Adds the section at the end; is_new when no section of its name exists, whose hash is given when known.
-  void AddIndexed(Part section, bool is_new, std::optional<std::uint32_t> hash);
+  // Adds the section named name at the end; is_new when no section of its name exists, whose hash is given when known.
+  void AddIndexed(Part section, std::string_view name, bool is_new, std::optional<std::uint32_t> hash);
   // Sets a key of a record section: whether it changed, or nullopt when a record cannot hold the change.
   std::optional<bool> SetRecord(Part& section, std::string_view key, std::string_view value);
   // A section of the kind (kResult or kColumns, with its list of names) holding the texts in a block; from the model's
@@ -254,6 +255,7 @@ class ReportModel {
   // Where the blocks of new sections lie: a block that changes moves to the heap, leaving its room unused.
   std::vector<platform::MemoryPages> chunks_;
   char* chunk_next_ = nullptr;
+  const char* last_block_ = nullptr;  // the last one made in a chunk
   size_t chunk_left_ = 0;
   Encoding encoding_ = Encoding::kAnsi;
   std::uint8_t new_eol_ = 2;
