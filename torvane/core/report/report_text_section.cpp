@@ -2,6 +2,7 @@
 #include "torvane/core/report/report_model.h"
 
 #include "platform/text.h"
+#include "torvane/core/report/report_names.h"
 
 #include <algorithm>
 #include <cstring>
@@ -28,7 +29,13 @@ std::uint64_t Mix(std::uint64_t hash) {
   return hash ^ (hash >> 33);
 }
 
+// A name folded but for its ASCII capitals. The section of an address's columns hashes as the address: its look-up
+// then reads the slots that the look-up of its address has just brought into the cache, not others far away.
 std::uint32_t HashFolded(std::string_view name) {
+  if (name.size() > kFieldsSuffix.size() &&
+      platform::EqualsNoCase(name.substr(name.size() - kFieldsSuffix.size()), kFieldsSuffix)) {
+    name.remove_suffix(kFieldsSuffix.size());
+  }
   std::uint64_t hash = name.size() * 0x9e3779b97f4a7c15;
   for (size_t i = 0; i < name.size(); i += 8) hash = Mix(hash ^ FoldedWord(name.data() + i, name.size() - i));
   return static_cast<std::uint32_t>(Mix(hash));
