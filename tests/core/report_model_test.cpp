@@ -174,5 +174,62 @@ TEST(ReportModel, RoomReservedFarFromTheEntriesAdded) {
   }
 }
 
+// A section of columns that follows its address's section holds that section's name instead of a copy, within a
+// reach from it: whether or not it does, the report reads and writes the same, whatever follows or changes.
+TEST(ReportModel, ColumnsNamedAfterTheSectionBefore) {
+  auto entry = [](const std::string& name, const std::string& address, size_t value_length) {
+    return "[" + name + "]\r\nRcptTo=" + address + "\r\nSentResult=0\r\nRetryLeft=" + std::string(value_length, '9') +
+           "\r\n";
+  };
+  const std::string columns = "*Fields]\r\nEmail=g@x.org\r\nCity=Oslo\r\n";
+  std::vector<std::pair<std::string, std::string>> files = {
+      {"after its address", entry("g@x.org", "g@x.org", 3) + "[g@x.org" + columns},
+      {"after its address in another case", entry("G@X.org", "G@X.org", 3) + "[g@x.org" + columns},
+      {"after another address", entry("h@x.org", "h@x.org", 3) + "[g@x.org" + columns},
+      {"after a section kept as text", "[g@x.org]\r\nOther=1\r\n[g@x.org" + columns},
+  };
+  // Address sections about as long as the reach back, and past the size of a block kept among the others.
+  for (size_t length = 65480; length <= 65533; ++length) {
+    files.emplace_back("after a long one " + std::to_string(length),
+                       entry("g@x.org", "g@x.org", length) + "[g@x.org" + columns);
+  }
+  for (const auto& [what, file] : files) {
+    ReportModel model = ReportModel::FromBytes(file);
+    platform::IniFile ini = platform::IniFile::FromBytes(file);
+    EXPECT_EQ(model.ToBytes(), file) << what;
+    EXPECT_TRUE(model.HasSection("G@x.ORG*fields")) << what;
+    EXPECT_FALSE(model.HasSection("g@x.org*Field")) << what;
+    EXPECT_FALSE(model.HasSection("g@x.org*Fieldss")) << what;
+    EXPECT_EQ(model.Get("g@x.org*FIELDS", "email"), "g@x.org") << what;
+    model.Set("g@x.org*Fields", "City", "Rome");
+    ini.Set("g@x.org*Fields", "City", "Rome");
+    EXPECT_EQ(model.ToBytes(), ini.ToBytes()) << what;
+    model.Set("g@x.org*Fields", "Zip", "0150");
+    model.Set("g@x.org*Fields", "Email", std::nullopt);
+    ini.Set("g@x.org*Fields", "Zip", "0150");
+    ini.Set("g@x.org*Fields", "Email", std::nullopt);
+    EXPECT_EQ(model.ToBytes(), ini.ToBytes()) << what;
+  }
+  // Sections added one after another, across the model's blocks of memory: each found under its own name.
+  std::string file = "[ResultList]\r\n";
+  ReportModel model = ReportModel::FromBytes(file);
+  constexpr int kAddresses = 60000;
+  model.Reserve(kAddresses, true);
+  for (int i = 0; i < kAddresses; ++i) {
+    const std::string address = "recipient" + std::to_string(i) + "@example.org";
+    const std::string city = "City " + std::to_string(i % 100);
+    model.AppendSection(address, {{"RcptTo", address}, {"SentResult", "0"}, {"RetryLeft", "2"}});
+    model.AppendSection(address + "*Fields", {{"Email", address}, {"City", city}});
+    file += "[" + address + "]\r\nRcptTo=" + address + "\r\nSentResult=0\r\nRetryLeft=2\r\n[" + address +
+            "*Fields]\r\nEmail=" + address + "\r\nCity=" + city + "\r\n";
+  }
+  EXPECT_EQ(model.ToBytes(), file);
+  for (int i = 0; i < kAddresses; ++i) {
+    const std::string address = "Recipient" + std::to_string(i) + "@example.org";
+    ASSERT_EQ(model.Get(address + "*fields", "City"), "City " + std::to_string(i % 100)) << address;
+    ASSERT_EQ(model.Get(address + "*fields", "Email"), address.substr(1).insert(0, "r")) << address;
+  }
+}
+
 }  // namespace
 }  // namespace torvane::detail

@@ -48,30 +48,39 @@ std::string_view Unbroken(std::string_view value, std::string& room) {
   return room;
 }
 
-// A record's block: the count of its texts (with kFromHeap), then each text after its length code. A text that
-// repeats the name (an address's own address, or the address whose columns a section holds) is not stored again: its
-// code says so instead. A code is one byte for the short texts of most records, else kLongCode and two bytes.
+// A record's block: the count of its texts (with kFromHeap, and kColumnsBlock then the number of its list of names for a
+// section of columns), then each text after its length code. A text that repeats the name (an address's own address,
+// or the address whose columns a section holds) is not stored again: its code says so instead. A code is one byte for
+// the short texts of most records, else kLongCode and two bytes. The name of a section of columns made right after its
+// address's section, in the same chunk, is that section's name: its code is kBorrowedCode and two bytes, how far back
+// that block starts.
 constexpr std::uint16_t kFromHeap = 0x8000;
+constexpr std::uint16_t kColumnsBlock = 0x4000;
 constexpr std::uint16_t kSameAsName = UINT16_MAX;
 constexpr std::uint16_t kNameStem = UINT16_MAX - 1;  // the name without its last kColumnsSuffix.size() bytes
 // A record holds texts of up to this length; a section with a longer one is kept as text.
 constexpr size_t kMaxRecordText = UINT16_MAX - 2;
-constexpr unsigned char kLongCode = 0xFD, kNameStemCode = 0xFE, kSameAsNameCode = 0xFF;
+constexpr unsigned char kBorrowedCode = 0xFC, kLongCode = 0xFD, kNameStemCode = 0xFE, kSameAsNameCode = 0xFF;
 
-std::uint16_t BlockCount(const char* block) {
-  std::uint16_t count;
-  std::memcpy(&count, block, 2);
-  return count & ~kFromHeap;
+std::uint16_t BlockHead(const char* block) {
+  std::uint16_t head;
+  std::memcpy(&head, block, 2);
+  return head;
 }
 
-size_t CodeSize(std::uint16_t length) { return length < kLongCode || length >= kNameStem ? 1 : 3; }
+std::uint16_t BlockCount(const char* block) { return BlockHead(block) & ~(kFromHeap | kColumnsBlock); }
+
+// Where the length code of the block's first text lies.
+const char* FirstCode(const char* block) { return block + (BlockHead(block) & kColumnsBlock ? 4 : 2); }
+
+size_t CodeSize(std::uint16_t length) { return length < kBorrowedCode || length >= kNameStem ? 1 : 3; }
 
 char* WriteCode(char* at, std::uint16_t length) {
   if (length == kSameAsName || length == kNameStem) {
     *at = static_cast<char>(length == kSameAsName ? kSameAsNameCode : kNameStemCode);
     return at + 1;
   }
-  if (length < kLongCode) {
+  if (length < kBorrowedCode) {
     *at = static_cast<char>(length);
     return at + 1;
   }
@@ -83,7 +92,7 @@ char* WriteCode(char* at, std::uint16_t length) {
 // The length the code at at stands for; at moves past the code.
 std::uint16_t ReadCode(const char*& at) {
   const auto code = static_cast<unsigned char>(*at++);
-  if (code < kLongCode) return code;
+  if (code < kBorrowedCode) return code;
   if (code == kSameAsNameCode) return kSameAsName;
   if (code == kNameStemCode) return kNameStem;
   std::uint16_t length;
@@ -94,36 +103,66 @@ std::uint16_t ReadCode(const char*& at) {
 
 size_t StoredLength(std::uint16_t length) { return length >= kNameStem ? 0 : length; }
 
-// A text whose length is length and whose stored bytes (if any) start at at, in a block named name.
-std::string_view TextAt(const char* at, std::uint16_t length, std::string_view name) {
-  if (length == kSameAsName) return name;
-  if (length == kNameStem) return name.substr(0, name.size() - kColumnsSuffix.size());
+// A block's name: its stem, with kColumnsSuffix after it when suffixed (a name borrowed from the block before).
+struct BlockName {
+  std::string_view stem;
+  bool suffixed = false;
+
+  std::string_view Whole(std::string& room) const {
+    if (!suffixed) return stem;
+    room.assign(stem).append(kColumnsSuffix);
+    return room;
+  }
+};
+
+// The block's name; at receives where the code of its second text lies.
+BlockName NameOfBlock(const char* block, const char*& at) {
+  at = FirstCode(block);
+  if (static_cast<unsigned char>(*at) == kBorrowedCode) {
+    std::uint16_t back;
+    std::memcpy(&back, at + 1, 2);
+    at += 3;
+    const char* before = nullptr;
+    return {NameOfBlock(block - back, before).stem, true};
+  }
+  const std::uint16_t length = ReadCode(at);
+  const std::string_view name(at, length);
+  at += length;
+  return {name};
+}
+
+BlockName NameOfBlock(const char* block) {
+  const char* at = nullptr;
+  return NameOfBlock(block, at);
+}
+
+// A text other than the name whose length is length and whose stored bytes (if any) start at at.
+std::string_view TextAt(const char* at, std::uint16_t length, const BlockName& name) {
+  if (length == kSameAsName) return name.stem;  // never in a block whose name is borrowed
+  if (length == kNameStem) return name.suffixed ? name.stem : name.stem.substr(0, name.stem.size() - kColumnsSuffix.size());
   return {at, length};
 }
 
-// The block's texts in order, name first: visit(i, text).
+// The block's texts in order after its name: visit(i, text), i from 1.
 template <class Visit>
 void ForEachBlockText(const char* block, const Visit& visit) {
   const size_t count = BlockCount(block);
-  const char* at = block + 2;
-  std::string_view name;
-  for (size_t i = 0; i < count; ++i) {
+  const char* at = nullptr;
+  const BlockName name = NameOfBlock(block, at);
+  for (size_t i = 1; i < count; ++i) {
     const std::uint16_t length = ReadCode(at);
-    const std::string_view text = TextAt(at, length, name);
-    if (i == 0) name = text;
-    visit(i, text);
+    visit(i, TextAt(at, length, name));
     at += StoredLength(length);
   }
 }
 
+// Text i of the block, from 1 (after its name).
 std::string_view BlockText(const char* block, size_t i) {
-  const char* at = block + 2;
-  std::string_view name;
-  for (size_t k = 0;; ++k) {
+  const char* at = nullptr;
+  const BlockName name = NameOfBlock(block, at);
+  for (size_t k = 1;; ++k) {
     const std::uint16_t length = ReadCode(at);
-    const std::string_view text = TextAt(at, length, name);
-    if (k == i) return text;
-    if (k == 0) name = text;
+    if (k == i) return TextAt(at, length, name);
     at += StoredLength(length);
   }
 }
@@ -143,9 +182,9 @@ size_t LengthCode(const std::vector<std::string_view>& texts, size_t i) {
 // Chunks of blocks: large enough that a million sections take few of them, in whole huge pages.
 constexpr size_t kChunkBytes = 4 << 20;
 
-// The texts of a block into out, name first.
-void BlockTexts(const char* block, std::vector<std::string_view>& out) {
-  out.clear();
+// The texts of a block into out, name first (in room when it is borrowed).
+void BlockTexts(const char* block, std::vector<std::string_view>& out, std::string& room) {
+  out.assign(1, NameOfBlock(block).Whole(room));
   ForEachBlockText(block, [&out](size_t, std::string_view text) { out.push_back(text); });
 }
 
@@ -165,24 +204,46 @@ bool DistinctNames(const std::vector<std::string_view>& names) {
 
 }  // namespace
 
-void ReportModel::BlockDeleter::operator()(char* block) const {
-  std::uint16_t count;
-  std::memcpy(&count, block, 2);
-  if (count & kFromHeap) delete[] block;
+ReportModel::Part::~Part() {
+  if (!is_text() && bits_ != 0 && (BlockHead(block()) & kFromHeap)) delete[] reinterpret_cast<char*>(bits_);
 }
 
-ReportModel::Block ReportModel::MakeBlock(const std::vector<std::string_view>& texts, bool from_heap) {
-  size_t size = 2;
+ReportModel::Kind ReportModel::KindOf(const Part& section) {
+  if (section.is_text()) return Kind::kText;
+  return BlockHead(section.block()) & kColumnsBlock ? Kind::kColumns : Kind::kResult;
+}
+
+std::uint16_t ReportModel::ColumnsOf(const Part& section) {
+  std::uint16_t columns;
+  std::memcpy(&columns, section.block() + 2, 2);
+  return columns;
+}
+
+ReportModel::Part ReportModel::MakeBlock(const std::vector<std::string_view>& texts, Kind kind, std::uint16_t columns,
+                                         bool from_heap) {
+  size_t size = kind == Kind::kColumns ? 4 : 2;
+  bool repeats_name = false;
   for (size_t i = 0; i < texts.size(); ++i) {
     const size_t code = LengthCode(texts, i);
-    if (code == SIZE_MAX || (i == 0 && code >= kNameStem)) return nullptr;
+    if (code == SIZE_MAX || (i == 0 && code >= kNameStem)) return {};
+    repeats_name = repeats_name || code == kSameAsName;
     size += CodeSize(static_cast<std::uint16_t>(code)) + StoredLength(static_cast<std::uint16_t>(code));
   }
+  // The name borrowed from the block made just before, when that is the section of the same address.
+  const std::string_view name = texts[0];
+  const std::string_view stem = name.substr(0, name.size() - std::min(name.size(), kColumnsSuffix.size()));
+  const size_t borrowed_size = size - CodeSize(static_cast<std::uint16_t>(name.size())) - name.size() + 3;
+  const size_t back = last_block_ ? static_cast<size_t>(chunk_next_ - last_block_) : SIZE_MAX;
+  const bool borrow = !from_heap && kind == Kind::kColumns && !repeats_name && back <= UINT16_MAX &&
+                      borrowed_size + borrowed_size % 2 <= chunk_left_ && name.ends_with(kColumnsSuffix) &&
+                      !NameOfBlock(last_block_).suffixed && NameOfBlock(last_block_).stem == stem;
+  if (borrow) size = borrowed_size;
+  size += size % 2;  // the next block at an even address too
   char* block = nullptr;
   if (from_heap) {
     block = new char[size];
   } else if (size > kChunkBytes / 64) {
-    return MakeBlock(texts, true);  // a rare large one would leave much of a chunk unused
+    return MakeBlock(texts, kind, columns, true);  // a rare large one would leave much of a chunk unused
   } else {
     if (chunks_.empty() || size > chunk_left_) {
       platform::MemoryPages chunk(kChunkBytes);
@@ -192,20 +253,29 @@ ReportModel::Block ReportModel::MakeBlock(const std::vector<std::string_view>& t
       chunks_.push_back(std::move(chunk));
     }
     block = chunk_next_;
+    last_block_ = block;
     chunk_next_ += size;
     chunk_left_ -= size;
   }
-  const auto count = static_cast<std::uint16_t>(texts.size() | (from_heap ? kFromHeap : 0));
-  std::memcpy(block, &count, 2);
-  char* at = block + 2;
-  for (size_t i = 0; i < texts.size(); ++i) {
+  const auto head = static_cast<std::uint16_t>(texts.size() | (from_heap ? kFromHeap : 0) |
+                                               (kind == Kind::kColumns ? kColumnsBlock : 0));
+  std::memcpy(block, &head, 2);
+  if (kind == Kind::kColumns) std::memcpy(block + 2, &columns, 2);
+  char* at = const_cast<char*>(FirstCode(block));
+  if (borrow) {
+    *at = static_cast<char>(kBorrowedCode);
+    const auto distance = static_cast<std::uint16_t>(back);
+    std::memcpy(at + 1, &distance, 2);
+    at += 3;
+  }
+  for (size_t i = borrow ? 1 : 0; i < texts.size(); ++i) {
     const auto length = static_cast<std::uint16_t>(LengthCode(texts, i));
     at = WriteCode(at, length);
     const size_t stored = StoredLength(length);
     if (stored > 0) std::memcpy(at, texts[i].data(), stored);
     at += stored;
   }
-  return Block(block);
+  return Part::Block(block);
 }
 
 ReportModel::ReportModel() = default;
@@ -222,8 +292,17 @@ ReportModel& ReportModel::operator=(ReportModel&& other) noexcept {
 
 std::string_view ReportModel::Eol() const { return EolBytes(new_eol_); }
 
-std::string_view ReportModel::NameOf(const Part& section) const {
-  return section.kind == Kind::kText ? texts_[section.text].Name() : BlockText(section.block.get(), 0);
+bool ReportModel::Named(const Part& section, std::string_view name) const {
+  if (section.is_text()) return NameIndex::Same(texts_[section.text()].Name(), name);
+  const BlockName own = NameOfBlock(section.block());
+  if (!own.suffixed) return NameIndex::Same(own.stem, name);
+  // Mostly looked up as it was stored.
+  if (name.size() == own.stem.size() + kColumnsSuffix.size() && name.starts_with(own.stem) &&
+      name.ends_with(kColumnsSuffix)) {
+    return true;
+  }
+  std::string room;
+  return NameIndex::Same(own.Whole(room), name);
 }
 
 const ReportModel::Part* ReportModel::Find(std::string_view section) const {
@@ -238,7 +317,7 @@ const ReportModel::Part* ReportModel::Find(std::string_view section, std::uint32
   if (const int known = WellKnown(section); known >= 0) {
     return well_known_[known] == UINT32_MAX ? nullptr : &sections_[well_known_[known]];
   }
-  auto matches = [&](std::uint32_t number) { return NameIndex::Same(NameOf(sections_[number]), section); };
+  auto matches = [&](std::uint32_t number) { return Named(sections_[number], section); };
   const std::optional<std::uint32_t> found = section_index_.Find(hash, matches);
   return found ? &sections_[*found] : nullptr;
 }
@@ -247,34 +326,35 @@ void ReportModel::Prefetch(std::string_view section, std::string_view key) const
   section = platform::TrimBlanks(section);
   if (key.empty()) {
     if (WellKnown(section) < 0) section_index_.Prefetch(NameIndex::Hash(section));
-  } else if (const Part* found = Find(section); found && found->kind == Kind::kText) {
-    texts_[found->text].PrefetchKey(platform::TrimBlanks(key));
+  } else if (const Part* found = Find(section); found && found->is_text()) {
+    texts_[found->text()].PrefetchKey(platform::TrimBlanks(key));
   }
 }
 
 std::vector<std::string_view> ReportModel::KeysOf(const Part& section) const {
   std::vector<std::string_view> keys;
-  if (section.kind == Kind::kResult) {
-    const size_t count = BlockCount(section.block.get()) - 1u;
+  const Kind kind = KindOf(section);
+  if (kind == Kind::kResult) {
+    const size_t count = BlockCount(section.block()) - 1u;
     keys.assign(kResultKeys.begin(), kResultKeys.begin() + static_cast<std::ptrdiff_t>(count));
-  } else if (section.kind == Kind::kColumns) {
-    for (const std::string& name : column_lists_[section.columns]) keys.emplace_back(name);
+  } else if (kind == Kind::kColumns) {
+    for (const std::string& name : column_lists_[ColumnsOf(section)]) keys.emplace_back(name);
   }
   return keys;
 }
 
 template <class Visit>
 void ReportModel::ForEachKey(const Part& section, const Visit& visit) const {
-  if (section.kind == Kind::kText) {
-    texts_[section.text].ForEachKey(visit);
+  if (section.is_text()) {
+    texts_[section.text()].ForEachKey(visit);
     return;
   }
-  const char* block = section.block.get();
-  if (section.kind == Kind::kResult) {
+  const char* block = section.block();
+  if (KindOf(section) == Kind::kResult) {
     for (size_t i = 1; i < BlockCount(block); ++i) visit(kResultKeys[i - 1], platform::TrimBlanks(BlockText(block, i)));
     return;
   }
-  const std::vector<std::string>& names = column_lists_[section.columns];
+  const std::vector<std::string>& names = column_lists_[ColumnsOf(section)];
   for (size_t i = 0; i < names.size(); ++i) {
     visit(std::string_view(names[i]), platform::TrimBlanks(BlockText(block, i + 1)));
   }
@@ -282,8 +362,8 @@ void ReportModel::ForEachKey(const Part& section, const Visit& visit) const {
 
 std::optional<std::string_view> ReportModel::GetIn(const Part& section, std::string_view key) const {
   key = platform::TrimBlanks(key);
-  if (section.kind == Kind::kText) {
-    const TextSection& text = texts_[section.text];
+  if (section.is_text()) {
+    const TextSection& text = texts_[section.text()];
     const std::optional<size_t> line = text.FindKey(key);
     if (!line) return std::nullopt;
     return Unquoted(text.Value(*line));
@@ -330,19 +410,18 @@ void ReportModel::VisitValues(std::string_view section,
 }
 
 void ReportModel::Render(const Part& section, std::string& out) const {
-  if (section.kind == Kind::kText) {
-    out += texts_[section.text].text();
+  if (section.is_text()) {
+    out += texts_[section.text()].text();
     return;
   }
   // Walks the block itself: this also runs from the exit handler, after the thread's own variables are gone.
-  const char* block = section.block.get();
+  const char* block = section.block();
+  const Kind kind = KindOf(section);
+  const BlockName name = NameOfBlock(block);
+  out.append("[").append(name.stem).append(name.suffixed ? kColumnsSuffix : "").append("]").append(Eol());
   ForEachBlockText(block, [&](size_t i, std::string_view text) {
-    if (i == 0) {
-      out.append("[").append(text).append("]").append(Eol());
-      return;
-    }
     const std::string_view key =
-        section.kind == Kind::kResult ? kResultKeys[i - 1] : std::string_view(column_lists_[section.columns][i - 1]);
+        kind == Kind::kResult ? kResultKeys[i - 1] : std::string_view(column_lists_[ColumnsOf(section)][i - 1]);
     out.append(key).append("=").append(text).append(Eol());
   });
 }
@@ -351,9 +430,7 @@ void ReportModel::MakeText(Part& section) {
   std::string text;
   Render(section, text);
   texts_.emplace_back(std::move(text), true);
-  section.text = static_cast<std::uint32_t>(texts_.size() - 1);
-  section.kind = Kind::kText;
-  section.block.reset();
+  section = Part::Text(static_cast<std::uint32_t>(texts_.size() - 1));
 }
 
 std::optional<std::uint16_t> ReportModel::ColumnsId(const std::vector<std::string_view>& names) {
@@ -377,8 +454,7 @@ int ReportModel::WellKnown(std::string_view name) {
   return -1;
 }
 
-void ReportModel::AddIndexed(Part section, bool is_new, std::optional<std::uint32_t> hash) {
-  const std::string_view name = NameOf(section);
+void ReportModel::AddIndexed(Part section, std::string_view name, bool is_new, std::optional<std::uint32_t> hash) {
   // A later section of the same name is never found.
   if (!is_new && Find(name)) {
     sections_.push_back(std::move(section));
@@ -388,14 +464,14 @@ void ReportModel::AddIndexed(Part section, bool is_new, std::optional<std::uint3
   const int known = WellKnown(name);
   if (known >= 0) well_known_[known] = number;
   sections_.push_back(std::move(section));
-  section_index_.Insert(hash ? *hash : NameIndex::Hash(NameOf(sections_.back())), number);
+  section_index_.Insert(hash ? *hash : NameIndex::Hash(name), number);
 }
 
 void ReportModel::EndLastLine() {
   if (sections_.empty()) {
     prelude_.EndLastLine(new_eol_);
-  } else if (sections_.back().kind == Kind::kText) {
-    texts_[sections_.back().text].EndLastLine(new_eol_);
+  } else if (sections_.back().is_text()) {
+    texts_[sections_.back().text()].EndLastLine(new_eol_);
   }
 }
 
@@ -414,23 +490,18 @@ void ReportModel::AddSection(std::string_view name,
   const bool result_shape = !keys.empty() && keys.size() <= kResultKeys.size() &&
                             std::equal(names.begin(), names.end(), kResultKeys.begin());
   if (result_shape) {
-    section.kind = Kind::kResult;
-    section.block = MakeBlock(texts, false);
+    section = MakeBlock(texts, Kind::kResult, 0, false);
   } else if (EndsWithColumnsSuffix(name) && names.size() <= kMaxColumns) {
-    if (const std::optional<std::uint16_t> id = ColumnsId(names)) {
-      section.kind = Kind::kColumns;
-      section.columns = *id;
-      section.block = MakeBlock(texts, false);
-    }
+    if (const std::optional<std::uint16_t> id = ColumnsId(names)) section = MakeBlock(texts, Kind::kColumns, *id, false);
   }
-  if (!section.block) {
+  if (section.empty()) {
     std::string text;
     text.append("[").append(name).append("]").append(Eol());
     for (const auto& [key, value] : keys) text.append(key).append("=").append(value).append(Eol());
     TakeSection(text, true, hash);
     return;
   }
-  AddIndexed(std::move(section), true, hash);
+  AddIndexed(std::move(section), name, true, hash);
 }
 
 void ReportModel::TakePrelude(std::string text) { prelude_ = TextSection(std::move(text), false); }
@@ -467,34 +538,33 @@ void ReportModel::TakeSection(std::string& text, bool is_new, std::optional<std:
     }
     if (fits && !names.empty() && names.size() <= kResultKeys.size() &&
         std::equal(names.begin(), names.end(), kResultKeys.begin())) {
-      section.kind = Kind::kResult;
-      section.block = MakeBlock(texts, false);
+      section = MakeBlock(texts, Kind::kResult, 0, false);
     } else if (fits && EndsWithColumnsSuffix(name) && names.size() <= kMaxColumns && DistinctNames(names)) {
       if (const std::optional<std::uint16_t> id = ColumnsId(names)) {
-        section.kind = Kind::kColumns;
-        section.columns = *id;
-        section.block = MakeBlock(texts, false);
+        section = MakeBlock(texts, Kind::kColumns, *id, false);
       }
     }
   }
-  if (!section.block) {
+  if (section.empty()) {
     texts_.emplace_back(std::move(text), true);
-    section.kind = Kind::kText;
-    section.text = static_cast<std::uint32_t>(texts_.size() - 1);
+    section = Part::Text(static_cast<std::uint32_t>(texts_.size() - 1));
+    name = texts_.back().Name();
   }
-  AddIndexed(std::move(section), is_new, hash);
+  AddIndexed(std::move(section), name, is_new, hash);
 }
 
 std::optional<bool> ReportModel::SetRecord(Part& section, std::string_view key, std::string_view value) {
   thread_local std::vector<std::string_view> texts;
-  BlockTexts(section.block.get(), texts);
+  thread_local std::string name;
+  BlockTexts(section.block(), texts, name);
+  const Kind kind = KindOf(section);
   std::vector<std::string_view> keys = KeysOf(section);
   size_t i = 0;
   while (i < keys.size() && !NameIndex::Same(keys[i], key)) ++i;
   if (i < keys.size()) {
     if (texts[i + 1] == value) return false;
     texts[i + 1] = value;
-  } else if (section.kind == Kind::kResult) {
+  } else if (kind == Kind::kResult) {
     if (keys.size() == kResultKeys.size() || key != kResultKeys[keys.size()]) return std::nullopt;
     texts.push_back(value);
   } else {
@@ -503,15 +573,14 @@ std::optional<bool> ReportModel::SetRecord(Part& section, std::string_view key, 
     const std::optional<std::uint16_t> id = ColumnsId(keys);
     if (!id) return std::nullopt;
     texts.push_back(value);
-    Block block = MakeBlock(texts, true);
-    if (!block) return std::nullopt;
-    section.columns = *id;
-    section.block = std::move(block);
+    Part block = MakeBlock(texts, kind, *id, true);
+    if (block.empty()) return std::nullopt;
+    section = std::move(block);
     return true;
   }
-  Block block = MakeBlock(texts, true);
-  if (!block) return std::nullopt;
-  section.block = std::move(block);
+  Part block = MakeBlock(texts, kind, kind == Kind::kColumns ? ColumnsOf(section) : 0, true);
+  if (block.empty()) return std::nullopt;
+  section = std::move(block);
   return true;
 }
 
@@ -533,7 +602,7 @@ bool ReportModel::Set(std::string_view section, std::string_view key, std::optio
     }
     return true;
   }
-  if (found->kind != Kind::kText) {
+  if (!found->is_text()) {
     if (line_value) {
       if (const std::optional<bool> changed = SetRecord(*found, key, *line_value)) {
         generation_ += *changed ? 1 : 0;
@@ -544,7 +613,7 @@ bool ReportModel::Set(std::string_view section, std::string_view key, std::optio
     }
     MakeText(*found);
   }
-  if (texts_[found->text].Set(key, line_value, new_eol_)) ++generation_;
+  if (texts_[found->text()].Set(key, line_value, new_eol_)) ++generation_;
   return true;
 }
 
@@ -598,7 +667,7 @@ void ReportModel::Reserve(size_t entries, bool with_columns) {
   sections_.reserve(sections_.size() + sections);
   section_index_.Reserve(sections_.size() + sections);
   Part* list = Find(kResultList);
-  if (list && list->kind == Kind::kText) texts_[list->text].Reserve(entries, entries * kRoomPerAddress);
+  if (list && list->is_text()) texts_[list->text()].Reserve(entries, entries * kRoomPerAddress);
 }
 
 std::string ReportModel::ToBytes() const {
@@ -632,9 +701,9 @@ bool ReportModel::AppendBytes(std::string& out, std::string_view& view, size_t& 
   }
   while (next <= sections_.size() && out.size() - start < budget) {
     const auto& section = sections_[next - 1];
-    if (section.kind == Kind::kText && texts_[section.text].text().size() >= kLongText) {
+    if (section.is_text() && texts_[section.text()].text().size() >= kLongText) {
       if (out.size() == start) {
-        view = texts_[section.text].text();
+        view = texts_[section.text()].text();
         ++next;
       }
       break;

@@ -90,7 +90,7 @@ class TextSection {
   template <class Visit>
   void ForEachKey(const Visit& visit) const {
     for (size_t i = first_key_line(); i < lines_.size(); ++i) {
-      if (lines_[i].key) visit(Key(i), Value(i));
+      if (lines_[i].eq != 0) visit(Key(i), Value(i));
     }
   }
   // Sets or deletes (nullopt) a key as an ini editor does; new lines end in eol (1 LF, 2 CR LF). True when changed.
@@ -100,14 +100,15 @@ class TextSection {
   void Reserve(size_t lines, size_t bytes);
 
  private:
+  // Its end is where the next one starts; its line end (none, LF or CR LF) is read from the text.
   struct Line {
     std::uint32_t start = 0;
-    std::uint32_t eq = 0;  // a key line's "="
-    std::uint8_t eol = 0;  // 0 none, 1 LF, 2 CR LF
-    bool key = false;
+    std::uint32_t eq = 0;  // a key line's "=" (never its first byte), 0 on other lines
   };
   size_t first_key_line() const { return has_header_ ? 1 : 0; }
   size_t LineEnd(size_t i) const { return i + 1 < lines_.size() ? lines_[i + 1].start : text_.size(); }
+  // 0 none, 1 LF, 2 CR LF.
+  size_t LineEol(size_t i) const;
   std::string_view LineText(size_t i) const;
   void Describe(size_t i);
   void Index();
@@ -168,22 +169,45 @@ class ReportModel {
 
  private:
   enum class Kind : std::uint8_t { kText, kResult, kColumns };
-  // An address's result section (kResult: the result keys in their usual order, a leading part of them) or its
-  // columns (kColumns: the names of a shared list), as one block: a count, the lengths, then the texts, those that
-  // repeat the name (most addresses) not stored again; the first text is the section's name. Other sections are kText.
-  // Frees a block that came from the heap; one from the model's chunks goes with them.
-  struct BlockDeleter {
-    void operator()(char* block) const;
-  };
-  using Block = std::unique_ptr<char[], BlockDeleter>;
-  struct Part {
-    Block block;
-    std::uint32_t text = 0;     // kText: the number of its TextSection
-    std::uint16_t columns = 0;  // kColumns: the number of its list of names
-    Kind kind = Kind::kText;
-  };
+  // A section in 8 bytes (a report of a million addresses holds two million): the block of an address's result section
+  // (kResult: the result keys in their usual order, a leading part of them) or of its columns (kColumns: the names of a
+  // shared list), or the number of a section kept as text (kText: any other). A block holds its kind, its list of names,
+  // a count, the lengths, then the texts, those that repeat the name (most addresses) not stored again; the first text
+  // is the section's name. A block from the heap is freed with its section; one from the model's chunks goes with them.
+  class Part {
+   public:
+    Part() = default;
+    static Part Text(std::uint32_t number) {
+      Part part;
+      part.bits_ = std::uintptr_t{number} << 1 | 1;
+      return part;
+    }
+    // An even address: blocks lie at even addresses.
+    static Part Block(char* block) {
+      Part part;
+      part.bits_ = reinterpret_cast<std::uintptr_t>(block);
+      return part;
+    }
+    Part(Part&& other) noexcept : bits_(std::exchange(other.bits_, 0)) {}
+    Part& operator=(Part&& other) noexcept {
+      std::swap(bits_, other.bits_);
+      return *this;
+    }
+    ~Part();
 
-  std::string_view NameOf(const Part& section) const;
+    bool empty() const { return bits_ == 0; }
+    bool is_text() const { return (bits_ & 1) != 0; }
+    std::uint32_t text() const { return static_cast<std::uint32_t>(bits_ >> 1); }
+    const char* block() const { return is_text() ? nullptr : reinterpret_cast<const char*>(bits_); }
+
+   private:
+    std::uintptr_t bits_ = 0;  // a block's address, or a text section's number * 2 + 1
+  };
+  static Kind KindOf(const Part& section);
+  static std::uint16_t ColumnsOf(const Part& section);
+
+  // Whether the section has the name, as a look-up matches names.
+  bool Named(const Part& section, std::string_view name) const;
   const Part* Find(std::string_view section) const;
   Part* Find(std::string_view section) { return const_cast<Part*>(std::as_const(*this).Find(section)); }
   // Find for a trimmed name whose hash is known.
@@ -203,13 +227,14 @@ class ReportModel {
   // Adds the section to the end from its bytes (as read from a file or put together); hash, when known, is its name's.
   void TakeSection(std::string& text, bool is_new, std::optional<std::uint32_t> hash = std::nullopt);
   void TakePrelude(std::string text);
-  // Adds the section at the end; is_new when no section of its name exists, whose hash is given when known.
-  void AddIndexed(Part section, bool is_new, std::optional<std::uint32_t> hash);
+  // Adds the section named name at the end; is_new when no section of its name exists, whose hash is given when known.
+  void AddIndexed(Part section, std::string_view name, bool is_new, std::optional<std::uint32_t> hash);
   // Sets a key of a record section: whether it changed, or nullopt when a record cannot hold the change.
   std::optional<bool> SetRecord(Part& section, std::string_view key, std::string_view value);
-  // A block of the texts; from the model's chunks (for sections new to the report: they are many, and most never
-  // change) unless from_heap. Null when a text is too long for a block.
-  Block MakeBlock(const std::vector<std::string_view>& texts, bool from_heap);
+  // A section of the kind (kResult or kColumns, with its list of names) holding the texts in a block; from the model's
+  // chunks (for sections new to the report: they are many, and most never change) unless from_heap. Empty when a text
+  // is too long for a block.
+  Part MakeBlock(const std::vector<std::string_view>& texts, Kind kind, std::uint16_t columns, bool from_heap);
   // Whether the keys' names are, as given, those of a result section or the last list of columns: names known to be
   // storable, without surrounding blanks, none given twice.
   bool KnownNames(const std::vector<std::pair<std::string_view, std::string_view>>& keys) const;
@@ -230,6 +255,7 @@ class ReportModel {
   // Where the blocks of new sections lie: a block that changes moves to the heap, leaving its room unused.
   std::vector<platform::MemoryPages> chunks_;
   char* chunk_next_ = nullptr;
+  const char* last_block_ = nullptr;  // the last one made in a chunk
   size_t chunk_left_ = 0;
   Encoding encoding_ = Encoding::kAnsi;
   std::uint8_t new_eol_ = 2;

@@ -2,6 +2,7 @@
 #include "torvane/core/report/report_model.h"
 
 #include "platform/text.h"
+#include "torvane/core/report/report_names.h"
 
 #include <algorithm>
 #include <cstring>
@@ -28,7 +29,13 @@ std::uint64_t Mix(std::uint64_t hash) {
   return hash ^ (hash >> 33);
 }
 
+// A name folded but for its ASCII capitals. The section of an address's columns hashes as the address: its look-up
+// then reads the slots that the look-up of its address has just brought into the cache, not others far away.
 std::uint32_t HashFolded(std::string_view name) {
+  if (name.size() > kFieldsSuffix.size() &&
+      platform::EqualsNoCase(name.substr(name.size() - kFieldsSuffix.size()), kFieldsSuffix)) {
+    name.remove_suffix(kFieldsSuffix.size());
+  }
   std::uint64_t hash = name.size() * 0x9e3779b97f4a7c15;
   for (size_t i = 0; i < name.size(); i += 8) hash = Mix(hash ^ FoldedWord(name.data() + i, name.size() - i));
   return static_cast<std::uint32_t>(Mix(hash));
@@ -115,9 +122,7 @@ TextSection::TextSection(std::string_view text, bool has_header) : text_(text), 
   for (size_t start = 0; start < text_.size();) {
     const size_t lf = text_.find('\n', start);
     const size_t after = lf == std::string::npos ? text_.size() : lf + 1;
-    Line line{static_cast<std::uint32_t>(start)};
-    if (lf != std::string::npos) line.eol = lf > start && text_[lf - 1] == '\r' ? 2 : 1;
-    lines_.push_back(line);
+    lines_.push_back(Line{static_cast<std::uint32_t>(start)});
     start = after;
   }
   for (size_t i = 0; i < lines_.size(); ++i) Describe(i);
@@ -125,19 +130,24 @@ TextSection::TextSection(std::string_view text, bool has_header) : text_(text), 
 }
 
 std::string_view TextSection::LineText(size_t i) const {
-  return std::string_view(text_).substr(lines_[i].start, LineEnd(i) - lines_[i].start - lines_[i].eol);
+  return std::string_view(text_).substr(lines_[i].start, LineEnd(i) - lines_[i].start - LineEol(i));
+}
+
+size_t TextSection::LineEol(size_t i) const {
+  const size_t start = lines_[i].start, end = LineEnd(i);
+  if (end == start || text_[end - 1] != '\n') return 0;
+  return end - 1 > start && text_[end - 2] == '\r' ? 2 : 1;
 }
 
 void TextSection::Describe(size_t i) {
   Line& line = lines_[i];
-  line.key = false;
+  line.eq = 0;
   if (i < first_key_line()) return;
   const std::string_view text = LineText(i);
   const std::string_view body = platform::TrimBlanks(text);
   if (body.empty() || body.front() == ';' || body.front() == '[') return;
   const size_t eq = text.find('=');
   if (eq == std::string_view::npos || platform::TrimBlanks(text.substr(0, eq)).empty()) return;
-  line.key = true;
   line.eq = static_cast<std::uint32_t>(eq);
 }
 
@@ -161,7 +171,7 @@ void TextSection::Index() {
   keys_.Clear();
   keys_.Reserve(lines_.size());
   for (size_t i = first_key_line(); i < lines_.size(); ++i) {
-    if (!lines_[i].key) continue;
+    if (lines_[i].eq == 0) continue;
     const std::string_view key = Key(i);
     const std::uint32_t hash = NameIndex::Hash(key);
     auto matches = [&](std::uint32_t number) { return NameIndex::Same(Key(number), key); };
@@ -176,18 +186,15 @@ std::optional<size_t> TextSection::FindKey(std::string_view key) const {
     return keys_.Find(NameIndex::Hash(key), matches);
   }
   for (size_t i = first_key_line(); i < lines_.size(); ++i) {
-    if (lines_[i].key && NameIndex::Same(Key(i), key)) return i;
+    if (lines_[i].eq != 0 && NameIndex::Same(Key(i), key)) return i;
   }
   return std::nullopt;
 }
 
 void TextSection::EndLastLine(std::uint8_t eol) {
-  if (lines_.empty() || lines_.back().eol != 0) return;
-  Line& last = lines_.back();
-  const bool lone_cr = text_.size() > last.start && text_.back() == '\r';
-  text_ += EolBytes(eol);
+  if (lines_.empty() || LineEol(lines_.size() - 1) != 0) return;
   // A line that ended in a lone CR ends in CR LF once an LF follows it, as a fresh read of the bytes takes it.
-  last.eol = eol == 1 && lone_cr ? 2 : eol;
+  text_ += EolBytes(eol);
 }
 
 void TextSection::Reserve(size_t lines, size_t bytes) {
@@ -223,7 +230,6 @@ bool TextSection::Set(std::string_view key, std::optional<std::string_view> valu
     }
     for (size_t k = at; k < lines_.size(); ++k) lines_[k].start += static_cast<std::uint32_t>(length);
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{static_cast<std::uint32_t>(start)});
-    lines_[at].eol = eol;
     Describe(at);
     // Only blank lines follow the new line, so no indexed key moved.
     if (indexed_) {
