@@ -42,16 +42,23 @@ def wine_processes(prefix):
 
 
 def cpu_of(pids):
-    """CPU seconds the processes have used so far (user and system)."""
-    total = 0.0
+    """CPU seconds each process has used so far (user and system)."""
+    used = {}
     for pid in pids:
         try:
             with open(f"/proc/{pid}/stat") as f:
                 fields = f.read().rsplit(")", 1)[1].split()
-            total += (int(fields[11]) + int(fields[12])) / TICK
+            used[pid] = (int(fields[11]) + int(fields[12])) / TICK
         except (OSError, IndexError, ValueError):
             pass
-    return total
+    return used
+
+
+def wine_cpu_since(prefix, before):
+    """CPU seconds the prefix's processes used since before (of cpu_of); those started meanwhile count whole, those
+    that ended meanwhile are lost."""
+    now = cpu_of(wine_processes(prefix))
+    return sum(used - before.get(pid, 0.0) for pid, used in now.items())
 
 
 class Side:
@@ -63,8 +70,7 @@ class Side:
 
     def run(self, bench, args):
         """Output, exit code, the process's CPU seconds and those of Wine's processes meanwhile."""
-        wine = wine_processes(self.prefix) if self.prefix else []
-        wine_before = cpu_of(wine)
+        wine_before = cpu_of(wine_processes(self.prefix)) if self.prefix else {}
         with tempfile.TemporaryFile() as out:
             child = subprocess.Popen(self.wrap + [self.program(bench)] + args, stdout=out, stderr=subprocess.DEVNULL,
                                      stdin=subprocess.DEVNULL, env=self.env, cwd=tempfile.gettempdir())
@@ -72,7 +78,8 @@ class Side:
             out.seek(0)
             text = out.read().decode(errors="replace")
         code = os.waitstatus_to_exitcode(status)
-        return text, code, usage.ru_utime + usage.ru_stime, cpu_of(wine) - wine_before
+        wine = wine_cpu_since(self.prefix, wine_before) if self.prefix else 0.0
+        return text, code, usage.ru_utime + usage.ru_stime, wine
 
 
 def gbench_cases(side, bench):
