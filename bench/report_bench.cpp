@@ -176,8 +176,11 @@ struct Build {
 
 // One build in a process of its own; false when it failed.
 bool RunBuild(int recipients, const std::string& folder, Build& out) {
+  // Without a closing separator: Windows reads a backslash before a quote as a quote in the argument.
+  std::string quoted = folder;
+  while (quoted.size() > 1 && (quoted.back() == '/' || quoted.back() == '\\')) quoted.pop_back();
   const std::string command =
-      bench::OwnCommand("--build " + std::to_string(recipients) + " \"" + folder + "\"");
+      bench::OwnCommand("--build " + std::to_string(recipients) + " \"" + quoted + "\"");
   std::FILE* child = ::popen(command.c_str(), "r");
   if (!child) return false;
   char line[512];
