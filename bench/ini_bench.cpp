@@ -2,11 +2,11 @@
 // keeps them), key by key and through IniWriter / IniReader. The us_per_record counter is the figure to watch; a save
 // is bound by the file system's replace-by-rename (ext4 writes the new file's data out at once).
 // Job reports are not measured here: they have a model of their own (report_bench measures it).
+#include "platform/process.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/store/ini_access.h"
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -29,7 +29,11 @@ constexpr Key kKeys[] = {
 
 class Folder {
  public:
-  Folder() : path_("/tmp/ini_bench." + std::to_string(getpid())) { std::filesystem::create_directories(path_); }
+  Folder()
+      : path_((std::filesystem::temp_directory_path() / ("ini_bench." + std::to_string(platform::ProcessNumber())))
+                  .string()) {
+    std::filesystem::create_directories(path_);
+  }
   ~Folder() { std::filesystem::remove_all(path_); }
   std::string File(int i) const { return path_ + "/" + std::to_string(1000000000 + i) + ".acc"; }
   const std::string& path() const { return path_; }

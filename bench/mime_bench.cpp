@@ -4,17 +4,18 @@
 // beside OpenSSL's EVP_EncodeBlock. The pairs run in turns, in rounds (random interleaving), and the throughput is per
 // CPU second, so a shared machine weighs on both sides alike. Each pair's outputs are checked first: a pair whose
 // outputs do not agree gets no ratio. The medians' ratios are printed after the table (above 1 = faster than the
-// peer); exit code 1 when one is below the limit or a pair's outputs disagree.
+// peer); exit code 1 when one is below the limit or a pair's outputs disagree. A build without the peers (Windows)
+// measures ours alone and judges nothing.
+#include "bench/mime_bench_peers.h"
+#include "bench/process_stats.h"
 #include "platform/base64.h"
+#include "platform/process.h"
 #include "velnor/mime/mime_code_base64.h"
 #include "velnor/mime/mime_code_qp.h"
 #include "velnor/mime/mime_code_uuencode.h"
 #include "velnor/velnor.h"
 
 #include <benchmark/benchmark.h>
-#include <gmime/gmime.h>
-#include <openssl/evp.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,20 +36,17 @@ constexpr double kMinRatio = 0.5;
 constexpr int kRounds = 3;
 constexpr int64_t kSizes[] = {64 << 10, 8 << 20};
 
-long PeakRssBytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss * 1024L;
-}
+long PeakRssBytes() { return static_cast<long>(bench::PeakResidentBytes()); }
 
 // Runs first, so the peak memory it reports is its own.
 void EncodeMail10MB(benchmark::State& state) {
-  char pattern[] = "/tmp/mimebench-XXXXXX";
-  if (!mkdtemp(pattern)) {
+  std::error_code error;
+  const std::filesystem::path dir = std::filesystem::temp_directory_path(error) /
+                                    ("mimebench-" + std::to_string(platform::ProcessNumber()));
+  if (error || !std::filesystem::create_directory(dir, error)) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  const std::filesystem::path dir = pattern;
   const size_t size = 10u << 20;
   {
     std::mt19937 random(3);
@@ -105,8 +103,9 @@ std::string Text(size_t n) {
   return s;
 }
 
-// A coder: input to output, the output's length; the output has room for three times the input and more.
-using Coder = size_t (*)(std::string_view in, char* out);
+using bench::Coder;
+// The peers of this build; set before the first use.
+bench::MimePeers peers;
 
 template <typename VelnorCoder>
 size_t Ours(std::string_view in, char* out, bool encoding, VelnorCoder coder) {
@@ -121,31 +120,6 @@ size_t OurUudecode(std::string_view in, char* out) { return Ours(in, out, false,
 size_t OurPlainBase64(std::string_view in, char* out) {
   platform::Base64EncodeTo(reinterpret_cast<const unsigned char*>(in.data()), in.size(), out);
   return platform::Base64EncodedSize(in.size());
-}
-
-// GMime writes LF line ends where ours writes CR LF: otherwise the same lines.
-size_t GMime(GMimeContentEncoding encoding, bool encode, std::string_view in, char* out) {
-  GMimeEncoding state;
-  if (encode) g_mime_encoding_init_encode(&state, encoding);
-  else g_mime_encoding_init_decode(&state, encoding);
-  return g_mime_encoding_flush(&state, in.data(), in.size(), out);
-}
-size_t GMimeBase64(std::string_view in, char* out) { return GMime(GMIME_CONTENT_ENCODING_BASE64, true, in, out); }
-size_t GMimeQuotedPrintable(std::string_view in, char* out) {
-  return GMime(GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE, true, in, out);
-}
-size_t GMimeBase64Decode(std::string_view in, char* out) {
-  return GMime(GMIME_CONTENT_ENCODING_BASE64, false, in, out);
-}
-size_t GMimeQuotedPrintableDecode(std::string_view in, char* out) {
-  return GMime(GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE, false, in, out);
-}
-size_t GMimeUudecode(std::string_view in, char* out) { return GMime(GMIME_CONTENT_ENCODING_UUENCODE, false, in, out); }
-size_t GMimeUuencode(std::string_view in, char* out) { return GMime(GMIME_CONTENT_ENCODING_UUENCODE, true, in, out); }
-size_t OpenSslPlainBase64(std::string_view in, char* out) {
-  return static_cast<size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out),
-                                             reinterpret_cast<const unsigned char*>(in.data()),
-                                             static_cast<int>(in.size())));
 }
 
 std::string Coded(Coder coder, std::string_view in) {
@@ -174,31 +148,35 @@ struct Pair {
   const char* name;
   Coder ours;
   const char* peer_name;
-  Coder peer;
+  Coder peer;  // none where the build has no peers: ours measured alone
   std::string (*input)(size_t);
   Coder check_decoder;  // for encoders; none for decoders, whose outputs must be the same bytes
 };
 
 std::string Base64Of(size_t n) { return Coded(OurBase64, Binary(n)); }
 std::string QuotedPrintableOf(size_t n) { return Coded(OurQuotedPrintable, Text(n)); }
-std::string UuencodedOf(size_t n) { return Coded(GMimeUuencode, Binary(n)); }
+std::string UuencodedOf(size_t n) { return Coded(peers.uuencode, Binary(n)); }
 
-const Pair kPairs[] = {
-    {"base64", OurBase64, "GMime", GMimeBase64, Binary, OurBase64Decode},
-    {"base64 without line breaks", OurPlainBase64, "OpenSSL", OpenSslPlainBase64, Binary, OurBase64Decode},
-    {"quoted-printable", OurQuotedPrintable, "GMime", GMimeQuotedPrintable, Text, OurQuotedPrintableDecode},
-    {"base64 decoding", OurBase64Decode, "GMime", GMimeBase64Decode, Base64Of, nullptr},
-    {"quoted-printable decoding", OurQuotedPrintableDecode, "GMime", GMimeQuotedPrintableDecode, QuotedPrintableOf,
-     nullptr},
-    {"uudecoding", OurUudecode, "GMime", GMimeUudecode, UuencodedOf, nullptr},
-};
+std::vector<Pair> Pairs() {
+  return {
+      {"base64", OurBase64, peers.library, peers.base64, Binary, OurBase64Decode},
+      {"base64 without line breaks", OurPlainBase64, peers.plain_library, peers.plain_base64, Binary, OurBase64Decode},
+      {"quoted-printable", OurQuotedPrintable, peers.library, peers.quoted_printable, Text, OurQuotedPrintableDecode},
+      {"base64 decoding", OurBase64Decode, peers.library, peers.base64_decode, Base64Of, nullptr},
+      {"quoted-printable decoding", OurQuotedPrintableDecode, peers.library, peers.quoted_printable_decode,
+       QuotedPrintableOf, nullptr},
+      {"uudecoding", OurUudecode, peers.library, peers.uudecode, UuencodedOf, nullptr},
+  };
+}
 
 // Empty when the pair's outputs agree on the input, else what differs.
 std::string Disagreement(const Pair& pair, size_t size) {
   const std::string in = pair.input(size);
-  const std::string ours = Coded(pair.ours, in), peer = Coded(pair.peer, in);
+  const std::string ours = Coded(pair.ours, in);
+  if (pair.check_decoder && Coded(pair.check_decoder, ours) != in) return "ours does not decode to the input";
+  if (!pair.peer) return "";
+  const std::string peer = Coded(pair.peer, in);
   if (!pair.check_decoder) return ours == peer ? "" : "the decoded bytes differ";
-  if (Coded(pair.check_decoder, ours) != in) return "ours does not decode to the input";
   // The peer writes LF line ends (its soft breaks too), and takes a CR LF in text as a line end.
   const std::string peer_decoded = Coded(pair.check_decoder, CrLf(peer));
   const bool same = pair.input == Text ? WithoutCr(peer_decoded) == WithoutCr(in) : peer_decoded == in;
@@ -246,7 +224,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  g_mime_init();
+  peers = bench::LoadMimePeers();
   // Rounds in turns, their medians shown, unless asked otherwise.
   std::vector<char*> args(argv, argv + argc);
   std::string repetitions = "--benchmark_repetitions=" + std::to_string(kRounds);
@@ -264,12 +242,14 @@ int main(int argc, char** argv) {
 
   benchmark::RegisterBenchmark("EncodeMail10MB", EncodeMail10MB)->Unit(benchmark::kMillisecond);
   std::map<std::string, std::string> disagreements;
-  for (const Pair& pair : kPairs) {
+  const std::vector<Pair> pairs = Pairs();
+  for (const Pair& pair : pairs) {
     for (int64_t n : kSizes) {
       const std::string wrong = Disagreement(pair, static_cast<size_t>(n));
       if (!wrong.empty()) disagreements[pair.name] = wrong;
     }
     for (auto [side, coder] : {std::pair{"ours", pair.ours}, std::pair{pair.peer_name, pair.peer}}) {
+      if (!coder) continue;
       auto* b = benchmark::RegisterBenchmark(BenchName(pair.name, side).c_str(), Coding, coder, pair.input);
       for (int64_t n : kSizes) b->Arg(n);
     }
@@ -277,10 +257,17 @@ int main(int argc, char** argv) {
 
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (!peers.library) {
+    // Nothing to judge against; outputs that do not decode back are still a failed run.
+    for (const auto& [name, wrong] : disagreements) std::printf("  %-26s %s -- WRONG OUTPUT\n", name.c_str(), wrong.c_str());
+    std::printf("\nNo peer coders in this build: ours measured alone.\n");
+    benchmark::Shutdown();
+    return disagreements.empty() ? 0 : 1;
+  }
   std::printf("\nOurs beside a peer of the same encoding, medians of the rounds per CPU second (limit %.2f):\n",
               kMinRatio);
   bool within = true;
-  for (const Pair& pair : kPairs) {
+  for (const Pair& pair : pairs) {
     const auto wrong = disagreements.find(pair.name);
     if (wrong != disagreements.end()) {
       std::printf("  %-26s no ratio: %s -- OUTPUTS DISAGREE\n", pair.name, wrong->second.c_str());

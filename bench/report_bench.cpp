@@ -8,8 +8,9 @@
 // report_bench --builds [rounds] [folder]: the builds of 10,000, 100,000 and 1,000,000 recipients, each in a process of
 // its own (a fresh peak), in rounds, judged on their medians: the largest within kMaxBuildCpu CPU seconds and
 // kMaxPeakShare times its file at its peak, and the CPU time per recipient not growing with the list.
-#include "bench/cpu_seconds.h"
+#include "bench/process_stats.h"
 #include "platform/file_bytes.h"
+#include "platform/process.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/report/job_report.h"
 #include "torvane/core/report/report_model.h"
@@ -25,12 +26,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <malloc.h>
 #include <string>
 #include <string_view>
-#include <sys/resource.h>
-#include <time.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -40,11 +37,7 @@ using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
 // CPU time of the calling thread: what the caller spends, whatever else the machine runs meanwhile.
-double ThreadCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
+double ThreadCpuSeconds() { return bench::ThreadCpuSeconds(); }
 
 std::string Address(int i) { return "recipient" + std::to_string(i) + "@example.org"; }
 
@@ -59,24 +52,17 @@ struct Costs {
   double resident_mb = 0;  // the process's resident growth while reading it
 };
 
-double ResidentMb() {
-  long pages = 0, resident = 0;
-  if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(statm);
-  }
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
-}
+double ResidentMb() { return bench::ResidentBytes() / 1e6; }
 
 // The size of the stored report once read back into memory: what the report store holds while a job runs.
 void MeasureModel(const std::string& path, Costs& costs) {
-  malloc_trim(0);
-  const double heap_before = static_cast<double>(mallinfo2().uordblks);
+  bench::TrimHeap();
+  const double heap_before = bench::HeapBytes();
   const double resident_before = ResidentMb();
   {
     torvane::detail::ReportModel report;
     if (!torvane::detail::LoadReportModel(path, &report, nullptr)) return;
-    costs.model_mb = (static_cast<double>(mallinfo2().uordblks) - heap_before) / 1e6;
+    costs.model_mb = (bench::HeapBytes() - heap_before) / 1e6;
     costs.resident_mb = ResidentMb() - resident_before;
   }
 }
@@ -166,17 +152,15 @@ Costs Run(int recipients, const std::string& folder) {
 
 int BuildOnly(int recipients, const std::string& folder) {
   const int job_no = PrepareJob(recipients, folder);
-  malloc_trim(0);
-  const double cpu_start = bench::CpuSeconds(RUSAGE_SELF);
+  bench::TrimHeap();
+  const double cpu_start = bench::ProcessCpuSeconds();
   const Clock::time_point start = Clock::now();
   const bool built = torvane::PrepareJobRun(job_no, nullptr) != 0;
-  const double cpu = bench::CpuSeconds(RUSAGE_SELF) - cpu_start;
+  const double cpu = bench::ProcessCpuSeconds() - cpu_start;
   const double wall = Seconds(start);
   const double file_mb =
       static_cast<double>(std::filesystem::file_size(torvane::JobFilePath(job_no, ".rpt"))) / 1e6;
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const double peak_mb = static_cast<double>(usage.ru_maxrss) * 1024 / 1e6;
+  const double peak_mb = bench::PeakResidentBytes() / 1e6;
   std::printf("%d recipients: build %.2f CPU-s (%.2f us/recipient), %.2f s wall, report %.1f MB, peak resident %.1f MB "
               "(%.2fx the report)\n",
               recipients, cpu, cpu * 1e6 / recipients, wall, file_mb, peak_mb, peak_mb / file_mb);
@@ -192,8 +176,11 @@ struct Build {
 
 // One build in a process of its own; false when it failed.
 bool RunBuild(int recipients, const std::string& folder, Build& out) {
+  // Without a closing separator: Windows reads a backslash before a quote as a quote in the argument.
+  std::string quoted = folder;
+  while (quoted.size() > 1 && (quoted.back() == '/' || quoted.back() == '\\')) quoted.pop_back();
   const std::string command =
-      "/proc/" + std::to_string(::getpid()) + "/exe --build " + std::to_string(recipients) + " '" + folder + "'";
+      bench::OwnCommand("--build " + std::to_string(recipients) + " \"" + quoted + "\"");
   std::FILE* child = ::popen(command.c_str(), "r");
   if (!child) return false;
   char line[512];
@@ -282,7 +269,7 @@ int main(int argc, char** argv) {
   }
   const std::string folder =
       (argc > 1 ? std::string(argv[1]) : std::filesystem::temp_directory_path().string()) + "/report_bench." +
-      std::to_string(::getpid());
+      std::to_string(platform::ProcessNumber());
   if (build_only > 0) return BuildOnly(build_only, folder);
   const int sizes[] = {10'000, 100'000};
   Costs costs[2];
@@ -309,9 +296,7 @@ int main(int argc, char** argv) {
   std::printf("ratio 100,000 / 10,000 per recipient:");
   for (const auto& r : ratios) std::printf(" %s %.2f", r.step, r.ratio);
   std::printf(" (limit %.1f)\n", kLimit);
-  struct rusage usage {};
-  getrusage(RUSAGE_SELF, &usage);
-  std::printf("peak memory %.0f MB\n", static_cast<double>(usage.ru_maxrss) / 1024);
+  std::printf("peak memory %.0f MB\n", bench::PeakResidentBytes() / (1 << 20));
   bool within = true;
   for (const auto& r : ratios) {
     if (r.ratio <= kLimit) continue;

@@ -2,7 +2,6 @@
 # runs under Wine. Included by the top-level CMakeLists.txt when the target is Windows.
 enable_language(RC)
 set(TORVANE_GUI OFF CACHE BOOL "" FORCE)
-set(TORVANE_BENCH OFF CACHE BOOL "" FORCE)
 set(TORVANE_FUZZ OFF CACHE BOOL "" FORCE)
 set(TORVANE_SANITIZE OFF CACHE BOOL "" FORCE)
 

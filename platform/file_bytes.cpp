@@ -46,7 +46,7 @@ int ReadFilePieces(const std::string& path,
   File file;
   if (int error = file.Open(path, kOpenRead); error != 0) return error;
   FileInfo info;
-  if (int error = file.Info(&info); error != 0) return error;
+  if (int error = stamp ? file.Info(&info) : file.BasicInfo(&info); error != 0) return error;
   if (info.is_folder) return EISDIR;
   // A small file takes one read, and one more that finds its end.
   const size_t size = static_cast<size_t>(std::min<std::uint64_t>(kPiece, info.size + 1));

@@ -63,6 +63,9 @@ class File {
   int WriteAll(std::string_view bytes);
   int Truncate(std::uint64_t size);
   int Info(FileInfo* info) const;
+  // Info without the file's identity (volume and id left 0), for callers that want its kind, size or time: Wine
+  // answers for the volume through another process, milliseconds a call.
+  int BasicInfo(FileInfo* info) const;
 
  private:
   std::intptr_t handle_ = -1;  // a file descriptor or a HANDLE; -1 for none

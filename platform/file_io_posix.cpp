@@ -90,6 +90,12 @@ int File::Info(FileInfo* info) const {
   return 0;
 }
 
+int File::BasicInfo(FileInfo* info) const {
+  if (const int error = Info(info); error != 0) return error;
+  info->volume = info->id = 0;
+  return 0;
+}
+
 int PathInfo(const std::string& path, FileInfo* info) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return Failed();

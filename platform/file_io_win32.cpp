@@ -187,6 +187,24 @@ int File::Info(FileInfo* info) const {
   return 0;
 }
 
+// Two queries that Wine answers from the file itself, where GetFileInformationByHandle also asks for the volume.
+int File::BasicInfo(FileInfo* info) const {
+  FILE_STANDARD_INFO standard{};
+  FILE_BASIC_INFO basic{};
+  if (!::GetFileInformationByHandleEx(Handle(handle_), FileStandardInfo, &standard, sizeof standard) ||
+      !::GetFileInformationByHandleEx(Handle(handle_), FileBasicInfo, &basic, sizeof basic)) {
+    return Failed();
+  }
+  *info = {};
+  info->is_folder = standard.Directory != 0;
+  info->size = static_cast<std::uint64_t>(standard.EndOfFile.QuadPart);
+  FILETIME written;
+  written.dwLowDateTime = static_cast<DWORD>(basic.LastWriteTime.QuadPart & 0xFFFFFFFF);
+  written.dwHighDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(basic.LastWriteTime.QuadPart) >> 32);
+  info->write_time_ns = Nanoseconds(written);
+  return 0;
+}
+
 int PathInfo(const std::string& path, FileInfo* info) {
   // No access asked: this opens folders and files others hold open, for their attributes only.
   HANDLE handle = ::CreateFileW(WideFromUtf8(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,

@@ -19,7 +19,7 @@ constexpr long kLf = '\n';
 File OpenFile(const std::string& path, unsigned flags, std::uint64_t* size = nullptr) {
   File file;
   FileInfo info;
-  if (file.Open(path, flags) != 0 || file.Info(&info) != 0 || info.is_folder) return {};
+  if (file.Open(path, flags) != 0 || file.BasicInfo(&info) != 0 || info.is_folder) return {};
   if (size) *size = info.size;
   return file;
 }
@@ -183,7 +183,7 @@ bool CTextFileRead::Read(std::string& text, std::string_view separator) {
   if (!IsOpen()) return false;
   text.clear();
   FileInfo info;
-  if (file_.Info(&info) == 0 && info.size > 0) {
+  if (file_.BasicInfo(&info) == 0 && info.size > 0) {
     auto size = static_cast<size_t>(info.size);
     if (encoding_ == kTextUtf16Be || encoding_ == kTextUtf16Le) size /= 2;
     text.reserve(size + 2);

@@ -215,6 +215,23 @@ TEST_F(FileIoTest, FileTimesAndIdentity) {
   EXPECT_TRUE(folder.is_folder);
 }
 
+// The lighter query gives the same kind, size and time, and no identity, on a file that has just grown.
+TEST_F(FileIoTest, BasicInfoAgreesWithInfo) {
+  platform::File file;
+  ASSERT_EQ(file.Open(Path("g"), platform::kOpenWrite | platform::kOpenCreate), 0);
+  ASSERT_EQ(file.WriteAll(std::string(70000, 'x')), 0);
+  platform::FileInfo full, basic;
+  basic.volume = basic.id = 1;
+  ASSERT_EQ(file.Info(&full), 0);
+  ASSERT_EQ(file.BasicInfo(&basic), 0);
+  EXPECT_FALSE(basic.is_folder);
+  EXPECT_EQ(basic.size, 70000u);
+  EXPECT_EQ(basic.size, full.size);
+  EXPECT_EQ(basic.write_time_ns, full.write_time_ns);
+  EXPECT_EQ(basic.volume, 0u);
+  EXPECT_EQ(basic.id, 0u);
+}
+
 TEST(ClockTest, TimeFromUtcCarriesFieldsOver) {
   struct Case {
     int year, month, day, hour, minute, second;  // month 1 to 12, or beyond to carry over

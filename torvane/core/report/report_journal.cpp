@@ -122,7 +122,7 @@ int ReplayJournal(const std::string& path, ReportModel& report) { return Replay(
 bool JournalFile::Open(const std::string& path) {
   if (file_.Open(path, platform::kOpenRead | platform::kOpenAppend | platform::kOpenCreate) != 0) return false;
   platform::FileInfo info;
-  if (file_.Info(&info) != 0) {
+  if (file_.BasicInfo(&info) != 0) {
     Close();
     return false;
   }
