@@ -1,5 +1,7 @@
 #include "platform/text_fold.h"
 
+#include "platform/utf16.h"
+
 #include <windows.h>
 
 namespace platform {
@@ -8,20 +10,14 @@ namespace platform {
 char32_t Fold(char32_t c) {
   if (c >= 0xD800 && c < 0xE000) return c;
   wchar_t units[2];
-  int count = 1;
-  if (c >= 0x10000) {
-    units[0] = static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
-    units[1] = static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-    count = 2;
-  } else {
-    units[0] = static_cast<wchar_t>(c);
-  }
+  int count = 0;
+  utf16::PutCodePoint(c, [&](char16_t unit) { units[count++] = static_cast<wchar_t>(unit); });
   wchar_t lower[2];
   if (::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, units, count, lower, 2, nullptr, nullptr, 0) != count) {
     return c;
   }
-  if (count == 1) return lower[0];
-  return 0x10000 + ((static_cast<char32_t>(lower[0]) - 0xD800) << 10) + (static_cast<char32_t>(lower[1]) - 0xDC00);
+  size_t k = 0;
+  return utf16::NextCodePoint([&](size_t i) { return static_cast<char32_t>(lower[i]); }, count, k);
 }
 
 }  // namespace platform

@@ -30,9 +30,6 @@ class CTabCtrl : public CWnd {
   BOOL GetItemRect(int index, RECT* rect) const {
     return static_cast<BOOL>(SendMessage(TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(rect)));
   }
-  int HitTest(TCHITTESTINFO* info) const {
-    return static_cast<int>(SendMessage(TCM_HITTEST, 0, reinterpret_cast<LPARAM>(info)));
-  }
   CImageList* SetImageList(CImageList* images);
 };
 
@@ -61,7 +58,6 @@ class CToolTipCtrl : public CWnd {
   CString GetText(CWnd* tool, UINT_PTR id = 0) const;
   // Hands a mouse message of a tool window to the tooltip (from the owner's PreTranslateMessage).
   void RelayEvent(MSG* msg) { SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(msg)); }
-  void Pop() { SendMessage(TTM_POP); }
   void Update() { SendMessage(TTM_UPDATE); }
 
  private:
@@ -79,12 +75,6 @@ class CStatusBarCtrl : public CWnd {
         SendMessage(SB_SETTEXTW, static_cast<WPARAM>(part | type), reinterpret_cast<LPARAM>(text)));
   }
   CString GetText(int part, int* type = nullptr) const;
-  BOOL GetRect(int part, RECT* rect) const {
-    return static_cast<BOOL>(SendMessage(SB_GETRECT, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(rect)));
-  }
-  void SetIcon(int part, HICON icon) {
-    SendMessage(SB_SETICON, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(icon));
-  }
   // Horizontal border, vertical border and the space between parts.
   BOOL GetBorders(int& horizontal, int& vertical, int& spacing) const;
 };
@@ -133,7 +123,4 @@ class CToolBarCtrl : public CWnd {
   }
   DWORD GetExtendedStyle() const { return static_cast<DWORD>(SendMessage(TB_GETEXTENDEDSTYLE)); }
   DWORD GetStyle() const { return static_cast<DWORD>(SendMessage(TB_GETSTYLE)); }
-  int HitTest(POINT* point) const {
-    return static_cast<int>(SendMessage(TB_HITTEST, 0, reinterpret_cast<LPARAM>(point)));
-  }
 };

@@ -33,12 +33,6 @@ class CStatic : public CWnd {
   BOOL Create(const WCHAR* text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF) {
     return ui::CreateControl(*this, L"STATIC", text, style, rect, parent, id);
   }
-  HICON SetIcon(HICON icon) {
-    return reinterpret_cast<HICON>(SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(icon)));
-  }
-  HBITMAP SetBitmap(HBITMAP bitmap) {
-    return reinterpret_cast<HBITMAP>(SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
-  }
 };
 
 class CEdit : public CWnd {
@@ -57,14 +51,6 @@ class CEdit : public CWnd {
   BOOL SetReadOnly(BOOL read_only = TRUE) { return static_cast<BOOL>(SendMessage(EM_SETREADONLY, read_only)); }
   BOOL GetModify() const { return static_cast<BOOL>(SendMessage(EM_GETMODIFY)); }
   void SetModify(BOOL modified = TRUE) { SendMessage(EM_SETMODIFY, modified); }
-  BOOL Undo() { return static_cast<BOOL>(SendMessage(EM_UNDO)); }
-  void Clear() { SendMessage(WM_CLEAR); }
-  void Copy() { SendMessage(WM_COPY); }
-  void Cut() { SendMessage(WM_CUT); }
-  void Paste() { SendMessage(WM_PASTE); }
-  void SetMargins(UINT left, UINT right) {
-    SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(left, right));
-  }
 };
 
 // A button. An owner-drawn one (BS_OWNERDRAW) is painted by DrawItem, which its parent's WM_DRAWITEM reaches through
@@ -77,13 +63,6 @@ class CButton : public CWnd {
   int GetCheck() const { return static_cast<int>(SendMessage(BM_GETCHECK)); }
   void SetCheck(int check) { SendMessage(BM_SETCHECK, static_cast<WPARAM>(check)); }
   UINT GetState() const { return static_cast<UINT>(SendMessage(BM_GETSTATE)); }
-  void SetState(BOOL highlight) { SendMessage(BM_SETSTATE, highlight); }
-  HICON SetIcon(HICON icon) {
-    return reinterpret_cast<HICON>(SendMessage(BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon)));
-  }
-  HBITMAP SetBitmap(HBITMAP bitmap) {
-    return reinterpret_cast<HBITMAP>(SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
-  }
   void Click() { SendMessage(BM_CLICK); }
 
   // Paints an owner-drawn button; the default draws nothing.
@@ -160,7 +139,6 @@ class CListBox : public CWnd {
     return static_cast<int>(SendMessage(LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text)));
   }
   int DeleteString(UINT index) { return static_cast<int>(SendMessage(LB_DELETESTRING, index)); }
-  void ResetContent() { SendMessage(LB_RESETCONTENT); }
   int FindStringExact(int start_after, const WCHAR* text) const {
     return static_cast<int>(
         SendMessage(LB_FINDSTRINGEXACT, static_cast<WPARAM>(start_after), reinterpret_cast<LPARAM>(text)));
@@ -176,12 +154,6 @@ class CListBox : public CWnd {
   }
   int SetItemData(int index, DWORD_PTR data) {
     return static_cast<int>(SendMessage(LB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data)));
-  }
-  int GetItemHeight(int index) const {
-    return static_cast<int>(SendMessage(LB_GETITEMHEIGHT, static_cast<WPARAM>(index)));
-  }
-  int SetItemHeight(int index, UINT height) {
-    return static_cast<int>(SendMessage(LB_SETITEMHEIGHT, static_cast<WPARAM>(index), MAKELPARAM(height, 0)));
   }
   int GetItemRect(int index, RECT* rect) const {
     return static_cast<int>(SendMessage(LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(rect)));

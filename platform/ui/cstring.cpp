@@ -107,11 +107,6 @@ int CString::Replace(WCHAR old_ch, WCHAR new_ch) {
   return count;
 }
 
-int CString::Insert(int index, const WCHAR* text) {
-  text_.insert(std::clamp(index, 0, GetLength()), View(text));
-  return GetLength();
-}
-
 int CString::Delete(int index, int count) {
   if (index >= 0 && index < GetLength() && count > 0) text_.erase(index, count);
   return GetLength();

@@ -70,7 +70,6 @@ class CString {
   // Number of replacements made.
   int Replace(const WCHAR* old_text, const WCHAR* new_text);
   int Replace(WCHAR old_ch, WCHAR new_ch);
-  int Insert(int index, const WCHAR* text);
   int Delete(int index, int count = 1);
 
   // A writable buffer of at least min_length units for a Win32 call; ReleaseBuffer(-1) takes the text up to its

@@ -50,12 +50,6 @@ CFont* CFont::FromHandle(HFONT font) { return TempWrapper<CFont>(font); }
 CBrush* CBrush::FromHandle(HBRUSH brush) { return TempWrapper<CBrush>(brush); }
 CBitmap* CBitmap::FromHandle(HBITMAP bitmap) { return TempWrapper<CBitmap>(bitmap); }
 CRgn* CRgn::FromHandle(HRGN region) { return TempWrapper<CRgn>(region); }
-CPalette* CPalette::FromHandle(HPALETTE palette) { return TempWrapper<CPalette>(palette); }
-
-CPalette* CDC::SelectPalette(CPalette* palette, BOOL force_background) {
-  HPALETTE handle = palette ? static_cast<HPALETTE>(*palette) : nullptr;
-  return CPalette::FromHandle(::SelectPalette(m_hDC, handle, force_background));
-}
 
 BOOL CBitmap::LoadBitmap(UINT id) {
   return Attach(::LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id)));

@@ -86,7 +86,6 @@ class CRgn : public CGdiObject {
 class CPalette : public CGdiObject {
  public:
   operator HPALETTE() const { return static_cast<HPALETTE>(m_hObject); }  // NOLINT
-  static CPalette* FromHandle(HPALETTE palette);
   BOOL CreatePalette(const LOGPALETTE* palette) { return Attach(::CreatePalette(palette)); }
 };
 
@@ -118,8 +117,6 @@ class CDC {
     return static_cast<CBitmap*>(SelectObject(static_cast<CGdiObject*>(bitmap)));
   }
   HGDIOBJ SelectObject(HGDIOBJ object) { return ::SelectObject(m_hDC, object); }
-  int SaveDC() { return ::SaveDC(m_hDC); }
-  BOOL RestoreDC(int saved) { return ::RestoreDC(m_hDC, saved); }
 
   COLORREF SetTextColor(COLORREF color) { return ::SetTextColor(m_hDC, color); }
   COLORREF SetBkColor(COLORREF color) { return ::SetBkColor(m_hDC, color); }
@@ -198,10 +195,6 @@ class CDC {
     return ::FrameRgn(m_hDC, *region, *brush, width, height);
   }
 
-  // Palettes; the previous palette comes back as a temporary wrapper.
-  CPalette* SelectPalette(CPalette* palette, BOOL force_background);
-  UINT RealizePalette() { return ::RealizePalette(m_hDC); }
-
  protected:
   bool owned_ = true;
 };
@@ -274,4 +267,39 @@ class ScopedSelection {
  private:
   HDC dc_;
   HGDIOBJ previous_;
+};
+
+// A palette selected into a DC and realised for the holder's life; the one it replaced goes back at the end. A null
+// palette selects nothing. Declare the palette before the selection, so that it is deselected before it is deleted.
+class ScopedPalette {
+ public:
+  ScopedPalette(HDC dc, HPALETTE palette)
+      : dc_(dc), previous_(palette ? ::SelectPalette(dc, palette, FALSE) : nullptr) {
+    if (previous_) ::RealizePalette(dc_);
+  }
+  ~ScopedPalette() {
+    if (previous_) ::SelectPalette(dc_, previous_, FALSE);
+  }
+  ScopedPalette(const ScopedPalette&) = delete;
+  ScopedPalette& operator=(const ScopedPalette&) = delete;
+
+ private:
+  HDC dc_;
+  HPALETTE previous_;
+};
+
+// The DC's state (selections, colours, modes, clipping) saved for the holder's life and restored at its end. Objects
+// selected while it is held must outlive it: declare them before it.
+class ScopedSavedDC {
+ public:
+  explicit ScopedSavedDC(HDC dc) : dc_(dc), saved_(::SaveDC(dc)) {}
+  ~ScopedSavedDC() {
+    if (saved_) ::RestoreDC(dc_, saved_);
+  }
+  ScopedSavedDC(const ScopedSavedDC&) = delete;
+  ScopedSavedDC& operator=(const ScopedSavedDC&) = delete;
+
+ private:
+  HDC dc_;
+  int saved_;
 };

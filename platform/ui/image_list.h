@@ -44,8 +44,6 @@ class CImageList {
   int Replace(int index, HICON icon) { return ImageList_ReplaceIcon(m_hImageList, index, icon); }
   BOOL Remove(int index) { return ImageList_Remove(m_hImageList, index); }
   BOOL RemoveAll() { return Remove(-1); }
-  COLORREF SetBkColor(COLORREF color) { return ImageList_SetBkColor(m_hImageList, color); }
-  COLORREF GetBkColor() const { return ImageList_GetBkColor(m_hImageList); }
   BOOL Draw(CDC* dc, int index, POINT at, UINT style) const;
 
  private:

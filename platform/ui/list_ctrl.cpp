@@ -123,15 +123,3 @@ BOOL CListCtrl::GetItemRect(int item, RECT* rect, UINT code) const {
   return static_cast<BOOL>(SendMessage(LVM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(rect)));
 }
 
-int CListCtrl::HitTest(POINT point, UINT* flags) const {
-  LVHITTESTINFO info{};
-  info.pt = point;
-  const int item = static_cast<int>(SendMessage(LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&info)));
-  if (flags) *flags = info.flags;
-  return item;
-}
-
-CEdit* CListCtrl::EditLabel(int item) {
-  HWND edit = reinterpret_cast<HWND>(SendMessage(LVM_EDITLABELW, static_cast<WPARAM>(item)));
-  return ui::TempControl<CEdit>(edit);
-}

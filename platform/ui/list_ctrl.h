@@ -118,10 +118,6 @@ class CListCtrl : public CWnd {
     return CImageList::FromHandle(
         reinterpret_cast<HIMAGELIST>(SendMessage(LVM_GETIMAGELIST, static_cast<WPARAM>(type))));
   }
-  BOOL SetBkColor(COLORREF color) {
-    return static_cast<BOOL>(SendMessage(LVM_SETBKCOLOR, 0, static_cast<LPARAM>(color)));
-  }
-  COLORREF GetBkColor() const { return static_cast<COLORREF>(SendMessage(LVM_GETBKCOLOR)); }
   BOOL SetTextColor(COLORREF color) {
     return static_cast<BOOL>(SendMessage(LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(color)));
   }
@@ -137,10 +133,8 @@ class CListCtrl : public CWnd {
 
   // Geometry and hit testing.
   BOOL GetItemRect(int item, RECT* rect, UINT code) const;
-  int HitTest(POINT point, UINT* flags = nullptr) const;
   BOOL EnsureVisible(int item, BOOL partial_ok) {
     return static_cast<BOOL>(SendMessage(LVM_ENSUREVISIBLE, static_cast<WPARAM>(item), partial_ok));
   }
   BOOL Update(int item) { return static_cast<BOOL>(SendMessage(LVM_UPDATE, static_cast<WPARAM>(item))); }
-  CEdit* EditLabel(int item);
 };

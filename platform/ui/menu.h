@@ -22,7 +22,6 @@ class CMenu {
   BOOL Attach(HMENU menu);
   HMENU Detach();
 
-  BOOL CreateMenu() { return Attach(::CreateMenu()); }
   BOOL CreatePopupMenu() { return Attach(::CreatePopupMenu()); }
   BOOL DestroyMenu();
 
@@ -30,7 +29,6 @@ class CMenu {
   UINT GetMenuItemID(int position) const { return ::GetMenuItemID(m_hMenu, position); }
   UINT GetMenuState(UINT item, UINT flags) const { return ::GetMenuState(m_hMenu, item, flags); }
   int GetMenuString(UINT item, CString& text, UINT flags) const;
-  CMenu* GetSubMenu(int position) const { return FromHandle(::GetSubMenu(m_hMenu, position)); }
   BOOL AppendMenu(UINT flags, UINT_PTR id = 0, const WCHAR* text = nullptr) {
     return ::AppendMenuW(m_hMenu, flags, id, text);
   }

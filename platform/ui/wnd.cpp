@@ -456,10 +456,6 @@ BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags) { return ModifyLong(
 
 BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT flags) { return ModifyLong(GWL_EXSTYLE, remove, add, flags); }
 
-CMenu* CWnd::GetMenu() const { return CMenu::FromHandle(::GetMenu(m_hWnd)); }
-
-BOOL CWnd::SetMenu(CMenu* menu) { return ::SetMenu(m_hWnd, menu ? menu->m_hMenu : nullptr); }
-
 int CWnd::MessageBox(const WCHAR* text, const WCHAR* caption, UINT type) {
   if (!caption) caption = AfxGetAppName();
   return ::MessageBoxW(m_hWnd, text, caption, type);

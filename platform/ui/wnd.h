@@ -151,7 +151,6 @@ class CWnd : public CCmdTarget {
   }
   BOOL KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }
   CWnd* SetCapture() { return FromHandle(::SetCapture(m_hWnd)); }
-  static CWnd* GetCapture() { return FromHandle(::GetCapture()); }
   CWnd* SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
   static CWnd* GetFocus() { return FromHandle(::GetFocus()); }
   BOOL SetForegroundWindow() { return ::SetForegroundWindow(m_hWnd); }
@@ -161,11 +160,8 @@ class CWnd : public CCmdTarget {
   BOOL SetProp(const WCHAR* name, HANDLE data) { return ::SetPropW(m_hWnd, name, data); }
   HANDLE GetProp(const WCHAR* name) const { return ::GetPropW(m_hWnd, name); }
   HANDLE RemoveProp(const WCHAR* name) { return ::RemovePropW(m_hWnd, name); }
-  int SetWindowRgn(HRGN region, BOOL redraw) { return ::SetWindowRgn(m_hWnd, region, redraw); }
 
-  // Menus and icons.
-  CMenu* GetMenu() const;
-  BOOL SetMenu(CMenu* menu);
+  // Menu bar and icons.
   void DrawMenuBar() { ::DrawMenuBar(m_hWnd); }
   HICON SetIcon(HICON icon, BOOL big) {
     return reinterpret_cast<HICON>(SendMessage(WM_SETICON, big ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));

@@ -126,12 +126,11 @@ void PaintChildren(HWND parent, HDC dc, HWND top) {
     MapWindowPoints(child, top, &client_origin, 1);
     GetClientRect(parent, &client);
     MapWindowPoints(parent, top, reinterpret_cast<POINT*>(&client), 2);
-    const int saved = SaveDC(dc);
+    const ScopedSavedDC saved(dc);
     IntersectClipRect(dc, client.left, client.top, client.right, client.bottom);
     PaintFrame(child, dc, bounds);
     PaintClient(child, dc, client_origin);
     PaintChildren(child, dc, top);
-    RestoreDC(dc, saved);
   }
 }
 

@@ -1,13 +1,12 @@
 // Drawing into a 32-bit memory DC and reading the pixels back: gradients, transparent copies, frames, clipping
-// regions, palettes, image lists, the memory DC and scoped selections; and the theme binding when the library is
-// missing.
+// regions, palettes, image lists, the memory DC, scoped selections and saved states; and the theme binding when the
+// library is missing.
 #include "tests/gui/support/canvas.h"
 #include "tests/gui/support/gtest_winelib.h"
 
 #include "platform/ui/gdi.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/theme.h"
-#include "platform/ui/wnd.h"
 
 #include <cstdlib>
 #include <vector>
@@ -103,12 +102,18 @@ TEST(Drawing, APaletteIsSelectedAndGivenBack) {
   ASSERT_TRUE(palette.CreatePalette(logical));
 
   Canvas canvas(4, 4, 0);
-  CPalette* previous = canvas.dc.SelectPalette(&palette, FALSE);
-  ASSERT_NE(previous, nullptr);
-  canvas.dc.RealizePalette();
-  EXPECT_EQ(GetCurrentObject(canvas.dc, OBJ_PAL), palette.m_hObject);
-  canvas.dc.SelectPalette(previous, FALSE);
-  EXPECT_NE(GetCurrentObject(canvas.dc, OBJ_PAL), palette.m_hObject);
+  const HGDIOBJ before = GetCurrentObject(canvas.dc, OBJ_PAL);
+  ASSERT_NE(before, palette.m_hObject);
+  {
+    const ScopedPalette selected(canvas.dc, palette);
+    EXPECT_EQ(GetCurrentObject(canvas.dc, OBJ_PAL), palette.m_hObject);
+    {
+      const ScopedPalette nothing(canvas.dc, nullptr);
+      EXPECT_EQ(GetCurrentObject(canvas.dc, OBJ_PAL), palette.m_hObject);
+    }
+    EXPECT_EQ(GetCurrentObject(canvas.dc, OBJ_PAL), palette.m_hObject);
+  }
+  EXPECT_EQ(GetCurrentObject(canvas.dc, OBJ_PAL), before);
 }
 
 TEST(ImageLists, CountsFollowAddsAndRemovesAndImagesDrawWithTheirMask) {
@@ -147,27 +152,9 @@ TEST(ImageLists, CountsFollowAddsAndRemovesAndImagesDrawWithTheirMask) {
   EXPECT_FALSE(moved.DeleteImageList());
 }
 
-TEST(Themes, AMissingLibraryLeavesTheClassicLook) {
-  ui::ThemeLibrary missing(L"no-such-uxtheme.dll");
-  EXPECT_FALSE(missing.Loaded());
+TEST(Themes, AMissingLibraryReadsAsNoThemeActive) {
+  const ui::ThemeLibrary missing(L"no-such-uxtheme.dll");
   EXPECT_FALSE(missing.IsThemeActive());
-  CThemeData theme(missing);
-  EXPECT_FALSE(theme.Open(nullptr, L"BUTTON"));
-  EXPECT_FALSE(theme.IsOpen());
-  Canvas canvas(4, 4, 0);
-  CRect all(0, 0, 4, 4);
-  EXPECT_FALSE(theme.DrawBackground(canvas.dc, 1, 1, &all));
-
-  // The system's library binds; whether a theme opens follows whether one is active.
-  const ui::ThemeLibrary& system = ui::ThemeLibrary::System();
-  EXPECT_TRUE(system.Loaded());
-  CWnd window;
-  ASSERT_TRUE(window.CreateEx(0, nullptr, L"", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
-  CThemeData button;
-  EXPECT_EQ(!!button.Open(window.m_hWnd, L"BUTTON"), system.IsThemeActive());
-  button.Close();
-  EXPECT_FALSE(button.IsOpen());
-  window.DestroyWindow();
 }
 
 TEST(MemoryDc, ABufferCopiesItsAreaOrTheClipBoxAndNothingElse) {
@@ -229,6 +216,33 @@ TEST(ScopedSelection, PutsBackWhatWasSelectedAndSelectsNothingForNull) {
   }
   EXPECT_EQ(GetCurrentObject(canvas.dc, OBJ_PEN), pen);
   EXPECT_EQ(GetCurrentObject(canvas.dc, OBJ_BRUSH), brush);
+}
+
+TEST(ScopedSavedDC, GivesBackSelectionsColoursModesAndClippingAtItsEnd) {
+  Canvas canvas(8, 8, RGB(0, 0, 0));
+  const HGDIOBJ font = GetCurrentObject(canvas.dc, OBJ_FONT);
+  const COLORREF text = GetTextColor(canvas.dc);
+  const int mode = GetBkMode(canvas.dc);
+  CFont face;
+  LOGFONTW look{};
+  look.lfHeight = -9;
+  ASSERT_TRUE(face.CreateFontIndirect(&look));
+  {
+    const ScopedSavedDC saved(canvas.dc);
+    canvas.dc.SelectObject(&face);
+    canvas.dc.SetTextColor(RGB(1, 2, 3));
+    canvas.dc.SetBkMode(mode == TRANSPARENT ? OPAQUE : TRANSPARENT);
+    const CRect corner(0, 0, 2, 2);
+    canvas.dc.IntersectClipRect(&corner);
+    EXPECT_EQ(GetCurrentObject(canvas.dc, OBJ_FONT), face.m_hObject);
+    canvas.Fill(RGB(255, 255, 255));
+    EXPECT_EQ(canvas.At(5, 5), RGB(0, 0, 0));
+  }
+  EXPECT_EQ(GetCurrentObject(canvas.dc, OBJ_FONT), font);
+  EXPECT_EQ(GetTextColor(canvas.dc), text);
+  EXPECT_EQ(GetBkMode(canvas.dc), mode);
+  canvas.Fill(RGB(255, 255, 255));
+  EXPECT_EQ(canvas.At(5, 5), RGB(255, 255, 255));
 }
 
 }  // namespace

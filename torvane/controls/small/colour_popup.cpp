@@ -335,11 +335,8 @@ void CColourPopup::PaintBox(CDC* dc, int index) {
     return;
   }
   if (index < 0 || index >= kColourCount) return;
-  CPalette* old_palette = nullptr;
-  if (dc->GetDeviceCaps(RASTERCAPS) & RC_PALETTE) {
-    old_palette = dc->SelectPalette(&m_palette, FALSE);
-    dc->RealizePalette();
-  }
+  const bool palette_device = (dc->GetDeviceCaps(RASTERCAPS) & RC_PALETTE) != 0;
+  const ScopedPalette palette(*dc, palette_device ? static_cast<HPALETTE>(m_palette) : nullptr);
   CRect rect = BoxRect(index);
   const bool hovered = m_nCurrentSel == index, chosen = m_nChosenColourSel == index;
   dc->FillSolidRect(&rect, ::GetSysColor(chosen && !hovered ? COLOR_BTNHIGHLIGHT : COLOR_BTNFACE));
@@ -356,5 +353,4 @@ void CColourPopup::PaintBox(CDC* dc, int index) {
     const ScopedSelection pen_selection(*dc, pen);
     dc->Rectangle(rect.left, rect.top, rect.right, rect.bottom);
   }
-  if (old_palette) dc->SelectPalette(old_palette, FALSE);
 }

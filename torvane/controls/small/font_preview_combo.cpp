@@ -44,9 +44,11 @@ void CFontPreviewCombo::DrawItem(LPDRAWITEMSTRUCT item) {
   if (item->itemState & ODS_FOCUS) dc->DrawFocusRect(&rect);
   if (item->itemID == static_cast<UINT>(-1)) return;
 
-  const int saved = dc->SaveDC();
-  COLORREF sample_color = m_sampleColor;
+  // The face font outlives the saved state, whose end selects the DC's own font back before the face is deleted.
+  CFont face;
+  const ScopedSavedDC saved(*dc);
   CBrush background;
+  COLORREF sample_color = m_sampleColor;
   if (item->itemState & ODS_SELECTED) {
     background.CreateSysColorBrush(COLOR_HIGHLIGHT);
     sample_color = ::GetSysColor(COLOR_HIGHLIGHTTEXT);
@@ -62,11 +64,7 @@ void CFontPreviewCombo::DrawItem(LPDRAWITEMSTRUCT item) {
   if (glyphs.GetSafeHandle()) ImageList_Draw(glyphs, 0, *dc, rect.left + 5, rect.top + 1, ILD_TRANSPARENT);
   rect.left += 12;
 
-  CFont face;
-  if (FontPreviewStyle != kNameOnly && !CreateFaceFont(face, name)) {
-    dc->RestoreDC(saved);
-    return;
-  }
+  if (FontPreviewStyle != kNameOnly && !CreateFaceFont(face, name)) return;
   CFont* control_font = GetFont();
   const bool in_edit_part = (item->itemState & ODS_COMBOBOXEDIT) != 0;
   // Each text stands with its top at the centre less half its height.
@@ -99,7 +97,6 @@ void CFontPreviewCombo::DrawItem(LPDRAWITEMSTRUCT item) {
       draw(&face, m_sampleText, x, 0, false);
       break;
   }
-  dc->RestoreDC(saved);
 }
 
 void CFontPreviewCombo::MeasureItem(LPMEASUREITEMSTRUCT item) {
