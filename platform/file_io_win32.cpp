@@ -62,9 +62,11 @@ std::int64_t Nanoseconds(const FILETIME& time) {
   return (ticks - 116444736000000000LL) * 100;
 }
 
-FileInfo InfoOf(const BY_HANDLE_FILE_INFORMATION& data) {
+// handle is what data was read from: a device or a pipe is no regular file, whatever its attributes say.
+FileInfo InfoOf(HANDLE handle, const BY_HANDLE_FILE_INFORMATION& data) {
   FileInfo info;
   info.is_folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  info.is_regular = !info.is_folder && ::GetFileType(handle) == FILE_TYPE_DISK;
   info.size = (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
   info.write_time_ns = Nanoseconds(data.ftLastWriteTime);
   info.volume = data.dwVolumeSerialNumber;
@@ -183,7 +185,7 @@ int File::Truncate(std::uint64_t size) {
 int File::Info(FileInfo* info) const {
   BY_HANDLE_FILE_INFORMATION data{};
   if (!::GetFileInformationByHandle(Handle(handle_), &data)) return Failed();
-  *info = InfoOf(data);
+  *info = InfoOf(Handle(handle_), data);
   return 0;
 }
 
@@ -194,8 +196,8 @@ int PathInfo(const std::string& path, FileInfo* info) {
   if (handle == INVALID_HANDLE_VALUE) return Failed();
   BY_HANDLE_FILE_INFORMATION data{};
   const int error = Done(::GetFileInformationByHandle(handle, &data));
+  if (error == 0) *info = InfoOf(handle, data);
   ::CloseHandle(handle);
-  if (error == 0) *info = InfoOf(data);
   errno = error;
   return error;
 }

@@ -194,6 +194,7 @@ TEST_F(FileIoTest, FileTimesAndIdentity) {
   platform::FileInfo by_path, by_file;
   ASSERT_EQ(platform::PathInfo(Path("f"), &by_path), 0);
   EXPECT_FALSE(by_path.is_folder);
+  EXPECT_TRUE(by_path.is_regular);
   EXPECT_EQ(by_path.size, 5u);
   // The file system's clock may be coarse: within a few seconds of the system's.
   const std::int64_t seconds = by_path.write_time_ns / 1'000'000'000;
@@ -205,6 +206,7 @@ TEST_F(FileIoTest, FileTimesAndIdentity) {
   EXPECT_EQ(by_file.id, by_path.id);
   EXPECT_EQ(by_file.volume, by_path.volume);
   EXPECT_EQ(by_file.write_time_ns, by_path.write_time_ns);
+  EXPECT_TRUE(by_file.is_regular);
   file.Close();
   ASSERT_TRUE(platform::ReplaceFileBytes(Path("f"), "other"));
   platform::FileInfo replaced;
@@ -213,6 +215,7 @@ TEST_F(FileIoTest, FileTimesAndIdentity) {
   platform::FileInfo folder;
   ASSERT_EQ(platform::PathInfo(folder_, &folder), 0);
   EXPECT_TRUE(folder.is_folder);
+  EXPECT_FALSE(folder.is_regular);
 }
 
 TEST(ClockTest, TimeFromUtcCarriesFieldsOver) {
