@@ -3,6 +3,7 @@
 
 #include "platform/memory_file.h"
 #include "tests/core/job_fixture.h"
+#include "tests/support/native_path.h"
 #include "torvane/core/recipients/recipient_reader.h"
 #include "torvane/core/store/global_lists.h"
 #include "torvane/core/store/ini_access.h"
@@ -70,8 +71,8 @@ TEST_F(Personalise, HeadersAndBodiesForARecipient) {
   EXPECT_EQ(message.ReplyTo, "reply@example.org");
   EXPECT_EQ(message.ReturnPath, "bounce@example.org");
 
-  const std::string stem = dir_ / ("mail/" + std::string(10 - std::to_string(job_no).size(), '0') +
-                                   std::to_string(job_no) + "_ANN@x.org");
+  const std::string stem = test::NativePath(dir_ / ("mail/" + std::string(10 - std::to_string(job_no).size(), '0') +
+                                                    std::to_string(job_no) + "_ANN@x.org"));
   EXPECT_EQ(message.MessageFile, stem + ".eml");
   EXPECT_EQ(message.TextFromFile, 1);
   EXPECT_EQ(message.HtmlFromFile, 1);
@@ -126,8 +127,8 @@ TEST_F(Personalise, ThePreviewWithoutAnAddress) {
   message.HtmlFromFile = 0;
   message.MailHtml = "";
   ASSERT_EQ(PrepareRecipientMessage(job_no, message, Account(job_no), ""), 1);
-  const std::string stem = dir_ / ("misc/" + std::string(10 - std::to_string(job_no).size(), '0') +
-                                   std::to_string(job_no));
+  const std::string stem =
+      test::NativePath(dir_ / ("misc/" + std::string(10 - std::to_string(job_no).size(), '0') + std::to_string(job_no)));
   EXPECT_EQ(message.To, "\"Ann Smith\" <ann@x.org>");
   EXPECT_EQ(message.Subject, "For Ann in Oslo");
   EXPECT_EQ(message.MessageFile, stem + ".eml");
