@@ -50,19 +50,33 @@ torvane_add_test(velnor_mime_model_test ${velnor}/mime/mime_model_test.cpp LIBS 
 torvane_add_test(velnor_file_name_parameters_test ${velnor}/mime/file_name_parameters_test.cpp LIBS velnor_static)
 torvane_add_test(velnor_mime_encoded_word_test ${velnor}/mime/encoded_word_test.cpp LIBS velnor_static)
 torvane_add_test(velnor_charset_vectors_test ${velnor}/mime/charset_vectors_test.cpp LIBS velnor_static)
+torvane_add_test(velnor_message_parts_test ${velnor}/mime/message_parts_test.cpp LIBS velnor_static)
+# The library as the program loads it: Velnor.dll by its file name.
+torvane_add_test(velnor_exports_test ${velnor}/exports_test.cpp LIBS platform)
+target_compile_definitions(velnor_exports_test PRIVATE VELNOR_LIBRARY="$<TARGET_FILE_NAME:Velnor>")
+add_dependencies(velnor_exports_test Velnor)
+torvane_add_test(velnor_decode_header_test ${velnor}/decode_header_test.cpp LIBS velnor_static)
+torvane_add_test(velnor_session_log_test ${velnor}/session_log_test.cpp LIBS velnor_static)
 
 # Plain TCP on Winsock against a peer the test plays on loopback.
 add_library(velnor_test_peers STATIC ${velnor}/line_peer_win32.cpp)
 target_link_libraries(velnor_test_peers PUBLIC test_support platform_dns)
 torvane_add_test(velnor_socket_win32_test ${velnor}/socket_win32_test.cpp LIBS velnor_static velnor_test_peers)
+torvane_add_test(velnor_file_names_test ${velnor}/file_names_test.cpp LIBS velnor_static velnor_test_peers)
 
 # The core: records, the ini store, reports, personalisation, delimited text.
 foreach(name address charset_password delimited_reader in_flight log_edit job_resend report_model report_store
-        account_file job_file pop3_mailbox_file recipients_list_file record_names store_delete web_text)
+        account_file job_file pop3_mailbox_file recipients_list_file record_names store_delete web_text
+        ini_access job_log job_report_build job_report_io localisation paths personalise product report_page
+        text_format)
   torvane_add_test(core_${name}_test ${core}/${name}_test.cpp LIBS torvane_core)
 endforeach()
-# These write the program's resource files beside the test program: each gets a folder of its own.
-foreach(name job_file)
+torvane_add_test(core_web_address_test ${core}/web_address_test.cpp LIBS platform)
+# Velnor.dll beside the test program, as it is installed beside the program.
+torvane_add_test(core_binding_test ${core}/binding_test.cpp LIBS torvane_core)
+add_dependencies(core_binding_test Velnor)
+# These write the program's files beside the test program: each gets a folder of its own.
+foreach(name job_file localisation product report_page)
   set_target_properties(core_${name}_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${name})
 endforeach()
 
