@@ -2,6 +2,7 @@
 // checked in the file itself after a flush.
 #include "torvane/core/report/job_report.h"
 
+#include "tests/support/native_path.h"
 #include "tests/support/temp_dir.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/report/report_journal.h"
@@ -33,7 +34,8 @@ class JobReportIo : public testing::Test {
     FlushAllJobReports(true);
     SetDataFolder("");
   }
-  std::string ReportFile() const { return dir_ / "jobs/0000000007.rpt"; }
+  // As the core names it, which is how the reports in memory are known.
+  std::string ReportFile() const { return test::NativePath(dir_ / "jobs/0000000007.rpt"); }
   void WriteReport(std::string_view text) { test::WriteFile(ReportFile(), text); }
   std::string FlushedReport() {
     EXPECT_EQ(FlushJobReport(kJob, true), 1);

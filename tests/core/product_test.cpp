@@ -2,6 +2,7 @@
 // own. (product_posix_test.cpp: opening pages and starting with the session, on POSIX systems.)
 #include "torvane/core/program/product.h"
 
+#include "platform/clock.h"
 #include "tests/support/native_path.h"
 #include "tests/support/temp_dir.h"
 #include "torvane/core/program/paths.h"
@@ -60,7 +61,7 @@ TEST_F(Product, ExpandsEveryPlaceholder) {
   WriteIndex("[System]\r\nVersion=2.0\r\n");
   std::time_t now = std::time(nullptr);
   std::tm local{};
-  localtime_r(&now, &local);
+  platform::LocalTime(now, &local);
   std::string year = std::to_string(local.tm_year + 1900);
   const std::pair<std::string, std::string> cases[] = {
       {"(%Year%)", year},

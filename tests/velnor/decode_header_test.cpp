@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <iomanip>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -227,7 +229,9 @@ TEST(DecodeHeader, UnreadableDateGivesTheCurrentTime) {
     std::string got = DecodeOne(block, "Date");
     std::time_t after = std::time(nullptr);
     std::tm t{};
-    ASSERT_NE(strptime(got.c_str(), "%Y-%m-%d %H:%M:%S", &t), nullptr) << got;
+    std::istringstream text(got);
+    text >> std::get_time(&t, "%Y-%m-%d %H:%M:%S");
+    ASSERT_FALSE(text.fail()) << got;
     t.tm_isdst = -1;
     std::time_t read = std::mktime(&t);
     EXPECT_GE(read, before) << date;
