@@ -23,6 +23,7 @@ enum OpenFlag : unsigned {
 
 struct FileInfo {
   bool is_folder = false;
+  bool is_regular = false;  // a file on a disk: no folder, device or pipe
   std::uint64_t size = 0;
   std::int64_t write_time_ns = 0;  // since the epoch
   // Together the file's identity: a file replaced by another has another id.

@@ -21,6 +21,7 @@ int Failed() { return errno != 0 ? errno : EIO; }
 FileInfo InfoOf(const struct stat& st) {
   FileInfo info;
   info.is_folder = S_ISDIR(st.st_mode);
+  info.is_regular = S_ISREG(st.st_mode);
   info.size = static_cast<std::uint64_t>(st.st_size);
   info.write_time_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
   info.volume = static_cast<std::uint64_t>(st.st_dev);

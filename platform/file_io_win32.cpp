@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <utility>
 
 namespace platform {
@@ -62,9 +63,11 @@ std::int64_t Nanoseconds(const FILETIME& time) {
   return (ticks - 116444736000000000LL) * 100;
 }
 
-FileInfo InfoOf(const BY_HANDLE_FILE_INFORMATION& data) {
+// handle is what data was read from: a device or a pipe is no regular file, whatever its attributes say.
+FileInfo InfoOf(HANDLE handle, const BY_HANDLE_FILE_INFORMATION& data) {
   FileInfo info;
   info.is_folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  info.is_regular = !info.is_folder && ::GetFileType(handle) == FILE_TYPE_DISK;
   info.size = (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
   info.write_time_ns = Nanoseconds(data.ftLastWriteTime);
   info.volume = data.dwVolumeSerialNumber;
@@ -153,11 +156,45 @@ std::int64_t File::ReadAt(void* buffer, std::size_t size, std::uint64_t offset) 
   return read;
 }
 
+namespace {
+
+// Appenders take turns through a lock on a byte no file reaches, held for a whole append: the end-of-file offset
+// alone does not keep them apart under Wine, where appenders in threads overwrote each other's texts. The lock is
+// the system's, so appenders in other processes take turns too, and it goes with the handle.
+class AppendTurn {
+ public:
+  explicit AppendTurn(HANDLE handle) : handle_(handle) {
+    OVERLAPPED at = Place();
+    held_ = ::LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at) != 0;
+  }
+  ~AppendTurn() {
+    if (!held_) return;
+    OVERLAPPED at = Place();
+    ::UnlockFileEx(handle_, 0, 1, 0, &at);
+  }
+  AppendTurn(const AppendTurn&) = delete;
+  AppendTurn& operator=(const AppendTurn&) = delete;
+
+ private:
+  static OVERLAPPED Place() {
+    OVERLAPPED at{};
+    at.Offset = 0xFFFFFFFE;
+    at.OffsetHigh = 0x7FFFFFFF;
+    return at;
+  }
+  HANDLE handle_;
+  bool held_ = false;
+};
+
+}  // namespace
+
 int File::WriteAll(std::string_view bytes) {
+  std::optional<AppendTurn> turn;
+  if (flags_ & kOpenAppend) turn.emplace(Handle(handle_));
   while (!bytes.empty()) {
     const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), DWORD{1} << 30));
     DWORD written = 0;
-    // At the end of the file in the same step as the write, as O_APPEND has it: appenders never overwrite each other.
+    // At the end of the file in the same step as the write, as O_APPEND has it.
     OVERLAPPED at_end{};
     at_end.Offset = at_end.OffsetHigh = 0xFFFFFFFF;
     if (!::WriteFile(Handle(handle_), bytes.data(), piece, &written, (flags_ & kOpenAppend) ? &at_end : nullptr)) {
@@ -183,7 +220,7 @@ int File::Truncate(std::uint64_t size) {
 int File::Info(FileInfo* info) const {
   BY_HANDLE_FILE_INFORMATION data{};
   if (!::GetFileInformationByHandle(Handle(handle_), &data)) return Failed();
-  *info = InfoOf(data);
+  *info = InfoOf(Handle(handle_), data);
   return 0;
 }
 
@@ -212,8 +249,8 @@ int PathInfo(const std::string& path, FileInfo* info) {
   if (handle == INVALID_HANDLE_VALUE) return Failed();
   BY_HANDLE_FILE_INFORMATION data{};
   const int error = Done(::GetFileInformationByHandle(handle, &data));
+  if (error == 0) *info = InfoOf(handle, data);
   ::CloseHandle(handle);
-  if (error == 0) *info = InfoOf(data);
   errno = error;
   return error;
 }

@@ -6,11 +6,10 @@
 #include "velnor/text_util.h"
 #include "velnor/velnor.h"
 
+#include "platform/file_io.h"
+
 #include <climits>
-#include <cstdio>
 #include <cstring>
-#include <memory>
-#include <sys/stat.h>
 
 using namespace velnor;
 
@@ -82,8 +81,25 @@ Failure ReadAnswerOf(Exchange& exchange, size_t max_bytes, const AnswerReceiver&
   return failure;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
+// Writes to the file in large pieces; the first error sticks.
+class BufferedWriter {
+ public:
+  explicit BufferedWriter(platform::File& file) : file_(file) {}
+  bool Write(std::string_view bytes) {
+    pending_ += bytes;
+    return pending_.size() < kPiece || Flush();
+  }
+  bool Flush() {
+    if (error_ == 0 && !pending_.empty()) error_ = file_.WriteAll(pending_);
+    pending_.clear();
+    return error_ == 0;
+  }
+
+ private:
+  static constexpr size_t kPiece = 64 * 1024;
+  platform::File& file_;
+  std::string pending_;
+  int error_ = 0;
 };
 
 }  // namespace
@@ -155,28 +171,31 @@ VELNOR_API int Pop3RETR(int handle, int number, const char* path) {
   // The size the reply announces ("+OK 1234 octets"), else no message is larger than the whole mailbox.
   int announced = ParseStat(exchange.reply()).count;
   const size_t bound = MessageBound(exchange.limits(), announced > 0 ? announced : exchange.mailbox_size());
-  std::unique_ptr<std::FILE, FileCloser> file(path ? std::fopen(path, "wb") : nullptr);
-  if (!file) {
+  // The path is UTF-8, as every path of the library; the system's file calls take it as it is on Windows too.
+  platform::File file;
+  if (!path || file.Open(path, platform::kOpenWrite | platform::kOpenCreate | platform::kOpenTruncate) != 0) {
     // Read the message off all the same, so that the next command gets its own reply.
     bool refused = false;
     ReadAnswerOf(exchange, bound, [](std::string_view, bool) { return false; }, &refused);
     return exchange.Fail(FailureText(Failure::kOpenFile, {View(path)}));
   }
   // Only a regular file is removed after a failure: a path may name a device or a pipe.
-  struct stat opened {};
-  const bool regular = fstat(fileno(file.get()), &opened) == 0 && S_ISREG(opened.st_mode);
+  platform::FileInfo opened;
+  const bool regular = file.Info(&opened) == 0 && opened.is_regular;
+  BufferedWriter out(file);
   long long written = 0;
   auto receive = [&](std::string_view piece, bool line_end) {
-    if (std::fwrite(piece.data(), 1, piece.size(), file.get()) != piece.size()) return false;
-    if (line_end && std::fwrite("\r\n", 1, 2, file.get()) != 2) return false;
+    if (!out.Write(piece)) return false;
+    if (line_end && !out.Write("\r\n")) return false;
     written += static_cast<long long>(piece.size()) + (line_end ? 2 : 0);
     return true;
   };
   bool refused = false;
   Failure failure = ReadAnswerOf(exchange, bound, receive, &refused);
-  bool saved = std::fclose(file.release()) == 0;
+  const bool flushed = out.Flush();
+  const bool saved = file.Close() == 0 && flushed;
   if (failure != Failure::kNone || refused || !saved) {
-    if (regular) std::remove(path);  // a part of a message is no message
+    if (regular) platform::RemoveFile(path);  // a part of a message is no message
     if (failure == Failure::kTooLong)
       return exchange.Fail(FailureText(Failure::kMessageTooLarge, {std::to_string(bound)}));
     if (failure != Failure::kNone) return exchange.Fail(FailureText(Failure::kPop3LineTimeout));

@@ -8,7 +8,8 @@
 #include "velnor/text_util.h"
 #include "velnor/velnor.h"
 
-#include <cstdio>
+#include "platform/file_io.h"
+
 #include <memory>
 #include <mutex>
 
@@ -20,8 +21,6 @@ constexpr size_t kChunkSize = 4096;
 // Commands written ahead of their replies at most, so that replies nobody reads yet cannot fill both sides' buffers
 // while the rest of a long recipient list is written.
 constexpr size_t kPipelineWindow = 100;
-
-using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
 // The private copy a send works on without the table's lock, with what it needs beside it.
 struct Delivery {
@@ -50,7 +49,7 @@ std::string Summary(const std::vector<std::string>& recipients) {
 }
 
 // The reason a record cannot be sent, or "" when it can (and then *file is the open message file).
-std::string CheckRecord(const Delivery& d, const SmtpOpening& opening, File* file) {
+std::string CheckRecord(const Delivery& d, const SmtpOpening& opening, platform::File* file) {
   const std::vector<std::string>& recipients = d.session.recipients;
   if (recipients.empty()) return FailureText(Failure::kNoRecipients);
   if (!d.relay) {
@@ -61,8 +60,7 @@ std::string CheckRecord(const Delivery& d, const SmtpOpening& opening, File* fil
   if (d.encode_result == -1) return FailureText(Failure::kEncodeFailed);
   // Opened now and kept open: a file that exists at the check is the file that is sent.
   if (!d.in_memory) {
-    file->reset(std::fopen(d.message_file.c_str(), "rb"));
-    if (!*file) return FailureText(Failure::kNoMessageFile, {d.message_file});
+    if (file->Open(d.message_file, platform::kOpenRead) != 0) return FailureText(Failure::kNoMessageFile, {d.message_file});
   }
   if (std::string refusal = CheckOpeningArguments(opening); !refusal.empty()) return refusal;
   for (const std::string& r : recipients)
@@ -94,15 +92,17 @@ bool SendMessageData(SmtpClient& client, std::string_view message, std::string_v
 
 // Streams the message file as DATA, tail after its end in the same last piece; false when the file could not be read
 // or the connection broke.
-bool SendMessageData(SmtpClient& client, std::FILE* file, std::string_view tail) {
-  std::rewind(file);
+bool SendMessageData(SmtpClient& client, platform::File& file, std::string_view tail) {
   DotStuffer stuffer;
   char chunk[kChunkSize];
   std::string out;
-  for (;;) {
-    size_t n = std::fread(chunk, 1, sizeof chunk, file);
+  // From the start at each attempt.
+  for (std::uint64_t offset = 0;;) {
+    const std::int64_t n = file.ReadAt(chunk, sizeof chunk, offset);
+    if (n < 0) return false;
     if (n == 0) break;
-    out += stuffer.Stuff(std::string_view(chunk, n));
+    offset += static_cast<std::uint64_t>(n);
+    out += stuffer.Stuff(std::string_view(chunk, static_cast<size_t>(n)));
     // The last piece waits for the terminator: a small message then goes in one send and the server reads its end
     // at once instead of waking up for it a second time.
     if (out.size() >= kChunkSize) {
@@ -110,14 +110,13 @@ bool SendMessageData(SmtpClient& client, std::FILE* file, std::string_view tail)
       out.clear();
     }
   }
-  if (std::ferror(file)) return false;
   out += stuffer.Terminator();
   out += tail;
   return client.Send(out);
 }
 
 // One attempt at one address; true when the server accepted the message.
-bool Attempt(Delivery& d, const MailHostAddress& entry, const SmtpOpening& opening, std::FILE* file) {
+bool Attempt(Delivery& d, const MailHostAddress& entry, const SmtpOpening& opening, platform::File& file) {
   SmtpSession& s = d.session;
   int port = d.relay ? s.port : kDirectPort;
   bool tls = d.relay && s.tls;
@@ -274,7 +273,7 @@ int SendMailWith(int handle, int verbose, platform::WindowHandle window, const S
   s.recipient_replies.resize(s.recipients.size());
 
   d.Log("BGIN", "======");
-  File file(nullptr, &std::fclose);
+  platform::File file;
   const SmtpOpening opening = Opening(d);
   if (std::string reason = CheckRecord(d, opening, &file); !reason.empty()) return FailSend(handle, d, reason);
 
@@ -298,7 +297,7 @@ int SendMailWith(int handle, int verbose, platform::WindowHandle window, const S
   d.error = s.result;
   for (const MailHostAddress& entry : addresses) {
     if (!IsRunning(d.run_flag)) break;
-    if (Attempt(d, entry, opening, file.get())) break;
+    if (Attempt(d, entry, opening, file)) break;
     d.Separator();
   }
 

@@ -2,6 +2,7 @@
 add_library(engine_fixture STATIC engine_fixture.cpp)
 target_link_libraries(engine_fixture PUBLIC torvane_core test_support GTest::gtest)
 torvane_add_test(core_job_log_test job_log_test.cpp LIBS torvane_core)
+torvane_add_test(core_job_log_full_test job_log_full_test.cpp LIBS torvane_core)
 torvane_add_test(core_in_flight_test in_flight_test.cpp LIBS torvane_core)
 foreach(name send_engine send_worker engine_stop engine_cut_send engine_local_failure)
   torvane_add_test(core_${name}_test ${name}_test.cpp LIBS engine_fixture)

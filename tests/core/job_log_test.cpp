@@ -4,11 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <set>
 #include <sstream>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace torvane {
@@ -48,22 +46,6 @@ TEST(JobLog, ConcurrentAppendsStayWholeBehindOneMark) {
     }
     EXPECT_EQ(seen.size(), static_cast<size_t>(kThreads * kTexts));
   }
-}
-
-// A log kept open that could not be written (a full device in its place) is opened again by its path for the next
-// text, and then created anew with its mark.
-TEST(JobLog, AFailedWriteOpensTheFileAgainByItsPath) {
-  test::TempDir dir;
-  const std::string path = dir / "job.log";
-  ASSERT_EQ(symlink("/dev/full", path.c_str()), 0);
-  LogFile log(path);
-  errno = 0;
-  EXPECT_EQ(log.Append("lost\r\n"), 0);
-  EXPECT_EQ(errno, ENOSPC) << "what the caller tells the user";
-  ASSERT_EQ(unlink(path.c_str()), 0);
-  EXPECT_EQ(log.Append("first\r\n"), 1);
-  EXPECT_EQ(log.Append("second\r\n"), 1);
-  EXPECT_EQ(test::ReadFile(path), "\xEF\xBB\xBF" "first\r\nsecond\r\n");
 }
 
 TEST(JobLog, AppendsToAnExistingFileWithoutAMark) {

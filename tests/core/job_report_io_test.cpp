@@ -2,7 +2,7 @@
 // checked in the file itself after a flush.
 #include "torvane/core/report/job_report.h"
 
-#include "tests/support/process.h"
+#include "tests/support/native_path.h"
 #include "tests/support/temp_dir.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/report/report_journal.h"
@@ -34,7 +34,8 @@ class JobReportIo : public testing::Test {
     FlushAllJobReports(true);
     SetDataFolder("");
   }
-  std::string ReportFile() const { return dir_ / "jobs/0000000007.rpt"; }
+  // As the core names it, which is how the reports in memory are known.
+  std::string ReportFile() const { return test::NativePath(dir_ / "jobs/0000000007.rpt"); }
   void WriteReport(std::string_view text) { test::WriteFile(ReportFile(), text); }
   std::string FlushedReport() {
     EXPECT_EQ(FlushJobReport(kJob, true), 1);
@@ -335,8 +336,8 @@ TEST_F(JobReportIo, AFlushPutsEveryWriteInTheFile) {
   WriteReport("[ResultList]\r\na@x.org=1\r\nb@x.org=1\r\n");
   EXPECT_EQ(SaveResult({kJob, "a@x.org", kResultSent, 0, "t", ""}), 1);
   EXPECT_EQ(FlushJobReport(kJob, false), 1);
-  // Read by another program, as the report window of a second process would.
-  EXPECT_EQ(test::Shell("grep -q '^SentResult=1' " + ReportFile()), 0);
+  // In the file for any reader, as the report window of a second process would read it, while the report is held.
+  EXPECT_NE(test::ReadFile(ReportFile()).find("\r\nSentResult=1\r\n"), std::string::npos);
   EXPECT_EQ(SaveResult({kJob, "b@x.org", kResultFailed, 0, "t", "gone"}), 1);
   EXPECT_EQ(FlushedReport(),
             "[ResultList]\r\na@x.org=1\r\nb@x.org=1\r\n"

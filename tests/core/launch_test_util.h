@@ -1,45 +1,18 @@
-// Helpers for tests that change the environment and start programs: a variable set for one scope, and stand-in
-// programs (small shell scripts) that record the arguments they were started with.
+// Helpers for tests that change the environment (tests/support/environment.h) and start programs: stand-in programs
+// (small shell scripts) that record the arguments they were started with.
 #pragma once
 
+#include "tests/support/environment.h"
 #include "tests/support/temp_dir.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <thread>
 
 namespace test {
-
-// Sets (or with nullopt unsets) a variable and puts the old value back when it goes.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      ::setenv(name, value->c_str(), 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 inline void WriteScript(const std::string& path, std::string_view body) {
   WriteFile(path, "#!/bin/sh\n" + std::string(body));

@@ -1,9 +1,12 @@
-// The test program has a folder of its own, so the language files it writes beside itself are its own.
+// The test program has a folder of its own, so the language files it writes beside itself are its own. (The
+// system language from the POSIX locale variables: localisation_posix_test.cpp.)
 #include "torvane/core/program/localisation.h"
 
+#include "platform/clock.h"
 #include "platform/system_language.h"
 #include "platform/utf16.h"
-#include "tests/core/launch_test_util.h"
+#include "tests/support/environment.h"
+#include "tests/support/native_path.h"
 #include "tests/support/temp_dir.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/program/product.h"
@@ -21,7 +24,7 @@ namespace {
 std::string ThisYear() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
-  localtime_r(&now, &local);
+  platform::LocalTime(now, &local);
   return std::to_string(local.tm_year + 1900);
 }
 
@@ -60,19 +63,6 @@ TEST(LanguageChoice, LocaleNamesGiveLanguageIds) {
   for (const auto& [locale, id] : cases) EXPECT_EQ(platform::LanguageIdForLocale(locale), id) << locale;
 }
 
-TEST(LanguageChoice, MessagesLocaleComesFromTheFirstVariableSet) {
-  test::ScopedEnv all("LC_ALL", "");
-  test::ScopedEnv messages("LC_MESSAGES", "ja_JP.UTF-8");
-  test::ScopedEnv lang("LANG", "ru_RU.UTF-8");
-  EXPECT_EQ(platform::SystemLanguageId(), 0x0411u);
-  {
-    test::ScopedEnv all_set("LC_ALL", "sv_SE.UTF-8");
-    EXPECT_EQ(platform::SystemLanguageId(), 0x041Du);
-  }
-  test::ScopedEnv no_messages("LC_MESSAGES", std::nullopt);
-  EXPECT_EQ(platform::SystemLanguageId(), 0x0419u);
-}
-
 TEST(LanguageChoice, LanguageIdsNameLanguageFiles) {
   const std::pair<unsigned, const char*> cases[] = {
       {0x040C, "French"},     {0x0C0C, "French"},   {0x0413, "Dutch"},  {0x0404, "Big5"},    {0x0804, "ChienseGB"},
@@ -82,21 +72,6 @@ TEST(LanguageChoice, LanguageIdsNameLanguageFiles) {
       {0, "English"},
   };
   for (const auto& [id, name] : cases) EXPECT_EQ(LanguageNameForId(id), name) << std::hex << id;
-}
-
-TEST_F(Localisation, SystemLanguageChoosesTheFileOnlyWhenItExists) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"fr_FR.UTF-8", "French"}, {"nl_NL.UTF-8", "Dutch"}, {"zh_TW.UTF-8", "Big5"},
-      {"zh_CN.UTF-8", "ChienseGB"}, {"de_DE.UTF-8", "Gernam"},
-  };
-  for (const auto& [locale, name] : cases) {
-    test::ScopedEnv all("LC_ALL", locale);
-    ForgetCurrentLanguage();
-    EXPECT_EQ(CurrentLanguage(), "English") << locale << ": no file yet";
-    WriteLanguage(name, "");
-    ForgetCurrentLanguage();
-    EXPECT_EQ(CurrentLanguage(), name) << locale;
-  }
 }
 
 TEST_F(Localisation, SettingsNameTheLanguage) {
@@ -120,7 +95,7 @@ TEST_F(Localisation, SettingsNameTheLanguage) {
 TEST_F(Localisation, LanguageFilePathFallsBackToEnglish) {
   WriteLanguage("French", "");
   WriteLanguageSetting("French");
-  std::string folder = ModulePathPart(kModuleFolder) + "/language/";
+  std::string folder = ModulePathPart(kModuleFolder) + test::NativePath("/language/");
   EXPECT_EQ(LanguageFilePath("French"), folder + "French.ini");
   EXPECT_EQ(LanguageFilePath(""), folder + "French.ini");
   EXPECT_EQ(LanguageFilePath("Thai"), folder + "English.ini");

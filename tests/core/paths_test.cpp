@@ -1,55 +1,51 @@
 #include "torvane/core/program/paths.h"
 
+#include "platform/file_io.h"
+#include "platform/locale.h"
+#include "tests/support/native_path.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <sys/stat.h>
 
 namespace torvane {
 namespace {
 
 namespace fs = std::filesystem;
+using test::NativePath;
 
-const std::string kExe = fs::read_symlink("/proc/self/exe").string();
-
+// The program's own file: its name is the test's (with ".exe" on Windows), in the folder ModulePathPart names.
 TEST(Paths, ProgramFileParts) {
-  EXPECT_EQ(ModulePathPart(kModuleFolder), fs::path(kExe).parent_path().string());
-  EXPECT_EQ(ModulePathPart(kModuleFileName), "core_paths_test");
+  const std::string folder = ModulePathPart(kModuleFolder);
+  const std::string name = ModulePathPart(kModuleFileName);
   EXPECT_EQ(ModulePathPart(kModuleTitle), "core_paths_test");
+  EXPECT_TRUE(name == "core_paths_test" || name == "core_paths_test.exe") << name;
+  platform::FileInfo info;
+  EXPECT_EQ(platform::PathInfo(folder + platform::PathSeparator() + name, &info), 0) << folder << " " << name;
   EXPECT_EQ(ModulePathPart(3), "");
   EXPECT_EQ(ModulePathPart(-1), "");
-  EXPECT_EQ(FolderPath("", kFolderProgram, ""), ModulePathPart(kModuleFolder));
-  EXPECT_EQ(FolderPath("", kFolderProgram, "x.txt"), ModulePathPart(kModuleFolder) + "/x.txt");
-  EXPECT_EQ(ProgramPath(".ver"), ModulePathPart(kModuleFolder) + "/core_paths_test.ver");
-  EXPECT_EQ(ProgramPath("English.ini", "language"), ModulePathPart(kModuleFolder) + "/language/English.ini");
+  EXPECT_EQ(FolderPath("", kFolderProgram, ""), folder);
+  EXPECT_EQ(FolderPath("", kFolderProgram, "x.txt"), folder + NativePath("/x.txt"));
+  EXPECT_EQ(ProgramPath(".ver"), folder + NativePath("/core_paths_test.ver"));
+  EXPECT_EQ(ProgramPath("English.ini", "language"), folder + NativePath("/language/English.ini"));
   EXPECT_EQ(FolderPath("", kFolderCurrent, ""), fs::current_path().string());
-  EXPECT_EQ(FolderPath("a", 99, "b"), "/a/b") << "an unknown kind has an empty base";
+  EXPECT_EQ(FolderPath("a", 99, "b"), NativePath("/a/b")) << "an unknown kind has an empty base";
 }
 
-TEST(Paths, DataFolderFallsBackToTheDataHomeAndKeepsIt) {
-  test::TempDir home;
-  setenv("XDG_DATA_HOME", (home / "share").c_str(), 1);
-  SetDataFolder("");
-  EXPECT_EQ(FolderPath("", kFolderData, ".ini"), home / "share/core_paths_test.ini");
-  EXPECT_EQ(DataFolder(), home / "share");
-  EXPECT_TRUE(fs::is_directory(home / "share")) << "the folder is created";
-  setenv("XDG_DATA_HOME", (home / "other").c_str(), 1);
-  EXPECT_EQ(DataPath("x.job", "jobs"), home / "share/jobs/x.job");
+TEST(Paths, DataPathsUseTheSetDataFolder) {
   SetDataFolder("/data/");
-  EXPECT_EQ(DataPath("x.job", "jobs"), "/data/jobs/x.job");
-  EXPECT_EQ(DataPath("a\\b.txt", "misc/"), "/data/misc/a/b.txt");
+  EXPECT_EQ(DataPath("x.job", "jobs"), NativePath("/data/jobs/x.job"));
+  EXPECT_EQ(DataPath("a\\b.txt", "misc/"), NativePath("/data/misc/a/b.txt"));
+  EXPECT_EQ(DataPath(".ini"), NativePath("/data/core_paths_test.ini"));
   SetDataFolder("");
-  unsetenv("XDG_DATA_HOME");
 }
 
 TEST(Paths, JoinAndSplit) {
-  EXPECT_EQ(JoinPath("b.txt", "/a"), "/a/b.txt");
-  EXPECT_EQ(JoinPath("b.txt", "/a/"), "/a/b.txt");
-  EXPECT_EQ(JoinPath("Drennickcom/Torvane", "/home/u"), "/home/u/Drennickcom/Torvane");
-  EXPECT_EQ(JoinPath("c\\d", "C:\\a\\\\b"), "C:/a/b/c/d");
+  EXPECT_EQ(JoinPath("b.txt", "/a"), NativePath("/a/b.txt"));
+  EXPECT_EQ(JoinPath("b.txt", "/a/"), NativePath("/a/b.txt"));
+  EXPECT_EQ(JoinPath("Drennickcom/Torvane", "/home/u"), NativePath("/home/u/Drennickcom/Torvane"));
+  EXPECT_EQ(JoinPath("c\\d", "C:\\a\\\\b"), NativePath("C:/a/b/c/d"));
 
   const std::tuple<const char*, const char*, const char*> cases[] = {
       // path, FileNamePart, FileExtensionPart
@@ -118,10 +114,12 @@ TEST(Paths, GetFileInfo) {
   EXPECT_EQ(info.file_name, "report.rpt");
   EXPECT_EQ(info.extension, "rpt");
   EXPECT_EQ(info.folder, dir.path().string());
-  EXPECT_EQ(info.size_text, "1234");  // the C locale groups no digits
-  struct stat st {};
-  ASSERT_EQ(stat((dir / "report.rpt").c_str(), &st), 0);
-  EXPECT_EQ(info.write_time, st.st_mtime);
+  // As the user's settings group digits: none in the C locale, by three in a Windows prefix's English.
+  const platform::NumberFormat format = platform::UserNumberFormat();
+  EXPECT_EQ(info.size_text, platform::GroupDigits("1234", format.thousands_separator, format.grouping));
+  platform::FileInfo file;
+  ASSERT_EQ(platform::PathInfo(dir / "report.rpt", &file), 0);
+  EXPECT_EQ(info.write_time, file.write_time_ns / 1'000'000'000);
   EXPECT_EQ(info.time_text.size(), 19u);
 
   FileInfoRecord folder;

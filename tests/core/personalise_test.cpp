@@ -1,8 +1,10 @@
 // A job's message personalised for one recipient of its report, or for the job's previewed recipient.
 #include "torvane/core/engine/personalise.h"
 
+#include "platform/file_bytes.h"
 #include "platform/memory_file.h"
 #include "tests/core/job_fixture.h"
+#include "tests/support/native_path.h"
 #include "torvane/core/recipients/recipient_reader.h"
 #include "torvane/core/store/global_lists.h"
 #include "torvane/core/store/ini_access.h"
@@ -17,6 +19,14 @@
 
 namespace torvane {
 namespace {
+
+// A file's bytes as the program reads them: through the platform's file seam, which also opens the in-memory files
+// (on Windows a temporary file that only openers sharing its deletion may open).
+std::string FileBytes(const std::string& path) {
+  std::string bytes;
+  platform::ReadFileBytes(path, &bytes);
+  return bytes;
+}
 
 class Personalise : public test::JobFixture {
  protected:
@@ -70,15 +80,15 @@ TEST_F(Personalise, HeadersAndBodiesForARecipient) {
   EXPECT_EQ(message.ReplyTo, "reply@example.org");
   EXPECT_EQ(message.ReturnPath, "bounce@example.org");
 
-  const std::string stem = dir_ / ("mail/" + std::string(10 - std::to_string(job_no).size(), '0') +
-                                   std::to_string(job_no) + "_ANN@x.org");
+  const std::string stem = test::NativePath(dir_ / ("mail/" + std::string(10 - std::to_string(job_no).size(), '0') +
+                                                    std::to_string(job_no) + "_ANN@x.org"));
   EXPECT_EQ(message.MessageFile, stem + ".eml");
   EXPECT_EQ(message.TextFromFile, 1);
   EXPECT_EQ(message.HtmlFromFile, 1);
   EXPECT_EQ(message.MailText, stem + ".txt");
   EXPECT_EQ(message.MailHtml, stem + ".htm");
-  EXPECT_EQ(test::ReadFile(stem + ".txt"), "\xEF\xBB\xBF" "Dear Ann of ACME,\r\n(%firstname%) (%Missing%) Oslo");
-  EXPECT_EQ(test::ReadFile(stem + ".htm"), "<p>Ann in Oslo</p>");
+  EXPECT_EQ(FileBytes(stem + ".txt"), "\xEF\xBB\xBF" "Dear Ann of ACME,\r\n(%firstname%) (%Missing%) Oslo");
+  EXPECT_EQ(FileBytes(stem + ".htm"), "<p>Ann in Oslo</p>");
 }
 
 TEST_F(Personalise, AutoToWithAndWithoutAName) {
@@ -126,16 +136,16 @@ TEST_F(Personalise, ThePreviewWithoutAnAddress) {
   message.HtmlFromFile = 0;
   message.MailHtml = "";
   ASSERT_EQ(PrepareRecipientMessage(job_no, message, Account(job_no), ""), 1);
-  const std::string stem = dir_ / ("misc/" + std::string(10 - std::to_string(job_no).size(), '0') +
-                                   std::to_string(job_no));
+  const std::string stem =
+      test::NativePath(dir_ / ("misc/" + std::string(10 - std::to_string(job_no).size(), '0') + std::to_string(job_no)));
   EXPECT_EQ(message.To, "\"Ann Smith\" <ann@x.org>");
   EXPECT_EQ(message.Subject, "For Ann in Oslo");
   EXPECT_EQ(message.MessageFile, stem + ".eml");
   EXPECT_EQ(message.MailText, stem + ".txt");
   EXPECT_EQ(message.TextFromFile, 1);
-  EXPECT_EQ(test::ReadFile(stem + ".txt"), "\xEF\xBB\xBF" "Text Ann");
+  EXPECT_EQ(FileBytes(stem + ".txt"), "\xEF\xBB\xBF" "Text Ann");
   // An empty body given as text stays empty rather than becoming the body file's path.
-  EXPECT_EQ(test::ReadFile(stem + ".htm"), "");
+  EXPECT_EQ(FileBytes(stem + ".htm"), "");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "mail") && !std::filesystem::is_empty(dir_ / "mail"));
 }
 
@@ -203,12 +213,12 @@ TEST_F(Personalise, AMessageFromTheJobsTemplateEqualsOneFromTheJob) {
       SCOPED_TRACE(std::string(c.what) + ", " + address);
       JobMessageRecord from_job;
       ASSERT_EQ(PrepareRecipientMessage(job_no, from_job, Account(job_no), address), 1);
-      const std::string text = test::ReadFile(from_job.MailText), html = test::ReadFile(from_job.MailHtml);
+      const std::string text = FileBytes(from_job.MailText), html = FileBytes(from_job.MailHtml);
       JobMessageRecord from_template;
       PrepareRecipientMessage(shared, from_template, Account(job_no), address);
       EXPECT_EQ(from_template, from_job);
-      EXPECT_EQ(test::ReadFile(from_template.MailText), text);
-      EXPECT_EQ(test::ReadFile(from_template.MailHtml), html);
+      EXPECT_EQ(FileBytes(from_template.MailText), text);
+      EXPECT_EQ(FileBytes(from_template.MailHtml), html);
       const platform::MemoryFile eml, txt, htm;
       ASSERT_TRUE(eml.ok() && txt.ok() && htm.ok());
       const MessagePaths memory{eml.path(), txt.path(), htm.path(), true};
@@ -221,11 +231,11 @@ TEST_F(Personalise, AMessageFromTheJobsTemplateEqualsOneFromTheJob) {
       EXPECT_EQ(read(in_memory.MailHtml, in_memory.HtmlFromFile), platform::ReadTextFile(from_job.MailHtml));
       if (c.text_as_file) {
         EXPECT_EQ(in_memory.MailText, txt.path());
-        EXPECT_EQ(test::ReadFile(in_memory.MailText), text);
+        EXPECT_EQ(FileBytes(in_memory.MailText), text);
       }
       if (c.html_as_file) {
         EXPECT_EQ(in_memory.MailHtml, htm.path());
-        EXPECT_EQ(test::ReadFile(in_memory.MailHtml), html);
+        EXPECT_EQ(FileBytes(in_memory.MailHtml), html);
       }
       in_memory.MessageFile = from_job.MessageFile;
       in_memory.MailText = from_job.MailText;
@@ -244,8 +254,8 @@ TEST_F(Personalise, AMessageFromTheJobsTemplateEqualsOneFromTheJob) {
       EXPECT_EQ(to_files.HtmlFromFile, 1);
       EXPECT_EQ(to_files.MailText, txt.path());
       EXPECT_EQ(to_files.MailHtml, htm.path());
-      EXPECT_EQ(test::ReadFile(to_files.MailText), text);
-      EXPECT_EQ(test::ReadFile(to_files.MailHtml), html);
+      EXPECT_EQ(FileBytes(to_files.MailText), text);
+      EXPECT_EQ(FileBytes(to_files.MailHtml), html);
     }
   }
   JobMessageTemplate missing;

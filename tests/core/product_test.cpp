@@ -1,8 +1,9 @@
 // The test program has a folder of its own, so the product and program index files it writes beside itself are its
-// own.
+// own. (product_posix_test.cpp: opening pages and starting with the session, on POSIX systems.)
 #include "torvane/core/program/product.h"
 
-#include "tests/core/launch_test_util.h"
+#include "platform/clock.h"
+#include "tests/support/native_path.h"
 #include "tests/support/temp_dir.h"
 #include "torvane/core/program/paths.h"
 
@@ -27,8 +28,8 @@ class Product : public testing::Test {
 };
 
 TEST_F(Product, FilesAreNamedAfterTheProgram) {
-  EXPECT_EQ(ProductFilePath(), ModulePathPart(kModuleFolder) + "/core_product_test.ver");
-  EXPECT_EQ(ProgramIndexFilePath(), ModulePathPart(kModuleFolder) + "/core_product_test.dbi");
+  EXPECT_EQ(ProductFilePath(), ModulePathPart(kModuleFolder) + test::NativePath("/core_product_test.ver"));
+  EXPECT_EQ(ProgramIndexFilePath(), ModulePathPart(kModuleFolder) + test::NativePath("/core_product_test.dbi"));
 }
 
 TEST_F(Product, ProductStringsAndTheirDefaults) {
@@ -60,7 +61,7 @@ TEST_F(Product, ExpandsEveryPlaceholder) {
   WriteIndex("[System]\r\nVersion=2.0\r\n");
   std::time_t now = std::time(nullptr);
   std::tm local{};
-  localtime_r(&now, &local);
+  platform::LocalTime(now, &local);
   std::string year = std::to_string(local.tm_year + 1900);
   const std::pair<std::string, std::string> cases[] = {
       {"(%Year%)", year},
@@ -128,68 +129,6 @@ TEST_F(Product, PageAddresses) {
       {"support", "http://www.acme.test/mailer/index.htm"},
   };
   for (const auto& [key, address] : cases) EXPECT_EQ(ProductPageAddress(key), address) << key;
-}
-
-TEST_F(Product, OpenProductPageOpensTheAddress) {
-  test::TempDir dir;
-  test::ScopedEnv path("PATH", dir.path().string());
-  std::string record = dir / "record";
-  test::WriteRecorder(dir.path().string(), "xdg-open", record);
-
-  OpenProductPage("Help");
-  EXPECT_FALSE(std::filesystem::exists(record)) << "no web site: nothing opened";
-
-  WriteProduct("[Software]\r\nWebsite=www.acme.test\r\nHelp=help.htm\r\n");
-  OpenProductPage("help");
-  EXPECT_EQ(test::ReadFile(record), "http://www.acme.test/help.htm\n");
-}
-
-class AutoRun : public testing::Test {
- protected:
-  std::string Entry() const { return dir_ / "config/autostart/Velnor.desktop"; }
-  test::TempDir dir_;
-  test::ScopedEnv config_{"XDG_CONFIG_HOME", dir_ / "config"};
-};
-
-TEST_F(AutoRun, EntryIsWrittenReadBackAndRemoved) {
-  EXPECT_EQ(AutoRunCommand(), std::nullopt);
-  const std::string commands[] = {
-      "/opt/torvane/torvane -minimized",
-      "\"/opt/my programs/torvane\" --progress=50% \"C:\\\\Program Files\\\\torvane.exe\"",
-      "wine torvane.exe\tfirst\nsecond",
-  };
-  for (const std::string& command : commands) {
-    EXPECT_EQ(SetAutoRun(command), 1) << command;
-    EXPECT_EQ(AutoRunCommand(), command);
-  }
-  std::string entry = test::ReadFile(Entry());
-  EXPECT_NE(entry.find("[Desktop Entry]\nType=Application\n"), std::string::npos) << entry;
-  EXPECT_NE(entry.find("\nExec=wine torvane.exe\\tfirst\\nsecond\n"), std::string::npos) << entry;
-
-  EXPECT_EQ(SetAutoRun(std::nullopt), 1);
-  EXPECT_FALSE(std::filesystem::exists(Entry()));
-  EXPECT_EQ(SetAutoRun(std::nullopt), 0) << "nothing to delete";
-  EXPECT_EQ(AutoRunCommand(), std::nullopt);
-}
-
-TEST_F(AutoRun, PercentSignsAndBackslashesAreEscapedForTheSession) {
-  ASSERT_EQ(SetAutoRun("run 100% \\x"), 1);
-  EXPECT_NE(test::ReadFile(Entry()).find("\nExec=run 100%% \\\\x\n"), std::string::npos);
-}
-
-TEST_F(AutoRun, WithoutConfigHomeTheEntryGoesBelowHome) {
-  test::ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
-  test::ScopedEnv home("HOME", dir_ / "home");
-  ASSERT_EQ(SetAutoRun("torvane"), 1);
-  EXPECT_TRUE(std::filesystem::exists(dir_ / "home/.config/autostart/Velnor.desktop"));
-  EXPECT_EQ(SetAutoRun(std::nullopt), 1);
-}
-
-TEST_F(AutoRun, FailsWhenTheFolderCannotBeMade) {
-  test::WriteFile(dir_ / "file", "x");
-  test::ScopedEnv config("XDG_CONFIG_HOME", dir_ / "file");
-  EXPECT_EQ(SetAutoRun("torvane"), 0);
-  EXPECT_EQ(SetAutoRun(std::nullopt), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "torvane/core/report/report_page.h"
 
 #include "tests/support/account_builder.h"
+#include "tests/support/native_path.h"
 #include "tests/support/temp_dir.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/report/job_report.h"
@@ -153,8 +154,8 @@ TEST_F(ReportPage, EachJobHasItsOwnPageFile) {
 
   const std::string first = BuildReportPage(1);
   const std::string second = BuildReportPage(2);
-  EXPECT_EQ(first, dir_ / "misc/0000000001_reportpie.htm");
-  EXPECT_EQ(second, dir_ / "misc/0000000002_reportpie.htm");
+  EXPECT_EQ(first, test::NativePath(dir_ / "misc/0000000001_reportpie.htm"));
+  EXPECT_EQ(second, test::NativePath(dir_ / "misc/0000000002_reportpie.htm"));
   // Building the second job's page leaves the first one's as it was.
   EXPECT_EQ(PageText(first), "<p>First: 1 of 1</p>\r\n");
   EXPECT_EQ(PageText(second), "<p>Second: 0 of 2</p>\r\n");

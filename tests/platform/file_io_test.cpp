@@ -156,6 +156,38 @@ TEST_F(FileIoTest, AppendersWriteAtTheEndWhateverTheOthersDid) {
   EXPECT_EQ(Read("log"), "one,two,four");
 }
 
+// Log writers in threads of their own, each through its own handle: every piece lands whole, none over another.
+TEST_F(FileIoTest, AppendersInThreadsNeverOverwriteEachOther) {
+  constexpr int kThreads = 8, kPieces = 200;
+  const std::string padding(3000, '.');
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      platform::File file;
+      ASSERT_EQ(file.Open(Path("log"), platform::kOpenAppend | platform::kOpenCreate), 0);
+      for (int i = 0; i < kPieces; ++i) {
+        EXPECT_EQ(file.WriteAll(std::to_string(t) + ":" + std::to_string(i) + ":" + padding + "\n"), 0);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  const std::string text = Read("log");
+  std::vector<std::string> seen;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = text.find('\n', start);
+    ASSERT_NE(end, std::string::npos);
+    const std::string line = text.substr(start, end - start);
+    const size_t mark = line.find(':', line.find(':') + 1);
+    ASSERT_NE(mark, std::string::npos) << line.substr(0, 40);
+    ASSERT_EQ(line.substr(mark + 1), padding) << line.substr(0, 40);
+    seen.push_back(line.substr(0, mark));
+    start = end + 1;
+  }
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end());
+  EXPECT_EQ(seen.size(), static_cast<size_t>(kThreads * kPieces));
+}
+
 TEST_F(FileIoTest, Utf8NamesAreKeptExactly) {
   const std::vector<std::string> names = {"Grüße.txt", "日本語.TXT", "smile 😀.txt"};
   for (const std::string& name : names) ASSERT_TRUE(platform::ReplaceFileBytes(Path(name), name)) << name;
@@ -194,6 +226,7 @@ TEST_F(FileIoTest, FileTimesAndIdentity) {
   platform::FileInfo by_path, by_file;
   ASSERT_EQ(platform::PathInfo(Path("f"), &by_path), 0);
   EXPECT_FALSE(by_path.is_folder);
+  EXPECT_TRUE(by_path.is_regular);
   EXPECT_EQ(by_path.size, 5u);
   // The file system's clock may be coarse: within a few seconds of the system's.
   const std::int64_t seconds = by_path.write_time_ns / 1'000'000'000;
@@ -205,6 +238,7 @@ TEST_F(FileIoTest, FileTimesAndIdentity) {
   EXPECT_EQ(by_file.id, by_path.id);
   EXPECT_EQ(by_file.volume, by_path.volume);
   EXPECT_EQ(by_file.write_time_ns, by_path.write_time_ns);
+  EXPECT_TRUE(by_file.is_regular);
   file.Close();
   ASSERT_TRUE(platform::ReplaceFileBytes(Path("f"), "other"));
   platform::FileInfo replaced;
@@ -213,6 +247,7 @@ TEST_F(FileIoTest, FileTimesAndIdentity) {
   platform::FileInfo folder;
   ASSERT_EQ(platform::PathInfo(folder_, &folder), 0);
   EXPECT_TRUE(folder.is_folder);
+  EXPECT_FALSE(folder.is_regular);
 }
 
 // The lighter query gives the same kind, size and time, and no identity, on a file that has just grown.

@@ -1,6 +1,7 @@
 // Header decoding through the exports: encoded words, unfolding, local dates, handles and the caller's buffer.
-// Values mixing charsets are also read by Python's email package as an independent check.
-#include "tests/support/process.h"
+// (decode_header_python_test.cpp reads the same values with Python's email package.)
+#include "tests/support/environment.h"
+#include "tests/velnor/decode_header_cases.h"
 #include "tests/support/temp_dir.h"
 #include "velnor/mime/folding.h"
 #include "velnor/velnor.h"
@@ -9,6 +10,8 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <iomanip>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,23 +31,6 @@ std::string DecodeOne(const std::string& block, const char* name) {
   DecodeClear(h);
   return value;
 }
-
-struct ZoneScope {
-  explicit ZoneScope(const char* tz) {
-    const char* old = std::getenv("TZ");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    setenv("TZ", tz, 1);
-    tzset();
-  }
-  ~ZoneScope() {
-    if (had_) setenv("TZ", old_.c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
-  }
-  bool had_;
-  std::string old_;
-};
 
 struct CharsetCase {
   const char* charset;
@@ -109,68 +95,10 @@ TEST(DecodeHeader, FieldValues) {
   for (const ValueCase& c : cases) EXPECT_EQ(DecodeOne(c.block, c.name), c.value) << c.what;
 }
 
-// Python's reading of each raw value (decode_header, every piece in its own charset; with "--registry", the current
-// parser's reading of an unstructured field; with "--replace", its UTF-8 decoder's); "<error>" where it has none.
-std::vector<std::string> DecodeWithPython(const std::vector<std::string>& values, std::string mode = {}) {
-  test::TempDir dir("decodewords");
-  std::string all;
-  for (const std::string& value : values) all += value + '\0';
-  all.pop_back();
-  test::WriteFile(dir / "in", all);
-  std::string command = "/usr/bin/python3 '" + test::SourceDir() + "/tests/velnor/decode_words.py' " +
-                        mode + " '" + (dir / "in") +
-                        "' '" + (dir / "out") + "'";
-  EXPECT_EQ(test::Shell(command), 0);
-  std::vector<std::string> texts;
-  std::string out = test::ReadFile(dir / "out");
-  for (size_t start = 0;;) {
-    size_t end = out.find('\0', start);
-    texts.push_back(out.substr(start, end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return texts;
-}
-
-struct MixedCase {
-  const char* what;
-  const char* name;
-  const char* value;
-  const char* text;
-  bool python;  // false where Python cannot read the value (an unknown charset)
-};
-
 TEST(DecodeHeader, EachEncodedWordIsReadInItsOwnCharset) {
-  const MixedCase cases[] = {
-      {"ISO-8859-1 Q then UTF-8 B", "Subject", "=?ISO-8859-1?Q?f=FCr?= =?UTF-8?B?w6Q=?=", "fürä", true},
-      {"UTF-8 B then KOI8-R Q", "Subject", "=?UTF-8?B?0J/RgNC40LLQtdGC?= =?KOI8-R?Q?=CD=C9=D2?=", "Приветмир", true},
-      {"windows-1251 B then ISO-8859-1 Q", "Subject", "=?windows-1251?B?z/Do4uXy?= =?ISO-8859-1?Q?caf=E9?=",
-       "Приветcafé", true},
-      {"adjacent over folding white space", "Subject", "=?UTF-8?Q?caf=C3=A9?=\r\n =?ISO-8859-2?B?sQ==?=", "caféą",
-       true},
-      {"plain text between words", "Subject", "Re: =?ISO-8859-1?Q?f=FCr?= und =?KOI8-R?B?7sE=?= ende",
-       "Re: für und На ende", true},
-      {"plain UTF-8 text left as it is", "Subject", "Grüße =?ISO-8859-1?Q?f=FCr?= dich", "Grüße für dich", true},
-      {"unknown charset between known ones", "Subject",
-       "=?ISO-8859-1?Q?=E9?= =?x-unknown?Q?=E9?= =?KOI8-R?Q?=C1?=", "é\uFFFDа", false},
-      {"a character split over two words of one charset", "Subject", "=?Shift_JIS?B?gw==?= =?shift_jis?B?XA==?=",
-       "ソ", true},
-      {"a quoted word whose bytes hold a backslash", "From", "\"=?Shift_JIS?B?g1w=?=\" <a@example.org>",
-       "\"ソ\" <a@example.org>", true},
-      {"mixed words in an address list", "To",
-       "=?ISO-8859-1?Q?J=F6rg?= <j@example.org>, =?KOI8-R?B?8MXU0g==?= <p@example.org>",
-       "Jörg <j@example.org>, Петр <p@example.org>", true},
-  };
-  std::vector<std::string> values;
-  for (const MixedCase& c : cases) values.push_back(c.value);
-  std::vector<std::string> python = DecodeWithPython(values);
-  ASSERT_EQ(python.size(), values.size());
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    const MixedCase& c = cases[i];
+  for (const test::MixedCase& c : test::kMixedCases) {
     std::string block = std::string(c.name) + ": " + c.value + "\r\n\r\n";
     EXPECT_EQ(DecodeOne(block, c.name), c.text) << c.what;
-    if (c.python) EXPECT_EQ(python[i], c.text) << c.what;
-    else EXPECT_EQ(python[i], "<error>") << c.what;
   }
 }
 
@@ -270,7 +198,7 @@ struct DateCase {
 };
 
 TEST(DecodeHeader, DateInLocalTime) {
-  ZoneScope zone("TST-1");  // UTC+1, no daylight time
+  test::ScopedTimeZone zone("TST-1");  // UTC+1, no daylight time
   const DateCase cases[] = {
       {"Mon, 15 Jan 2024 10:20:30 -0500", "2024-01-15 16:20:30"},
       {"Mon, 15 Jan 2024 10:20:30 +0100", "2024-01-15 10:20:30"},
@@ -301,7 +229,9 @@ TEST(DecodeHeader, UnreadableDateGivesTheCurrentTime) {
     std::string got = DecodeOne(block, "Date");
     std::time_t after = std::time(nullptr);
     std::tm t{};
-    ASSERT_NE(strptime(got.c_str(), "%Y-%m-%d %H:%M:%S", &t), nullptr) << got;
+    std::istringstream text(got);
+    text >> std::get_time(&t, "%Y-%m-%d %H:%M:%S");
+    ASSERT_FALSE(text.fail()) << got;
     t.tm_isdst = -1;
     std::time_t read = std::mktime(&t);
     EXPECT_GE(read, before) << date;
@@ -312,56 +242,16 @@ TEST(DecodeHeader, UnreadableDateGivesTheCurrentTime) {
 
 }  // namespace
 
-// What readers of real mail meet: lower-case hex, languages in encoded words, charsets under names iconv lacks,
-// bytes of no charset. Every value comes out as valid UTF-8, and as Python's current parser reads it.
+// Values as readers of real mail meet them come out as valid UTF-8 (decode_header_cases.h).
 TEST(DecodeHeader, ValuesAreAlwaysUtf8Text) {
-  struct Case {
-    const char* what;
-    const char* value;
-    const char* text;
-    bool python;  // false where Python does not know the charset's name
-  } cases[] = {
-      {"lower-case hex in Q", "=?utf-8?q?caf=c3=a9_=c2=a2?=", "café ¢", true},
-      {"mixed-case hex in Q", "=?ISO-8859-1?Q?Gr=fc=DFe?=", "Grüße", true},
-      {"language after the charset, Q", "=?ISO-8859-1*de?Q?Gr=FC=DFe?=", "Grüße", true},
-      {"language after the charset, B", "=?UTF-8*en-US?B?w6k=?=", "é", true},
-      {"ks_c_5601-1987", "=?ks_c_5601-1987?B?x9Gx27D6ILjewM8=?=", "한글과 메일", true},
-      {"UNICODE-1-1-UTF-7", "=?UNICODE-1-1-UTF-7?Q?+AOk-t+AOk-?=", "été", true},
-      {"ISO-8859-8-I", "=?ISO-8859-8-I?B?+ezl7Q==?=", "שלום", false},
-      {"x-sjis", "=?x-sjis?B?g26DjQ==?=", "ハロ", false},
-      {"unknown charset", "=?x-unknown?Q?a=E9b?=", "a\uFFFD" "b", true},
-      {"a byte of no character in its charset", "=?UTF-8?Q?a=FFb=E2=82?=", "a\uFFFD" "b\uFFFD", true},
-      {"a byte Shift_JIS has no character for", "=?Shift_JIS?B?gUCggQ==?=", "\u3000\uFFFD\uFFFD", false},
-  };
-  std::vector<std::string> values;
-  for (const Case& c : cases) values.push_back(c.value);
-  std::vector<std::string> python = DecodeWithPython(values, "--registry");
-  ASSERT_EQ(python.size(), values.size());
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    const Case& c = cases[i];
+  for (const test::Utf8Case& c : test::kUtf8Cases) {
     EXPECT_EQ(DecodeOne(std::string("Subject: ") + c.value + "\r\n\r\n", "Subject"), c.text) << c.what;
-    if (c.python) {
-      EXPECT_EQ(python[i], c.text) << c.what;
-    }
   }
 }
 
 // 8-bit bytes outside encoded words: UTF-8 stays, anything else becomes U+FFFD, one per ill-formed part.
 TEST(DecodeHeader, RawBytesThatAreNoUtf8BecomeReplacementCharacters) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"Gr\xC3\xBC\xC3\x9F" "e", "Grüße"},
-      {"caf\xE9", "caf\uFFFD"},
-      {"a\xE2\x82x\xFF" "b\xC0\xAF", "a\uFFFDx\uFFFD" "b\uFFFD\uFFFD"},
-      {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},  // a surrogate's bytes
-      {"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF
-  };
-  std::vector<std::string> values;
-  for (const auto& [raw, text] : cases) values.push_back(raw);
-  // Python's UTF-8 decoder with "replace" puts the same replacement characters.
-  std::vector<std::string> python = DecodeWithPython(values, "--replace");
-  ASSERT_EQ(python.size(), values.size());
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_EQ(DecodeOne(std::string("Subject: ") + cases[i].first + "\r\n\r\n", "Subject"), cases[i].second) << i;
-    EXPECT_EQ(python[i], cases[i].second) << i;
+  for (const auto& [raw, text] : test::kRawCases) {
+    EXPECT_EQ(DecodeOne(std::string("Subject: ") + raw + "\r\n\r\n", "Subject"), text) << raw;
   }
 }

@@ -1,5 +1,6 @@
 // Loads the built library by file name, as the program does, and resolves every export by name.
-#include <dlfcn.h>
+#include "platform/library.h"
+
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -17,33 +18,33 @@ constexpr const char* kExports[] = {
 };
 static_assert(std::size(kExports) == 33, "every export of the library");
 
+// Loaded once and kept, as the program keeps it.
 struct Library {
-  void* handle = dlopen(VELNOR_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-  ~Library() {
-    if (handle) dlclose(handle);
-  }
+  void* handle = platform::OpenLibrary(VELNOR_LIBRARY);
 };
+
+void* Symbol(void* library, const char* name) { return platform::LibrarySymbol(library, name); }
 
 }  // namespace
 
 TEST(Exports, EveryExportResolvesByName) {
   Library library;
-  ASSERT_NE(library.handle, nullptr) << dlerror();
-  for (const char* name : kExports) EXPECT_NE(dlsym(library.handle, name), nullptr) << name;
+  ASSERT_NE(library.handle, nullptr) << VELNOR_LIBRARY;
+  for (const char* name : kExports) EXPECT_NE(Symbol(library.handle, name), nullptr) << name;
 }
 
 TEST(Exports, InternalsStayHidden) {
   Library library;
-  ASSERT_NE(library.handle, nullptr) << dlerror();
+  ASSERT_NE(library.handle, nullptr) << VELNOR_LIBRARY;
   for (const char* name : {"_ZN6velnor15FindMailRecordEi", "_ZN6velnor14ExtractAddressESt17basic_string_viewIcSt11char_traitsIcEE"})
-    EXPECT_EQ(dlsym(library.handle, name), nullptr) << name;
+    EXPECT_EQ(Symbol(library.handle, name), nullptr) << name;
 }
 
 TEST(Exports, WorksThroughTheLoadedLibrary) {
   Library library;
-  ASSERT_NE(library.handle, nullptr) << dlerror();
-  auto create = reinterpret_cast<int (*)(int, int)>(dlsym(library.handle, "CreateMail"));
-  auto clear = reinterpret_cast<int (*)(int)>(dlsym(library.handle, "ClearMail"));
+  ASSERT_NE(library.handle, nullptr) << VELNOR_LIBRARY;
+  auto create = reinterpret_cast<int (*)(int, int)>(Symbol(library.handle, "CreateMail"));
+  auto clear = reinterpret_cast<int (*)(int)>(Symbol(library.handle, "ClearMail"));
   ASSERT_TRUE(create && clear);
   int h = create(0, 1);
   EXPECT_GT(h, 0);
@@ -53,10 +54,10 @@ TEST(Exports, WorksThroughTheLoadedLibrary) {
 
 TEST(Exports, HeaderDecodingThroughTheLoadedLibrary) {
   Library library;
-  ASSERT_NE(library.handle, nullptr) << dlerror();
-  auto decode = reinterpret_cast<int (*)(int, const char*, int)>(dlsym(library.handle, "DecodeHeader"));
-  auto get = reinterpret_cast<int (*)(int, const char*, char*, int)>(dlsym(library.handle, "DecodeGetField"));
-  auto clear = reinterpret_cast<int (*)(int)>(dlsym(library.handle, "DecodeClear"));
+  ASSERT_NE(library.handle, nullptr) << VELNOR_LIBRARY;
+  auto decode = reinterpret_cast<int (*)(int, const char*, int)>(Symbol(library.handle, "DecodeHeader"));
+  auto get = reinterpret_cast<int (*)(int, const char*, char*, int)>(Symbol(library.handle, "DecodeGetField"));
+  auto clear = reinterpret_cast<int (*)(int)>(Symbol(library.handle, "DecodeClear"));
   ASSERT_TRUE(decode && get && clear);
   int h = decode(0, "Subject: =?ISO-8859-1?Q?Caf=E9?=\r\n\r\n", 0);
   ASSERT_GT(h, 0);

@@ -1,10 +1,10 @@
 #include "velnor/session_log.h"
 
 #include "platform/memory_window.h"
+#include "tests/support/environment.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -15,10 +15,7 @@ namespace {
 
 class SessionLog : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    setenv("TZ", "UTC", 1);
-    tzset();
-  }
+  test::ScopedTimeZone zone_{"UTC0"};
 };
 
 // "[yy-mm-dd hh:mm:ss]" at the start of text.

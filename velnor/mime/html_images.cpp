@@ -2,8 +2,9 @@
 
 #include "velnor/text_util.h"
 
+#include "platform/file_io.h"
+
 #include <algorithm>
-#include <filesystem>
 #include <mutex>
 #include <string_view>
 
@@ -21,8 +22,8 @@ std::string NextContentId() {
 }
 
 bool IsFile(const std::string& path) {
-  std::error_code error;
-  return !path.empty() && std::filesystem::is_regular_file(path, error);
+  platform::FileInfo info;
+  return !path.empty() && platform::PathInfo(path, &info) == 0 && info.is_regular;
 }
 
 std::string_view TrimReference(std::string_view value) {
@@ -36,9 +37,8 @@ std::string_view TrimReference(std::string_view value) {
 std::string ImagePath(std::string_view reference) {
   std::string path(reference);
   if (IsFile(path)) return path;
-  std::error_code error;
-  std::string beside = std::filesystem::current_path(error).string() + "/" + path;
-  return !error && IsFile(beside) ? beside : std::string();
+  const std::string folder = platform::CurrentFolder();
+  return !folder.empty() && IsFile(folder + "/" + path) ? folder + "/" + path : std::string();
 }
 
 // Embeds the next tag of a kind at or after from; the position to go on from, or npos when the kind ends.

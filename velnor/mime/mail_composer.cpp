@@ -7,6 +7,7 @@
 #include "velnor/mime/html_images.h"
 #include "velnor/mime/media_types.h"
 #include "velnor/mime/rfc822_date.h"
+#include "platform/file_io.h"
 #include "platform/text_file.h"
 #include "velnor/text_util.h"
 
@@ -14,8 +15,6 @@
 #include <atomic>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 
 namespace velnor {
@@ -165,19 +164,21 @@ void SetMessageIdField(CMimeMessage& message) {
 
 bool AddAttachmentPart(CMimeBody& body, const std::string& path, const std::string& name,
                        const std::string& charset, const std::string& content_id) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return false;
-  auto size = std::filesystem::file_size(path, error);
-  if (error) return false;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
+  platform::File file;
+  platform::FileInfo info;
+  if (file.Open(path, platform::kOpenRead) != 0 || file.Info(&info) != 0 || !info.is_regular) return false;
   // Read straight into the part: a large attachment is held once.
   auto part = std::make_unique<CMimeBody>();
-  char* room = part->PrepareContent(size);
+  char* room = part->PrepareContent(static_cast<size_t>(info.size));
   if (!room) return false;
-  file.read(room, static_cast<std::streamsize>(size));
-  if (file.bad()) return false;
-  part->TrimContent(static_cast<size_t>(file.gcount()));
+  size_t filled = 0;
+  while (filled < info.size) {
+    const std::int64_t n = file.Read(room + filled, static_cast<size_t>(info.size) - filled);
+    if (n < 0) return false;
+    if (n == 0) break;  // shorter than it was a moment ago
+    filled += static_cast<size_t>(n);
+  }
+  part->TrimContent(filled);
 
   part->SetFieldValue("Content-Transfer-Encoding", "base64");
   CMimeFieldEntry type("Content-Type", MimeTypeFromExtension(path), charset);

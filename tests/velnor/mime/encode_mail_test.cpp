@@ -1,116 +1,22 @@
 // EncodeMail: each body type with and without attachments and inline images, read back by Python's email package
-// and by our own parser; header layout; charsets; bad inputs.
-#include "tests/support/temp_dir.h"
+// and by our own parser; header layout; charsets; bad inputs. (encode_mail_own_test.cpp: what needs no outside
+// reader.)
 #include "tests/velnor/mime/mail_peers.h"
-#include "platform/base64.h"
-#include "velnor/mail_record.h"
-#include "velnor/mime/mime_message.h"
-#include "velnor/velnor.h"
+#include "tests/velnor/mime/encode_mail_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <filesystem>
-#include <fstream>
-#include <mutex>
 #include <string>
 #include <vector>
 
 using namespace velnor;
+using namespace encode_mail;
 using platform::Base64Decode;
 using platform::Base64Encode;
 using platform::Base64EncodedSize;
-
-namespace {
-
-const std::string kSubject = "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln \xE2\x80\x93 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";
-const std::string kFrom = "\"M\xC3\xBCller, J\xC3\xB6rg\" <j@example.de>";
-const std::string kTo = "Zo\xC3\xAB <zoe@example.com>, b@example.com";
-const std::string kText = "Hello Zo\xC3\xAB,\r\n.\r\na line with = and trailing blank \r\n" + std::string(100, 'x') +
-                          "\r\n\xE2\x82\xAC 100";
-const std::string kHtmlTemplate = "<html><body><p>caf\xC3\xA9</p><IMG SRC=\"IMAGE\" alt=x><table><td background='IMAGE'>"
-                                  "</td></table></body></html>";
-
-std::string WithLf(std::string text) {
-  for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
-  return text;
-}
-
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
-  return text;
-}
-
-std::string Binary(size_t n, int seed) {
-  std::string bytes(n, '\0');
-  unsigned state = static_cast<unsigned>(seed);
-  for (auto& b : bytes) b = static_cast<char>((state = state * 1103515245u + 12345u) >> 16);
-  return bytes;
-}
-
-struct Record {
-  int state;
-  int encode_result;
-  std::string message_file;
-};
-
-Record RecordOf(int handle) {
-  MailTable& table = GetMailTable();
-  std::lock_guard guard(table.lock);
-  MailRecord* r = MailRecordAt(table.Position(handle));
-  return r ? Record{r->state, r->encode_result, r->message_file} : Record{-1, 0, ""};
-}
-
-class EncodeMailTest : public ::testing::Test {
- protected:
-  // A mail with the usual header fields in UTF-8.
-  int NewMail(int type, const std::string& charset = "utf-8") {
-    int h = CreateMail(0, type);
-    SetMessageField(h, "Charset", charset.c_str());
-    SetMessageField(h, "Subject", kSubject.c_str());
-    SetMessageField(h, "From", kFrom.c_str());
-    SetMessageField(h, "To", kTo.c_str());
-    handles_.push_back(h);
-    return h;
-  }
-
-  std::string Encode(int h, int expected = 1) {
-    std::string out = dir_ / ("m" + std::to_string(h) + ".eml");
-    EXPECT_EQ(EncodeMail(h, out.c_str()), expected);
-    return out;
-  }
-
-  void TearDown() override {
-    for (int h : handles_) ClearMail(h);
-  }
-
-  test::TempDir dir_{"encodemail"};
-  std::vector<int> handles_;
-};
-
-// A file read in one piece (large files too).
-std::string ReadWhole(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::string bytes(std::filesystem::file_size(path), '\0');
-  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return bytes;
-}
-
-// Our own parser: the stored file parses whole into the same parts.
-void ParseOwn(const std::string& path, CMime::CMimeMessage& message) {
-  std::string text = ReadWhole(path);
-  ASSERT_EQ(message.Load(text.data(), text.size()), static_cast<ptrdiff_t>(text.size()));
-}
-
-// The leaf parts our own parser reads, depth-first.
-void Leaves(const CMime::CMimeBody& body, std::vector<const CMime::CMimeBody*>& leaves) {
-  if (body.Parts().empty()) leaves.push_back(&body);
-  for (const auto& part : body.Parts()) Leaves(*part, leaves);
-}
-
-}  // namespace
 
 // Every body type with none, one or both of an attachment and an inline image, read by Python's email package,
 // GMime, reformime and our own parser: multipart/alternative (text, then HTML) inside multipart/related (with the
@@ -215,16 +121,6 @@ TEST_F(EncodeMailTest, EachBodyTypeNestsItsPartsAsReadersExpect) {
       EXPECT_EQ(leaves.back()->Content(), attachment);
     }
   }
-}
-
-TEST_F(EncodeMailTest, ReadyMadeMessagesAreNotEncoded) {
-  int h = CreateMail(0, kMailFile);
-  handles_.push_back(h);
-  SetMailFile(h, (dir_ / "ready.eml").c_str());
-  EXPECT_EQ(EncodeMail(h, (dir_ / "out.eml").c_str()), 0);
-  EXPECT_EQ(RecordOf(h).state, kMailNew);
-  EXPECT_EQ(RecordOf(h).message_file, dir_ / "ready.eml");
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "out.eml"));
 }
 
 // The stored layout line by line: trace field, header order, MIME-Version before Content-Type, parameters folded
@@ -371,37 +267,6 @@ TEST_F(EncodeMailTest, CharsetsCarryTheTextLabelledAndReadBackAsTheSameCharacter
 
 // Body files: the text-file reader's encodings, line breaks joined with CR LF; a file that does not open leaves the
 // record's text.
-TEST_F(EncodeMailTest, BodyFilesReplaceTheRecordTextsWhenTheyOpen) {
-  const std::string utf16le = std::string("\xFF\xFE", 2) + std::string("c\0a\0f\0\xE9\0\n\0x\0", 12);
-  test::WriteFile(dir_ / "body16.txt", utf16le);
-  test::WriteFile(dir_ / "body.htm", "\xEF\xBB\xBF<p>ok</p>\nline\r\nend");
-  std::filesystem::create_directory(dir_ / "folder.txt");
-  const struct {
-    std::string text_file, html_file, text, html;
-  } cases[] = {
-      {dir_ / "body16.txt", dir_ / "body.htm", "caf\xC3\xA9\r\nx", "<p>ok</p>\r\nline\r\nend"},
-      {dir_ / "missing.txt", dir_ / "missing.htm", "record text", "<p>record</p>"},
-      {dir_ / "folder.txt", "", "record text", "<p>record</p>"},
-  };
-  for (const auto& c : cases) {
-    int h = NewMail(kMailBoth);
-    SetMessageField(h, "MailBodyText", "record text");
-    SetMessageField(h, "MailBodyHtml", "<p>record</p>");
-    ImportBodyFromFile(h, c.text_file.c_str(), 1);
-    if (!c.html_file.empty()) ImportBodyFromFile(h, c.html_file.c_str(), 0);
-    CMime::CMimeMessage own;
-    ParseOwn(Encode(h), own);
-    ASSERT_EQ(own.Parts().size(), 2u);
-    EXPECT_EQ(own.Parts()[0]->Content(), c.text) << c.text_file;
-    EXPECT_EQ(own.Parts()[1]->Content(), c.html) << c.html_file;
-  }
-  int h = NewMail(kMailHtml);
-  CMime::CMimeMessage own;
-  ParseOwn(Encode(h), own);
-  EXPECT_EQ(own.Content(), "<html><body><div></div></body></html>\r\n");
-  EXPECT_EQ(own.GetFieldValue("Content-Type"), "text/html; charset=\"utf-8\"");
-}
-
 // Attachments that cannot be read are left out; the rest go in, whatever their names.
 TEST_F(EncodeMailTest, BadAttachmentsAreLeftOutWithoutHarm) {
   std::filesystem::create_directory(dir_ / "a folder");
@@ -437,59 +302,6 @@ TEST_F(EncodeMailTest, BadAttachmentsAreLeftOutWithoutHarm) {
 }
 
 // A 50 MB attachment (a sparse file with marks at both ends): the message holds all of it, in order.
-TEST_F(EncodeMailTest, FiftyMegabyteAttachment) {
-  const size_t size = 50u << 20;
-  {
-    std::ofstream big(dir_ / "big.zip", std::ios::binary);
-    big << "BEGIN";
-    big.seekp(static_cast<std::streamoff>(size - 3));
-    big << "END";
-  }
-  int h = NewMail(kMailText);
-  SetMessageField(h, "MailBodyText", "big one");
-  AttachFile(h, (dir_ / "big.zip").c_str());
-  std::string path = Encode(h);
-
-  std::ifstream file(path, std::ios::binary);
-  std::string head(4096, '\0');
-  file.read(head.data(), static_cast<std::streamsize>(head.size()));
-  const std::string marker = "Content-Disposition: attachment;\r\n filename=\"big.zip\"\r\n\r\n";
-  size_t start = head.find(marker);
-  ASSERT_NE(start, std::string::npos);
-  start += marker.size();
-  EXPECT_EQ(head.substr(start, 78), Base64Encode(std::string("BEGIN") + std::string(52, '\0')) + "\r\n");
-  size_t boundary_at = head.find("boundary=\"") + 10;
-  std::string boundary = head.substr(boundary_at, head.find('"', boundary_at) - boundary_at);
-  // Whole lines of 57 bytes, the last line, then the closing delimiter.
-  size_t lines = size / 57, rest = size % 57;
-  std::string closing = "\r\n--" + boundary + "--\r\n";
-  size_t expected = start + lines * 78 + (rest ? Base64EncodedSize(rest) + 2 : 0) + closing.size();
-  EXPECT_EQ(std::filesystem::file_size(path), expected);
-  std::string tail(80 + closing.size(), '\0');
-  file.seekg(static_cast<std::streamoff>(expected - tail.size()));
-  file.read(tail.data(), static_cast<std::streamsize>(tail.size()));
-  EXPECT_TRUE(tail.ends_with(closing));
-  std::string last_line = tail.substr(0, tail.size() - closing.size() - 2);
-  last_line = last_line.substr(last_line.rfind('\n') + 1);
-  EXPECT_EQ(Base64Decode(last_line), std::string(rest - 3, '\0') + "END");
-}
-
-TEST_F(EncodeMailTest, CallsThatCannotEncodeLeaveTheRecordOrReportFailure) {
-  int h = NewMail(kMailText);
-  EXPECT_EQ(EncodeMail(h, ""), 0);
-  EXPECT_EQ(EncodeMail(h, nullptr), 0);
-  EXPECT_EQ(RecordOf(h).state, kMailNew);
-  EXPECT_EQ(EncodeMail(987654, (dir_ / "x.eml").c_str()), 0);
-  // An output file that cannot be created is a failed encoding: SendMail must not take it for a message.
-  EXPECT_EQ(EncodeMail(h, (dir_ / "no such folder/x.eml").c_str()), 0);
-  EXPECT_EQ(RecordOf(h).state, kMailEncoded);
-  EXPECT_EQ(RecordOf(h).encode_result, -1);
-  EXPECT_EQ(SendMail(h, 0, 0), 0);
-  // Encoding again to a good path succeeds.
-  EXPECT_EQ(EncodeMail(h, (dir_ / "x.eml").c_str()), 1);
-  EXPECT_EQ(RecordOf(h).encode_result, 1);
-}
-
 // Image references: one part per file however often it is referenced; tags come out in lower case with the cid:
 // reference; a kind of tag stops at its first reference that is no file.
 TEST_F(EncodeMailTest, HtmlImagesBecomeInlineParts) {
@@ -519,86 +331,5 @@ TEST_F(EncodeMailTest, HtmlImagesBecomeInlineParts) {
 // A message kept in the record holds the bytes the file would: for each body type, with an attachment and an image,
 // the same message encoded both ways differs only in the values drawn at each encoding (the time, the identifier and
 // the part boundaries). A ready-made message or an unknown handle is not encoded.
-TEST_F(EncodeMailTest, AMessageKeptInMemoryHoldsTheBytesOfItsFile) {
-  const std::string image = dir_ / "logo.png";
-  const std::string attachment = dir_ / "notes.bin";
-  { std::ofstream(image, std::ios::binary) << Binary(700, 1); }
-  { std::ofstream(attachment, std::ios::binary) << Binary(5000, 2); }
-  // Each encoding draws its own time, identifier, boundaries and image numbers: they are compared by name.
-  auto masked = [](std::string message) {
-    for (size_t at = 0; (at = message.find("attach", at)) != std::string::npos;) {
-      at += 6;
-      const size_t end = message.find_first_not_of("0123456789", at);
-      if (end != std::string::npos && message.compare(end, 7, "@velnor") == 0) message.erase(at, end - at);
-    }
-    std::string out;
-    for (size_t start = 0; start < message.size();) {
-      size_t end = message.find("\r\n", start);
-      end = end == std::string::npos ? message.size() : end + 2;
-      std::string line = message.substr(start, end - start);
-      for (const char* drawn : {"Date:", "Message-ID:", "\t", "--", " boundary="}) {
-        if (line.starts_with(drawn)) line = std::string(drawn) + "\r\n";
-      }
-      out += line;
-      start = end;
-    }
-    return out;
-  };
-  const std::string html = ReplaceAll(kHtmlTemplate, "IMAGE", image);
-  for (int type : {kMailHtml, kMailText, kMailBoth}) {
-    SCOPED_TRACE(type);
-    int h = NewMail(type, "iso-8859-1");
-    SetMessageField(h, "MailBodyText", kText.c_str());
-    SetMessageField(h, "MailBodyHtml", html.c_str());
-    AttachFile(h, attachment.c_str());
-    const std::string file = ReadWhole(Encode(h));
-    ASSERT_EQ(EncodeMailToMemory(h), 1);
-    std::string kept;
-    {
-      MailTable& table = GetMailTable();
-      std::lock_guard guard(table.lock);
-      MailRecord* r = MailRecordAt(table.Position(h));
-      ASSERT_NE(r, nullptr);
-      EXPECT_TRUE(r->in_memory);
-      EXPECT_EQ(r->state, kMailEncoded);
-      EXPECT_EQ(r->encode_result, 1);
-      kept = r->encoded;
-    }
-    EXPECT_GT(file.size(), 5000u);
-    EXPECT_EQ(masked(kept), masked(file));
-    // Encoding to a file again sends the file, not what memory held.
-    Encode(h);
-    MailTable& table = GetMailTable();
-    std::lock_guard guard(table.lock);
-    const MailRecord* r = MailRecordAt(table.Position(h));
-    EXPECT_FALSE(r->in_memory);
-    EXPECT_TRUE(r->encoded.empty());
-  }
-  const int ready_made = CreateMail(0, kMailFile);
-  handles_.push_back(ready_made);
-  EXPECT_EQ(EncodeMailToMemory(ready_made), 0);
-  EXPECT_EQ(RecordOf(ready_made).state, kMailNew);
-  EXPECT_EQ(EncodeMailToMemory(987654), 0);
-}
-
 // Every line end of a body goes out as CR LF, whichever kind it was: a CR LF stays one line end, a CR before
 // another CR or before nothing is one too; the message ends with a line end.
-TEST_F(EncodeMailTest, EveryLineEndOfABodyGoesOutAsCrLf) {
-  const struct {
-    std::string body, content;
-  } cases[] = {
-      {"a\rb\nc\r\nd", "a\r\nb\r\nc\r\nd\r\n"},
-      {"a\r\r\nb", "a\r\n\r\nb\r\n"},
-      {"a\n\rb", "a\r\n\r\nb\r\n"},
-      {"ends in CR\r", "ends in CR\r\n"},
-      {"\r\n\n\r", "\r\n\r\n\r\n"},
-      {"no line end", "no line end\r\n"},
-  };
-  for (const auto& c : cases) {
-    int h = NewMail(kMailText);
-    SetMessageField(h, "MailBodyText", c.body.c_str());
-    CMime::CMimeMessage own;
-    ParseOwn(Encode(h), own);
-    EXPECT_EQ(own.Content(), c.content) << c.body;
-  }
-}

@@ -1,6 +1,7 @@
 #include "torvane/core/program/paths.h"
 
 #include "platform/files.h"
+#include "platform/path_separator.h"
 #include "platform/program.h"
 #include "torvane/core/text/text_format.h"
 
@@ -14,14 +15,15 @@ bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 size_t LastSeparator(std::string_view path) { return path.find_last_of("/\\"); }
 
-// Turns "\" into "/" and reduces every run of separators to one.
+// Turns either separator into the system's own and reduces every run of separators to one.
 std::string NormalizeSeparators(std::string_view path) {
+  const char separator = platform::PathSeparator();
   std::string out;
   out.reserve(path.size());
   for (char c : path) {
     if (IsSeparator(c)) {
-      if (!out.empty() && out.back() == '/') continue;
-      c = '/';
+      if (!out.empty() && out.back() == separator) continue;
+      c = separator;
     }
     out.push_back(c);
   }
@@ -144,12 +146,13 @@ int ListFolder(std::string_view pattern_or_folder, std::vector<std::string>& lis
   std::string pattern = NormalizeSeparators(pattern_or_folder);
   auto first = platform::FindFiles(pattern);
   if (first.size() == 1 && first[0].is_folder && pattern.find_first_of("*?") == std::string::npos) {
-    pattern += "/*";
+    pattern += platform::PathSeparator();
+    pattern += '*';
   }
   auto found = platform::FindFiles(pattern);
   if (found.empty()) return 0;
   list.clear();
-  size_t slash = pattern.rfind('/');
+  size_t slash = LastSeparator(pattern);
   std::string folder = slash == std::string::npos ? std::string() : pattern.substr(0, slash + 1);
   for (const platform::FoundFile& entry : found) {
     if (entry.name == "." || entry.name == "..") continue;

@@ -1,5 +1,6 @@
 // The folders the program's files live in and the small path functions that build and split their names.
-// The separator is "/"; the splitting functions also accept "\" so that paths stored on Windows still split.
+// The paths made here use the system's separator (platform::PathSeparator: "/", on Windows "\"); the splitting
+// functions accept either, so that paths stored on the other system still split.
 #pragma once
 
 #include "torvane/core/program/file_info.h"
@@ -25,9 +26,9 @@ enum FolderKind : int {
 std::string DataFolder();
 void SetDataFolder(std::string folder);
 
-// Base, sub-folder and name joined with "/"; the base alone when name is empty. A name starting with "." gets the
-// program's base name in front (".ini" is the settings file). Doubled separators are reduced to one. An unknown
-// kind has an empty base.
+// Base, sub-folder and name joined with the system's separator; the base alone when name is empty. A name starting
+// with "." gets the program's base name in front (".ini" is the settings file). Doubled separators are reduced to
+// one. An unknown kind has an empty base.
 std::string FolderPath(std::string_view sub_folder, int kind, std::string_view name);
 std::string DataPath(std::string_view name, std::string_view sub_folder = {});
 std::string ProgramPath(std::string_view name, std::string_view sub_folder = {});
@@ -37,7 +38,7 @@ std::string ProgramPath(std::string_view name, std::string_view sub_folder = {})
 enum ModulePart : int { kModuleFolder = 0, kModuleFileName = 1, kModuleTitle = 2 };
 std::string ModulePathPart(int kind);
 
-// folder + "/" + name, with "\" turned into "/" and doubled separators reduced to one.
+// folder, the separator and name, with either separator turned into the system's and doubled ones reduced to one.
 std::string JoinPath(std::string_view name, std::string_view folder);
 
 // True when a search for the path (wildcards allowed) finds a file or a folder.

@@ -1,12 +1,11 @@
 #include "torvane/core/recipients/delimited_reader.h"
 
+#include "platform/file_io.h"
 #include "platform/text.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 
 namespace torvane {
 
@@ -48,19 +47,20 @@ size_t ClosingQuote(std::string_view line, size_t open) {
 }  // namespace
 
 int IsTextFile(const std::string& path, std::uintmax_t limit) {
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) return 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return 0;
+  platform::File in;
+  platform::FileInfo info;
+  if (in.Open(path, platform::kOpenRead) != 0 || in.Info(&info) != 0 || info.is_folder) return 0;
   // Even-sized blocks keep UTF-16 units whole.
   std::vector<char> block(16384);
   bool first = true, utf16 = false;
   std::uintmax_t checked = 0;
-  while (in) {
+  for (;;) {
     if (checked >= limit) return 1;
-    in.read(block.data(), static_cast<std::streamsize>(block.size()));
-    checked += static_cast<std::uintmax_t>(in.gcount());
-    const auto n = static_cast<size_t>(in.gcount());
+    const std::int64_t got = in.Read(block.data(), block.size());
+    if (got < 0) return 0;
+    if (got == 0) return 1;
+    checked += static_cast<std::uintmax_t>(got);
+    const auto n = static_cast<size_t>(got);
     if (first && n >= 2) {
       const auto b0 = static_cast<unsigned char>(block[0]), b1 = static_cast<unsigned char>(block[1]);
       utf16 = (b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF);
@@ -74,7 +74,6 @@ int IsTextFile(const std::string& path, std::uintmax_t limit) {
       return 0;
     }
   }
-  return in.eof() ? 1 : 0;
 }
 
 int CountTextLines(const std::string& path, int subtract) {
@@ -90,10 +89,10 @@ int CountTextLines(const std::string& path, int subtract) {
 int EstimateTextLines(const std::string& path, int subtract) {
   constexpr std::uintmax_t kSample = 64 * 1024;
   constexpr int kSamples = 3;
-  std::ifstream in(path, std::ios::binary);
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (!in || error) return 0;
+  platform::File in;
+  platform::FileInfo info;
+  if (in.Open(path, platform::kOpenRead) != 0 || in.Info(&info) != 0 || info.is_folder) return 0;
+  const std::uintmax_t size = info.size;
   std::string sample;
   std::uintmax_t sampled = 0, breaks = 0;
   bool ends_with_break = false;
@@ -103,10 +102,12 @@ int EstimateTextLines(const std::string& path, int subtract) {
                               : i == kSamples - 1          ? size - kSample
                                                            : (size - kSample) / (kSamples - 1) * i;
     sample.resize(static_cast<size_t>(std::min(kSample, size - at)));
-    in.seekg(static_cast<std::streamoff>(at));
-    in.read(sample.data(), static_cast<std::streamsize>(sample.size()));
-    const auto got = static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0));
-    in.clear();
+    size_t got = 0;
+    while (got < sample.size()) {
+      const std::int64_t n = in.ReadAt(sample.data() + got, sample.size() - got, at + got);
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
     sampled += got;
     breaks += static_cast<std::uintmax_t>(std::count(sample.begin(), sample.begin() + got, '\n'));
     if (at + got == size) ends_with_break = got > 0 && sample[got - 1] == '\n';

@@ -71,7 +71,7 @@ int PrepareDataFolder(std::string_view relative_path) {
   std::replace(relative.begin(), relative.end(), '\\', '/');
   std::string base = platform::UserFolderPath(platform::UserFolder::kDataHome, true);
   std::string folder = JoinPath(relative, base);
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
   MakeFolder(folder);
   // Levels this call makes on the way; removed again when the folder itself cannot be made.
   std::vector<std::string> made;

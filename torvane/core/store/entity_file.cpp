@@ -2,8 +2,9 @@
 
 #include "torvane/core/program/paths.h"
 
-#include <filesystem>
-#include <system_error>
+#include "platform/file_io.h"
+
+#include <cerrno>
 
 namespace torvane::detail {
 
@@ -13,9 +14,8 @@ std::string EntityFilePath(int number, std::string_view extension) {
 
 bool DeleteEntityFile(int number, std::string_view extension) {
   if (number <= 0) return false;
-  std::error_code error;
-  std::filesystem::remove(EntityFilePath(number, extension), error);
-  return !error;
+  const int error = platform::RemoveFile(EntityFilePath(number, extension));
+  return error == 0 || error == ENOENT;
 }
 
 std::vector<ListedFile> ListEntityFiles(std::string_view extension, std::string_view section,

@@ -10,10 +10,10 @@
 #include "torvane/core/store/recipients_list_file.h"
 #include "torvane/core/text/charset.h"
 #include "torvane/core/text/text_format.h"
+#include "platform/file_bytes.h"
+#include "platform/file_io.h"
 #include "platform/text_file.h"
 
-#include <filesystem>
-#include <system_error>
 
 namespace torvane {
 namespace {
@@ -63,20 +63,15 @@ constexpr detail::EntityKind<JobRecord> kJob{
     .write_more = WriteExcludeList,
 };
 
-bool Exists(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::exists(path, error);
+bool Exists(const std::string& path) { return platform::PathExists(path); }
+
+// False when from could not be read or to not written.
+bool CopyFileBytes(const std::string& from, const std::string& to) {
+  std::string bytes;
+  return platform::ReadFileBytes(from, &bytes) == 0 && platform::ReplaceFileBytes(to, bytes);
 }
 
-void CopyFileBytes(const std::string& from, const std::string& to) {
-  std::error_code error;
-  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
-}
-
-void RemoveFile(const std::string& path) {
-  std::error_code error;
-  std::filesystem::remove(path, error);
-}
+void RemoveFile(const std::string& path) { platform::RemoveFile(path); }
 
 // The bodies a job lacks, from the program's templates; a missing template leaves its body missing.
 void MakeMissingBodies(int job_no) {
@@ -162,10 +157,7 @@ int CloneJob(int job_no, std::string_view new_name) {
   if (new_name.empty() || !LoadJob(job_no, &job)) return 0;
   const int copy_no = NextSystemNo();
   if (copy_no <= 0) return 0;
-  std::error_code error;
-  std::filesystem::copy_file(JobFilePath(job_no, ".job"), JobFilePath(copy_no, ".job"),
-                             std::filesystem::copy_options::overwrite_existing, error);
-  if (error) return 0;
+  if (!CopyFileBytes(JobFilePath(job_no, ".job"), JobFilePath(copy_no, ".job"))) return 0;
   for (std::string_view body : {".txt", ".htm"}) CopyFileBytes(JobFilePath(job_no, body), JobFilePath(copy_no, body));
 
   job.JobNo = copy_no;

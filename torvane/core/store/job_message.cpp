@@ -3,8 +3,7 @@
 
 #include "torvane/core/store/record_fields.h"
 
-#include <filesystem>
-#include <system_error>
+#include "platform/file_io.h"
 
 namespace torvane {
 namespace {
@@ -42,8 +41,7 @@ constexpr Field kFields[] = {
 int SaveJobMessage(const JobMessageRecord& message) {
   if (message.JobNo <= 0) return 0;
   const std::string path = JobFilePath(message.JobNo, ".job");
-  std::error_code error;
-  if (!std::filesystem::exists(path, error)) return 0;
+  if (!platform::PathExists(path)) return 0;
   IniWriter ini(path);
   detail::WriteFields<JobMessageRecord>(ini, kMessageSection, kFields, message);
   ini.ClearSection(kAttachmentSection);
