@@ -9,11 +9,17 @@ add_test(NAME wine_stop COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine_prefix.sh sto
 set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine)
 set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)
 
-# torvane_add_test(NAME source... LIBS lib...): one GoogleTest program, run under Wine.
+# torvane_add_test(NAME source... [CHILD_STEPS] LIBS lib...): one GoogleTest program, run under Wine.
 function(torvane_add_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "CHILD_STEPS" "" "LIBS" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
-  target_link_libraries(${name} PRIVATE test_support ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  # With CHILD_STEPS the program runs steps in children of its own (support/child_process.h), and has their main.
+  if(ARG_CHILD_STEPS)
+    set(main test_child)
+  else()
+    set(main GTest::gtest_main)
+  endif()
+  target_link_libraries(${name} PRIVATE test_support ${ARG_LIBS} GTest::gtest ${main})
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "TORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR}" FIXTURES_REQUIRED wine)
 endfunction()
@@ -39,6 +45,8 @@ torvane_add_test(platform_file_io_test ${platform}/file_io_test.cpp LIBS platfor
 torvane_add_test(platform_system_seams_test ${platform}/system_seams_test.cpp LIBS platform)
 torvane_add_test(platform_text_file_test ${platform}/text_file_test.cpp LIBS platform)
 torvane_add_test(platform_ini_test ${platform}/ini_test.cpp LIBS platform)
+# A writer killed with TerminateProcess, started again as a child of the test program.
+torvane_add_test(platform_ini_crash_test ${platform}/ini_crash_test.cpp CHILD_STEPS LIBS platform)
 
 # The library: MIME, encodings, encoded words, header decoding, records.
 torvane_add_test(velnor_mail_record_test ${velnor}/mail_record_test.cpp LIBS velnor_static)

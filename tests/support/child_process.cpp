@@ -1,0 +1,65 @@
+#include "tests/support/child_process.h"
+
+#include "tests/support/child_process_system.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string_view>
+
+namespace test {
+namespace {
+
+constexpr std::string_view kStepFlag = "--child-step";
+
+std::map<std::string, StepFunction>& Steps() {
+  static std::map<std::string, StepFunction> steps;
+  return steps;
+}
+
+// The pipe to the parent, in a child.
+std::intptr_t parent_pipe = -1;
+
+}  // namespace
+
+ChildStep::ChildStep(const char* name, StepFunction run) { Steps()[name] = run; }
+
+bool TellParent(const void* data, std::size_t size) {
+  static std::mutex one_at_a_time;
+  const std::lock_guard lock(one_at_a_time);
+  return parent_pipe != -1 && WritePipe(parent_pipe, data, size);
+}
+
+std::vector<std::string> ChildArguments(const std::string& program, const std::string& step, std::intptr_t pipe,
+                                        const std::vector<std::string>& args) {
+  std::vector<std::string> argv{program, std::string(kStepFlag), step, std::to_string(pipe)};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return argv;
+}
+
+int RunChild(const std::string& step, const std::vector<std::string>& args) {
+  Child child(step, args);
+  return child.started() ? child.Wait() : -1;
+}
+
+int ChildMain(int argc, char** argv) {
+  if (argc >= 4 && argv[1] == kStepFlag) {
+    parent_pipe = std::strtoll(argv[3], nullptr, 10);
+    const auto step = Steps().find(argv[2]);
+    if (step == Steps().end()) {
+      std::fprintf(stderr, "no step %s\n", argv[2]);
+      return 127;
+    }
+    const int code = step->second(std::vector<std::string>(argv + 4, argv + argc));
+    // Ends as a killed process would, but for the step's output: nothing the program holds is written out.
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
+
+}  // namespace test
