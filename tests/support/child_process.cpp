@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string_view>
@@ -38,6 +39,19 @@ std::vector<std::string> ChildArguments(const std::string& program, const std::s
   std::vector<std::string> argv{program, std::string(kStepFlag), step, std::to_string(pipe)};
   argv.insert(argv.end(), args.begin(), args.end());
   return argv;
+}
+
+bool Child::Read(void* data, std::size_t size) {
+  // All the child told so far in one read: a parent reading a few bytes a time falls behind a busy child.
+  while (told_.size() < size) {
+    char piece[4096];
+    const std::int64_t got = ReadSome(piece, sizeof piece);
+    if (got <= 0) return false;
+    told_.append(piece, static_cast<std::size_t>(got));
+  }
+  std::memcpy(data, told_.data(), size);
+  told_.erase(0, size);
+  return true;
 }
 
 int RunChild(const std::string& step, const std::vector<std::string>& args) {

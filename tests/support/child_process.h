@@ -42,10 +42,12 @@ class Child {
   int Wait();
 
  private:
-  void Start(const std::vector<std::string>& argv);
+  // Up to size bytes from the pipe: the count, 0 at its end, -1 on an error.
+  std::int64_t ReadSome(void* buffer, std::size_t size);
 
-  std::intptr_t process_ = -1;  // a pid or a process HANDLE; -1 for none
+  std::intptr_t process_ = -1;   // a pid or a process HANDLE; -1 for none
   std::intptr_t progress_ = -1;  // the pipe's reading end, a descriptor or a HANDLE
+  std::string told_;             // read from the pipe, not yet taken
   bool ended_ = false;
   int code_ = -1;
 };

@@ -64,16 +64,11 @@ Child::~Child() {
   close(static_cast<int>(progress_));
 }
 
-bool Child::Read(void* data, std::size_t size) {
-  char* bytes = static_cast<char*>(data);
-  while (size > 0) {
-    const ssize_t got = read(static_cast<int>(progress_), bytes, size);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    bytes += got;
-    size -= static_cast<std::size_t>(got);
+std::int64_t Child::ReadSome(void* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t got = read(static_cast<int>(progress_), buffer, size);
+    if (got >= 0 || errno != EINTR) return got;
   }
-  return true;
 }
 
 bool Child::Kill() {

@@ -96,19 +96,13 @@ Child::~Child() {
   ::CloseHandle(Handle(process_));
 }
 
-bool Child::Read(void* data, std::size_t size) {
-  char* bytes = static_cast<char*>(data);
-  while (size > 0) {
-    DWORD got = 0;
-    // ERROR_BROKEN_PIPE: the child ended and no byte is left.
-    if (!::ReadFile(Handle(progress_), bytes, static_cast<DWORD>(std::min<std::size_t>(size, 1 << 20)), &got, nullptr) ||
-        got == 0) {
-      return false;
-    }
-    bytes += got;
-    size -= got;
+std::int64_t Child::ReadSome(void* buffer, std::size_t size) {
+  DWORD got = 0;
+  // ERROR_BROKEN_PIPE: the child ended and no byte is left.
+  if (!::ReadFile(Handle(progress_), buffer, static_cast<DWORD>(std::min<std::size_t>(size, 1 << 20)), &got, nullptr)) {
+    return ::GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
   }
-  return true;
+  return got;
 }
 
 bool Child::Kill() {
