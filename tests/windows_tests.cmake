@@ -72,6 +72,7 @@ endforeach()
 # A report's writers killed with TerminateProcess; they are the test program started again as a child.
 torvane_add_test(core_job_report_kill_test ${core}/job_report_kill_test.cpp CHILD_STEPS LIBS torvane_core)
 torvane_add_test(core_data_folder_test ${core}/data_folder_test.cpp CHILD_STEPS LIBS torvane_core)
+torvane_add_test(core_report_journal_test ${core}/report_journal_test.cpp CHILD_STEPS LIBS torvane_core)
 # These write the program's resource files beside the test program: each gets a folder of its own.
 foreach(name job_file)
   set_target_properties(core_${name}_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${name})

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string_view>
 
@@ -57,6 +60,23 @@ bool Child::Read(void* data, std::size_t size) {
 int RunChild(const std::string& step, const std::vector<std::string>& args) {
   Child child(step, args);
   return child.started() ? child.Wait() : -1;
+}
+
+std::vector<int> RunChildren(const std::string& step, const std::vector<std::vector<std::string>>& args,
+                             std::size_t at_once) {
+  std::vector<int> codes(args.size(), -1);
+  std::deque<std::pair<std::size_t, std::unique_ptr<Child>>> running;
+  for (std::size_t i = 0; i < args.size() || !running.empty();) {
+    if (i < args.size() && running.size() < std::max<std::size_t>(at_once, 1)) {
+      running.emplace_back(i, std::make_unique<Child>(step, args[i]));
+      ++i;
+      continue;
+    }
+    auto& [index, child] = running.front();
+    if (child->started()) codes[index] = child->Wait();
+    running.pop_front();
+  }
+  return codes;
 }
 
 int ChildMain(int argc, char** argv) {

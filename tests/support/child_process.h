@@ -55,6 +55,10 @@ class Child {
 // Runs the step in a child to its end: its exit code, or -1 when it could not start, crashed or was killed.
 int RunChild(const std::string& step, const std::vector<std::string>& args);
 
+// Runs the step in one child for each list of arguments, at_once of them at a time: the exit code of each, in order.
+std::vector<int> RunChildren(const std::string& step, const std::vector<std::vector<std::string>>& args,
+                             std::size_t at_once = 4);
+
 // The main of a test program with steps: the step named on the command line, or else the tests.
 int ChildMain(int argc, char** argv);
 
