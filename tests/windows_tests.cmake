@@ -88,8 +88,8 @@ endforeach()
 #   core writes "/".
 # core_text_format_test: expects numbers without digit grouping; the Windows locale groups them.
 # core_personalise_test: the same "\\" against "/" in the message files' paths.
-# core_data_folder_test, core_job_report_kill_test, core_report_journal_test, platform_ini_crash_test: run steps in
-#   a fork()ed child and kill it (a Windows form re-starting the test program as the child is still to write).
+# core_report_journal_full_disk_test: fills the disk with a file size limit (setrlimit), which Windows has not.
+# core_data_folder_home_test: the data home from XDG_DATA_HOME; on Windows it is the user's application data folder.
 # core_job_report_build_test, core_store_read_only_test, core_paths_test, core_job_log_test,
 #   velnor_session_log_test, velnor_message_parts_test, core_localisation_test, core_product_test,
 #   core_web_address_test, core_shell_open_test: setrlimit, mount, setenv/unsetenv or unistd.h in the test itself.
