@@ -9,11 +9,17 @@ add_test(NAME wine_stop COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine_prefix.sh sto
 set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine)
 set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)
 
-# torvane_add_test(NAME source... LIBS lib...): one GoogleTest program, run under Wine.
+# torvane_add_test(NAME source... [CHILD_STEPS] LIBS lib...): one GoogleTest program, run under Wine.
 function(torvane_add_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "CHILD_STEPS" "" "LIBS" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
-  target_link_libraries(${name} PRIVATE test_support ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  # With CHILD_STEPS the program runs steps in children of its own (support/child_process.h), and has their main.
+  if(ARG_CHILD_STEPS)
+    set(main test_child)
+  else()
+    set(main GTest::gtest_main)
+  endif()
+  target_link_libraries(${name} PRIVATE test_support ${ARG_LIBS} GTest::gtest ${main})
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "TORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR}" FIXTURES_REQUIRED wine)
 endfunction()
@@ -39,6 +45,8 @@ torvane_add_test(platform_file_io_test ${platform}/file_io_test.cpp LIBS platfor
 torvane_add_test(platform_system_seams_test ${platform}/system_seams_test.cpp LIBS platform)
 torvane_add_test(platform_text_file_test ${platform}/text_file_test.cpp LIBS platform)
 torvane_add_test(platform_ini_test ${platform}/ini_test.cpp LIBS platform)
+# A writer killed with TerminateProcess, started again as a child of the test program.
+torvane_add_test(platform_ini_crash_test ${platform}/ini_crash_test.cpp CHILD_STEPS LIBS platform)
 
 # The library: MIME, encodings, encoded words, header decoding, records.
 torvane_add_test(velnor_mail_record_test ${velnor}/mail_record_test.cpp LIBS velnor_static)
@@ -80,6 +88,10 @@ set_property(TEST core_job_report_io_test APPEND PROPERTY ENVIRONMENT
 # Velnor.dll beside the test program, as it is installed beside the program.
 torvane_add_test(core_binding_test ${core}/binding_test.cpp LIBS torvane_core)
 add_dependencies(core_binding_test Velnor)
+# A report's writers killed with TerminateProcess; they are the test program started again as a child.
+torvane_add_test(core_job_report_kill_test ${core}/job_report_kill_test.cpp CHILD_STEPS LIBS torvane_core)
+torvane_add_test(core_data_folder_test ${core}/data_folder_test.cpp CHILD_STEPS LIBS torvane_core)
+torvane_add_test(core_report_journal_test ${core}/report_journal_test.cpp CHILD_STEPS LIBS torvane_core)
 # These write the program's files beside the test program: each gets a folder of its own.
 foreach(name job_file localisation product report_page)
   set_target_properties(core_${name}_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${name})
@@ -92,8 +104,8 @@ endforeach()
 # velnor_mime_python_test, velnor_encode_mail_peers_test, velnor_encode_mail_test: their mail parsers are Linux
 #   programs (Python, gmime, reformime, munpack) started by test/support/process.cpp (velnor_encode_mail_own_test
 #   has the encoding tests that need none).
-# core_data_folder_test, core_job_report_kill_test, core_report_journal_test, platform_ini_crash_test: run steps in
-#   a fork()ed child and kill it (a Windows form re-starting the test program as the child is still to write).
+# core_report_journal_full_disk_test: fills the disk with a file size limit (setrlimit), which Windows has not.
+# core_data_folder_home_test: the data home from XDG_DATA_HOME; on Windows it is the user's application data folder.
 # core_store_read_only_test: a read-only tmpfs mount (as root) stands in for a data folder that cannot be written;
 #   Wine enforces no access rights that a Windows form of it could set.
 # core_shell_open_test, core_web_address_open_test, core_product_posix_test, core_localisation_posix_test,

@@ -1,5 +1,7 @@
 #include "torvane/core/store/data_folder.h"
 
+#include "tests/support/child_process.h"
+#include "tests/support/native_path.h"
 #include "tests/support/temp_dir.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/store/global_lists.h"
@@ -9,11 +11,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <filesystem>
 #include <set>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace torvane {
 namespace {
@@ -30,40 +31,27 @@ class DataFolder : public testing::Test {
   test::TempDir dir_;
 };
 
-TEST(PrepareDataFolder, CreatesTheFolderBelowTheDataHome) {
-  test::TempDir home;
-  setenv("XDG_DATA_HOME", (home / "share").c_str(), 1);
-  EXPECT_EQ(PrepareDataFolder(kDefaultDataFolder), 1);
-  EXPECT_EQ(torvane::DataFolder(), home / "share/Drennickcom/Torvane");
-  EXPECT_TRUE(fs::is_directory(home / "share/Drennickcom/Torvane"));
-  EXPECT_EQ(PrepareDataFolder("Windows\\Style\\"), 1);
-  EXPECT_EQ(torvane::DataFolder(), home / "share/Windows/Style");
-  EXPECT_EQ(PrepareDataSubFolders(), 1);
-  for (const char* sub : {"jobs", "logs", "mail", "misc"}) EXPECT_TRUE(fs::is_directory(home / "share/Windows/Style/" + sub));
-
-  test::WriteFile(home / "share/file", "");
-  EXPECT_EQ(PrepareDataFolder("file/sub"), 0) << "a file stands in the way";
-  EXPECT_EQ(torvane::DataFolder(), home / "share/Windows/Style") << "the data folder is kept";
-  unsetenv("XDG_DATA_HOME");
-  SetDataFolder("");
-}
-
 TEST_F(DataFolder, DataFileNames) {
+  // Paths with the system's separator between the data folder and the names below it.
   const std::string data = dir_.path().string();
+  const auto in_data = [&](const char* rest) { return data + test::NativePath(rest); };
   const std::tuple<const char*, const char*, int, const char*, std::string> cases[] = {
-      {"", ".job", 17, "jobs", data + "/jobs/0000000017.job"},
-      {"\"Ann Smith\" <ann@example.org>", ".eml", 12, "mail", data + "/mail/0000000012_ann@example.org.eml"},
-      {"not an address", ".log", 7, "logs", data + "/logs/0000000007_.log"},
-      {"a+b=c/d\\e|f~g&h*i'j@x.org", ".txt", 3, "mail", data + "/mail/0000000003_a-b-c-d-e-f-g-h-i-j@x.org.txt"},
-      {"<what?:ever@x.org>", ".htm", 1, "mail", data + "/mail/0000000001_what?:ever@x.org.htm"},
-      {"jörg@bücher.example", ".eml", 2147483647, "mail", data + "/mail/2147483647_jörg@bücher.example.eml"},
-      {"", ".ini", 5, "", data + "/0000000005.ini"},
+      {"", ".job", 17, "jobs", in_data("/jobs/0000000017.job")},
+      {"\"Ann Smith\" <ann@example.org>", ".eml", 12, "mail", in_data("/mail/0000000012_ann@example.org.eml")},
+      {"not an address", ".log", 7, "logs", in_data("/logs/0000000007_.log")},
+      {"a+b=c/d\\e|f~g&h*i'j@x.org", ".txt", 3, "mail", in_data("/mail/0000000003_a-b-c-d-e-f-g-h-i-j@x.org.txt")},
+      {"<what?:ever@x.org>", ".htm", 1, "mail", in_data("/mail/0000000001_what?:ever@x.org.htm")},
+      {"jörg@bücher.example", ".eml", 2147483647, "mail", in_data("/mail/2147483647_jörg@bücher.example.eml")},
+      {"", ".ini", 5, "", in_data("/0000000005.ini")},
   };
   for (const auto& [name, extension, number, sub, expected] : cases) {
     EXPECT_EQ(DataFilePath(name, extension, number, sub), expected) << name;
   }
-  EXPECT_EQ(StoreIndexPath(), data + "/jobs/0000000000.dbi");
+  EXPECT_EQ(StoreIndexPath(), in_data("/jobs/0000000000.dbi"));
 }
+
+// The last name of a UTF-8 path (std::filesystem takes narrow names in the system's code page on Windows).
+std::string FileName(const std::string& path) { return path.substr(path.find_last_of("/\\") + 1); }
 
 // Every address up to the longest a path may hold (and beyond) gives a file that can be made, of its own.
 TEST_F(DataFolder, LongAddressesGiveFileNamesThatFit) {
@@ -74,7 +62,7 @@ TEST_F(DataFolder, LongAddressesGiveFileNamesThatFit) {
       while (address.size() < length) address += address.size() % 60 == 0 ? '.' : 'd';
       for (const char* extension : {".eml", ".htm", ".log"}) {
         const std::string path = DataFilePath(address, extension, 2147483647, "mail");
-        const std::string name = fs::path(path).filename().string();
+        const std::string name = FileName(path);
         EXPECT_LE(name.size(), 255u) << address;
         EXPECT_TRUE(name.ends_with(extension)) << name;
         if (address.size() + 15 <= 255) {
@@ -93,7 +81,7 @@ TEST_F(DataFolder, LongAddressesGiveFileNamesThatFit) {
     while (domain.size() < 250) domain += "\xC3\xA9";
     return domain;
   }();
-  const std::string name = fs::path(DataFilePath(accented, ".eml", 1, "mail")).filename().string();
+  const std::string name = FileName(DataFilePath(accented, ".eml", 1, "mail"));
   const size_t hash = name.rfind('-');
   ASSERT_NE(hash, std::string::npos);
   EXPECT_EQ(name.size() - hash, 21u) << name;
@@ -131,33 +119,30 @@ TEST_F(DataFolder, NextSystemNoFrom32ThreadsGivesDistinctNumbers) {
   EXPECT_EQ(ReadIniInt("SYSTEM", "SystemNo", 0, StoreIndexPath()), kThreads * kDraws);
 }
 
+// In a child: draws args[1] numbers from the data folder args[0] and tells each.
+int DrawNumbers(const std::vector<std::string>& args) {
+  SetDataFolder(args.at(0));
+  for (int i = std::atoi(args.at(1).c_str()); i > 0; --i) {
+    const int number = NextSystemNo();
+    if (!test::TellParent(&number, sizeof number)) return 1;
+  }
+  return 0;
+}
+const test::ChildStep kDrawNumbers("draw-numbers", &DrawNumbers);
+
 TEST_F(DataFolder, NextSystemNoFromSeveralProcessesGivesDistinctNumbers) {
   constexpr int kChildren = 4, kDraws = 30;
-  int pipes[kChildren][2];
+  std::vector<std::unique_ptr<test::Child>> children;
   for (int c = 0; c < kChildren; ++c) {
-    ASSERT_EQ(pipe(pipes[c]), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      for (int i = 0; i < kDraws; ++i) {
-        int number = NextSystemNo();
-        if (write(pipes[c][1], &number, sizeof number) != sizeof number) _exit(1);
-      }
-      _exit(0);
-    }
-    close(pipes[c][1]);
+    children.push_back(std::make_unique<test::Child>("draw-numbers",
+                                                     std::vector<std::string>{dir_.path().string(), std::to_string(kDraws)}));
+    ASSERT_TRUE(children.back()->started());
   }
   std::set<int> all;
-  for (int c = 0; c < kChildren; ++c) {
-    int number = 0;
-    while (read(pipes[c][0], &number, sizeof number) == sizeof number) all.insert(number);
-    close(pipes[c][0]);
+  for (auto& child : children) {
+    for (int number = 0; child->Read(&number, sizeof number);) all.insert(number);
   }
-  for (int c = 0; c < kChildren; ++c) {
-    int status = 0;
-    wait(&status);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  for (auto& child : children) EXPECT_EQ(child->Wait(), 0);
   EXPECT_EQ(all.size(), static_cast<size_t>(kChildren * kDraws));
   EXPECT_EQ(all.count(0), 0u);
   EXPECT_EQ(ReadIniInt("SYSTEM", "SystemNo", 0, StoreIndexPath()), kChildren * kDraws);

@@ -5,6 +5,7 @@
 #include "torvane/core/report/job_report.h"
 
 #include "platform/ini.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/store/data_folder.h"
@@ -13,20 +14,19 @@
 
 #include <algorithm>
 #include <atomic>
-#include <csignal>
-#include <functional>
+#include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <random>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <vector>
-#include <unistd.h>
 
 namespace torvane {
 namespace {
 
 constexpr int kJob = 3;
+constexpr int kWorkers = 16;
 
 std::string Address(int i) { return "r" + std::to_string(i) + "@example.org"; }
 
@@ -39,66 +39,101 @@ std::string FreshReport(int addresses) {
   return text;
 }
 
-// Stores one result after another, as workers do after each message, and tells the parent after each.
-[[noreturn]] void StoreResults(int progress, int addresses, int pause_us) {
+// The steps below run in children of this program; each gets the data folder first.
+
+// Stores one result after another (of args[1] addresses), as workers do after each message, and tells the parent the
+// number of each; args[2] is the pause after each, in microseconds.
+int StoreResults(const std::vector<std::string>& args) {
+  SetDataFolder(args.at(0));
+  const int addresses = std::atoi(args.at(1).c_str()), pause_us = std::atoi(args.at(2).c_str());
   for (int i = 0; i < addresses; ++i) {
     SaveResult({kJob, Address(i), 1, 0, "2026-01-01 00:00:00", "250 OK"});
-    if (write(progress, &i, sizeof i) != sizeof i) _exit(1);
+    if (!test::TellParent(&i, sizeof i)) return 1;
     std::this_thread::sleep_for(std::chrono::microseconds(pause_us));  // the message's own time
   }
-  _exit(0);
+  return 0;
+}
+const test::ChildStep kStoreResults("store-results", &StoreResults);
+
+// Many workers store one message's result each at a time (of args[1] addresses), and tell the parent how many
+// messages were stored after each.
+int StoreFromWorkers(const std::vector<std::string>& args) {
+  SetDataFolder(args.at(0));
+  const int addresses = std::atoi(args.at(1).c_str());
+  const std::atomic<int> sending{2};
+  std::atomic<int> stored{0};
+  std::vector<std::thread> workers;
+  for (int w = 0; w < kWorkers; ++w) {
+    workers.emplace_back([&, w] {
+      for (int i = w; i < addresses; i += kWorkers) {
+        const ReportRecord sent{kJob, Address(i), kResultSent, 0, "2026-01-01 00:00:00", "250 OK"};
+        if (!SaveMessageResults(kJob, {sent}, true, &sending)) std::_Exit(1);
+        const int count = ++stored;
+        if (!test::TellParent(&count, sizeof count)) std::_Exit(1);
+      }
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  return 0;
+}
+const test::ChildStep kStoreFromWorkers("store-from-workers", &StoreFromWorkers);
+
+// Tells how many leading results (of args[1] addresses) a fresh process reads back as sent. Read in a child, so that
+// this process never holds the report, and so that the child's end writes nothing.
+int ReadBackResults(const std::vector<std::string>& args) {
+  SetDataFolder(args.at(0));
+  const int addresses = std::atoi(args.at(1).c_str());
+  int recovered = 0;
+  for (ReportRecord record; recovered < addresses; ++recovered) {
+    if (!LoadResult(kJob, &record, Address(recovered)) || record.SentResult != kResultSent) break;
+  }
+  DiscardJobReport(kJob);  // the next round starts a new report: its journal goes
+  return test::TellParent(&recovered, sizeof recovered) ? 0 : 1;
+}
+const test::ChildStep kReadBackResults("read-back-results", &ReadBackResults);
+
+// Tells the sent entries among args[1] addresses that a fresh process reads back, and the count of succeeded
+// messages in its totals.
+int CountBackResults(const std::vector<std::string>& args) {
+  SetDataFolder(args.at(0));
+  const int addresses = std::atoi(args.at(1).c_str());
+  int counts[2] = {0, 0};
+  for (int i = 0; i < addresses; ++i) {
+    ReportRecord record;
+    if (LoadResult(kJob, &record, Address(i)) && record.SentResult == kResultSent) ++counts[0];
+  }
+  ResultSummaryRecord totals;
+  LoadResultSummary(kJob, &totals);
+  counts[1] = totals.Succeeded;
+  DiscardJobReport(kJob);
+  return test::TellParent(counts, sizeof counts) ? 0 : 1;
+}
+const test::ChildStep kCountBackResults("count-back-results", &CountBackResults);
+
+// Reads what a step tells in a child that ran to its end; false when it did not.
+bool ToldByChild(const std::string& step, const std::vector<std::string>& args, void* told, size_t size) {
+  test::Child child(step, args);
+  const bool read = child.Read(told, size);
+  return child.Wait() == 0 && read;
 }
 
-// How many leading results a fresh process reads back as sent. Read in a child, so that this process never holds the
-// report (the next round's writer is forked from it) and so that the child's end writes nothing.
-int ReadBackResults(int addresses) {
-  int pipe_ends[2];
-  if (pipe(pipe_ends) != 0) return -1;
-  pid_t child = fork();
-  if (child == 0) {
-    int recovered = 0;
-    for (ReportRecord record; recovered < addresses; ++recovered) {
-      if (!LoadResult(kJob, &record, Address(recovered)) || record.SentResult != kResultSent) break;
-    }
-    DiscardJobReport(kJob);  // the next round starts a new report: its journal goes
-    _exit(write(pipe_ends[1], &recovered, sizeof recovered) == sizeof recovered ? 0 : 1);
-  }
-  close(pipe_ends[1]);
-  int recovered = -1;
-  if (read(pipe_ends[0], &recovered, sizeof recovered) != sizeof recovered) recovered = -1;
-  close(pipe_ends[0]);
-  waitpid(child, nullptr, 0);
-  return recovered;
-}
-
-// Runs store in a child, which writes a growing number to the pipe it is given after each result it stored, and kills
-// the child once it told of stop_after. Returns the highest number it told of, those written just before the kill
-// included, or -1 when the child could not be run or ended by itself.
-int StoreUntilKilled(const std::function<void(int progress)>& store, int stop_after) {
-  int pipe_ends[2];
-  if (pipe(pipe_ends) != 0) return -1;
-  const pid_t child = fork();
-  if (child < 0) return -1;
-  if (child == 0) {
-    close(pipe_ends[0]);
-    store(pipe_ends[1]);
-    _exit(0);
-  }
-  close(pipe_ends[1]);
+// Runs step in a child, which tells a growing number after each result it stored, and kills the child once it told of
+// stop_after. Returns the highest number it told of, those written just before the kill included, or -1 when the
+// child could not be run or ended by itself.
+int StoreUntilKilled(const std::string& step, const std::vector<std::string>& args, int stop_after) {
+  test::Child child(step, args);
   int told = -1;
-  for (int n = 0; told < stop_after && read(pipe_ends[0], &n, sizeof n) == sizeof n;) told = std::max(told, n);
-  const bool killed = kill(child, SIGKILL) == 0;
-  int status = 0;
-  waitpid(child, &status, 0);
+  for (int n = 0; told < stop_after && child.Read(&n, sizeof n);) told = std::max(told, n);
+  const bool killed = child.Kill();
   // Results the parent did not hear of may be in the file too.
-  for (int n = 0; read(pipe_ends[0], &n, sizeof n) == sizeof n;) told = std::max(told, n);
-  close(pipe_ends[0]);
-  return killed && WIFSIGNALED(status) ? told : -1;
+  for (int n = 0; child.Read(&n, sizeof n);) told = std::max(told, n);
+  return killed ? told : -1;
 }
 
 TEST(JobReportKill, AKilledWriterLeavesAWholeReportOfTheFirstResults) {
   test::TempDir dir("job_report_kill");
-  SetDataFolder(dir.path().string());
+  const std::string folder = dir.path().string();
+  SetDataFolder(folder);
   ASSERT_EQ(PrepareDataSubFolders(), 1);
   const std::string path = dir / "jobs/0000000003.rpt";
   std::mt19937 random(77);
@@ -110,7 +145,8 @@ TEST(JobReportKill, AKilledWriterLeavesAWholeReportOfTheFirstResults) {
     for (int round = 0; round < rounds; ++round) {
       test::WriteFile(path, FreshReport(addresses));
       const int stop_after = 100 + static_cast<int>(random() % (addresses - 300));
-      const int stored = StoreUntilKilled([&](int progress) { StoreResults(progress, addresses, pause_us); }, stop_after);
+      const int stored = StoreUntilKilled(
+          "store-results", {folder, std::to_string(addresses), std::to_string(pause_us)}, stop_after);
       ASSERT_GE(stored, 0) << "the writer ended by itself";
 
       platform::IniFile file;
@@ -124,7 +160,8 @@ TEST(JobReportKill, AKilledWriterLeavesAWholeReportOfTheFirstResults) {
             << addresses << " round " << round << ": a result never stored, or not a snapshot, at " << i;
       }
       ASSERT_LE(on_disk, stored + 1);
-      const int recovered = ReadBackResults(addresses);
+      int recovered = -1;
+      ASSERT_TRUE(ToldByChild("read-back-results", {folder, std::to_string(addresses)}, &recovered, sizeof recovered));
       EXPECT_GE(recovered, stored + 1) << addresses << " round " << round << ": results lost to the kill";
       std::cout << addresses << " round " << round << ": " << stored + 1 << " results stored, " << on_disk
                 << " leading in the file, " << recovered << " read back with the journal\n";
@@ -137,54 +174,20 @@ TEST(JobReportKill, AKilledWriterLeavesAWholeReportOfTheFirstResults) {
 // them: a process killed while many workers store at once leaves totals that count exactly the results read back.
 TEST(JobReportKill, WorkersKilledWhileStoringLeaveTotalsThatMatchTheirResults) {
   test::TempDir dir("job_report_kill_workers");
-  SetDataFolder(dir.path().string());
+  const std::string folder = dir.path().string();
+  SetDataFolder(folder);
   ASSERT_EQ(PrepareDataSubFolders(), 1);
-  constexpr int kAddresses = 6000, kWorkers = 16;
+  constexpr int kAddresses = 6000;
   std::mt19937 random(78);
   for (int round = 0; round < 3; ++round) {
     test::WriteFile(dir / "jobs/0000000003.rpt", FreshReport(kAddresses));
     const int stop_after = 500 + static_cast<int>(random() % (kAddresses - 1000));
-    const int heard = StoreUntilKilled(
-        [](int progress) {
-          const std::atomic<int> sending{2};
-          std::atomic<int> stored{0};
-          std::vector<std::thread> workers;
-          for (int w = 0; w < kWorkers; ++w) {
-            workers.emplace_back([&, w] {
-              for (int i = w; i < kAddresses; i += kWorkers) {
-                const ReportRecord sent{kJob, Address(i), kResultSent, 0, "2026-01-01 00:00:00", "250 OK"};
-                if (!SaveMessageResults(kJob, {sent}, true, &sending)) _exit(1);
-                const int count = ++stored;
-                if (write(progress, &count, sizeof count) != sizeof count) _exit(1);
-              }
-            });
-          }
-          for (std::thread& worker : workers) worker.join();
-        },
-        stop_after);
+    const int heard = StoreUntilKilled("store-from-workers", {folder, std::to_string(kAddresses)}, stop_after);
     ASSERT_GE(heard, 0) << "round " << round << ": the workers ended by themselves";
 
-    // Read back in a child, as ReadBackResults does: the sent entries and the count of succeeded messages.
-    int counts_pipe[2];
-    ASSERT_EQ(pipe(counts_pipe), 0);
-    pid_t reader = fork();
-    if (reader == 0) {
-      int counts[2] = {0, 0};
-      for (int i = 0; i < kAddresses; ++i) {
-        ReportRecord record;
-        if (LoadResult(kJob, &record, Address(i)) && record.SentResult == kResultSent) ++counts[0];
-      }
-      ResultSummaryRecord totals;
-      LoadResultSummary(kJob, &totals);
-      counts[1] = totals.Succeeded;
-      DiscardJobReport(kJob);
-      _exit(write(counts_pipe[1], counts, sizeof counts) == sizeof counts ? 0 : 1);
-    }
-    close(counts_pipe[1]);
+    // Read back in a child, as in the test above: the sent entries and the count of succeeded messages.
     int counts[2] = {-1, -1};
-    ASSERT_EQ(read(counts_pipe[0], counts, sizeof counts), static_cast<ssize_t>(sizeof counts));
-    close(counts_pipe[0]);
-    waitpid(reader, nullptr, 0);
+    ASSERT_TRUE(ToldByChild("count-back-results", {folder, std::to_string(kAddresses)}, counts, sizeof counts));
     EXPECT_GE(counts[0], heard) << "round " << round << ": results lost to the kill";
     EXPECT_EQ(counts[1], counts[0]) << "round " << round << ": totals that do not count the results read back";
     std::cout << "round " << round << ": " << heard << " messages stored, " << counts[0] << " results and "

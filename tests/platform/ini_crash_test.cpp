@@ -1,18 +1,17 @@
 // A process killed while it writes ini files leaves every file whole: the old content or the new, never a mix.
 #include "platform/ini.h"
 
+#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -29,46 +28,40 @@ std::string FileAfter(int n) {
   return "[Data]\r\nfirst=" + Payload(n) + "\r\nsecond=" + Payload(n) + "\r\n";
 }
 
-// Writes the files again and again; one byte on the pipe after each write tells the parent it made progress.
-[[noreturn]] void WriteForever(const test::TempDir& dir, int start, int progress) {
-  for (int n = start;; ++n) {
+std::string FilePath(const std::string& folder, int f) { return folder + "/f" + std::to_string(f) + ".ini"; }
+
+// In a child: writes the files in the folder (args[0]) again and again, from write number args[1] on; one byte to the
+// parent after each write tells it of progress.
+int WriteForever(const std::vector<std::string>& args) {
+  for (int n = std::atoi(args.at(1).c_str());; ++n) {
     for (int f = 0; f < kFiles; ++f) {
-      platform::UpdateIniFile(dir / ("f" + std::to_string(f) + ".ini"), [n](platform::IniFile& ini) {
+      platform::UpdateIniFile(FilePath(args[0], f), [n](platform::IniFile& ini) {
         std::string value = Payload(n);
         return ini.Set("Data", "first", value) && ini.Set("Data", "second", value);
       });
-      if (write(progress, "+", 1) != 1) _exit(1);
+      if (!test::TellParent("+", 1)) return 1;
     }
   }
 }
+const test::ChildStep kWriteForever("write-forever", &WriteForever);
 
 TEST(IniCrash, KilledWriterLeavesWholeFiles) {
   test::TempDir dir;
-  for (int f = 0; f < kFiles; ++f) test::WriteFile(dir / ("f" + std::to_string(f) + ".ini"), FileAfter(0));
+  const std::string folder = dir.path().string();
+  for (int f = 0; f < kFiles; ++f) test::WriteFile(FilePath(folder, f), FileAfter(0));
   std::mt19937 random(12345);
   std::set<int> seen;
   int start = 1;
   for (int round = 0; round < 40; ++round) {
-    int progress[2];
-    ASSERT_EQ(pipe(progress), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(progress[0]);
-      WriteForever(dir, start, progress[1]);
-    }
-    close(progress[1]);
+    test::Child writer("write-forever", {folder, std::to_string(start)});
+    ASSERT_TRUE(writer.started());
     char byte;
-    ASSERT_EQ(read(progress[0], &byte, 1), 1) << "the writer stopped";
+    ASSERT_TRUE(writer.Read(&byte, 1)) << "the writer stopped";
     // Then stop it at some moment of a later write.
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 5000));
-    ASSERT_EQ(kill(child, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    close(progress[0]);
+    ASSERT_TRUE(writer.Kill()) << "the writer stopped by itself";
     for (int f = 0; f < kFiles; ++f) {
-      std::string path = dir / ("f" + std::to_string(f) + ".ini");
+      std::string path = FilePath(folder, f);
       std::string bytes = test::ReadFile(path);
       int n = std::atoi(bytes.c_str() + std::string("[Data]\r\nfirst=").size());
       ASSERT_TRUE(bytes == FileAfter(n)) << "round " << round << ": file " << f << " is not whole (" << bytes.size()

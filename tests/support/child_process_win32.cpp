@@ -1,0 +1,130 @@
+#include "tests/support/child_process.h"
+
+#include "platform/program.h"
+#include "platform/wide_win32.h"
+#include "tests/support/child_process_system.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <mutex>
+
+namespace test {
+namespace {
+
+// The exit code TerminateProcess gives a killed child: beyond what a step returns.
+constexpr UINT kKilled = 0x4B1D;
+
+HANDLE Handle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+// One argument of a command line as the C runtime splits it again: quoted, its backslashes doubled before a quote.
+std::wstring Quoted(const std::wstring& arg) {
+  std::wstring out = L"\"";
+  size_t backslashes = 0;
+  for (wchar_t c : arg) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(backslashes * 2, L'\\');
+  return out + L"\"";
+}
+
+// Whether the process ended with a code of its own, and which; -1 for a kill or a crash (codes past 255).
+int ExitCode(HANDLE process) {
+  DWORD code = 0;
+  if (!::GetExitCodeProcess(process, &code) || code > 255) return -1;
+  return static_cast<int>(code);
+}
+
+}  // namespace
+
+bool WritePipe(std::intptr_t pipe, const void* data, std::size_t size) {
+  const char* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    DWORD written = 0;
+    const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(size, 1 << 20));
+    if (!::WriteFile(Handle(pipe), bytes, piece, &written, nullptr) || written == 0) return false;
+    bytes += written;
+    size -= written;
+  }
+  return true;
+}
+
+Child::Child(const std::string& step, const std::vector<std::string>& args) {
+  HANDLE read_end = nullptr, write_end = nullptr;
+  if (!::CreatePipe(&read_end, &write_end, nullptr, 0)) return;
+  // A child inherits every inheritable handle: the writing end is one only while its own child starts, so that a
+  // child started from another thread never holds it (the reader would wait for that child's end too).
+  static std::mutex starting;
+  const std::lock_guard lock(starting);
+  HANDLE inherited = nullptr;
+  const HANDLE self = ::GetCurrentProcess();
+  const BOOL duplicated = ::DuplicateHandle(self, write_end, self, &inherited, 0, TRUE, DUPLICATE_SAME_ACCESS);
+  ::CloseHandle(write_end);
+  if (!duplicated) {
+    ::CloseHandle(read_end);
+    return;
+  }
+  const std::vector<std::string> argv =
+      ChildArguments(platform::ProgramFilePath(), step, reinterpret_cast<std::intptr_t>(inherited), args);
+  std::wstring command;
+  for (const std::string& arg : argv) command += (command.empty() ? L"" : L" ") + Quoted(platform::WideFromUtf8(arg));
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  const BOOL ok = ::CreateProcessW(platform::WideFromUtf8(argv[0]).c_str(), command.data(), nullptr, nullptr, TRUE, 0,
+                                   nullptr, nullptr, &startup, &started);
+  ::CloseHandle(inherited);
+  if (!ok) {
+    ::CloseHandle(read_end);
+    return;
+  }
+  ::CloseHandle(started.hThread);
+  process_ = reinterpret_cast<std::intptr_t>(started.hProcess);
+  progress_ = reinterpret_cast<std::intptr_t>(read_end);
+}
+
+Child::~Child() {
+  if (process_ == -1) return;
+  if (!ended_) Kill();
+  ::CloseHandle(Handle(progress_));
+  ::CloseHandle(Handle(process_));
+}
+
+std::int64_t Child::ReadSome(void* buffer, std::size_t size) {
+  DWORD got = 0;
+  // ERROR_BROKEN_PIPE: the child ended and no byte is left.
+  if (!::ReadFile(Handle(progress_), buffer, static_cast<DWORD>(std::min<std::size_t>(size, 1 << 20)), &got, nullptr)) {
+    return ::GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+  }
+  return got;
+}
+
+bool Child::Kill() {
+  if (process_ == -1 || ended_) return false;
+  // Fails, or leaves the code the child gave, when it had already ended by itself.
+  const BOOL terminated = ::TerminateProcess(Handle(process_), kKilled);
+  ::WaitForSingleObject(Handle(process_), INFINITE);
+  ended_ = true;
+  DWORD code = 0;
+  const bool killed = terminated && ::GetExitCodeProcess(Handle(process_), &code) && code == kKilled;
+  code_ = ExitCode(Handle(process_));
+  return killed;
+}
+
+int Child::Wait() {
+  if (process_ == -1) return -1;
+  if (!ended_) {
+    ::WaitForSingleObject(Handle(process_), INFINITE);
+    ended_ = true;
+    code_ = ExitCode(Handle(process_));
+  }
+  return code_;
+}
+
+}  // namespace test
