@@ -64,6 +64,26 @@ class JobFixture : public testing::Test {
     return job.JobNo;
   }
 
+  // The stored job, and its status, type and build flag set as a test needs them.
+  torvane::JobRecord Job(int job_no) {
+    torvane::JobRecord job;
+    EXPECT_EQ(torvane::LoadJob(job_no, &job), 1);
+    return job;
+  }
+  void SetJob(int job_no, int status, int job_type, int build_flag) {
+    torvane::JobRecord job;
+    ASSERT_EQ(torvane::LoadJob(job_no, &job), 1);
+    job.Status = status;
+    job.JobType = job_type;
+    job.BuildFlag = build_flag;
+    ASSERT_EQ(torvane::SaveJob(job), 1);
+  }
+  torvane::ResultSummaryRecord Totals(int job_no) {
+    torvane::ResultSummaryRecord totals;
+    EXPECT_EQ(torvane::LoadResultSummary(job_no, &totals), 1);
+    return totals;
+  }
+
   std::string ReportText(int job_no) {
     EXPECT_EQ(torvane::FlushJobReport(job_no, false), 1);
     return ReadFile(torvane::JobFilePath(job_no, ".rpt"));

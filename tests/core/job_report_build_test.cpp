@@ -22,24 +22,6 @@ namespace {
 
 class JobReportBuild : public test::JobFixture {
  protected:
-  void SetJob(int job_no, int status, int job_type, int build_flag) {
-    JobRecord job;
-    ASSERT_EQ(LoadJob(job_no, &job), 1);
-    job.Status = status;
-    job.JobType = job_type;
-    job.BuildFlag = build_flag;
-    ASSERT_EQ(SaveJob(job), 1);
-  }
-  JobRecord Job(int job_no) {
-    JobRecord job;
-    EXPECT_EQ(LoadJob(job_no, &job), 1);
-    return job;
-  }
-  ResultSummaryRecord Totals(int job_no) {
-    ResultSummaryRecord totals;
-    EXPECT_EQ(LoadResultSummary(job_no, &totals), 1);
-    return totals;
-  }
   int MakeMailbox(std::string_view name) {
     Pop3MailboxRecord mailbox;
     mailbox.Pop3Mailbox = name;

@@ -12,27 +12,7 @@
 namespace torvane {
 namespace {
 
-class JobReportFull : public test::JobFixture {
- protected:
-  void SetJob(int job_no, int status, int job_type, int build_flag) {
-    JobRecord job;
-    ASSERT_EQ(LoadJob(job_no, &job), 1);
-    job.Status = status;
-    job.JobType = job_type;
-    job.BuildFlag = build_flag;
-    ASSERT_EQ(SaveJob(job), 1);
-  }
-  JobRecord Job(int job_no) {
-    JobRecord job;
-    EXPECT_EQ(LoadJob(job_no, &job), 1);
-    return job;
-  }
-  ResultSummaryRecord Totals(int job_no) {
-    ResultSummaryRecord totals;
-    EXPECT_EQ(LoadResultSummary(job_no, &totals), 1);
-    return totals;
-  }
-};
+using JobReportFull = test::JobFixture;
 
 // The build is in no journal: a report that the disk does not take leaves the job unprepared, to be built again.
 TEST_F(JobReportFull, AReportTheDiskDoesNotTakeIsNotPrepared) {

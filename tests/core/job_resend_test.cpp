@@ -34,11 +34,6 @@ class JobResend : public test::JobFixture {
     job.Status = status;
     ASSERT_EQ(SaveJob(job), 1);
   }
-  JobRecord Job(int job_no) {
-    JobRecord job;
-    EXPECT_EQ(LoadJob(job_no, &job), 1);
-    return job;
-  }
   // The addresses the next run would send to, after the engine prepared it.
   std::vector<std::string> NextRun(int job_no) {
     EXPECT_EQ(PrepareJobRun(job_no, nullptr), 1);
