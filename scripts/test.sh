@@ -9,37 +9,19 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=$(nproc)
-configure() {
+build_and_test() {
   local dir=$1
   shift
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600
 }
-run_tests() { ctest --test-dir "$1" --output-on-failure -j "$jobs" --timeout 600; }
 
 scripts/setup.sh
 # The library's and the core's tests run once, in the sanitised build, which checks more; the program's tests drive the
 # unsanitised library and core of build/.
-configure build -DTORVANE_NATIVE_TESTS=OFF
-configure build-asan -DTORVANE_SANITIZE=ON -DTORVANE_NATIVE_TESTS=ON
-configure build-windows --toolchain cmake/mingw-toolchain.cmake
-cmake --build build -j "$jobs"
-
-# The program's tests mostly wait on windows and servers: while they run, the sanitised and the Windows builds compile
-# at a lower priority, in a process group of their own that ends with this script.
-setsid nice -n 10 bash -c "cmake --build build-asan -j $jobs && cmake --build build-windows -j $jobs" \
-  >build/other-builds.log 2>&1 &
-other_builds=$!
-trap 'kill -- -$other_builds 2>/dev/null || true' EXIT
-run_tests build
+build_and_test build -DTORVANE_NATIVE_TESTS=OFF
 tests/gui/user/run_script_scenario.sh
-if ! wait "$other_builds"; then
-  cat build/other-builds.log
-  echo "FAILED: the sanitised or the Windows build (above)" >&2
-  exit 1
-fi
-trap - EXIT
-grep -E 'warning:|error:' build/other-builds.log || true
-
-run_tests build-asan
-run_tests build-windows
+build_and_test build-asan -DTORVANE_SANITIZE=ON -DTORVANE_NATIVE_TESTS=ON
+build_and_test build-windows --toolchain cmake/mingw-toolchain.cmake
 scripts/fuzz.sh 30
