@@ -3,37 +3,15 @@
 #include "torvane/core/program/localisation.h"
 
 #include "platform/system_language.h"
+#include "tests/core/localisation_fixture.h"
 #include "tests/support/environment.h"
-#include "tests/support/temp_dir.h"
-#include "torvane/core/program/paths.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 namespace torvane {
 namespace {
 
-class Localisation : public testing::Test {
- protected:
-  void SetUp() override {
-    SetDataFolder(data_.path().string());
-    std::filesystem::create_directories(LanguageFolder());
-    ForgetCurrentLanguage();
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(LanguageFolder());
-    ForgetCurrentLanguage();
-    SetDataFolder("");
-  }
-  static std::string LanguageFolder() { return ProgramPath("language"); }
-  static void WriteLanguage(std::string_view name, std::string_view content) {
-    test::WriteFile(ProgramPath(std::string(name) + ".ini", "language"), content);
-  }
-
-  test::TempDir data_;
-  test::ScopedEnv lc_all_{"LC_ALL", "C"};  // the system language: none, unless a test says otherwise
-};
+using Localisation = test::LocalisationTest;
 
 TEST(LanguageChoice, MessagesLocaleComesFromTheFirstVariableSet) {
   test::ScopedEnv all("LC_ALL", "");

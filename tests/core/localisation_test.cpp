@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/system_language.h"
 #include "platform/utf16.h"
+#include "tests/core/localisation_fixture.h"
 #include "tests/support/environment.h"
 #include "tests/support/native_path.h"
 #include "tests/support/temp_dir.h"
@@ -28,30 +29,7 @@ std::string ThisYear() {
   return std::to_string(local.tm_year + 1900);
 }
 
-class Localisation : public testing::Test {
- protected:
-  void SetUp() override {
-    SetDataFolder(data_.path().string());
-    std::filesystem::create_directories(LanguageFolder());
-    ForgetCurrentLanguage();
-    ForgetProductPlaceholders();
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(LanguageFolder());
-    std::filesystem::remove(ProductFilePath());
-    std::filesystem::remove(ProgramIndexFilePath());
-    ForgetCurrentLanguage();
-    ForgetProductPlaceholders();
-    SetDataFolder("");
-  }
-  static std::string LanguageFolder() { return ProgramPath("language"); }
-  static void WriteLanguage(std::string_view name, std::string_view content) {
-    test::WriteFile(ProgramPath(std::string(name) + ".ini", "language"), content);
-  }
-
-  test::TempDir data_;
-  test::ScopedEnv lc_all_{"LC_ALL", "C"};  // the system language: none, unless a test says otherwise
-};
+using Localisation = test::LocalisationTest;
 
 TEST(LanguageChoice, LocaleNamesGiveLanguageIds) {
   const std::pair<const char*, unsigned> cases[] = {

@@ -3,6 +3,7 @@
 #include "torvane/core/program/product.h"
 
 #include "tests/core/launch_test_util.h"
+#include "tests/core/product_fixture.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -12,15 +13,7 @@
 namespace torvane {
 namespace {
 
-class Product : public testing::Test {
- protected:
-  void SetUp() override { ForgetProductPlaceholders(); }
-  void TearDown() override {
-    std::filesystem::remove(ProductFilePath());
-    ForgetProductPlaceholders();
-  }
-  static void WriteProduct(std::string_view content) { test::WriteFile(ProductFilePath(), content); }
-};
+using Product = test::ProductTest;
 
 TEST_F(Product, OpenProductPageOpensTheAddress) {
   test::TempDir dir;

@@ -3,6 +3,7 @@
 #include "torvane/core/program/product.h"
 
 #include "platform/clock.h"
+#include "tests/core/product_fixture.h"
 #include "tests/support/native_path.h"
 #include "tests/support/temp_dir.h"
 #include "torvane/core/program/paths.h"
@@ -15,17 +16,7 @@
 namespace torvane {
 namespace {
 
-class Product : public testing::Test {
- protected:
-  void SetUp() override { ForgetProductPlaceholders(); }
-  void TearDown() override {
-    std::filesystem::remove(ProductFilePath());
-    std::filesystem::remove(ProgramIndexFilePath());
-    ForgetProductPlaceholders();
-  }
-  static void WriteProduct(std::string_view content) { test::WriteFile(ProductFilePath(), content); }
-  static void WriteIndex(std::string_view content) { test::WriteFile(ProgramIndexFilePath(), content); }
-};
+using Product = test::ProductTest;
 
 TEST_F(Product, FilesAreNamedAfterTheProgram) {
   EXPECT_EQ(ProductFilePath(), ModulePathPart(kModuleFolder) + test::NativePath("/core_product_test.ver"));
