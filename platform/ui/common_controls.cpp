@@ -9,35 +9,6 @@ LPARAM ListHandle(CImageList* images) { return reinterpret_cast<LPARAM>(images ?
 
 }  // namespace
 
-LONG CTabCtrl::InsertItem(int index, const WCHAR* text, int image) {
-  TCITEMW item{};
-  item.mask = TCIF_TEXT | TCIF_IMAGE;
-  item.pszText = const_cast<WCHAR*>(text);
-  item.iImage = image;
-  return InsertItem(index, &item);
-}
-
-CString CTabCtrl::GetItemText(int index) const {
-  WCHAR buffer[256] = {};
-  TCITEMW item{};
-  item.mask = TCIF_TEXT;
-  item.pszText = buffer;
-  item.cchTextMax = static_cast<int>(std::size(buffer));
-  if (!GetItem(index, &item)) return CString();
-  return CString(item.pszText);  // the control may point at its own copy instead of filling the buffer
-}
-
-BOOL CTabCtrl::SetItemText(int index, const WCHAR* text) {
-  TCITEMW item{};
-  item.mask = TCIF_TEXT;
-  item.pszText = const_cast<WCHAR*>(text);
-  return SetItem(index, &item);
-}
-
-CImageList* CTabCtrl::SetImageList(CImageList* images) {
-  return PreviousList(SendMessage(TCM_SETIMAGELIST, 0, ListHandle(images)));
-}
-
 BOOL CToolTipCtrl::Create(CWnd* parent, DWORD style) {
   // CreateEx with a class of the system: the tooltip is a pop-up owned by parent, never a child.
   const BOOL created = CreateEx(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | style, CRect(), parent, 0);

@@ -11,26 +11,15 @@ class CTabCtrl : public CWnd {
     return ui::CreateControl(*this, WC_TABCONTROLW, L"", style, rect, parent, id);
   }
   int GetItemCount() const { return static_cast<int>(SendMessage(TCM_GETITEMCOUNT)); }
-  LONG InsertItem(int index, const WCHAR* text, int image = -1);
   LONG InsertItem(int index, TCITEMW* item) {
     return static_cast<LONG>(SendMessage(TCM_INSERTITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item)));
   }
-  BOOL GetItem(int index, TCITEMW* item) const {
-    return static_cast<BOOL>(SendMessage(TCM_GETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item)));
-  }
-  BOOL SetItem(int index, TCITEMW* item) {
-    return static_cast<BOOL>(SendMessage(TCM_SETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item)));
-  }
-  CString GetItemText(int index) const;
-  BOOL SetItemText(int index, const WCHAR* text);
   BOOL DeleteItem(int index) { return static_cast<BOOL>(SendMessage(TCM_DELETEITEM, static_cast<WPARAM>(index))); }
-  BOOL DeleteAllItems() { return static_cast<BOOL>(SendMessage(TCM_DELETEALLITEMS)); }
   int GetCurSel() const { return static_cast<int>(SendMessage(TCM_GETCURSEL)); }
   int SetCurSel(int index) { return static_cast<int>(SendMessage(TCM_SETCURSEL, static_cast<WPARAM>(index))); }
   BOOL GetItemRect(int index, RECT* rect) const {
     return static_cast<BOOL>(SendMessage(TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(rect)));
   }
-  CImageList* SetImageList(CImageList* images);
 };
 
 class CSpinButtonCtrl : public CWnd {
@@ -93,14 +82,7 @@ class CToolBarCtrl : public CWnd {
     return static_cast<BOOL>(SendMessage(TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(button)));
   }
   int CommandToIndex(UINT id) const { return static_cast<int>(SendMessage(TB_COMMANDTOINDEX, id)); }
-  BOOL GetButtonInfo(UINT id, TBBUTTONINFOW* info) const {
-    return SendMessage(TB_GETBUTTONINFOW, id, reinterpret_cast<LPARAM>(info)) >= 0;
-  }
-  BOOL SetButtonInfo(UINT id, TBBUTTONINFOW* info) {
-    return static_cast<BOOL>(SendMessage(TB_SETBUTTONINFOW, id, reinterpret_cast<LPARAM>(info)));
-  }
   // Button states by command id.
-  BOOL PressButton(UINT id, BOOL press = TRUE) { return static_cast<BOOL>(SendMessage(TB_PRESSBUTTON, id, press)); }
   BOOL HideButton(UINT id, BOOL hide = TRUE) { return static_cast<BOOL>(SendMessage(TB_HIDEBUTTON, id, hide)); }
   BOOL IsButtonEnabled(UINT id) const { return static_cast<BOOL>(SendMessage(TB_ISBUTTONENABLED, id)); }
   BOOL IsButtonChecked(UINT id) const { return static_cast<BOOL>(SendMessage(TB_ISBUTTONCHECKED, id)); }
@@ -115,12 +97,4 @@ class CToolBarCtrl : public CWnd {
     return static_cast<BOOL>(SendMessage(TB_GETRECT, id, reinterpret_cast<LPARAM>(rect)));
   }
   CImageList* SetImageList(CImageList* images);
-  CImageList* GetImageList() const {
-    return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(SendMessage(TB_GETIMAGELIST)));
-  }
-  DWORD SetExtendedStyle(DWORD style) {
-    return static_cast<DWORD>(SendMessage(TB_SETEXTENDEDSTYLE, 0, static_cast<LPARAM>(style)));
-  }
-  DWORD GetExtendedStyle() const { return static_cast<DWORD>(SendMessage(TB_GETEXTENDEDSTYLE)); }
-  DWORD GetStyle() const { return static_cast<DWORD>(SendMessage(TB_GETSTYLE)); }
 };

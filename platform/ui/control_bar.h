@@ -119,7 +119,6 @@ class CToolBar : public CControlBar {
   void SetButtonInfo(int index, UINT id, UINT style, int image);
   void GetButtonInfo(int index, UINT& id, UINT& style, int& image) const;
   UINT GetItemID(int index) const;
-  int CommandToIndex(UINT id) const { return static_cast<int>(SendMessage(TB_COMMANDTOINDEX, id)); }
   int GetCount() const { return static_cast<int>(SendMessage(TB_BUTTONCOUNT)); }
   void GetItemRect(int index, RECT* rect) const;
   BOOL SetButtonText(int index, const WCHAR* text);
@@ -153,7 +152,6 @@ class CStatusBar : public CControlBar {
   UINT GetPaneStyle(int index) const;
   void SetPaneStyle(int index, UINT style);
   CString GetPaneText(int index) const;
-  void GetPaneText(int index, CString& text) const { text = GetPaneText(index); }
   BOOL SetPaneText(int index, const WCHAR* text, BOOL update = TRUE);
 
   CSize CalcFixedLayout(BOOL stretch, BOOL horizontal) override;

@@ -83,8 +83,3 @@ BOOL CComboBox::OnChildNotify(UINT message, WPARAM wparam, LPARAM lparam, LRESUL
   if (CWnd::OnChildNotify(message, wparam, lparam, result)) return TRUE;
   return result && OwnerDraw(*this, message, lparam, result);
 }
-
-BOOL CListBox::OnChildNotify(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
-  if (CWnd::OnChildNotify(message, wparam, lparam, result)) return TRUE;
-  return result && OwnerDraw(*this, message, lparam, result);
-}

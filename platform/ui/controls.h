@@ -60,10 +60,6 @@ class CButton : public CWnd {
   BOOL Create(const WCHAR* text, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     return ui::CreateControl(*this, L"BUTTON", text, style, rect, parent, id);
   }
-  int GetCheck() const { return static_cast<int>(SendMessage(BM_GETCHECK)); }
-  void SetCheck(int check) { SendMessage(BM_SETCHECK, static_cast<WPARAM>(check)); }
-  UINT GetState() const { return static_cast<UINT>(SendMessage(BM_GETSTATE)); }
-  void Click() { SendMessage(BM_CLICK); }
 
   // Paints an owner-drawn button; the default draws nothing.
   virtual void DrawItem(LPDRAWITEMSTRUCT) {}
@@ -123,44 +119,15 @@ class CComboBox : public CWnd {
   BOOL OnChildNotify(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
 };
 
+// A list box bound to a template's control (DDX_Control).
 class CListBox : public CWnd {
  public:
-  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-    return ui::CreateControl(*this, L"LISTBOX", L"", style, rect, parent, id);
-  }
   int GetCount() const { return static_cast<int>(SendMessage(LB_GETCOUNT)); }
   int GetCurSel() const { return static_cast<int>(SendMessage(LB_GETCURSEL)); }
   int SetCurSel(int index) { return static_cast<int>(SendMessage(LB_SETCURSEL, static_cast<WPARAM>(index))); }
-  int SetSel(int index, BOOL select = TRUE) { return static_cast<int>(SendMessage(LB_SETSEL, select, index)); }
   int AddString(const WCHAR* text) {
     return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
   }
-  int InsertString(int index, const WCHAR* text) {
-    return static_cast<int>(SendMessage(LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text)));
-  }
   int DeleteString(UINT index) { return static_cast<int>(SendMessage(LB_DELETESTRING, index)); }
-  int FindStringExact(int start_after, const WCHAR* text) const {
-    return static_cast<int>(
-        SendMessage(LB_FINDSTRINGEXACT, static_cast<WPARAM>(start_after), reinterpret_cast<LPARAM>(text)));
-  }
-  int SelectString(int start_after, const WCHAR* text) {
-    return static_cast<int>(
-        SendMessage(LB_SELECTSTRING, static_cast<WPARAM>(start_after), reinterpret_cast<LPARAM>(text)));
-  }
-  void GetText(int index, CString& text) const { text = ui::ItemText(m_hWnd, LB_GETTEXTLEN, LB_GETTEXT, index); }
   CString GetText(int index) const { return ui::ItemText(m_hWnd, LB_GETTEXTLEN, LB_GETTEXT, index); }
-  DWORD_PTR GetItemData(int index) const {
-    return static_cast<DWORD_PTR>(SendMessage(LB_GETITEMDATA, static_cast<WPARAM>(index)));
-  }
-  int SetItemData(int index, DWORD_PTR data) {
-    return static_cast<int>(SendMessage(LB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data)));
-  }
-  int GetItemRect(int index, RECT* rect) const {
-    return static_cast<int>(SendMessage(LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(rect)));
-  }
-
-  virtual void DrawItem(LPDRAWITEMSTRUCT) {}
-  virtual void MeasureItem(LPMEASUREITEMSTRUCT) {}
-  virtual int CompareItem(LPCOMPAREITEMSTRUCT) { return 0; }
-  BOOL OnChildNotify(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
 };

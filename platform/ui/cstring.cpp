@@ -29,11 +29,6 @@ CString& CString::operator=(const WCHAR* text) {
   return *this;
 }
 
-int CString::Compare(const WCHAR* other) const {
-  const int result = View(GetString()).compare(View(other));
-  return Sign(result);
-}
-
 int CString::CompareNoCase(const WCHAR* other) const { return Sign(lstrcmpiW(GetString(), other ? other : L"")); }
 
 int CString::Find(WCHAR ch, int start) const {

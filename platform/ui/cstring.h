@@ -52,7 +52,6 @@ class CString {
   friend bool operator<(const CString& a, const CString& b) { return a.text_ < b.text_; }
 
   // Comparisons as Win32 does them: -1, 0 or 1.
-  int Compare(const WCHAR* other) const;
   int CompareNoCase(const WCHAR* other) const;
 
   // Positions are in UTF-16 units; -1 when not found.

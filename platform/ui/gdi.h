@@ -130,7 +130,6 @@ class CDC {
 
   void FillSolidRect(const RECT* rect, COLORREF color);
   void FillRect(const RECT* rect, CBrush* brush) { ::FillRect(m_hDC, rect, *brush); }
-  void FrameRect(const RECT* rect, CBrush* brush) { ::FrameRect(m_hDC, rect, *brush); }
   BOOL Rectangle(int l, int t, int r, int b) { return ::Rectangle(m_hDC, l, t, r, b); }
   BOOL MoveTo(int x, int y) { return ::MoveToEx(m_hDC, x, y, nullptr); }
   BOOL LineTo(int x, int y) { return ::LineTo(m_hDC, x, y); }
@@ -138,10 +137,6 @@ class CDC {
   COLORREF GetPixel(int x, int y) const { return ::GetPixel(m_hDC, x, y); }
   BOOL BitBlt(int x, int y, int width, int height, CDC* source, int sx, int sy, DWORD rop) {
     return ::BitBlt(m_hDC, x, y, width, height, source ? source->m_hDC : nullptr, sx, sy, rop);
-  }
-  BOOL DrawIcon(int x, int y, HICON icon) { return ::DrawIcon(m_hDC, x, y, icon); }
-  BOOL DrawIconEx(int x, int y, HICON icon, int width, int height) {
-    return ::DrawIconEx(m_hDC, x, y, icon, width, height, 0, nullptr, DI_NORMAL);
   }
   int GetDeviceCaps(int index) const { return ::GetDeviceCaps(m_hDC, index); }
 
@@ -164,7 +159,6 @@ class CDC {
                   DWORD rop) {
     return ::StretchBlt(m_hDC, x, y, width, height, source ? source->m_hDC : nullptr, sx, sy, swidth, sheight, rop);
   }
-  BOOL PatBlt(int x, int y, int width, int height, DWORD rop) { return ::PatBlt(m_hDC, x, y, width, height, rop); }
 
   // Gradients and transparent copies (msimg32).
   BOOL GradientFill(TRIVERTEX* vertices, ULONG vertex_count, void* mesh, ULONG mesh_count, DWORD mode) {
@@ -184,16 +178,10 @@ class CDC {
     return ::ExtSelectClipRgn(m_hDC, region ? static_cast<HRGN>(*region) : nullptr, mode);
   }
   int GetClipBox(RECT* rect) const { return ::GetClipBox(m_hDC, rect); }
-  int IntersectClipRect(const RECT* rect) {
-    return ::IntersectClipRect(m_hDC, rect->left, rect->top, rect->right, rect->bottom);
-  }
   int ExcludeClipRect(const RECT* rect) {
     return ::ExcludeClipRect(m_hDC, rect->left, rect->top, rect->right, rect->bottom);
   }
   BOOL FillRgn(CRgn* region, CBrush* brush) { return ::FillRgn(m_hDC, *region, *brush); }
-  BOOL FrameRgn(CRgn* region, CBrush* brush, int width, int height) {
-    return ::FrameRgn(m_hDC, *region, *brush, width, height);
-  }
 
  protected:
   bool owned_ = true;

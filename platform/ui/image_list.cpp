@@ -59,15 +59,6 @@ CSize CImageList::GetIconSize() const {
   return {width, height};
 }
 
-int CImageList::Add(CBitmap* bitmap, CBitmap* mask) {
-  return ImageList_Add(m_hImageList, bitmap ? static_cast<HBITMAP>(*bitmap) : nullptr,
-                       mask ? static_cast<HBITMAP>(*mask) : nullptr);
-}
-
 int CImageList::Add(CBitmap* bitmap, COLORREF mask_color) {
   return ImageList_AddMasked(m_hImageList, bitmap ? static_cast<HBITMAP>(*bitmap) : nullptr, mask_color);
-}
-
-BOOL CImageList::Draw(CDC* dc, int index, POINT at, UINT style) const {
-  return ImageList_Draw(m_hImageList, index, dc->m_hDC, at.x, at.y, style);
 }

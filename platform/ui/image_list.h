@@ -9,7 +9,6 @@
 
 #include <utility>
 
-class CDC;
 class CBitmap;
 
 class CImageList {
@@ -39,12 +38,8 @@ class CImageList {
   CSize GetIconSize() const;
   // Each returns the new image's index, or -1.
   int Add(HICON icon) { return ImageList_AddIcon(m_hImageList, icon); }
-  int Add(CBitmap* bitmap, CBitmap* mask);
   int Add(CBitmap* bitmap, COLORREF mask_color);
-  int Replace(int index, HICON icon) { return ImageList_ReplaceIcon(m_hImageList, index, icon); }
   BOOL Remove(int index) { return ImageList_Remove(m_hImageList, index); }
-  BOOL RemoveAll() { return Remove(-1); }
-  BOOL Draw(CDC* dc, int index, POINT at, UINT style) const;
 
  private:
   bool owned_ = true;

@@ -2,12 +2,6 @@
 
 #include <algorithm>
 
-CImageList* CHeaderCtrl::SetImageList(CImageList* images) {
-  const auto previous =
-      SendMessage(HDM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images ? images->m_hImageList : nullptr));
-  return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(previous));
-}
-
 int CListCtrl::InsertColumn(int column, const WCHAR* heading, int format, int width, int sub_item) {
   LVCOLUMNW info{};
   info.mask = LVCF_FMT | LVCF_TEXT | LVCF_SUBITEM;
@@ -95,13 +89,6 @@ BOOL CListCtrl::SetItemImage(int item, int sub_item, int image) {
   info.iSubItem = sub_item;
   info.iImage = image;
   return SetItem(&info);
-}
-
-int CListCtrl::FindItemByData(DWORD_PTR data) const {
-  LVFINDINFOW find{};
-  find.flags = LVFI_PARAM;
-  find.lParam = static_cast<LPARAM>(data);
-  return FindItem(&find);
 }
 
 void CListCtrl::SelectOnly(int item) {

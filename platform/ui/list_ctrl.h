@@ -7,26 +7,12 @@
 
 class CHeaderCtrl : public CWnd {
  public:
-  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-    return ui::CreateControl(*this, WC_HEADERW, L"", style, rect, parent, id);
-  }
   int GetItemCount() const { return static_cast<int>(SendMessage(HDM_GETITEMCOUNT)); }
   BOOL GetItem(int index, HDITEMW* item) const {
     return static_cast<BOOL>(SendMessage(HDM_GETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item)));
   }
-  BOOL SetItem(int index, HDITEMW* item) {
-    return static_cast<BOOL>(SendMessage(HDM_SETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item)));
-  }
-  int InsertItem(int index, HDITEMW* item) {
-    return static_cast<int>(SendMessage(HDM_INSERTITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item)));
-  }
-  BOOL DeleteItem(int index) { return static_cast<BOOL>(SendMessage(HDM_DELETEITEM, static_cast<WPARAM>(index))); }
   BOOL GetItemRect(int index, RECT* rect) const {
     return static_cast<BOOL>(SendMessage(HDM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(rect)));
-  }
-  CImageList* SetImageList(CImageList* images);
-  CImageList* GetImageList() const {
-    return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(SendMessage(HDM_GETIMAGELIST)));
   }
 };
 
@@ -87,12 +73,6 @@ class CListCtrl : public CWnd {
   // item -1: every item.
   BOOL SetItemState(int item, UINT state, UINT mask);
   BOOL SetItemImage(int item, int sub_item, int image);
-  BOOL GetCheck(int item) const { return ((GetItemState(item, LVIS_STATEIMAGEMASK) >> 12) - 1) == 1; }
-  BOOL SetCheck(int item, BOOL check = TRUE) {
-    return SetItemState(item, INDEXTOSTATEIMAGEMASK(check ? 2 : 1), LVIS_STATEIMAGEMASK);
-  }
-  // The first item of data, or -1.
-  int FindItemByData(DWORD_PTR data) const;
   int FindItem(const LVFINDINFOW* info, int start = -1) const {
     return static_cast<int>(SendMessage(LVM_FINDITEMW, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(info)));
   }
@@ -118,9 +98,6 @@ class CListCtrl : public CWnd {
     return CImageList::FromHandle(
         reinterpret_cast<HIMAGELIST>(SendMessage(LVM_GETIMAGELIST, static_cast<WPARAM>(type))));
   }
-  BOOL SetTextColor(COLORREF color) {
-    return static_cast<BOOL>(SendMessage(LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(color)));
-  }
 
   // Sorting: compare is called with two items' data and `data`; a negative result puts the first one first.
   BOOL SortItems(PFNLVCOMPARE compare, DWORD_PTR data) {
@@ -136,5 +113,4 @@ class CListCtrl : public CWnd {
   BOOL EnsureVisible(int item, BOOL partial_ok) {
     return static_cast<BOOL>(SendMessage(LVM_ENSUREVISIBLE, static_cast<WPARAM>(item), partial_ok));
   }
-  BOOL Update(int item) { return static_cast<BOOL>(SendMessage(LVM_UPDATE, static_cast<WPARAM>(item))); }
 };

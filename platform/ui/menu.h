@@ -27,7 +27,6 @@ class CMenu {
 
   int GetMenuItemCount() const { return ::GetMenuItemCount(m_hMenu); }
   UINT GetMenuItemID(int position) const { return ::GetMenuItemID(m_hMenu, position); }
-  UINT GetMenuState(UINT item, UINT flags) const { return ::GetMenuState(m_hMenu, item, flags); }
   int GetMenuString(UINT item, CString& text, UINT flags) const;
   BOOL AppendMenu(UINT flags, UINT_PTR id = 0, const WCHAR* text = nullptr) {
     return ::AppendMenuW(m_hMenu, flags, id, text);

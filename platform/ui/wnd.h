@@ -129,7 +129,6 @@ class CWnd : public CCmdTarget {
   }
   void CheckDlgButton(int id, UINT check) { ::CheckDlgButton(m_hWnd, id, check); }
   UINT IsDlgButtonChecked(int id) const { return ::IsDlgButtonChecked(m_hWnd, id); }
-  void CheckRadioButton(int first, int last, int checked) { ::CheckRadioButton(m_hWnd, first, last, checked); }
 
   // Messages.
   LRESULT SendMessage(UINT message, WPARAM wparam = 0, LPARAM lparam = 0) const {

@@ -9,22 +9,28 @@ namespace {
 
 using CommonControls = HostWindowTest;
 
-TEST_F(CommonControls, TabsKeepTheirTextsAndSelection) {
+TEST_F(CommonControls, TabsKeepTheirItemsAndSelection) {
   CTabCtrl tabs;
   ASSERT_TRUE(tabs.Create(WS_VISIBLE, CRect(0, 0, 300, 200), &host, 800));
-  for (const WCHAR* text : {L"Preview", L"Report", L"Log"}) tabs.InsertItem(tabs.GetItemCount(), text);
+  const WCHAR* texts[] = {L"Preview", L"Report", L"Log"};
+  for (int i = 0; i < 3; ++i) {
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<WCHAR*>(texts[i]);
+    EXPECT_EQ(tabs.InsertItem(i, &item), i);
+  }
   ASSERT_EQ(tabs.GetItemCount(), 3);
-  EXPECT_EQ(tabs.GetItemText(1), L"Report");
-  EXPECT_TRUE(tabs.SetItemText(1, L"Mailing report"));
-  EXPECT_EQ(tabs.GetItemText(1), L"Mailing report");
-  EXPECT_EQ(tabs.GetItemText(5), L"");
   tabs.SetCurSel(2);
   EXPECT_EQ(tabs.GetCurSel(), 2);
-  CRect first;
+  CRect first, second;
   ASSERT_TRUE(tabs.GetItemRect(0, &first));
+  ASSERT_TRUE(tabs.GetItemRect(1, &second));
   EXPECT_GT(first.Width(), 0);
+  EXPECT_EQ(second.left, first.right) << "side by side";
+  EXPECT_FALSE(tabs.GetItemRect(5, &first));
   EXPECT_TRUE(tabs.DeleteItem(0));
-  EXPECT_EQ(tabs.GetItemText(0), L"Mailing report");
+  EXPECT_EQ(tabs.GetItemCount(), 2);
+  EXPECT_FALSE(tabs.DeleteItem(5));
 }
 
 TEST_F(CommonControls, UpDownClampsToItsRangeAndWritesItsBuddy) {

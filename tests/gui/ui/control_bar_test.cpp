@@ -129,7 +129,7 @@ TEST_F(Bars, UpdateHandlersSetTheToolbarButtonStates) {
 
 TEST_F(Bars, ToolbarButtonsCarryTheirIdsTextsAndClicksReachTheOwner) {
   EXPECT_EQ(toolbar.GetCount(), 6);
-  EXPECT_EQ(toolbar.CommandToIndex(kResend), 3);
+  EXPECT_EQ(toolbar.GetToolBarCtrl().CommandToIndex(kResend), 3);
   EXPECT_EQ(toolbar.GetItemID(2), ID_SEPARATOR);
   UINT id = 0, style = 0;
   int image = -1;

@@ -44,7 +44,8 @@ TEST(CString, EditsAndSearches) {
   EXPECT_EQ(text.Replace(L"o", L"oo"), 2);
   EXPECT_EQ(text, L"Helloo, Woorld");
   EXPECT_EQ(CString(L"ABC").CompareNoCase(L"abc"), 0);
-  EXPECT_LT(CString(L"abc").Compare(L"abd"), 0);
+  EXPECT_LT(CString(L"abc"), CString(L"abd"));
+  EXPECT_FALSE(CString(L"abd") < CString(L"abc"));
   CString upper(L"äöü ok");
   EXPECT_EQ(upper.MakeUpper(), L"ÄÖÜ OK");
 }

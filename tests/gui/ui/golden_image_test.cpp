@@ -55,7 +55,7 @@ TEST(GoldenImage, TheFieldsDialogLooksAsItsGoldenImage) {
   dialog.SetDlgItemText(IDC_NAME, L"Jörg Müller");
   dialog.SetDlgItemText(IDC_COUNT, L"12");
   dialog.CheckDlgButton(IDC_CHECK, BST_CHECKED);
-  dialog.CheckRadioButton(IDC_RADIO_FIRST, IDC_RADIO_THIRD, IDC_RADIO_SECOND);
+  dialog.CheckDlgButton(IDC_RADIO_SECOND, BST_CHECKED);
   const Image painted = gui_test::PaintWindow(dialog.m_hWnd);
   dialog.DestroyWindow();
   EXPECT_TRUE(gui_test::MatchesGoldenImage(painted, "fields_dialog", gui_test::kDialogTolerance));

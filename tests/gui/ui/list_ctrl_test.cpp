@@ -9,6 +9,14 @@
 
 namespace {
 
+// The row of the first item with that data, or -1.
+int RowOf(const CListCtrl& list, LPARAM data) {
+  LVFINDINFOW find{};
+  find.flags = LVFI_PARAM;
+  find.lParam = data;
+  return list.FindItem(&find);
+}
+
 class ListView : public HostWindowTest {
  protected:
   void SetUp() override {
@@ -72,8 +80,8 @@ TEST_F(ListView, ItemsKeepTextsDataAndStates) {
   EXPECT_EQ(list.GetItemText(2, 2), L"emile@example.org");
   EXPECT_EQ(list.GetItemText(9, 0), L"") << "no such item";
   EXPECT_EQ(list.GetItemData(3), 4u);
-  EXPECT_EQ(list.FindItemByData(3), 2);
-  EXPECT_EQ(list.FindItemByData(99), -1);
+  EXPECT_EQ(RowOf(list, 3), 2);
+  EXPECT_EQ(RowOf(list, 99), -1);
 
   // A text longer than the first buffer the wrapper tries comes back whole.
   const CString long_text(L'x', 700);
@@ -100,16 +108,11 @@ TEST_F(ListView, ItemsKeepTextsDataAndStates) {
   EXPECT_EQ(list.GetItemCount(), 0);
 }
 
-TEST_F(ListView, ExtendedStylesCheckBoxesAndImages) {
-  list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_CHECKBOXES);
-  EXPECT_EQ(list.GetExtendedStyle() & (LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_CHECKBOXES),
-            static_cast<DWORD>(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_CHECKBOXES));
+TEST_F(ListView, ExtendedStylesAndImages) {
+  list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  EXPECT_EQ(list.GetExtendedStyle() & (LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES),
+            static_cast<DWORD>(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES));
   Fill();
-  list.SetCheck(1);
-  EXPECT_TRUE(list.GetCheck(1));
-  EXPECT_FALSE(list.GetCheck(0));
-  list.SetCheck(1, FALSE);
-  EXPECT_FALSE(list.GetCheck(1));
 
   CImageList images;
   ASSERT_TRUE(images.Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 4));
@@ -142,8 +145,8 @@ int Number(const CString& text) { return std::atoi(text.ToUtf8().c_str()); }
 
 int CALLBACK CompareByNumber(LPARAM first, LPARAM second, LPARAM context) {
   const auto* sort = reinterpret_cast<const SortContext*>(context);
-  const int a = Number(sort->list->GetItemText(sort->list->FindItemByData(first), sort->column));
-  const int b = Number(sort->list->GetItemText(sort->list->FindItemByData(second), sort->column));
+  const int a = Number(sort->list->GetItemText(RowOf(*sort->list, first), sort->column));
+  const int b = Number(sort->list->GetItemText(RowOf(*sort->list, second), sort->column));
   return sort->ascending ? a - b : b - a;
 }
 

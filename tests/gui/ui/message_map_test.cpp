@@ -194,12 +194,13 @@ TEST_F(MessageMaps, UpdateHandlersRunWhenAMenuPopsUp) {
   menu.AppendMenu(MF_STRING, kChildOnly, L"Child");
   menu.AppendMenu(MF_STRING, kNowhere, L"Untouched");
   child.SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu.m_hMenu), 0);
-  EXPECT_TRUE(menu.GetMenuState(0, MF_BYPOSITION) & MF_GRAYED);  // the parent's handler, reached through routing
-  EXPECT_TRUE(menu.GetMenuState(2, MF_BYPOSITION) & MF_CHECKED);
+  auto state = [&](UINT position) { return GetMenuState(menu.m_hMenu, position, MF_BYPOSITION); };
+  EXPECT_TRUE(state(0) & MF_GRAYED);  // the parent's handler, reached through routing
+  EXPECT_TRUE(state(2) & MF_CHECKED);
   CString text;
   menu.GetMenuString(2, text, MF_BYPOSITION);
   EXPECT_EQ(text, L"Checked by child");
-  EXPECT_FALSE(menu.GetMenuState(3, MF_BYPOSITION) & (MF_GRAYED | MF_CHECKED));
+  EXPECT_FALSE(state(3) & (MF_GRAYED | MF_CHECKED));
 }
 
 TEST_F(MessageMaps, ControlNotificationsAreReflectedToTheControlFirst) {
