@@ -81,10 +81,6 @@ foreach(name address charset_password delimited_reader in_flight log_edit job_re
   torvane_add_test(core_${name}_test ${core}/${name}_test.cpp LIBS torvane_core)
 endforeach()
 torvane_add_test(core_web_address_test ${core}/web_address_test.cpp LIBS platform)
-# 64 threads storing results at once end in a page fault inside ntdll under Wine 8 (reading a path's bytes as a
-# pointer); left out until that is understood.
-set_property(TEST core_job_report_io_test APPEND PROPERTY ENVIRONMENT
-             "GTEST_FILTER=-JobReportIo.ManyWorkersStoringAtOnceCountEveryMessageOnce")
 # Velnor.dll beside the test program, as it is installed beside the program.
 torvane_add_test(core_binding_test ${core}/binding_test.cpp LIBS torvane_core)
 add_dependencies(core_binding_test Velnor)
