@@ -81,16 +81,13 @@ foreach(name address charset_password delimited_reader in_flight log_edit job_re
   torvane_add_test(core_${name}_test ${core}/${name}_test.cpp LIBS torvane_core)
 endforeach()
 torvane_add_test(core_web_address_test ${core}/web_address_test.cpp LIBS platform)
-# 64 threads storing results at once end in a page fault inside ntdll under Wine 8 (reading a path's bytes as a
-# pointer); left out until that is understood.
-set_property(TEST core_job_report_io_test APPEND PROPERTY ENVIRONMENT
-             "GTEST_FILTER=-JobReportIo.ManyWorkersStoringAtOnceCountEveryMessageOnce")
 # Velnor.dll beside the test program, as it is installed beside the program.
 torvane_add_test(core_binding_test ${core}/binding_test.cpp LIBS torvane_core)
 add_dependencies(core_binding_test Velnor)
 # Steps killed with TerminateProcess; they are the test program started again as a child.
 torvane_add_test(core_data_folder_test ${core}/data_folder_test.cpp CHILD_STEPS LIBS torvane_core)
 torvane_add_test(core_report_journal_test ${core}/report_journal_test.cpp CHILD_STEPS LIBS torvane_core)
+torvane_add_test(core_job_report_kill_test ${core}/job_report_kill_test.cpp CHILD_STEPS LIBS torvane_core)
 # These write the program's files beside the test program: each gets a folder of its own.
 foreach(name job_file localisation product report_page)
   set_target_properties(core_${name}_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${name})
@@ -104,9 +101,6 @@ endforeach()
 #   programs (Python, gmime, reformime, munpack) started by test/support/process.cpp (velnor_encode_mail_own_test
 #   has the encoding tests that need none).
 # core_report_journal_full_disk_test: fills the disk with a file size limit (setrlimit), which Windows has not.
-# core_job_report_kill_test: passes under Wine, but once in about six runs on a loaded machine the child that reads
-#   the report back after the killed writer did not end with its count (round 1 of the 2,000 addresses); left out
-#   until that is understood.
 # core_data_folder_home_test: the data home from XDG_DATA_HOME; on Windows it is the user's application data folder.
 # core_store_read_only_test: a read-only tmpfs mount (as root) stands in for a data folder that cannot be written;
 #   Wine enforces no access rights that a Windows form of it could set.

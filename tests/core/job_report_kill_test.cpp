@@ -5,6 +5,7 @@
 #include "torvane/core/report/job_report.h"
 
 #include "platform/ini.h"
+#include "tests/core/report_read_back.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 #include "torvane/core/program/paths.h"
@@ -28,7 +29,7 @@ namespace {
 constexpr int kJob = 3;
 constexpr int kWorkers = 16;
 
-std::string Address(int i) { return "r" + std::to_string(i) + "@example.org"; }
+std::string Address(int i) { return read_back::ReadBackAddress(i); }
 
 std::string FreshReport(int addresses) {
   std::string text = "[ResultSummary]\r\n[ResultList]\r\n";
@@ -39,7 +40,8 @@ std::string FreshReport(int addresses) {
   return text;
 }
 
-// The steps below run in children of this program; each gets the data folder first.
+// The steps below run in children of this program; each gets the data folder first. (Those that read the report
+// back: report_read_back.h.)
 
 // Stores one result after another (of args[1] addresses), as workers do after each message, and tells the parent the
 // number of each; args[2] is the pause after each, in microseconds.
@@ -78,43 +80,15 @@ int StoreFromWorkers(const std::vector<std::string>& args) {
 }
 const test::ChildStep kStoreFromWorkers("store-from-workers", &StoreFromWorkers);
 
-// Tells how many leading results (of args[1] addresses) a fresh process reads back as sent. Read in a child, so that
-// this process never holds the report, and so that the child's end writes nothing.
-int ReadBackResults(const std::vector<std::string>& args) {
-  SetDataFolder(args.at(0));
-  const int addresses = std::atoi(args.at(1).c_str());
-  int recovered = 0;
-  for (ReportRecord record; recovered < addresses; ++recovered) {
-    if (!LoadResult(kJob, &record, Address(recovered)) || record.SentResult != kResultSent) break;
-  }
-  DiscardJobReport(kJob);  // the next round starts a new report: its journal goes
-  return test::TellParent(&recovered, sizeof recovered) ? 0 : 1;
-}
-const test::ChildStep kReadBackResults("read-back-results", &ReadBackResults);
-
-// Tells the sent entries among args[1] addresses that a fresh process reads back, and the count of succeeded
-// messages in its totals.
-int CountBackResults(const std::vector<std::string>& args) {
-  SetDataFolder(args.at(0));
-  const int addresses = std::atoi(args.at(1).c_str());
-  int counts[2] = {0, 0};
-  for (int i = 0; i < addresses; ++i) {
-    ReportRecord record;
-    if (LoadResult(kJob, &record, Address(i)) && record.SentResult == kResultSent) ++counts[0];
-  }
-  ResultSummaryRecord totals;
-  LoadResultSummary(kJob, &totals);
-  counts[1] = totals.Succeeded;
-  DiscardJobReport(kJob);
-  return test::TellParent(counts, sizeof counts) ? 0 : 1;
-}
-const test::ChildStep kCountBackResults("count-back-results", &CountBackResults);
-
 // Reads what a step tells in a child that ran to its end; false when it did not.
-bool ToldByChild(const std::string& step, const std::vector<std::string>& args, void* told, size_t size) {
+testing::AssertionResult ToldByChild(const std::string& step, const std::vector<std::string>& args, void* told,
+                                     size_t size) {
   test::Child child(step, args);
+  if (!child.started()) return testing::AssertionFailure() << step << " did not start";
   const bool read = child.Read(told, size);
-  return child.Wait() == 0 && read;
+  const int code = child.Wait();
+  if (code == 0 && read) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << step << " ended with " << code << (read ? "" : " before it told its count");
 }
 
 // Runs step in a child, which tells a growing number after each result it stored, and kills the child once it told of
@@ -161,7 +135,9 @@ TEST(JobReportKill, AKilledWriterLeavesAWholeReportOfTheFirstResults) {
       }
       ASSERT_LE(on_disk, stored + 1);
       int recovered = -1;
-      ASSERT_TRUE(ToldByChild("read-back-results", {folder, std::to_string(addresses)}, &recovered, sizeof recovered));
+      ASSERT_TRUE(ToldByChild("read-back-results", {folder, std::to_string(kJob), std::to_string(addresses)},
+                              &recovered, sizeof recovered))
+          << addresses << " round " << round;
       EXPECT_GE(recovered, stored + 1) << addresses << " round " << round << ": results lost to the kill";
       std::cout << addresses << " round " << round << ": " << stored + 1 << " results stored, " << on_disk
                 << " leading in the file, " << recovered << " read back with the journal\n";
@@ -187,7 +163,7 @@ TEST(JobReportKill, WorkersKilledWhileStoringLeaveTotalsThatMatchTheirResults) {
 
     // Read back in a child, as in the test above: the sent entries and the count of succeeded messages.
     int counts[2] = {-1, -1};
-    ASSERT_TRUE(ToldByChild("count-back-results", {folder, std::to_string(kAddresses)}, counts, sizeof counts));
+    ASSERT_TRUE(ToldByChild("count-back-results", {folder, std::to_string(kJob), std::to_string(kAddresses)}, counts, sizeof counts));
     EXPECT_GE(counts[0], heard) << "round " << round << ": results lost to the kill";
     EXPECT_EQ(counts[1], counts[0]) << "round " << round << ": totals that do not count the results read back";
     std::cout << "round " << round << ": " << heard << " messages stored, " << counts[0] << " results and "

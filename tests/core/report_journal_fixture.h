@@ -5,6 +5,7 @@
 
 #include "torvane/core/report/job_report.h"
 
+#include "tests/core/report_read_back.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 #include "torvane/core/program/paths.h"
@@ -23,7 +24,7 @@ namespace torvane::journal_test {
 constexpr int kJob = 5;
 constexpr int kAddresses = 4;
 
-inline std::string Address(int i) { return "r" + std::to_string(i) + "@example.org"; }
+inline std::string Address(int i) { return read_back::ReadBackAddress(i); }
 
 inline std::string FreshReport() {
   std::string text = "[ResultSummary]\r\nTotalAll=4\r\n[ResultList]\r\n";

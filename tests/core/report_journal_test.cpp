@@ -29,21 +29,6 @@ int StoreMessages(const std::vector<std::string>& args) {
 }
 const test::ChildStep kStoreMessages("store-messages", &StoreMessages);
 
-// 0 when a fresh process reads back args[1] sent results and as many succeeded messages in the totals.
-int CountSent(const std::vector<std::string>& args) {
-  SetDataFolder(args.at(0));
-  const int expected = std::atoi(args.at(1).c_str());
-  int sent = 0;
-  for (int i = 0; i < kAddresses; ++i) {
-    ReportRecord record;
-    if (LoadResult(kJob, &record, Address(i)) && record.SentResult == kResultSent) ++sent;
-  }
-  ResultSummaryRecord totals;
-  LoadResultSummary(kJob, &totals);
-  return sent == expected && totals.Succeeded == expected ? 0 : 1;
-}
-const test::ChildStep kCountSent("count-sent", &CountSent);
-
 // A reset in a process that never held the report.
 int ResetStep(const std::vector<std::string>& args) {
   SetDataFolder(args.at(0));
@@ -80,7 +65,8 @@ TEST_F(ReportJournal, ALastLineCutAtAnyBytePassesOverAllItsValuesAndTheNextLineS
   ASSERT_NE(cut_expected, whole_expected);
 
   // Each cut in a data folder of its own: a process resumes from the cut journal and stores the next result after
-  // the damaged line, then a fresh one reads the report with the journal and writes it out.
+  // the damaged line, then a fresh one reads the report with the journal and writes it out. The folders share
+  // nothing a process holds: each process takes several cases in turn.
   std::vector<std::string> folders;
   std::vector<std::vector<std::string>> resume, write_out;
   for (size_t cut = last_line; cut <= journal.size(); ++cut) {
@@ -88,8 +74,8 @@ TEST_F(ReportJournal, ALastLineCutAtAnyBytePassesOverAllItsValuesAndTheNextLineS
     resume.push_back({folders.back(), "2"});
     write_out.push_back({folders.back()});
   }
-  const std::vector<int> resumed = test::RunChildren("save", resume);
-  const std::vector<int> written = test::RunChildren("write-out", write_out);
+  const std::vector<int> resumed = test::RunInTurn("save", resume);
+  const std::vector<int> written = test::RunInTurn("write-out", write_out);
   for (size_t i = 0; i < folders.size(); ++i) {
     const size_t cut = last_line + i;
     EXPECT_EQ(resumed[i], 0) << "cut at " << cut;
@@ -112,9 +98,10 @@ TEST_F(ReportJournal, AMessageCutAnywhereLeavesTotalsThatCountItsResults) {
   std::vector<std::vector<std::string>> counts;
   for (size_t cut = second; cut <= journal.size(); ++cut) {
     const int expected = cut == journal.size() ? 2 : 1;
-    counts.push_back({CaseFolder("cut" + std::to_string(cut), journal.substr(0, cut)), std::to_string(expected)});
+    counts.push_back({CaseFolder("cut" + std::to_string(cut), journal.substr(0, cut)), std::to_string(kJob),
+                      std::to_string(kAddresses), std::to_string(expected)});
   }
-  const std::vector<int> codes = test::RunChildren("count-sent", counts);
+  const std::vector<int> codes = test::RunInTurn("count-back-results", counts);
   for (size_t i = 0; i < codes.size(); ++i) EXPECT_EQ(codes[i], 0) << "cut at " << second + i;
 }
 

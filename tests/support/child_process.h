@@ -59,6 +59,13 @@ int RunChild(const std::string& step, const std::vector<std::string>& args);
 std::vector<int> RunChildren(const std::string& step, const std::vector<std::vector<std::string>>& args,
                              std::size_t at_once = 4);
 
+// Runs the step once for each list of arguments, several runs in turn in one child and at_once children at a time:
+// the exit code of each run, in order, or -1 for a run whose child crashed or could not start before it. For sweeps
+// of many cases that share nothing a process holds (each on files of its own), where a process per case would only
+// cost its start. The step must tell the parent nothing: its runs' codes go on the pipe.
+std::vector<int> RunInTurn(const std::string& step, const std::vector<std::vector<std::string>>& args,
+                           std::size_t at_once = 4);
+
 // The main of a test program with steps: the step named on the command line, or else the tests.
 int ChildMain(int argc, char** argv);
 

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
 
 namespace test {
@@ -37,7 +38,12 @@ std::wstring Quoted(const std::wstring& arg) {
 // Whether the process ended with a code of its own, and which; -1 for a kill or a crash (codes past 255).
 int ExitCode(HANDLE process) {
   DWORD code = 0;
-  if (!::GetExitCodeProcess(process, &code) || code > 255) return -1;
+  if (!::GetExitCodeProcess(process, &code)) return -1;
+  if (code > 255) {
+    // The system's code tells a crash (0xC0000005) from a start that failed (0xC0000135...): worth a line in the log.
+    if (code != kKilled) std::fprintf(stderr, "child process ended with 0x%lx\n", static_cast<unsigned long>(code));
+    return -1;
+  }
   return static_cast<int>(code);
 }
 

@@ -102,8 +102,8 @@ void StoreRecipientColumns(ReportModel& ini, std::string_view key, const std::ve
                            const std::vector<std::string>& values) {
   const size_t columns = std::min(names.size(), values.size());
   const std::string section = FieldsSection(key);
-  thread_local std::vector<std::pair<std::string_view, std::string_view>> fields;
-  fields.clear();
+  std::vector<std::pair<std::string_view, std::string_view>> fields;
+  fields.reserve(columns);
   for (size_t i = 0; i < columns; ++i) fields.emplace_back(names[i], values[i]);
   if (ini.AppendSection(section, fields)) return;
   for (const auto& [name, value] : fields) ini.Set(section, name, value);

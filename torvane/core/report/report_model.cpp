@@ -479,7 +479,7 @@ void ReportModel::AddSection(std::string_view name,
                              const std::vector<std::pair<std::string_view, std::string_view>>& keys,
                              std::uint32_t hash) {
   EndLastLine();
-  thread_local std::vector<std::string_view> texts, names;
+  std::vector<std::string_view> &texts = scratch_.add_texts, &names = scratch_.add_names;
   texts.assign(1, name);
   names.clear();
   for (const auto& [key, value] : keys) {
@@ -517,7 +517,7 @@ void ReportModel::TakeSection(std::string& text, bool is_new, std::optional<std:
     name = bytes.substr(1, close - 1);
   }
   if (IsStorableSection(name) && platform::TrimBlanks(name) == name) {
-    thread_local std::vector<std::string_view> texts, names;
+    std::vector<std::string_view> &texts = scratch_.take_texts, &names = scratch_.take_names;
     texts.assign(1, name);
     names.clear();
     bool fits = true;
@@ -554,8 +554,8 @@ void ReportModel::TakeSection(std::string& text, bool is_new, std::optional<std:
 }
 
 std::optional<bool> ReportModel::SetRecord(Part& section, std::string_view key, std::string_view value) {
-  thread_local std::vector<std::string_view> texts;
-  thread_local std::string name;
+  std::vector<std::string_view>& texts = scratch_.set_texts;
+  std::string& name = scratch_.set_name;
   BlockTexts(section.block(), texts, name);
   const Kind kind = KindOf(section);
   std::vector<std::string_view> keys = KeysOf(section);
@@ -636,8 +636,8 @@ bool ReportModel::AppendSection(std::string_view section,
   if (!IsStorableSection(section)) return false;
   const std::uint32_t hash = NameIndex::Hash(section);
   if (Find(section, hash)) return false;
-  thread_local std::vector<std::pair<std::string_view, std::string_view>> written;
-  thread_local std::vector<std::string> rooms;
+  std::vector<std::pair<std::string_view, std::string_view>>& written = scratch_.written;
+  std::vector<std::string>& rooms = scratch_.rooms;
   written.clear();
   rooms.resize(std::max(rooms.size(), keys.size()));
   if (KnownNames(keys)) {

@@ -260,6 +260,15 @@ class ReportModel {
   Encoding encoding_ = Encoding::kAnsi;
   std::uint8_t new_eol_ = 2;
   std::uint64_t generation_ = 0;
+  // Room the editing calls reuse from one call to the next, so that a store makes no heap churn. Kept here, not in
+  // thread_local objects: a MinGW program runs those destructors after the thread's storage was freed, freeing what
+  // another thread holds by then. Editing needs the model to itself, so one set serves every thread.
+  struct Scratch {
+    std::vector<std::string_view> add_texts, add_names, take_texts, take_names, set_texts;
+    std::string set_name;
+    std::vector<std::pair<std::string_view, std::string_view>> written;
+    std::vector<std::string> rooms;
+  } scratch_;
 };
 
 // Builds a report from its bytes given in pieces, as FromBytes does from all of them at once, without holding the bytes

@@ -75,7 +75,8 @@ std::uint32_t NameIndex::Hash(std::string_view name) {
 std::uint32_t NameIndex::HashUnmemoized(std::string_view name) {
   // An ASCII name is its own folded form but for the capitals, which the hash folds itself.
   if (std::all_of(name.begin(), name.end(), [](char c) { return !(c & 0x80); })) return HashFolded(name);
-  thread_local std::string folded;
+  // A local, not a thread_local one: a MinGW program frees that before its destructor runs at thread exit.
+  std::string folded;
   platform::FoldCase(name, folded);
   return HashFolded(folded);
 }
