@@ -14,10 +14,6 @@ set(CMAKE_EXECUTABLE_SUFFIX .exe)
 list(APPEND CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES /usr/include /usr/include/${CMAKE_LIBRARY_ARCHITECTURE})
 add_compile_definitions(NOMINMAX UNICODE _UNICODE)
 add_compile_options(-Wall -Wextra)
-# A window source spends most of its compile time reading windows.h and the framework's headers; compiled eight to a
-# file, the program and its tests take half the CPU time. So names private to a source must differ from those of
-# the other sources of its target.
-set(CMAKE_UNITY_BUILD ON)
 
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
