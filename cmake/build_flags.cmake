@@ -8,3 +8,8 @@ else()
 endif()
 set(CMAKE_C_FLAGS_RELWITHDEBINFO "${torvane_optimise} -g1 -DNDEBUG")
 set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "${torvane_optimise} -g1 -DNDEBUG")
+
+# Most of a source's compile time goes to reading headers (windows.h and the window framework's above all): sources
+# compiled eight to a file take half the CPU time. So names private to a source must differ from those of the other
+# sources of its target.
+set(CMAKE_UNITY_BUILD ON)

@@ -3,10 +3,20 @@
 // give (ini sections and keys, stored objects) match with EqualsIgnoreCase, which folds every letter.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
 namespace platform {
+
+// printf-style formatting into a text as long as it needs.
+template <class... Args>
+std::string FormatText(const char* format, Args... args) {
+  int length = std::snprintf(nullptr, 0, format, args...);
+  std::string text(static_cast<size_t>(length > 0 ? length : 0), '\0');
+  if (length > 0) std::snprintf(text.data(), text.size() + 1, format, args...);
+  return text;
+}
 
 // Character classes as in the C locale.
 constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }

@@ -25,6 +25,7 @@ namespace {
 struct QueuedEvent {
   html_engine_view* view;
   int event;
+  unsigned navigation;
 };
 
 std::mutex queue_mutex;
@@ -104,10 +105,10 @@ bool Ask(const std::function<void(const AnswerPtr&)>& fn, int timeout_ms, std::s
   return answer->ok();
 }
 
-void Emit(html_engine_view* view, int event) {
+void Emit(html_engine_view* view, int event, unsigned navigation) {
   {
     std::lock_guard lock(queue_mutex);
-    queue.push_back({view, event});
+    queue.push_back({view, event, navigation});
   }
   char byte = 1;
   // A full pipe already wakes the reader.
@@ -176,7 +177,7 @@ void html_engine_dispatch_events(void) {
       next = queue.front();
       queue.pop_front();
     }
-    if (next.view) Deliver(next.view, next.event);
+    if (next.view) Deliver(next.view, next.event, next.navigation);
   }
 }
 

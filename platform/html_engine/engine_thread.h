@@ -40,11 +40,12 @@ using AnswerPtr = std::shared_ptr<Answer>;
 // Runs fn on the engine's thread and waits for the answer it gives (now or later, from a callback).
 bool Ask(const std::function<void(const AnswerPtr&)>& fn, int timeout_ms, std::string* text = nullptr);
 
-// Engine thread: queues an event of a view for the caller's thread.
-void Emit(html_engine_view* view, int event);
+// Engine thread: queues an event of a view for the caller's thread; navigation numbers the load a load event belongs
+// to (0: the event belongs to none).
+void Emit(html_engine_view* view, int event, unsigned navigation = 0);
 // Caller's thread: no queued event of the view is dispatched any more.
 void ForgetEvents(html_engine_view* view);
 // Caller's thread: runs the view's event function.
-void Deliver(html_engine_view* view, int event);
+void Deliver(html_engine_view* view, int event, unsigned navigation);
 
 }  // namespace html_engine

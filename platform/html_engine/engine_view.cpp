@@ -42,7 +42,20 @@ struct html_engine_view {
 
 namespace html_engine {
 
-void Deliver(html_engine_view* view, int event) {
+namespace {
+
+// Whether navigation is the one the caller asked for last.
+bool IsLatest(html_engine_view* view, unsigned navigation) {
+  std::lock_guard lock(view->state_mutex);
+  return navigation == view->requested;
+}
+
+}  // namespace
+
+// The caller hears nothing of a load it has replaced since, however far the engine had got with it: its thread can
+// be slower than the engine's between two navigations.
+void Deliver(html_engine_view* view, int event, unsigned navigation) {
+  if (navigation != 0 && !IsLatest(view, navigation)) return;
   if (view->fn) view->fn(view->context, event);
 }
 
@@ -74,11 +87,6 @@ void StopKeyEvents(html_engine_view* view) {
   gdk_x11_display_error_trap_pop_ignored(display);
 }
 
-bool IsLatest(html_engine_view* view, unsigned navigation) {
-  std::lock_guard lock(view->state_mutex);
-  return navigation == view->requested;
-}
-
 // The loading flag changes only while navigation is still the latest.
 bool SetLoadingIfLatest(html_engine_view* view, unsigned navigation, bool loading) {
   std::lock_guard lock(view->state_mutex);
@@ -90,7 +98,7 @@ bool SetLoadingIfLatest(html_engine_view* view, unsigned navigation, bool loadin
 void FinishLoad(html_engine_view* view, unsigned navigation) {
   if (!SetLoadingIfLatest(view, navigation, false)) return;
   StopKeyEvents(view);
-  Emit(view, HTML_ENGINE_LOAD_FINISHED);
+  Emit(view, HTML_ENGINE_LOAD_FINISHED, navigation);
 }
 
 struct LoadScript {
@@ -117,7 +125,7 @@ void OnLoadChanged(WebKitWebView* web, WebKitLoadEvent load_event, gpointer data
     view->skip_finish = false;
     // Also a link followed inside the view.
     SetLoadingIfLatest(view, view->issued, true);
-    Emit(view, HTML_ENGINE_LOAD_STARTED);
+    Emit(view, HTML_ENGINE_LOAD_STARTED, view->issued);
   } else if (load_event == WEBKIT_LOAD_FINISHED) {
     if (std::exchange(view->skip_finish, false) || !view->issued_started) return;
     if (view->load_script.empty()) return FinishLoad(view, view->issued);
@@ -136,7 +144,7 @@ gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gp
   if (superseded)
     view->skip_finish = true;
   else
-    Emit(view, HTML_ENGINE_LOAD_FAILED);
+    Emit(view, HTML_ENGINE_LOAD_FAILED, view->issued);
   return TRUE;
 }
 

@@ -2,17 +2,16 @@
 
 #include "platform/ui/win_app.h"
 #include "platform/ui/wnd.h"
+#include "platform/win32/wide_text.h"
 
 #include <algorithm>
+
+using platform::win32::ViewOf;
 
 namespace {
 
 // Room for a choice of many files: the dialog fails (FNERR_BUFFERTOOSMALL) rather than cut names.
 constexpr size_t kMultipleChoiceUnits = 64 * 1024;
-
-std::u16string_view View(const WCHAR* text) {
-  return text ? std::u16string_view(reinterpret_cast<const char16_t*>(text)) : std::u16string_view();
-}
 
 // The strings of a buffer of null-ended strings that ends in an empty one (or at size).
 std::vector<std::u16string_view> NullSeparated(const WCHAR* buffer, size_t size) {
@@ -43,7 +42,7 @@ HWND OwnerWindow(CWnd* parent) {
 namespace ui {
 
 std::u16string FileDialogFilter(const WCHAR* bar_separated) {
-  std::u16string filter(View(bar_separated));
+  std::u16string filter(ViewOf(bar_separated));
   if (filter.empty()) return filter;
   std::replace(filter.begin(), filter.end(), u'|', u'\0');
   // Two nulls end the list, whether the text ended in "||", "|" or neither.
@@ -72,7 +71,7 @@ CFileDialog::CFileDialog(BOOL open_dialog, const WCHAR* default_ext, const WCHAR
                          const WCHAR* filter, CWnd* parent)
     : m_bOpenFileDialog(open_dialog),
       filter_(ui::FileDialogFilter(filter)),
-      default_ext_(View(default_ext)),
+      default_ext_(ViewOf(default_ext)),
       parent_(parent) {
   m_ofn.lStructSize = sizeof m_ofn;
   m_ofn.hInstance = AfxGetInstanceHandle();

@@ -5,11 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace {
+using platform::win32::ViewOf;
 
-std::u16string_view View(const WCHAR* text) {
-  return text ? std::u16string_view(reinterpret_cast<const char16_t*>(text)) : std::u16string_view();
-}
+namespace {
 
 bool IsBlank(char16_t ch) { return ch == u' ' || ch == u'\t' || ch == u'\r' || ch == u'\n'; }
 
@@ -17,7 +15,7 @@ int Sign(int compare_result) { return compare_result < 0 ? -1 : compare_result >
 
 }  // namespace
 
-CString::CString(const WCHAR* text) : text_(View(text)) {}
+CString::CString(const WCHAR* text) : text_(ViewOf(text)) {}
 CString::CString(const WCHAR* text, int length)
     : text_(text && length > 0 ? std::u16string(reinterpret_cast<const char16_t*>(text), length) : std::u16string()) {}
 
@@ -25,7 +23,7 @@ CString CString::FromUtf8(std::string_view utf8) { return CString(platform::win3
 std::string CString::ToUtf8() const { return platform::win32::Narrow(text_); }
 
 CString& CString::operator=(const WCHAR* text) {
-  text_ = View(text);
+  text_ = ViewOf(text);
   return *this;
 }
 
@@ -39,7 +37,7 @@ int CString::Find(WCHAR ch, int start) const {
 
 int CString::Find(const WCHAR* sub, int start) const {
   if (start < 0 || start > GetLength()) return -1;
-  const size_t at = text_.find(View(sub), start);
+  const size_t at = text_.find(ViewOf(sub), start);
   return at == std::u16string::npos ? -1 : static_cast<int>(at);
 }
 
@@ -84,7 +82,7 @@ CString& CString::TrimRight() {
 }
 
 int CString::Replace(const WCHAR* old_text, const WCHAR* new_text) {
-  const std::u16string_view from = View(old_text), to = View(new_text);
+  const std::u16string_view from = ViewOf(old_text), to = ViewOf(new_text);
   if (from.empty()) return 0;
   int count = 0;
   for (size_t at = text_.find(from); at != std::u16string::npos; at = text_.find(from, at + to.size())) {
@@ -125,7 +123,7 @@ bool CString::LoadString(UINT id) {
   return true;
 }
 
-CString::FormatArg::FormatArg(const WCHAR* s) : kind(Kind::kWide), wide(s ? View(s) : u"(null)") {}
+CString::FormatArg::FormatArg(const WCHAR* s) : kind(Kind::kWide), wide(s ? ViewOf(s) : u"(null)") {}
 
 namespace {
 
@@ -204,7 +202,7 @@ std::u16string Convert(const Spec& spec, const CString::FormatArg& arg) {
 }  // namespace
 
 std::u16string CString::FormatList(const WCHAR* format, const FormatArg* args, size_t count) {
-  const std::u16string_view text = View(format);
+  const std::u16string_view text = ViewOf(format);
   std::u16string out;
   size_t next_arg = 0;
   auto take = [&]() -> const FormatArg& { return args[next_arg < count ? next_arg++ : count]; };

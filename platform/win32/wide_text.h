@@ -18,6 +18,11 @@ WideString Widen(std::string_view utf8);
 std::string Narrow(WideView wide);
 std::string Narrow(const WCHAR* wide);
 
+// A null-ended WCHAR text as a view; a null pointer is empty.
+inline WideView ViewOf(const WCHAR* text) {
+  return text ? WideView(reinterpret_cast<const char16_t*>(text)) : WideView();
+}
+
 inline const WCHAR* Wide(const WideString& text) { return reinterpret_cast<const WCHAR*>(text.c_str()); }
 inline WCHAR* Wide(WideString& text) { return reinterpret_cast<WCHAR*>(text.data()); }
 

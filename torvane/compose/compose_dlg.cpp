@@ -21,8 +21,6 @@ constexpr DWORD kTabStyles[] = {0x4, 0x1, 0x100};
 const WCHAR* const kTabNames[] = {L"HTML Message", L"TEXT Message", L"Mail Settings", L"Job Property",
                                   L"Mailing Test"};
 
-CString Utf16(const std::string& text) { return CString::FromUtf8(text); }
-
 }  // namespace
 
 CDlgCompose::CDlgCompose(CWnd* parent)
@@ -90,7 +88,7 @@ void CDlgCompose::LoadComposeJob(JobRecord& job, JobMessageRecord& message) {
   LoadJobMessage(m_nJobNo, &message);
   m_nReadOnly = job.Status != kJobComposing ? 1 : 0;
   context_.read_only = m_nReadOnly != 0;
-  m_strSubject = Utf16(message.Subject);
+  m_strSubject = CString::FromUtf8(message.Subject);
   m_nFormat = message.MailType;
   stored_format_ = message.MailType;
   m_nHighPriority = message.HighPriority;
@@ -156,9 +154,9 @@ void CDlgCompose::FillCharsets(const JobMessageRecord& message) {
   m_nCharset = 0;
   m_charsetKeys.clear();
   for (size_t i = 0; i < keys.size(); ++i) {
-    charset->AddString(Utf16(values[i]));
-    m_charsetKeys.push_back(Utf16(keys[i]));
-    if (m_charsetKeys.back().CompareNoCase(Utf16(message.Charset)) == 0 && m_nCharset == 0) {
+    charset->AddString(CString::FromUtf8(values[i]));
+    m_charsetKeys.push_back(CString::FromUtf8(keys[i]));
+    if (m_charsetKeys.back().CompareNoCase(CString::FromUtf8(message.Charset)) == 0 && m_nCharset == 0) {
       m_nCharset = static_cast<int>(i);
     }
   }

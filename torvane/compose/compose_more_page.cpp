@@ -17,8 +17,6 @@ constexpr int kPathColumn = 2;
 // The size column of an attachment whose file is not there.
 constexpr const WCHAR* kMissingSize = L"missing";
 
-CString Utf16(const std::string& text) { return CString::FromUtf8(text); }
-
 }  // namespace
 
 CDlgComposeMore::CDlgComposeMore() : CTabPageSSL(IDD_COMPOSE_MORE) {}
@@ -60,13 +58,13 @@ BOOL CDlgComposeMore::OnInitDialog() {
   CTabPageSSL::OnInitDialog();
   JobMessageRecord message;
   LoadJobMessage(context_.job_no, &message);
-  m_strCc = Utf16(message.Cc);
+  m_strCc = CString::FromUtf8(message.Cc);
   m_nReadReceipt = message.ReadReceipt;
   m_nDeliveryReceipt = message.DeliveryReceipt;
   m_nAutoFrom = message.AutoFrom;
   m_nAutoTo = message.AutoTo;
-  m_strFrom = Utf16(message.From);
-  m_strTo = message.AutoTo ? CString(L"<Auto>") : Utf16(message.To);
+  m_strFrom = CString::FromUtf8(message.From);
+  m_strTo = message.AutoTo ? CString(L"<Auto>") : CString::FromUtf8(message.To);
   UpdateData(FALSE);  // binds the lists
 
   m_listAttachments.SetExtendedStyle(kListStyles);
@@ -82,11 +80,11 @@ BOOL CDlgComposeMore::OnInitDialog() {
     // A file out of reach for now (an offline share, a disk unplugged) keeps its row and is saved again: only the
     // user removes an attachment.
     if (!GetFileInfo(path, info) || info.is_folder) {
-      m_listAttachments.AddItem(Utf16(FileNamePart(path)), kMissingSize, Utf16(path));
-      m_missingAttachments.push_back(Utf16(path));
+      m_listAttachments.AddItem(CString::FromUtf8(FileNamePart(path)), kMissingSize, CString::FromUtf8(path));
+      m_missingAttachments.push_back(CString::FromUtf8(path));
       continue;
     }
-    const int row = m_listAttachments.AddItem(Utf16(info.file_name), Utf16(info.size_text), Utf16(path));
+    const int row = m_listAttachments.AddItem(CString::FromUtf8(info.file_name), CString::FromUtf8(info.size_text), CString::FromUtf8(path));
     m_listAttachments.SetRowUserData(row, static_cast<std::uint32_t>(info.size));
   }
   UpdateAttachmentTotal();
@@ -99,7 +97,7 @@ BOOL CDlgComposeMore::OnInitDialog() {
   m_listXFields.AddColumn(L"Field Value", 330);
   m_listXFields.CreateColumns();
   for (size_t i = 0; i < message.XFieldNames.size() && i < message.XFieldValues.size(); ++i) {
-    m_listXFields.AddItem(Utf16(message.XFieldNames[i]), Utf16(message.XFieldValues[i]));
+    m_listXFields.AddItem(CString::FromUtf8(message.XFieldNames[i]), CString::FromUtf8(message.XFieldValues[i]));
   }
 
   ::SendDlgItemMessageW(m_hWnd, IDC_MORE_FROM, EM_SETREADONLY, m_nAutoFrom, 0);
@@ -150,12 +148,12 @@ void CDlgComposeMore::AddAttachments(const std::vector<CString>& paths) {
     FileInfoRecord info;
     // A file that cannot be read ends the adding; those before it stay.
     if (!GetFileInfo(path, info) || info.is_folder) break;
-    const CString shown_path = Utf16(path);
+    const CString shown_path = CString::FromUtf8(path);
     int row = m_listAttachments.FindItemText(shown_path, kPathColumn);
-    if (row < 0) row = m_listAttachments.AddItem(Utf16(info.file_name), Utf16(FormatSizeK(info.size)), shown_path);
+    if (row < 0) row = m_listAttachments.AddItem(CString::FromUtf8(info.file_name), CString::FromUtf8(FormatSizeK(info.size)), shown_path);
     m_listAttachments.SetRowUserData(row, static_cast<std::uint32_t>(info.size));
-    m_listAttachments.SetItemText(row, 0, Utf16(info.file_name));
-    m_listAttachments.SetItemText(row, 1, Utf16(FormatSizeK(static_cast<std::int64_t>(info.size))));
+    m_listAttachments.SetItemText(row, 0, CString::FromUtf8(info.file_name));
+    m_listAttachments.SetItemText(row, 1, CString::FromUtf8(FormatSizeK(static_cast<std::int64_t>(info.size))));
     m_listAttachments.SetItemText(row, kPathColumn, shown_path);
     m_listAttachments.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     m_listAttachments.EnsureVisible(row, FALSE);

@@ -9,11 +9,11 @@
 
 namespace {
 
-constexpr std::string_view kSection = "DlgJobClone";
+constexpr std::string_view kJobCloneSection = "DlgJobClone";
 
 }  // namespace
 
-CDlgJobClone::CDlgJobClone(CWnd* parent) : CDialog(IDD_JOB_CLONE, parent) { SetLanguageSection(kSection); }
+CDlgJobClone::CDlgJobClone(CWnd* parent) : CDialog(IDD_JOB_CLONE, parent) { SetLanguageSection(kJobCloneSection); }
 
 void CDlgJobClone::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
@@ -26,7 +26,7 @@ void CDlgJobClone::DoDataExchange(CDataExchange* dx) {
 
 BOOL CDlgJobClone::OnInitDialog() {
   CDialog::OnInitDialog();
-  m_header.LoadFromIni(kSection, torvane::LanguageFilePath());
+  m_header.LoadFromIni(kJobCloneSection, torvane::LanguageFilePath());
   m_editName.SetPromptText(L"<Job Name>");
 
   std::vector<torvane::JobRecord> jobs;

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::string_view kSection = "DlgResend";
+constexpr std::string_view kResendSection = "DlgResend";
 
 const WCHAR* StatusText(bool loaded, int status) {
   if (!loaded) return L"Status=Failed!";
@@ -28,7 +28,7 @@ BEGIN_MESSAGE_MAP(CDlgResend, CDialog)
   ON_CBN_SELCHANGE(IDC_JOB_RESEND_ACTION, OnActionChanged)
 END_MESSAGE_MAP()
 
-CDlgResend::CDlgResend(CWnd* parent) : CDialog(IDD_JOB_RESEND, parent) { SetLanguageSection(kSection); }
+CDlgResend::CDlgResend(CWnd* parent) : CDialog(IDD_JOB_RESEND, parent) { SetLanguageSection(kResendSection); }
 
 void CDlgResend::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
@@ -42,7 +42,7 @@ void CDlgResend::DoDataExchange(CDataExchange* dx) {
 
 BOOL CDlgResend::OnInitDialog() {
   CDialog::OnInitDialog();
-  m_header.LoadFromIni(kSection, torvane::LanguageFilePath());
+  m_header.LoadFromIni(kResendSection, torvane::LanguageFilePath());
   m_editName.SetPromptText(L"<Job Name>");
 
   torvane::JobRecord job;

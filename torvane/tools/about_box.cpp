@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr std::string_view kSection = "DlgAbout";
+constexpr std::string_view kAboutSection = "DlgAbout";
 // Closes the credits: the page before it stays 5 seconds.
 constexpr WCHAR kClosingLine[] = {JMatrixCtrl::kMarker, L' ', L'5', 0};
 // The count comes from a file anyone can edit.
@@ -24,7 +24,7 @@ BEGIN_MESSAGE_MAP(CDlgAbout, CDialog)
   ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
 
-CDlgAbout::CDlgAbout(CWnd* parent) : CDialog(IDD_ABOUT, parent) { SetLanguageSection(kSection); }
+CDlgAbout::CDlgAbout(CWnd* parent) : CDialog(IDD_ABOUT, parent) { SetLanguageSection(kAboutSection); }
 
 void CDlgAbout::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
@@ -33,7 +33,7 @@ void CDlgAbout::DoDataExchange(CDataExchange* dx) {
 
 BOOL CDlgAbout::OnInitDialog() {
   CDialog::OnInitDialog();
-  torvane::LoadHeaderBar(m_header, kSection);
+  torvane::LoadHeaderBar(m_header, kAboutSection);
 
   CRect place;
   if (CWnd* area = GetDlgItem(IDC_CREDITS)) {
@@ -44,11 +44,11 @@ BOOL CDlgAbout::OnInitDialog() {
   m_credits.Create(WS_CHILD | WS_VISIBLE, place, this, 0);
 
   const std::string language_file = torvane::LanguageFilePath();
-  const int count = std::min(torvane::ReadIniInt(kSection, "CreditCnt", 0, language_file), kMostCredits);
+  const int count = std::min(torvane::ReadIniInt(kAboutSection, "CreditCnt", 0, language_file), kMostCredits);
   for (int i = 1; i <= count; ++i) {
     char key[16];
     std::snprintf(key, sizeof key, "Credit%.3d", i);
-    const std::string line = torvane::ReadIniString("", kSection, key, language_file);
+    const std::string line = torvane::ReadIniString("", kAboutSection, key, language_file);
     m_credits.AddLine(torvane::Wide(torvane::ExpandPlaceholders(line)));
   }
   m_credits.AddLine(CString(kClosingLine));

@@ -10,13 +10,13 @@
 
 namespace {
 
-constexpr std::string_view kSection = "DlgExclude";
+constexpr std::string_view kExcludeSection = "DlgExclude";
 constexpr WCHAR kHint[] =
     L"<e.g.>\r\nexample.com;\r\nexample.org: a memo;\r\nname@example.com;\r\nname@example.net: a memo;";
 
 }  // namespace
 
-CDlgExclude::CDlgExclude(CWnd* parent) : CDialog(IDD_EXCLUDE_ENTRY, parent) { SetLanguageSection(kSection); }
+CDlgExclude::CDlgExclude(CWnd* parent) : CDialog(IDD_EXCLUDE_ENTRY, parent) { SetLanguageSection(kExcludeSection); }
 
 void CDlgExclude::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
@@ -27,7 +27,7 @@ void CDlgExclude::DoDataExchange(CDataExchange* dx) {
 BOOL CDlgExclude::OnInitDialog() {
   CDialog::OnInitDialog();
   UpdateData(FALSE);
-  torvane::LoadHeaderBar(m_header, kSection);
+  torvane::LoadHeaderBar(m_header, kExcludeSection);
   m_edit.SetPromptText(kHint);
   if (!m_strEntries.IsEmpty()) m_edit.SetText(m_strEntries);
   return TRUE;

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::string_view kSection = "DlgExcludeManager";
+constexpr std::string_view kExcludeManagerSection = "DlgExcludeManager";
 
 }  // namespace
 
@@ -20,7 +20,7 @@ CDlgExcludeManager::CDlgExcludeManager(CWnd* parent)
       m_pageSubscribed(torvane::kScribeSubscribe),
       m_pageUnsubscribed(torvane::kScribeUnsubscribe),
       m_pageBounced(torvane::kScribePossibleBounced) {
-  SetLanguageSection(kSection);
+  SetLanguageSection(kExcludeManagerSection);
 }
 
 void CDlgExcludeManager::DoDataExchange(CDataExchange* dx) {
@@ -32,7 +32,7 @@ void CDlgExcludeManager::DoDataExchange(CDataExchange* dx) {
 BOOL CDlgExcludeManager::OnInitDialog() {
   CDialog::OnInitDialog();
   UpdateData(FALSE);
-  torvane::LoadHeaderBar(m_header, kSection);
+  torvane::LoadHeaderBar(m_header, kExcludeManagerSection);
 
   // Made after the translation: the pages keep their own texts.
   m_pageGlobal.Create(IDD_EXCLUDE_GLOBAL, &m_tabs);

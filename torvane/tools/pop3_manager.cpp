@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr std::string_view kSection = "DlgPop3Manager";
+constexpr std::string_view kPop3ManagerSection = "DlgPop3Manager";
 constexpr DWORD kAllEdges = AnchorTop | AnchorLeft | AnchorRight | AnchorBottom;
 constexpr UINT kResultLimit = 262144;
 
@@ -42,7 +42,7 @@ void CDlgPop3Manager::DoDataExchange(CDataExchange* dx) {
 BOOL CDlgPop3Manager::OnInitDialog() {
   CDialog::OnInitDialog();
   UpdateData(FALSE);
-  torvane::LoadHeaderBar(m_header, kSection);
+  torvane::LoadHeaderBar(m_header, kPop3ManagerSection);
   m_pageList.Create(IDD_POP3_LIST, &m_tabs);
   m_pageTest.Create(IDD_POP3_TEST, &m_tabs);
   m_tabs.AddPage(L"Pop3 Mailboxes", 0, &m_pageList);

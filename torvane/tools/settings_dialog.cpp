@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr std::string_view kSection = "DlgSettings";
+constexpr std::string_view kSettingsSection = "DlgSettings";
 
 }  // namespace
 
@@ -20,7 +20,7 @@ BEGIN_MESSAGE_MAP(CDlgSettings, CDialog)
   ON_BN_CLICKED(IDC_BROWSE, OpenDataFolder)
 END_MESSAGE_MAP()
 
-CDlgSettings::CDlgSettings(CWnd* parent) : CDialog(IDD_SETTINGS, parent) { SetLanguageSection(kSection); }
+CDlgSettings::CDlgSettings(CWnd* parent) : CDialog(IDD_SETTINGS, parent) { SetLanguageSection(kSettingsSection); }
 
 void CDlgSettings::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
@@ -36,7 +36,7 @@ void CDlgSettings::DoDataExchange(CDataExchange* dx) {
 
 BOOL CDlgSettings::OnInitDialog() {
   CDialog::OnInitDialog();
-  torvane::LoadHeaderBar(m_header, kSection);
+  torvane::LoadHeaderBar(m_header, kSettingsSection);
   torvane::SetPictureButton(m_browse, IDB_BUTTON_OPEN, torvane::kButtonPictureMask);
 
   std::vector<std::string> languages;

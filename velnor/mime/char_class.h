@@ -36,6 +36,9 @@ constexpr std::array<uint8_t, 128> MakeMimeCharClass() {
 
 inline constexpr std::array<uint8_t, 128> MimeCharClass = MakeMimeCharClass();
 
+// The digits of %XX and =XX escapes: upper case, as the encodings ask of an encoder.
+inline constexpr char kHex[] = "0123456789ABCDEF";
+
 constexpr bool HasMimeClass(char c, uint8_t flags) {
   auto u = static_cast<unsigned char>(c);
   return u < 128 && (MimeCharClass[u] & flags) != 0;

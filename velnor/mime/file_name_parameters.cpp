@@ -1,5 +1,6 @@
 #include "velnor/mime/file_name_parameters.h"
 
+#include "velnor/mime/char_class.h"
 #include "velnor/mime/charset_characters.h"
 #include "velnor/mime/mime_encoded_word.h"
 
@@ -13,7 +14,6 @@ namespace {
 // Characters of a value piece per line, so that " filename*NN*=...;" stays within 76 columns.
 constexpr size_t kPieceLength = 56;
 constexpr size_t kPlainLength = kPieceLength;
-constexpr char kHex[] = "0123456789ABCDEF";
 
 // Printable ASCII that reads back the same from a quoted string in every reader: no quote or backslash (some
 // readers keep the backslash of a quoted pair) and nothing that looks like an encoded word.

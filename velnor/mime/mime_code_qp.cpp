@@ -12,7 +12,6 @@ namespace {
 
 constexpr size_t kNone = static_cast<size_t>(-1);
 constexpr size_t kMaxLine = 75;  // characters before the soft break's "="
-constexpr char kHex[] = "0123456789ABCDEF";
 
 // Bytes written as they are, everything else is escaped (blanks and "." have their own rules).
 constexpr std::array<bool, 256> MakeLiteral() {

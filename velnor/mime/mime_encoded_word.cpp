@@ -14,8 +14,6 @@ namespace velnor {
 
 namespace {
 
-constexpr char kHex[] = "0123456789ABCDEF";
-
 // Characters an encoded word may carry besides its "=?", charset, "?X?" and "?=": 75 in all.
 size_t PayloadRoom(size_t charset_length) { return charset_length < 65 ? 68 - charset_length : 3; }
 

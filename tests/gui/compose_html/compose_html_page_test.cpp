@@ -2,6 +2,7 @@
 // leaving the source view writes, that typing in the source counts as a change, that inserting never touches the
 // clipboard, and that a read-only job's body is never rewritten.
 #include "tests/gui/support/gtest_winelib.h"
+#include "tests/gui/support/host_window.h"
 
 #include "tests/gui/compose_html/compose_fixture.h"
 #include "tests/gui/support/message_box_answer.h"
@@ -16,12 +17,9 @@
 namespace {
 
 // A top-level window the page lives in, as in the compose window; it counts the commands that reach it.
-class Host : public CWnd {
+class CommandCountingHost : public HostWindow {
  public:
-  Host() {
-    CreateEx(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 500), nullptr, 0);
-  }
-  ~Host() override { DestroyWindow(); }
+  CommandCountingHost() : HostWindow(CRect(0, 0, 900, 500)) {}
   BOOL OnCommand(WPARAM wparam, LPARAM lparam) override {
     commands.push_back(LOWORD(wparam));
     return CWnd::OnCommand(wparam, lparam);
@@ -88,7 +86,7 @@ class HtmlPage : public testing::Test {
 
   std::unique_ptr<gui_test::TempFolder> folder;
   std::string path, original;
-  Host host;
+  CommandCountingHost host;
   CDlgComposeHtml page;
 };
 

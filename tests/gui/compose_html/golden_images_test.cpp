@@ -1,6 +1,7 @@
 // Golden images of the HTML page, its dialogs, the mailing test page and the preview, painted by the windows
 // themselves under the null driver (no web engine: the editor's and viewer's places stay empty).
 #include "tests/gui/support/gtest_winelib.h"
+#include "tests/gui/support/host_window.h"
 
 #include "tests/gui/compose_html/compose_fixture.h"
 #include "tests/gui/support/golden_image.h"
@@ -17,16 +18,10 @@
 
 namespace {
 
-class Host : public CWnd {
- public:
-  Host() { CreateEx(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW, CRect(0, 0, 820, 420), nullptr, 0); }
-  ~Host() override { DestroyWindow(); }
-};
-
 class GoldenImages : public compose_test::ComposeFixture {};
 
 TEST_F(GoldenImages, HtmlPageWithItsToolbar) {
-  Host host;
+  HostWindow host{CRect(0, 0, 820, 420)};
   CDlgComposeHtml page;
   page.m_strHtmlPath = Path("missing.htm");
   ASSERT_TRUE(page.Create(IDD_COMPOSE_HTML, &host));
@@ -42,7 +37,7 @@ TEST_F(GoldenImages, HtmlPageWithItsToolbar) {
 }
 
 TEST_F(GoldenImages, MailingTestPageAfterAStep) {
-  Host host;
+  HostWindow host{CRect(0, 0, 820, 420)};
   CDlgComposeTest page;
   const int job_no = MakeJob(MakeList(compose_test::kThreeRecipients), MakeAccount(25));
   torvane::JobRecord job;

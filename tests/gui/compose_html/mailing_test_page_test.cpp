@@ -2,6 +2,7 @@
 // local SMTP peer (the message arrives, personalised) and to a closed port (the failure text), with the page taking
 // messages all the while.
 #include "tests/gui/support/gtest_winelib.h"
+#include "tests/gui/support/host_window.h"
 
 #include "tests/gui/compose_html/compose_fixture.h"
 #include "tests/gui/support/dialog_input.h"
@@ -18,12 +19,6 @@
 #include <string>
 
 namespace {
-
-class Host : public CWnd {
- public:
-  Host() { CreateEx(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 500), nullptr, 0); }
-  ~Host() override { DestroyWindow(); }
-};
 
 class MailingTestPage : public compose_test::ComposeFixture {
  protected:
@@ -58,7 +53,7 @@ class MailingTestPage : public compose_test::ComposeFixture {
     return gui_test::Text(page, IDC_TEST_RESULT);
   }
 
-  Host host;
+  HostWindow host{CRect(0, 0, 900, 500)};
   CDlgComposeTest page;
 };
 

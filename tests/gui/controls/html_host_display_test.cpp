@@ -376,15 +376,19 @@ TEST_F(HtmlHost, AFileThatDoesNotExistIsReportedAndLeavesAWorkingView) {
   EXPECT_EQ("<p id=\"t\">one two three</p>", Body());
 }
 
-// Each navigation replaces the one before: only the last reports its end or its failure, and the view shows it.
+// Each navigation replaces the one before: only the last reports its end or its failure, and the view shows it,
+// also when the window's thread is slow between two navigations and the engine has ended the older ones meanwhile.
 TEST_F(HtmlHost, OnlyTheLastOfQuickNavigationsCountsAsDone) {
   std::string first = folder / "first.htm", last = folder / "last.htm";
   ASSERT_TRUE(gui_test::WriteFile(first, "<p id=\"t\">first</p>"));
   ASSERT_TRUE(gui_test::WriteFile(last, "<p id=\"t\">last</p>"));
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < 4; ++round) {
+    DWORD pause_ms = round == 3 ? 1500 : 0;
     int completed = parent.completed, failed = parent.failed;
     editor.Navigate(L"/nowhere/at/all.htm");
+    Sleep(pause_ms);
     editor.Navigate(CString::FromUtf8(first));
+    Sleep(pause_ms);
     editor.Navigate(CString::FromUtf8(last));
     ASSERT_TRUE(PumpUntil([&] { return parent.completed > completed && !editor.GetBusy(); }, 60000));
     EXPECT_EQ("<p id=\"t\">last</p>", Body()) << "round " << round;

@@ -6,6 +6,7 @@
 #include "tests/gui/support/square_images.h"
 
 #include "torvane/controls/bars/outlook_tab_ctrl.h"
+#include "torvane/resource/resource.h"
 
 namespace {
 

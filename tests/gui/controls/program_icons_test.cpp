@@ -45,19 +45,19 @@ class ProgramIcons : public testing::Test {
   gui_test::TempFolder folder{"program_icons"};
 };
 
-struct Case {
+struct IconCase {
   const char* key;
   int size;
   int expected_size;  // 0: no icon
 };
 
 TEST_F(ProgramIcons, TheKeysIconComesAtTheSizeAskedFor) {
-  const Case cases[] = {
+  const IconCase cases[] = {
       {"Beside", 16, 16},      {"Beside", 24, 24},       {"Beside", 32, 32},    {"HostWhole", 24, 24},
       {"WindowsWhole", 16, 16}, {"Missing", 16, 0},      {"NotAnIcon", 16, 0},  {"Empty", 16, 0},
       {"NotListed", 16, 0},
   };
-  for (const Case& c : cases) {
+  for (const IconCase& c : cases) {
     HICON icon = torvane::LoadProgramIcon(c.key, c.size);
     EXPECT_EQ(IconSize(icon), c.expected_size) << c.key << " at " << c.size;
     if (icon) DestroyIcon(icon);

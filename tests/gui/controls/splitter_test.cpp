@@ -7,7 +7,7 @@
 
 namespace {
 
-class MainWindow : public CWnd {
+class SplitterHost : public CWnd {
  public:
   int moved = 0;
   LRESULT OnMoved(WPARAM, LPARAM) {
@@ -16,7 +16,7 @@ class MainWindow : public CWnd {
   }
   DECLARE_MESSAGE_MAP()
 };
-BEGIN_MESSAGE_MAP(MainWindow, CWnd)
+BEGIN_MESSAGE_MAP(SplitterHost, CWnd)
   ON_MESSAGE(WM_SPLITTER_MOVED, OnMoved)
 END_MESSAGE_MAP()
 
@@ -71,7 +71,7 @@ class Splitter : public testing::Test {
     bar.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(static_cast<WORD>(to_x), y));
   }
 
-  MainWindow main;
+  SplitterHost main;
   Parent parent;
   CExtSplitterCtrl bar;
   HWND left = nullptr, right = nullptr, lower_right = nullptr;

@@ -176,7 +176,7 @@ TEST_F(NewAccountWizard, TheSmtpPageIsShownOnlyForSmtpSendAndNeverStopsDirectSen
 
 // Each refusal: the method, what is typed over valid pages, the button pressed on which page, the page that must
 // show afterwards, the field pointed at, the message (empty: none). Nothing is stored.
-struct Refusal {
+struct WizardRefusal {
   const char* what;
   int method;
   std::function<void(Wizard&)> type;
@@ -189,7 +189,7 @@ struct Refusal {
 TEST_F(NewAccountWizard, BadFieldsKeepTheWizardOnTheFieldAndStoreNothing) {
   StoreAccount("Taken");
   const int direct = torvane::kSendDirect, relay = torvane::kSendThroughRelay;
-  const std::vector<Refusal> cases = {
+  const std::vector<WizardRefusal> cases = {
       {"blank name", direct, [](Wizard& w) { w.Type(kBegin, IDC_ACCOUNT_NAME, L"   "); }, kBegin, kBegin,
        IDC_ACCOUNT_NAME, L""},
       {"another account's name in another case", direct, [](Wizard& w) { w.Type(kBegin, IDC_ACCOUNT_NAME, L"tAKEN"); },
@@ -219,7 +219,7 @@ TEST_F(NewAccountWizard, BadFieldsKeepTheWizardOnTheFieldAndStoreNothing) {
       {"Finish tests the sender page again", direct, [](Wizard& w) { w.Type(kInfo, IDC_SENDER_ADDRESS, L"x"); }, kMore,
        kInfo, IDC_SENDER_ADDRESS, L"Please input a valid email address!"},
   };
-  for (const Refusal& c : cases) {
+  for (const WizardRefusal& c : cases) {
     MessageBoxAnswer answer(IDOK);
     gui_test::FocusRecorder focus;
     Wizard wizard;

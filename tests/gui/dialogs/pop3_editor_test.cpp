@@ -33,7 +33,7 @@ using gui_test::Text;
 using gui_test::Tick;
 using gui_test::Type;
 
-class Editor : public Scripted<CDlgPop3> {
+class Pop3EditorDialog : public Scripted<CDlgPop3> {
  public:
 };
 
@@ -53,7 +53,7 @@ torvane::Pop3MailboxRecord StoredMailbox() {
 using Pop3Editor = gui_test::StoreTest;
 
 TEST_F(Pop3Editor, OkSavesANewMailboxAsTypedAndTheSslSwitchReplacesThePort) {
-  Editor editor;
+  Pop3EditorDialog editor;
   editor.m_strPop3Mailbox = L"bounces@example.org";  // the presets of "+"
   editor.m_strPop3Server = L"example.org";
   CString preset_mailbox, preset_server, port_after_tick, port_after_untick;
@@ -106,7 +106,7 @@ TEST_F(Pop3Editor, AStoredMailboxShowsItsValuesKeepsItsAddressAndLastRetrievalAn
   torvane::Pop3MailboxRecord stored = StoredMailbox();
   const std::string before = FileText(Pop3File(stored.Pop3No));
   for (const int button : {IDCANCEL, IDOK}) {
-    Editor editor;
+    Pop3EditorDialog editor;
     editor.m_nPop3No = stored.Pop3No;
     editor.m_strPop3Mailbox = L"preset@example.net";  // a stored mailbox's own values win
     CString shown_mailbox, shown_port, shown_subscribe;
@@ -144,7 +144,7 @@ TEST_F(Pop3Editor, AStoredMailboxShowsItsValuesKeepsItsAddressAndLastRetrievalAn
 // A number that names no mailbox is a new mailbox: OK saves it under a number drawn from the store, not under one the
 // store may hand out later to another mailbox.
 TEST_F(Pop3Editor, ANumberWithoutMailboxSavesANewMailbox) {
-  Editor editor;
+  Pop3EditorDialog editor;
   editor.m_nPop3No = 4242;
   editor.m_strPop3Mailbox = L"new@example.org";
   const INT_PTR result = editor.Run({
@@ -165,7 +165,7 @@ TEST_F(Pop3Editor, ANumberWithoutMailboxSavesANewMailbox) {
 
 // Each refusal: what is typed over a complete new mailbox and the field pointed at. Nothing is written and no
 // message is shown; Detect refuses the same way before contacting any server.
-struct Refusal {
+struct Pop3Refusal {
   const char* what;
   int field;
   bool flashes;  // a prompted field flashes; the port is given the focus
@@ -173,7 +173,7 @@ struct Refusal {
 };
 
 TEST_F(Pop3Editor, MissingFieldsAndAnUnusablePortKeepTheEditorOpenWithoutContactingAServer) {
-  const std::vector<Refusal> cases = {
+  const std::vector<Pop3Refusal> cases = {
       {"blank address", IDC_POP3_MAILBOX, true, L"  "},
       {"blank server", IDC_POP3_SERVER, true, L" "},
       {"blank login", IDC_POP3_LOGIN, true, L""},
@@ -181,11 +181,11 @@ TEST_F(Pop3Editor, MissingFieldsAndAnUnusablePortKeepTheEditorOpenWithoutContact
       {"port 0", IDC_POP3_PORT, false, L"0"},
       {"port above 65535", IDC_POP3_PORT, false, L"70000"},
   };
-  for (const Refusal& c : cases) {
+  for (const Pop3Refusal& c : cases) {
     for (const int button : {IDC_POP3_DETECT, IDOK}) {
       MessageBoxAnswer answer(IDOK);
       gui_test::FocusRecorder focus;
-      Editor editor;
+      Pop3EditorDialog editor;
       bool pointed = false;
       bool open = false;
       const INT_PTR result = editor.Run({
@@ -218,7 +218,7 @@ TEST_F(Pop3Editor, MissingFieldsAndAnUnusablePortKeepTheEditorOpenWithoutContact
 // Nothing listens on loopback port 1: the test runs on its thread and its failure text is shown in the message.
 TEST_F(Pop3Editor, DetectShowsTheFailureOfTheServerTest) {
   MessageBoxAnswer answer(IDOK);
-  Editor editor;
+  Pop3EditorDialog editor;
   CString caption_after;
   const INT_PTR result = editor.Run({
       [&] {
@@ -248,7 +248,7 @@ TEST_F(Pop3Editor, PressingDetectAgainGivesUpATestThatWaits) {
   gui_test::SilentServer server;
   ASSERT_GT(server.port(), 0);
   MessageBoxAnswer answer(IDOK);
-  Editor editor;
+  Pop3EditorDialog editor;
   CString caption_while_running, caption_after;
   bool ok_while_running = true, ok_after = false;
   const INT_PTR result = editor.Run({

@@ -1,10 +1,18 @@
-// A top-level window to put the controls of a test in; destroyed with them after each test.
+// Top-level windows to put the controls and pages of a test in.
 #pragma once
 
 #include "tests/gui/support/gtest_winelib.h"
 
 #include "platform/ui/wnd.h"
 
+// Destroyed with the object.
+class HostWindow : public CWnd {
+ public:
+  explicit HostWindow(CRect rect) { CreateEx(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW, rect, nullptr, 0); }
+  ~HostWindow() override { DestroyWindow(); }
+};
+
+// Destroyed with the test's controls after each test.
 class HostWindowTest : public testing::Test {
  protected:
   void SetUp() override {

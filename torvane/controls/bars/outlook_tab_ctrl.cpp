@@ -1,6 +1,7 @@
 #include "torvane/controls/bars/outlook_tab_ctrl.h"
 
 #include "torvane/controls/control_support.h"
+#include "torvane/resource/resource.h"
 
 namespace {
 

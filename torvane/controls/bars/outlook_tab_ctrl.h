@@ -1,12 +1,9 @@
 // OutlookTabCtrl: the look of the Outlook-style pane (gradient buttons, grip dots, the menu button's glyph, icons
 // lifted on hover, caption bar, border), its bold system fonts, the small buttons' tooltips, and the command that
-// tells the main window another item was selected.
+// tells the main window another item was selected (ID_PANE_SWITCH, sent as WM_COMMAND).
 #pragma once
 
 #include "torvane/controls/bars/outlook_tab_ctrl_base.h"
-
-// Sent as WM_COMMAND to the main window when the user selects another item of the pane.
-inline constexpr UINT ID_PANE_SWITCH = 12345;
 
 class OutlookTabCtrl : public OutlookTabCtrlBase {
  public:

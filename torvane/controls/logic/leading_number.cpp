@@ -9,8 +9,6 @@ namespace {
 
 bool IsSpace(char16_t ch) { return ch == u' ' || (ch >= u'\t' && ch <= u'\r'); }
 
-bool IsDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
-
 }  // namespace
 
 std::int32_t LeadingNumber(std::u16string_view text) {

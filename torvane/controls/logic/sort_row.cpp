@@ -8,8 +8,6 @@ namespace sort_list {
 
 namespace {
 
-bool IsDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
-
 int Sign(std::int64_t difference) { return difference < 0 ? -1 : (difference > 0 ? 1 : 0); }
 
 // Characters [from, from + count) of a text, 1-based; whatever lies past the end is left out.

@@ -1,6 +1,7 @@
 #include "torvane/core/engine/pop3_processing.h"
 
 #include "platform/clock.h"
+#include "platform/text.h"
 #include "platform/thread.h"
 #include "torvane/core/binding/header_decoding.h"
 #include "torvane/core/binding/pop3_session.h"
@@ -22,7 +23,7 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr milliseconds kTick{10};
+constexpr milliseconds kPause{10};
 // Between passes the thread only watches the clock and the run flag: waking a hundred times a second would take CPU
 // time from the send workers for nothing.
 constexpr milliseconds kIdleTick{100};
@@ -34,7 +35,7 @@ constexpr int kFailuresInARow = 20;
 
 bool Running(const std::atomic<int>& run_flag) { return run_flag.load() == 1; }
 
-void Pause() { std::this_thread::sleep_for(kTick); }
+void Pause() { std::this_thread::sleep_for(kPause); }
 
 // The local time as the mailbox log shows it.
 std::string LogTime() {
@@ -46,16 +47,8 @@ std::string LogTime() {
   return text;
 }
 
-template <class... Args>
-std::string Format(const char* format, Args... args) {
-  int length = std::snprintf(nullptr, 0, format, args...);
-  std::string text(static_cast<size_t>(length > 0 ? length : 0), '\0');
-  std::snprintf(text.data(), text.size() + 1, format, args...);
-  return text;
-}
-
 std::string MailboxHeading(const Pop3MailboxRecord& mailbox) {
-  return Format("[%s] POP3: [%s] %s:%d\r\n", LogTime().c_str(), mailbox.Pop3Mailbox.c_str(),
+  return platform::FormatText("[%s] POP3: [%s] %s:%d\r\n", LogTime().c_str(), mailbox.Pop3Mailbox.c_str(),
                 mailbox.Pop3Server.c_str(), mailbox.Pop3Port);
 }
 
@@ -84,7 +77,7 @@ bool HandleMessage(Pop3SessionWrapper& pop3, const Pop3MailboxRecord& mailbox, i
   if (message.filed == kFiledUnsubscribe) ++counters.unsubscribe;
   if (message.filed == kFiledPossibleBounce) ++counters.bounced;
   ++counters.handled;
-  log += Format("[%s] POP3: %s (%s)\r\n", LogTime().c_str(), SenderAddress(message.from).c_str(),
+  log += platform::FormatText("[%s] POP3: %s (%s)\r\n", LogTime().c_str(), SenderAddress(message.from).c_str(),
                 message.subject.c_str());
   return true;
 }
@@ -97,7 +90,7 @@ bool RetrieveMailbox(const Pop3MailboxRecord& mailbox, const std::atomic<int>& r
   if (!VelnorPop3CONNECT(pop3, mailbox.Pop3Server, mailbox.Pop3Port, mailbox.SSL, mailbox.LoginAcc,
                          mailbox.LoginPwd)) {
     // Say so: a wrong password or a dead server would otherwise go unnoticed for good.
-    WriteMailboxLog(mailbox, MailboxHeading(mailbox) + Format("[%s] POP3: Connect failed\r\n\r\n", LogTime().c_str()),
+    WriteMailboxLog(mailbox, MailboxHeading(mailbox) + platform::FormatText("[%s] POP3: Connect failed\r\n\r\n", LogTime().c_str()),
                     log_edit);
     return false;
   }
@@ -105,7 +98,7 @@ bool RetrieveMailbox(const Pop3MailboxRecord& mailbox, const std::atomic<int>& r
   std::string log = MailboxHeading(mailbox);
   PassCounters counters;
   if (count > kMostMessages) {
-    log += Format("[%s] POP3: %d messages are more than a mailbox holds: none read\r\n", LogTime().c_str(), count);
+    log += platform::FormatText("[%s] POP3: %d messages are more than a mailbox holds: none read\r\n", LogTime().c_str(), count);
   }
   int failures = 0;
   int unread = count <= kMostMessages ? count : 1;
@@ -115,7 +108,7 @@ bool RetrieveMailbox(const Pop3MailboxRecord& mailbox, const std::atomic<int>& r
     if (read) --unread;
     Pause();
     if (failures == kFailuresInARow) {
-      log += Format("[%s] POP3: %d messages in a row could not be read: the rest waits for the next pass\r\n",
+      log += platform::FormatText("[%s] POP3: %d messages in a row could not be read: the rest waits for the next pass\r\n",
                     LogTime().c_str(), failures);
       break;
     }
@@ -129,7 +122,7 @@ bool RetrieveMailbox(const Pop3MailboxRecord& mailbox, const std::atomic<int>& r
     stored.LastRetrieved = NowText();
     SavePop3Mailbox(stored);
   }
-  log += Format("[%s] POP3: Total=%d, Subscribe=%d, Unsubscribe=%d, PossibleBounced=%d\r\n\r\n", LogTime().c_str(),
+  log += platform::FormatText("[%s] POP3: Total=%d, Subscribe=%d, Unsubscribe=%d, PossibleBounced=%d\r\n\r\n", LogTime().c_str(),
                 count, counters.subscribe, counters.unsubscribe, counters.bounced);
   WriteMailboxLog(mailbox, log, log_edit);
   handled += counters.handled;

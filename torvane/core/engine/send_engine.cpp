@@ -1,6 +1,7 @@
 #include "torvane/core/engine/send_engine.h"
 
 #include "platform/memory_pages.h"
+#include "platform/text.h"
 #include "platform/thread.h"
 #include "torvane/core/binding/velnor_binding.h"
 #include "torvane/core/engine/pop3_processing.h"
@@ -17,13 +18,6 @@
 
 namespace torvane {
 namespace {
-
-template <class... Args>
-std::string Format(const char* format, Args... args) {
-  char text[128];
-  int n = std::snprintf(text, sizeof text, format, args...);
-  return std::string(text, n > 0 ? static_cast<size_t>(n) : 0);
-}
 
 // StartJob's refusals are the only texts the engine shows; they are not translated.
 int Refuse(SendEngineTable& table, const std::string& text) {
@@ -166,12 +160,12 @@ void StopEngine() {
 int StartJob(int job_no) {
   SendEngineTable& table = EngineTable();
   JobRecord job;
-  if (!LoadJob(job_no, &job)) return Refuse(table, Format("Job(%d) not existed!", job_no));
+  if (!LoadJob(job_no, &job)) return Refuse(table, platform::FormatText("Job(%d) not existed!", job_no));
   if (!LoadAccount(job.AccountNo)) {
-    return Refuse(table, Format("Job's Mailing Account (%d) not existed!", job.AccountNo));
+    return Refuse(table, platform::FormatText("Job's Mailing Account (%d) not existed!", job.AccountNo));
   }
   if (!LoadRecipientsList(job.RcptlistNo)) {
-    return Refuse(table, Format("Job's Recipients List (%d) not existed!", job.RcptlistNo));
+    return Refuse(table, platform::FormatText("Job's Recipients List (%d) not existed!", job.RcptlistNo));
   }
   int slot = -1;
   bool already_running = false;
@@ -181,8 +175,8 @@ int StartJob(int job_no) {
     if (!already_running) slot = TakeFreeSlot(table);
   }
   // The boxes are shown without the lock: the workers must not wait for the user.
-  if (already_running) return Refuse(table, Format("Job(%d) is already on running!", job_no));
-  if (slot < 0) return Refuse(table, Format("Already reach max job number (%d)!", kEngineSlots));
+  if (already_running) return Refuse(table, platform::FormatText("Job(%d) is already on running!", job_no));
+  if (slot < 0) return Refuse(table, platform::FormatText("Already reach max job number (%d)!", kEngineSlots));
 
   job.Threads = std::min(job.Threads, kMaxJobWorkers);
   job.Status = kJobSending;

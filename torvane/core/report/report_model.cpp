@@ -26,8 +26,6 @@ constexpr size_t kLongText = 64 * 1024;
 // no memory.
 constexpr size_t kRoomPerAddress = 64;
 
-std::string_view EolBytes(std::uint8_t eol) { return std::string_view("\r\n", 2).substr(2 - eol); }
-
 std::string_view Unquoted(std::string_view value) {
   if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
   return value;

@@ -29,6 +29,9 @@ struct FileStamp;
 
 namespace torvane::detail {
 
+// A line end by its length: 1 "\n", 2 "\r\n".
+inline std::string_view EolBytes(std::uint8_t eol) { return std::string_view("\r\n", 2).substr(2 - eol); }
+
 // Numbers (of sections, or of lines in a section) by the hash of their folded name. The names stay where they are: a
 // probe asks the caller whether the number it holds has the name sought.
 class NameIndex {

@@ -41,8 +41,6 @@ std::uint32_t HashFolded(std::string_view name) {
   return static_cast<std::uint32_t>(Mix(hash));
 }
 
-std::string_view EolBytes(std::uint8_t eol) { return std::string_view("\r\n", 2).substr(2 - eol); }
-
 }  // namespace
 
 std::uint32_t NameIndex::Hash(std::string_view name) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kSection = "DlgConnectionString";
+constexpr const char* kConnectionStringSection = "DlgConnectionString";
 
 bool IsExcelFile(const CString& path) {
   const int dot = path.ReverseFind(L'.');
@@ -40,7 +40,7 @@ BEGIN_MESSAGE_MAP(CDlgConnectionString, CDialog)
 END_MESSAGE_MAP()
 
 CDlgConnectionString::CDlgConnectionString(CWnd* parent) : CDialog(IDD_CONNECTION_STRING, parent) {
-  SetLanguageSection(kSection);
+  SetLanguageSection(kConnectionStringSection);
 }
 
 void CDlgConnectionString::DoDataExchange(CDataExchange* dx) {

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kSection = "DlgManualList";
+constexpr const char* kManualListSection = "DlgManualList";
 constexpr int kAnsiText = 0;
 
 bool ChooseOutputFile(CWnd* parent, const CString& current, CString& chosen) {
@@ -36,7 +36,7 @@ BEGIN_MESSAGE_MAP(CDlgManualList, CDialog)
 END_MESSAGE_MAP()
 
 CDlgManualList::CDlgManualList(CWnd* parent) : CDialog(IDD_MANUAL_LIST, parent), m_chooseOutput(ChooseOutputFile) {
-  SetLanguageSection(kSection);
+  SetLanguageSection(kManualListSection);
 }
 
 void CDlgManualList::DoDataExchange(CDataExchange* dx) {
@@ -60,8 +60,8 @@ CString CDlgManualList::ProposedPath() {
 
 BOOL CDlgManualList::OnInitDialog() {
   CDialog::OnInitDialog();
-  m_ctrlHeaderBar.LoadFromIni(kSection, torvane::LanguageFilePath());
-  m_ctrlSample.ShowHtml(CString::FromUtf8(torvane::LangString("See Text Sample Mailing List", kSection)));
+  m_ctrlHeaderBar.LoadFromIni(kManualListSection, torvane::LanguageFilePath());
+  m_ctrlSample.ShowHtml(CString::FromUtf8(torvane::LangString("See Text Sample Mailing List", kManualListSection)));
   SetUpOpenFileButton(m_btnChoose);
   m_strOutputPath = ProposedPath();
   m_strText = L"Email Address\r\n";

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kSection = "DlgRecipientsList";
+constexpr const char* kRecipientsListSection = "DlgRecipientsList";
 
 const WCHAR* KindText(int kind) {
   switch (kind) {
@@ -46,7 +46,7 @@ END_MESSAGE_MAP()
 
 CDlgRecipientsList::CDlgRecipientsList(CWnd* parent)
     : CDialog(IDD_RECIPIENTS_LIST, parent), m_createList(RunNewListWizard) {
-  SetLanguageSection(kSection);
+  SetLanguageSection(kRecipientsListSection);
 }
 
 void CDlgRecipientsList::DoDataExchange(CDataExchange* dx) {
@@ -56,7 +56,7 @@ void CDlgRecipientsList::DoDataExchange(CDataExchange* dx) {
 
 BOOL CDlgRecipientsList::OnInitDialog() {
   CDialog::OnInitDialog();
-  m_ctrlHeaderBar.LoadFromIni(kSection, torvane::LanguageFilePath());
+  m_ctrlHeaderBar.LoadFromIni(kRecipientsListSection, torvane::LanguageFilePath());
   m_listRows.SetExtendedStyle(m_listRows.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP |
                               LVS_EX_INFOTIP);
   m_listRows.AddColumn(L"Recipients List", 100);
