@@ -1,9 +1,10 @@
 #include "platform/autostart.h"
 
+#include "platform/files.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -14,13 +15,6 @@ bool PlainName(std::string_view name) {
 }
 
 std::string EntryPath(std::string_view name) { return AutostartFolder() + "/" + std::string(name) + ".desktop"; }
-
-void CreateFolders(const std::string& path) {
-  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-    ::mkdir(path.substr(0, slash).c_str(), 0755);
-    if (slash == std::string::npos) break;
-  }
-}
 
 // A desktop-entry string value: backslashes and control characters escaped. Exec also reads "%" as the start of a
 // field code, so a literal one is doubled.

@@ -91,7 +91,7 @@ std::string RunAndRead(const std::vector<std::string>& args) {
   return Wait(pid) == 0 ? output : std::string();
 }
 
-std::string Env(const char* name) {
+std::string EnvironmentValue(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
 }
@@ -120,9 +120,9 @@ std::string UnescapeDesktopString(std::string_view text) {
 std::string DesktopEntryCommand(std::string_view id) {
   if (id.empty() || id.find('/') != std::string_view::npos) return {};
   std::vector<std::string> folders;
-  std::string data_home = Env("XDG_DATA_HOME");
-  folders.push_back(data_home.empty() || data_home[0] != '/' ? Env("HOME") + "/.local/share" : data_home);
-  std::string data_dirs = Env("XDG_DATA_DIRS");
+  std::string data_home = EnvironmentValue("XDG_DATA_HOME");
+  folders.push_back(data_home.empty() || data_home[0] != '/' ? EnvironmentValue("HOME") + "/.local/share" : data_home);
+  std::string data_dirs = EnvironmentValue("XDG_DATA_DIRS");
   if (data_dirs.empty()) data_dirs = "/usr/local/share:/usr/share";
   for (size_t start = 0; start <= data_dirs.size();) {
     size_t colon = data_dirs.find(':', start);
@@ -149,7 +149,7 @@ std::string DesktopEntryCommand(std::string_view id) {
 
 // The default web browser's command: the first entry of $BROWSER, else the desktop's default browser.
 std::string BrowserCommand() {
-  std::string browser = Env("BROWSER");
+  std::string browser = EnvironmentValue("BROWSER");
   for (size_t start = 0; start < browser.size();) {
     size_t colon = browser.find(':', start);
     if (colon == std::string::npos) colon = browser.size();

@@ -19,6 +19,7 @@ std::string FormatText(const char* format, Args... args) {
 }
 
 // Character classes as in the C locale.
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 constexpr bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 constexpr bool IsBlankOrLineBreak(char c) { return IsBlank(c) || IsLineBreak(c); }

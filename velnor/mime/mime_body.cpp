@@ -1,5 +1,6 @@
 #include "velnor/mime/mime_body.h"
 
+#include "platform/text.h"
 #include "velnor/mime/coder_registry.h"
 #include "velnor/mime/crt_random.h"
 #include "velnor/text_util.h"
@@ -30,15 +31,13 @@ int NextBoundaryCounter() {
   return next;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Position of "\r\n\r\nbegin NNN " at or after from.
 size_t FindUuencodeStart(std::string_view text, size_t from) {
   constexpr std::string_view kMark = "\r\n\r\nbegin ";
   for (size_t at = text.find(kMark, from); at != std::string_view::npos; at = text.find(kMark, at + 1)) {
     size_t digits = at + kMark.size();
-    if (digits + 4 <= text.size() && IsDigit(text[digits]) && IsDigit(text[digits + 1]) &&
-        IsDigit(text[digits + 2]) && text[digits + 3] == ' ')
+    if (digits + 4 <= text.size() && platform::IsDigit(text[digits]) && platform::IsDigit(text[digits + 1]) &&
+        platform::IsDigit(text[digits + 2]) && text[digits + 3] == ' ')
       return at;
   }
   return std::string_view::npos;

@@ -10,8 +10,8 @@ namespace velnor {
 
 namespace {
 
-constexpr size_t kNone = static_cast<size_t>(-1);
-constexpr size_t kMaxLine = 75;  // characters before the soft break's "="
+constexpr size_t kNoBreakPlace = static_cast<size_t>(-1);
+constexpr size_t kMaxQpLine = 75;  // characters before the soft break's "="
 
 // Bytes written as they are, everything else is escaped (blanks and "." have their own rules).
 constexpr std::array<bool, 256> MakeLiteral() {
@@ -36,12 +36,12 @@ class QpWriter {
   void LineEnd(char c) {
     buffer_.Put(c);
     line_ = 0;
-    blank_ = kNone;
+    blank_ = kNoBreakPlace;
   }
 
   void Byte(unsigned char c, bool escape, bool is_blank) {
     size_t width = escape ? 3 : 1;
-    if (line_ + width > kMaxLine) SoftBreak(width);
+    if (line_ + width > kMaxQpLine) SoftBreak(width);
     // A "." that opens a line would read as the end of the message, or lose itself to dot-stuffing, on SMTP.
     if (c == '.' && line_ == 0) escape = true, width = 3;
     if (escape) {
@@ -57,7 +57,7 @@ class QpWriter {
   // Copies a run of plain bytes and inner blanks that fits on the line; returns how many it took (0 when the
   // line is full).
   size_t Run(const unsigned char* in, size_t n) {
-    size_t take = std::min(n, kMaxLine - std::min(line_, kMaxLine));
+    size_t take = std::min(n, kMaxQpLine - std::min(line_, kMaxQpLine));
     if (buffer_.room() < take) return 0;  // the careful path handles a buffer about to be cut
     char* out = buffer_.data() + buffer_.written();
     size_t k = 0;
@@ -84,21 +84,21 @@ class QpWriter {
   void SoftBreak(size_t width) {
     // Break after the last blank, so the text after it moves to the next line; not when that text starts with a
     // ".", which would then open a line.
-    bool movable = blank_ != kNone && (blank_ >= buffer_.written() || buffer_.data()[blank_] != '.');
+    bool movable = blank_ != kNoBreakPlace && (blank_ >= buffer_.written() || buffer_.data()[blank_] != '.');
     if (movable) {
       buffer_.Insert(blank_, "=\r\n");
       line_ = buffer_.written() - (blank_ + 3);
-      blank_ = kNone;
-      if (line_ + width <= kMaxLine) return;
+      blank_ = kNoBreakPlace;
+      if (line_ + width <= kMaxQpLine) return;
     }
     buffer_.Put("=\r\n");
     line_ = 0;
-    blank_ = kNone;
+    blank_ = kNoBreakPlace;
   }
 
   detail::OutBuffer buffer_;
   size_t line_ = 0;
-  size_t blank_ = kNone;  // output position right after the last blank written on this line
+  size_t blank_ = kNoBreakPlace;  // output position right after the last blank written on this line
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "velnor/mime/mime_header.h"
 
+#include "platform/text.h"
 #include "velnor/text_util.h"
 
 #include <algorithm>
@@ -12,12 +13,10 @@ namespace {
 constexpr std::string_view kMediaTypeNames[] = {"text",        "image",     "audio",   "video",
                                                 "application", "multipart", "message", "uuencode"};
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // "begin NNN " at the start of the text.
 bool IsUuencodeBegin(std::string_view text) {
-  return text.size() >= 10 && StartsWithNoCase(text, "begin ") && IsDigit(text[6]) && IsDigit(text[7]) &&
-         IsDigit(text[8]) && text[9] == ' ';
+  return text.size() >= 10 && StartsWithNoCase(text, "begin ") && platform::IsDigit(text[6]) && platform::IsDigit(text[7]) &&
+         platform::IsDigit(text[8]) && text[9] == ' ';
 }
 
 }  // namespace
