@@ -1,7 +1,9 @@
 # Line tables are enough for backtraces, sanitizer reports and stepping; full debug information doubled the compile
-# time of a source. The sanitised and fuzz builds compile at -O1, the level the sanitizers are made for: at -O2 a
-# source took twice as long to compile.
-if(TORVANE_SANITIZE OR TORVANE_FUZZ)
+# time of a source. The sanitised build compiles at -Og: with GCC's undefined-behaviour checks a source took twice as
+# long at -O1. The fuzz build (clang) stays at -O1, the level libFuzzer is made for.
+if(TORVANE_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(torvane_optimise -Og)
+elseif(TORVANE_SANITIZE OR TORVANE_FUZZ)
   set(torvane_optimise -O1)
 else()
   set(torvane_optimise -O2)
