@@ -13,5 +13,7 @@ set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "${torvane_optimise} -g1 -DNDEBUG")
 
 # Most of a source's compile time goes to reading headers (windows.h and the window framework's above all): sources
 # compiled eight to a file take half the CPU time. So names private to a source must differ from those of the other
-# sources of its target.
-set(CMAKE_UNITY_BUILD ON)
+# sources of its target. -DCMAKE_UNITY_BUILD=OFF compiles one source at a time.
+if(NOT DEFINED CMAKE_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+endif()
