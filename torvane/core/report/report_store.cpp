@@ -14,7 +14,6 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
-#include <semaphore>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -223,22 +222,27 @@ class ReportStore {
 
   // Called when a report may soon need writing.
   void Wake() {
-    if (!work_.exchange(true)) wake_.release();
+    {
+      std::lock_guard lock(wake_mutex_);
+      work_ = true;
+    }
+    woken_.notify_one();
   }
 
  private:
   void FlusherLoop();
-  // Sleeps until Wake or the time (max: no time). A semaphore holds no lock while it waits: a flusher ended in the
-  // wait (the window system ends every other thread when the process exits) leaves the store free for the exit
-  // handler, which a lock held by the ended thread would block for good.
+  // Sleeps until Wake or the time (max: no time). The wait holds no lock while it sleeps: a flusher ended in the wait
+  // (the window system ends every other thread when the process exits) leaves the store free for the exit handler.
+  // Not a std::counting_semaphore: GCC 12's could miss a release and leave the flusher asleep for good.
   void WaitForWork(Clock::time_point until);
 
   std::mutex mutex_;  // guards the fields below; never held while taking an entry's locks
   std::unordered_map<std::string, std::shared_ptr<ReportEntry>> entries_;
   bool flusher_started_ = false;
-  // Raised by Wake, with one release of the semaphore per raise; lowered by the flusher once it took that release.
-  std::atomic<bool> work_ = false;
-  std::counting_semaphore<> wake_{0};
+  // Raised by Wake, lowered by the flusher when it wakes; guarded by wake_mutex_, which only these two take.
+  std::mutex wake_mutex_;
+  std::condition_variable woken_;
+  bool work_ = false;
 };
 
 }  // namespace
@@ -347,8 +351,14 @@ bool WriteEntry(ReportEntry& entry, std::unique_lock<std::timed_mutex>& state, b
 }
 
 void ReportStore::WaitForWork(Clock::time_point until) {
-  const bool woken = until == Clock::time_point::max() ? (wake_.acquire(), true) : wake_.try_acquire_for(until - Now());
-  if (woken) work_.store(false);
+  std::unique_lock lock(wake_mutex_);
+  const auto raised = [this] { return work_; };
+  if (until == Clock::time_point::max()) {
+    woken_.wait(lock, raised);
+  } else {
+    woken_.wait_for(lock, until - Now(), raised);
+  }
+  work_ = false;
 }
 
 void ReportStore::FlusherLoop() {
