@@ -21,6 +21,8 @@
 namespace torvane {
 namespace {
 
+using platform::FormatText;
+
 using std::chrono::milliseconds;
 
 constexpr milliseconds kPause{10};
@@ -48,8 +50,8 @@ std::string LogTime() {
 }
 
 std::string MailboxHeading(const Pop3MailboxRecord& mailbox) {
-  return platform::FormatText("[%s] POP3: [%s] %s:%d\r\n", LogTime().c_str(), mailbox.Pop3Mailbox.c_str(),
-                mailbox.Pop3Server.c_str(), mailbox.Pop3Port);
+  return FormatText("[%s] POP3: [%s] %s:%d\r\n", LogTime().c_str(), mailbox.Pop3Mailbox.c_str(),
+                    mailbox.Pop3Server.c_str(), mailbox.Pop3Port);
 }
 
 void WriteMailboxLog(const Pop3MailboxRecord& mailbox, const std::string& text, platform::WindowHandle log_edit) {
@@ -77,8 +79,8 @@ bool HandleMessage(Pop3SessionWrapper& pop3, const Pop3MailboxRecord& mailbox, i
   if (message.filed == kFiledUnsubscribe) ++counters.unsubscribe;
   if (message.filed == kFiledPossibleBounce) ++counters.bounced;
   ++counters.handled;
-  log += platform::FormatText("[%s] POP3: %s (%s)\r\n", LogTime().c_str(), SenderAddress(message.from).c_str(),
-                message.subject.c_str());
+  log += FormatText("[%s] POP3: %s (%s)\r\n", LogTime().c_str(), SenderAddress(message.from).c_str(),
+                    message.subject.c_str());
   return true;
 }
 
@@ -90,7 +92,8 @@ bool RetrieveMailbox(const Pop3MailboxRecord& mailbox, const std::atomic<int>& r
   if (!VelnorPop3CONNECT(pop3, mailbox.Pop3Server, mailbox.Pop3Port, mailbox.SSL, mailbox.LoginAcc,
                          mailbox.LoginPwd)) {
     // Say so: a wrong password or a dead server would otherwise go unnoticed for good.
-    WriteMailboxLog(mailbox, MailboxHeading(mailbox) + platform::FormatText("[%s] POP3: Connect failed\r\n\r\n", LogTime().c_str()),
+    WriteMailboxLog(mailbox,
+                    MailboxHeading(mailbox) + FormatText("[%s] POP3: Connect failed\r\n\r\n", LogTime().c_str()),
                     log_edit);
     return false;
   }
@@ -98,7 +101,7 @@ bool RetrieveMailbox(const Pop3MailboxRecord& mailbox, const std::atomic<int>& r
   std::string log = MailboxHeading(mailbox);
   PassCounters counters;
   if (count > kMostMessages) {
-    log += platform::FormatText("[%s] POP3: %d messages are more than a mailbox holds: none read\r\n", LogTime().c_str(), count);
+    log += FormatText("[%s] POP3: %d messages are more than a mailbox holds: none read\r\n", LogTime().c_str(), count);
   }
   int failures = 0;
   int unread = count <= kMostMessages ? count : 1;
@@ -108,8 +111,8 @@ bool RetrieveMailbox(const Pop3MailboxRecord& mailbox, const std::atomic<int>& r
     if (read) --unread;
     Pause();
     if (failures == kFailuresInARow) {
-      log += platform::FormatText("[%s] POP3: %d messages in a row could not be read: the rest waits for the next pass\r\n",
-                    LogTime().c_str(), failures);
+      log += FormatText("[%s] POP3: %d messages in a row could not be read: the rest waits for the next pass\r\n",
+                        LogTime().c_str(), failures);
       break;
     }
   }
@@ -122,8 +125,8 @@ bool RetrieveMailbox(const Pop3MailboxRecord& mailbox, const std::atomic<int>& r
     stored.LastRetrieved = NowText();
     SavePop3Mailbox(stored);
   }
-  log += platform::FormatText("[%s] POP3: Total=%d, Subscribe=%d, Unsubscribe=%d, PossibleBounced=%d\r\n\r\n", LogTime().c_str(),
-                count, counters.subscribe, counters.unsubscribe, counters.bounced);
+  log += FormatText("[%s] POP3: Total=%d, Subscribe=%d, Unsubscribe=%d, PossibleBounced=%d\r\n\r\n", LogTime().c_str(),
+                    count, counters.subscribe, counters.unsubscribe, counters.bounced);
   WriteMailboxLog(mailbox, log, log_edit);
   handled += counters.handled;
   return true;

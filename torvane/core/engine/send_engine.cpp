@@ -19,6 +19,8 @@
 namespace torvane {
 namespace {
 
+using platform::FormatText;
+
 // StartJob's refusals are the only texts the engine shows; they are not translated.
 int Refuse(SendEngineTable& table, const std::string& text) {
   platform::ShowMessageBox(table.main_window.load(), text, "", platform::kMbOk | platform::kMbIconInformation);
@@ -160,12 +162,12 @@ void StopEngine() {
 int StartJob(int job_no) {
   SendEngineTable& table = EngineTable();
   JobRecord job;
-  if (!LoadJob(job_no, &job)) return Refuse(table, platform::FormatText("Job(%d) not existed!", job_no));
+  if (!LoadJob(job_no, &job)) return Refuse(table, FormatText("Job(%d) not existed!", job_no));
   if (!LoadAccount(job.AccountNo)) {
-    return Refuse(table, platform::FormatText("Job's Mailing Account (%d) not existed!", job.AccountNo));
+    return Refuse(table, FormatText("Job's Mailing Account (%d) not existed!", job.AccountNo));
   }
   if (!LoadRecipientsList(job.RcptlistNo)) {
-    return Refuse(table, platform::FormatText("Job's Recipients List (%d) not existed!", job.RcptlistNo));
+    return Refuse(table, FormatText("Job's Recipients List (%d) not existed!", job.RcptlistNo));
   }
   int slot = -1;
   bool already_running = false;
@@ -175,8 +177,8 @@ int StartJob(int job_no) {
     if (!already_running) slot = TakeFreeSlot(table);
   }
   // The boxes are shown without the lock: the workers must not wait for the user.
-  if (already_running) return Refuse(table, platform::FormatText("Job(%d) is already on running!", job_no));
-  if (slot < 0) return Refuse(table, platform::FormatText("Already reach max job number (%d)!", kEngineSlots));
+  if (already_running) return Refuse(table, FormatText("Job(%d) is already on running!", job_no));
+  if (slot < 0) return Refuse(table, FormatText("Already reach max job number (%d)!", kEngineSlots));
 
   job.Threads = std::min(job.Threads, kMaxJobWorkers);
   job.Status = kJobSending;
