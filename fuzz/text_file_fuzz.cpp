@@ -1,16 +1,28 @@
 // Any bytes as a text file in any encoding, and as a delimited list with each separator.
 #include "torvane/core/recipients/delimited_reader.h"
+#include "platform/process.h"
 #include "platform/text_file.h"
-
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
+namespace {
+
+// The file each input is written to, removed when the process ends.
+struct InputFile {
+  std::string path =
+      (std::filesystem::temp_directory_path() / ("text_file_fuzz." + std::to_string(platform::ProcessNumber()))).string();
+  ~InputFile() { std::remove(path.c_str()); }
+};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = "/tmp/text_file_fuzz." + std::to_string(getpid());
+  static const InputFile input;
+  const std::string& path = input.path;
   static const char* const separators[] = {",", ";", ":", "\t", "||", ""};
   if (size == 0) return 0;
   const std::string separator = separators[data[0] % 6];

@@ -88,6 +88,9 @@ add_dependencies(core_binding_test Velnor)
 torvane_add_test(core_data_folder_test ${core}/data_folder_test.cpp CHILD_STEPS LIBS torvane_core)
 torvane_add_test(core_report_journal_test ${core}/report_journal_test.cpp CHILD_STEPS LIBS torvane_core)
 torvane_add_test(core_job_report_kill_test ${core}/job_report_kill_test.cpp CHILD_STEPS LIBS torvane_core)
+# A data folder on a disk that fills up: a small tmpfs of its own, which Wine writes to as to a Windows disk.
+torvane_add_test(core_small_disk_test ${core}/small_disk_test.cpp CHILD_STEPS LIBS torvane_core)
+torvane_small_disk(core_small_disk_test)
 # These write the program's files beside the test program: each gets a folder of its own.
 foreach(name job_file localisation product report_page)
   set_target_properties(core_${name}_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${name})
@@ -100,7 +103,8 @@ endforeach()
 # velnor_mime_python_test, velnor_encode_mail_peers_test, velnor_encode_mail_test: their mail parsers are Linux
 #   programs (Python, gmime, reformime, munpack) started by test/support/process.cpp (velnor_encode_mail_own_test
 #   has the encoding tests that need none).
-# core_report_journal_full_disk_test: fills the disk with a file size limit (setrlimit), which Windows has not.
+# core_report_journal_full_disk_test: a disk that takes a write up to any byte, made with a file size limit
+#   (setrlimit), which Windows has not; core_small_disk_test fills a real disk on both systems.
 # core_data_folder_home_test: the data home from XDG_DATA_HOME; on Windows it is the user's application data folder.
 # core_store_read_only_test: a read-only tmpfs mount (as root) stands in for a data folder that cannot be written;
 #   Wine enforces no access rights that a Windows form of it could set.
@@ -120,5 +124,9 @@ foreach(name base64 quoted_printable encoded_word mime_parser decode_header)
   add_test(NAME fuzz_${name}_replay COMMAND ${name}_replay ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
   set_tests_properties(fuzz_${name}_replay PROPERTIES FIXTURES_REQUIRED wine)
 endforeach()
-# Not replayed: pop3_reply and smtp_reply (their peer is a POSIX socketpair), text_file (no corpus; /tmp and getpid),
-# html_drawer (the controls are not in the Windows build).
+add_executable(text_file_replay ${PROJECT_SOURCE_DIR}/fuzz/text_file_fuzz.cpp ${PROJECT_SOURCE_DIR}/fuzz/corpus_replay.cpp)
+target_link_libraries(text_file_replay PRIVATE torvane_core)
+add_test(NAME fuzz_text_file_replay COMMAND text_file_replay ${PROJECT_SOURCE_DIR}/fuzz/corpus/text_file)
+set_tests_properties(fuzz_text_file_replay PROPERTIES FIXTURES_REQUIRED wine)
+# Not replayed: pop3_reply and smtp_reply (their peer is a POSIX socketpair), html_drawer (the controls are not in the
+# Windows build).

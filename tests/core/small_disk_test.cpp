@@ -1,0 +1,217 @@
+// A data folder on a disk that fills up, on both systems: a small tmpfs of its own (tests/support/small_disk.sh mounts
+// it and TORVANE_SMALL_DISK names it), filled through the file seam, so that each write fails with the system's own
+// "disk full" error. Each failure is reported, and leaves nothing torn and nothing stored lost.
+#include "platform/file_io.h"
+#include "tests/core/job_fixture.h"
+#include "tests/core/report_journal_fixture.h"
+#include "tests/support/environment.h"
+#include "torvane/core/store/job_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace torvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// tmpfs hands out its space a memory page at a time.
+constexpr std::uint64_t kPage = 4096;
+
+// The small disk: a data folder on it, and a filler file that takes the room left.
+class SmallDisk {
+ public:
+  SmallDisk() {
+    const std::optional<std::string> root = test::Environment("TORVANE_SMALL_DISK");
+    if (!root || !platform::PathExists(*root + "/.small-disk")) return;
+    folder_ = *root + "/data";
+    filler_ = *root + "/filler";
+    Clear();
+    fs::create_directories(folder_);
+  }
+  ~SmallDisk() { Clear(); }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+
+  bool ready() const { return !folder_.empty(); }
+  static const char* why() { return "no small disk mounted (tests/support/small_disk.sh needs root)"; }
+  const std::string& folder() const { return folder_; }
+  const std::string& filler() const { return filler_; }
+
+  // Fills the disk to its last byte: the error of the write that no longer fit, 0 when even 64 MB fit.
+  int Fill() {
+    platform::File file;
+    if (const int error = file.Open(filler_, platform::kOpenWrite | platform::kOpenCreate | platform::kOpenTruncate)) {
+      return error;
+    }
+    const std::string block(1 << 16, 'x');
+    for (int i = 0; i < 1024; ++i) {
+      if (const int error = file.WriteAll(block)) return error;
+    }
+    return 0;
+  }
+  // Gives the disk back about bytes of room.
+  int LeaveRoom(std::uint64_t bytes) {
+    platform::File file;
+    platform::FileInfo info;
+    if (const int error = file.Open(filler_, platform::kOpenWrite)) return error;
+    if (const int error = file.Info(&info)) return error;
+    return file.Truncate(info.size > bytes ? info.size - bytes : 0);
+  }
+  int Free() const { return platform::RemoveFile(filler_); }
+
+ private:
+  void Clear() {
+    std::error_code ignored;
+    fs::remove(filler_, ignored);
+    fs::remove_all(folder_, ignored);
+  }
+
+  std::string folder_;
+  std::string filler_;
+};
+
+std::vector<std::string> TemporaryFiles(const std::string& folder) {
+  std::vector<std::string> found;
+  for (const auto& file : fs::directory_iterator(folder)) {
+    if (file.path().extension() == ".tmp") found.push_back(file.path().filename().string());
+  }
+  return found;
+}
+
+class SmallDiskJob : public test::JobFixture {
+ protected:
+  void SetUp() override {
+    if (!disk_.ready()) GTEST_SKIP() << SmallDisk::why();
+    SetDataFolder(disk_.folder());
+    ASSERT_EQ(PrepareDataSubFolders(), 1);
+  }
+
+  SmallDisk disk_;
+};
+
+// The build is in no journal: a report the disk does not take leaves the job unprepared, to be built again.
+TEST_F(SmallDiskJob, AReportTheDiskDoesNotTakeIsNotPrepared) {
+  std::string list = "Email,Name,City\r\n";
+  for (int i = 0; i < 200; ++i) list += "r" + std::to_string(i) + "@x.org,R " + std::to_string(i) + ",C\r\n";
+  const int job_no = MakeJob(MakeTextList(list), 1);
+  SetJob(job_no, kJobSending, kJobSendAll, 0);
+  ASSERT_EQ(disk_.Fill(), ENOSPC) << "the system's disk-full error, as the callers know it";
+  // Room for the job's record, not for its report of some 40 KB.
+  ASSERT_EQ(disk_.LeaveRoom(4 * kPage), 0);
+  EXPECT_EQ(PrepareJobRun(job_no, nullptr), 0);
+  EXPECT_EQ(Job(job_no).BuildFlag, 0);
+  EXPECT_EQ(TemporaryFiles(DataPath("jobs")), std::vector<std::string>{});
+  ASSERT_EQ(disk_.Free(), 0);
+  ASSERT_EQ(PrepareJobRun(job_no, nullptr), 1);
+  EXPECT_EQ(Job(job_no).BuildFlag, 1);
+  EXPECT_EQ(Totals(job_no).TotalValid, 200);
+}
+
+// A record is replaced in one step: one the disk does not take (a new file needs a page) leaves the one before.
+TEST_F(SmallDiskJob, ARecordTheDiskDoesNotTakeKeepsTheOneBefore) {
+  const int job_no = MakeJob(MakeTextList("Email\r\na@x.org\r\n"));
+  JobRecord job = Job(job_no);
+  ASSERT_EQ(disk_.Fill(), ENOSPC);
+  job.JobName = "renamed";
+  EXPECT_EQ(SaveJob(job), 0);
+  EXPECT_EQ(Job(job_no).JobName, "job");
+  EXPECT_EQ(TemporaryFiles(DataPath("jobs")), std::vector<std::string>{});
+  ASSERT_EQ(disk_.Free(), 0);
+  EXPECT_EQ(SaveJob(job), 1);
+  EXPECT_EQ(Job(job_no).JobName, job.JobName);
+}
+
+}  // namespace
+
+namespace journal_test {
+namespace {
+
+const test::ChildStep kSave("save", &SaveStep);
+const test::ChildStep kSaveAndWriteOut("save-and-write-out", &SaveAndWriteOutStep);
+const test::ChildStep kWriteOut("write-out", &WriteOutStep);
+
+// Stores result 1, which the full disk takes only in part, then with room again (args[1], the filler, gone) result 2.
+int ShortSave(const std::vector<std::string>& args) {
+  SetDataFolder(args.at(0));
+  if (SaveResult(Result(1)) != 0) return 10;  // the failure is reported
+  if (platform::RemoveFile(args.at(1)) != 0) return 11;
+  return SaveResult(Result(2)) == 1 ? 0 : 12;
+}
+const test::ChildStep kShortSave("short-save", &ShortSave);
+
+class SmallDiskJournal : public ReportJournal {
+ protected:
+  SmallDiskJournal() {
+    folder_ = disk_.folder();
+    report_ = folder_ + "/jobs/0000000005.rpt";
+    journal_ = report_ + ".journal";
+  }
+  void SetUp() override {
+    if (!disk_.ready()) GTEST_SKIP() << SmallDisk::why();
+    ReportJournal::SetUp();
+  }
+
+  std::uint64_t JournalSize() const { return fs::exists(journal_) ? fs::file_size(journal_) : 0; }
+
+  SmallDisk disk_;
+};
+
+// The disk takes the first bytes of a result's journal lines (the room left in the journal's last page), not all of
+// them: the store fails, and what reached the disk is never read as a result.
+TEST_F(SmallDiskJournal, AShortWriteLeavesNoPartOfItsLines) {
+  const std::string expected = Expected({"0", "2"});
+  // The result whose lines did not fit stays in memory, and may reach the disk with the report's own write.
+  const std::string also_written = Expected({"0", "1", "2"});
+  // The sizes of the lines: a first store of result 0 (with what starts a journal), each further one, and result 1's.
+  Reset(nullptr);
+  ASSERT_EQ(InChild("save", {"0"}), 0);
+  const std::uint64_t first = JournalSize();
+  ASSERT_EQ(InChild("save", {"0"}), 0);
+  const std::uint64_t again = JournalSize() - first;
+  ASSERT_EQ(InChild("save", {"1"}), 0);
+  const std::uint64_t lines = JournalSize() - first - again;
+  ASSERT_GT(again, 0u);
+  ASSERT_LT(again, kPage);
+  // Journals that end short of a page's end by fewer bytes than result 1's lines: two such rooms.
+  int tried = 0;
+  std::vector<std::string> stores{"0"};
+  for (std::uint64_t size = first; tried < 2 && stores.size() < 4 * kPage / again; size += again) {
+    const std::uint64_t room = (kPage - size % kPage) % kPage;
+    if (room > 0 && room < lines) {
+      SCOPED_TRACE("room for " + std::to_string(room) + " of " + std::to_string(lines) + " bytes");
+      ++tried;
+      Reset(nullptr);
+      ASSERT_EQ(InChild("save", stores), 0);
+      ASSERT_EQ(JournalSize(), size);
+      ASSERT_EQ(disk_.Fill(), ENOSPC);
+      ASSERT_EQ(InChild("short-save", {disk_.filler()}), 0);
+      const std::string written = WrittenOut();
+      EXPECT_TRUE(written == expected || written == also_written) << written;
+    }
+    stores.push_back("0");
+  }
+  EXPECT_EQ(tried, 2) << "journals of " << first << " bytes and " << again << " more a store";
+}
+
+TEST_F(SmallDiskJournal, AReportWriteThatFailsLosesNothingStored) {
+  const std::string expected = Expected({"0", "1", "2"});
+  Reset(nullptr);
+  ASSERT_EQ(InChild("save", {"0", "1", "2"}), 0);
+  ASSERT_EQ(disk_.Fill(), ENOSPC);
+  EXPECT_NE(InChild("write-out"), 0) << "the failure is reported";
+  EXPECT_EQ(test::ReadFile(report_), FreshReport()) << "the file is as it was";
+  EXPECT_EQ(TemporaryFiles(folder_ + "/jobs"), std::vector<std::string>{});
+  ASSERT_EQ(disk_.Free(), 0);
+  EXPECT_EQ(WrittenOut(), expected) << "the journal still holds every result";
+}
+
+}  // namespace
+}  // namespace journal_test
+}  // namespace torvane
