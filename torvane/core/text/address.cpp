@@ -36,7 +36,7 @@ std::string AddressLocalPart(std::string_view text) {
   return at == npos ? std::string() : std::string(text.substr(0, at));
 }
 
-std::string NormalizeAddress(std::string_view text) {
+std::string_view BareAddress(std::string_view text) {
   text = Trim(text);
   if (text.empty()) return {};
   text = text.substr(0, text.find("\r\n"));
@@ -51,8 +51,10 @@ std::string NormalizeAddress(std::string_view text) {
   std::string_view address = Trim(text.substr(std::min(start, text.size()), close == npos ? npos : close - start));
   size_t at = address.find('@');
   if (address.empty() || at == npos || at == 0 || at == address.size() - 1) return {};
-  return std::string(address);
+  return address;
 }
+
+std::string NormalizeAddress(std::string_view text) { return std::string(BareAddress(text)); }
 
 std::string_view FirstMailbox(std::string_view text) {
   bool quoted = false;
@@ -75,7 +77,7 @@ std::string_view FirstMailbox(std::string_view text) {
 bool IsSingleMailbox(std::string_view text) {
   const std::string_view first = FirstMailbox(text);
   if (text.find_first_not_of(" \t,;", first.size()) != npos) return false;
-  const std::string bare = NormalizeAddress(first);
+  const std::string_view bare = BareAddress(first);
   if (bare.size() > kMaxAddressBytes) return false;
   size_t ats = 0;
   for (unsigned char c : bare) {

@@ -19,6 +19,8 @@ std::string AddressLocalPart(std::string_view text);
 // The bare address in a header-style text ("Name" <a@b>, Name <a@b>, a@b); only the first line counts. "" when
 // there is none: an address must hold an "@" that is neither its first nor its last character.
 std::string NormalizeAddress(std::string_view text);
+// The same address as a part of the text, without a copy.
+std::string_view BareAddress(std::string_view text);
 
 // The first mailbox of an address list ("Ann <a@x>, b@y; c@z" gives "Ann <a@x>"): the text up to the first "," or
 // ";" outside double quotes and angle brackets.
