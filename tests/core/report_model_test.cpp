@@ -142,6 +142,27 @@ TEST(ReportModel, AppendedSectionsMatchTheIniEditor) {
   EXPECT_EQ(pieces, ini.ToBytes());
 }
 
+// Values are looked at for line breaks several bytes at a time: a break at any place in a short or long value, beside
+// bytes that differ from CR or LF in one bit only, is mended as the ini editor mends it.
+TEST(ReportModel, LineBreaksAtEachPlaceOfAValue) {
+  const std::string head = "[ResultSummary]\r\n[ResultList]\r\n";
+  platform::IniFile ini = platform::IniFile::FromBytes(head);
+  ReportModel model = ReportModel::FromBytes(head);
+  int number = 0;
+  for (size_t length : {1, 7, 8, 9, 15, 16, 17, 24}) {
+    for (size_t at = 0; at <= length; ++at) {
+      for (const char* brk : {"\n", "\r", "", "\x8A", "\x8D", "\x0B"}) {
+        std::string value(length, 'v');
+        if (at < length) value.replace(at, 1, brk);
+        const std::string name = "n" + std::to_string(number++) + "@x.org";
+        const std::vector<std::pair<std::string_view, std::string_view>> keys = {{"RcptTo", name}, {"SentResult", value}};
+        EXPECT_EQ(model.AppendSection(name, keys), ini.AppendSection(name, keys)) << name;
+      }
+    }
+  }
+  EXPECT_EQ(model.ToBytes(), ini.ToBytes());
+}
+
 // A build reserves room from an estimate, which may be far off either way (or the list changed since): entries beyond
 // the room, and room never filled, change nothing in what the report holds.
 TEST(ReportModel, RoomReservedFarFromTheEntriesAdded) {

@@ -37,16 +37,16 @@ class ReportBuilder {
   bool Add(std::string_view address, std::string_view given_address, std::string_view name,
            const RecipientsListRecord* columns) {
     detail::ReportAccess& report = Report();
-    const std::string key = NormalizeAddress(address);
+    const std::string_view key = BareAddress(address);
     // A copy only for the rare address that holds "=".
     std::string key_room;
     const std::string_view list_key = key.find('=') == std::string::npos ? std::string_view(key)
                                                                          : std::string_view(key_room = AddressKey(key));
-    // The look-ups below each wait for memory in a large report: started together, their waits overlap.
+    // The look-ups below each wait for memory in a large report: started together, their waits overlap. The section
+    // of the columns hashes as the address: its look-up reads the same slots.
     if (!key.empty()) {
       report.ini().Prefetch(kResultList, list_key);
       report.ini().Prefetch(key);
-      if (columns) report.ini().Prefetch(fields_section_.assign(key).append(kFieldsSuffix));
     }
     // One look-up tells an address entered before and counts the entries of one that is not.
     const std::optional<std::string_view> listed =
@@ -79,7 +79,7 @@ class ReportBuilder {
       ini.Set(key, kRcptToAddr, given_address);
       ini.Set(key, kRcptToName, name);
     }
-    if (columns) detail::StoreRecipientColumns(ini, key, columns->column_names, columns->values);
+    if (columns) detail::StoreRecipientColumns(ini, key, columns->column_names, columns->values, columns_room_);
     ++totals_.TotalValid;
     // A new entry of a new report is pending unless it has no attempt at all, as a tally would find it.
     if (pending_ && retry_left > 0) {
@@ -126,7 +126,7 @@ class ReportBuilder {
   std::optional<detail::ReportAccess> report_;
   int held_ = 0;
   std::vector<std::pair<std::string_view, std::string_view>> entry_;  // a new entry's keys, its room kept
-  std::string fields_section_;                                        // likewise, the name of its columns' section
+  detail::ColumnsRoom columns_room_;                                  // likewise, for its columns' section
 };
 
 // The sender's name in a mailbox entry "[date] [name] subject": the text of the second brackets, up to the first "]".
