@@ -441,12 +441,22 @@ void ReportModel::Render(const Part& section, std::string& out) const {
   const char* block = section.block();
   const std::string* columns = KindOf(section) == Kind::kColumns ? column_lists_[ColumnsOf(section)].data() : nullptr;
   auto key = [&](size_t i) { return columns ? std::string_view(columns[i - 1]) : kResultKeys[i - 1]; };
-  const BlockName name = NameOfBlock(block);
-  const std::string_view suffix = name.suffixed ? kColumnsSuffix : std::string_view();
   const std::string_view eol = Eol();
-  // Measured first, then written in place: one growth of out per section, not four per line.
+  // The texts of most blocks are read once, measured, then written in place: one growth of out per section.
+  constexpr size_t kHeld = 16;
+  std::array<std::string_view, kHeld> held;
+  const size_t count = BlockCount(block);
+  const char* at_code = nullptr;
+  const BlockName name = NameOfBlock(block, at_code);
+  const std::string_view suffix = name.suffixed ? kColumnsSuffix : std::string_view();
   size_t size = 2 + name.stem.size() + suffix.size() + eol.size();
-  ForEachBlockText(block, [&](size_t i, std::string_view text) { size += key(i).size() + 1 + text.size() + eol.size(); });
+  for (size_t i = 1; i < count; ++i) {
+    const std::uint16_t length = ReadCode(at_code);
+    const std::string_view text = TextAt(at_code, length, name);
+    at_code += StoredLength(length);
+    if (i <= kHeld) held[i - 1] = text;
+    size += key(i).size() + 1 + text.size() + eol.size();
+  }
   const size_t start = out.size();
   out.resize(start + size);
   char* at = out.data() + start;
@@ -454,17 +464,22 @@ void ReportModel::Render(const Part& section, std::string& out) const {
     std::memcpy(at, text.data(), text.size());
     at += text.size();
   };
+  auto put_line = [&](size_t i, std::string_view text) {
+    put(key(i));
+    *at++ = '=';
+    put(text);
+    put(eol);
+  };
   *at++ = '[';
   put(name.stem);
   put(suffix);
   *at++ = ']';
   put(eol);
-  ForEachBlockText(block, [&](size_t i, std::string_view text) {
-    put(key(i));
-    *at++ = '=';
-    put(text);
-    put(eol);
-  });
+  if (count - 1 <= kHeld) {
+    for (size_t i = 1; i < count; ++i) put_line(i, held[i - 1]);
+  } else {
+    ForEachBlockText(block, put_line);
+  }
 }
 
 void ReportModel::MakeText(Part& section) {
