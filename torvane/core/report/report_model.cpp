@@ -208,7 +208,8 @@ void BlockTexts(const char* block, std::vector<std::string_view>& out, std::stri
 
 bool EndsWithColumnsSuffix(std::string_view name) {
   return name.size() > kColumnsSuffix.size() &&
-         platform::EqualsIgnoreCase(name.substr(name.size() - kColumnsSuffix.size()), kColumnsSuffix);
+         (name.ends_with(kColumnsSuffix) ||
+          platform::EqualsIgnoreCase(name.substr(name.size() - kColumnsSuffix.size()), kColumnsSuffix));
 }
 
 bool DistinctNames(const std::vector<std::string_view>& names) {
@@ -505,8 +506,12 @@ std::optional<std::uint16_t> ReportModel::ColumnsId(const std::vector<std::strin
 }
 
 int ReportModel::WellKnown(std::string_view name) {
-  if (name.size() == kResultList.size() && NameIndex::Same(name, kResultList)) return 0;
-  if (name.size() == kResultSkipped.size() && NameIndex::Same(name, kResultSkipped)) return 1;
+  // Mostly asked with the names themselves.
+  auto is = [name](std::string_view known) {
+    return name.size() == known.size() && (name.data() == known.data() || NameIndex::Same(name, known));
+  };
+  if (is(kResultList)) return 0;
+  if (is(kResultSkipped)) return 1;
   return -1;
 }
 
