@@ -462,6 +462,7 @@ void ReportModel::Render(const Part& section, std::string& out) const {
   out.resize(start + size);
   char* at = out.data() + start;
   auto put = [&at](std::string_view text) {
+    if (text.empty()) return;  // an empty view may hold no address, which memcpy must not be given
     std::memcpy(at, text.data(), text.size());
     at += text.size();
   };
