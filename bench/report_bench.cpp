@@ -5,6 +5,9 @@
 // report_bench --build N [folder]: only the build of a report of N recipients (written to its file), with the
 // process's CPU seconds for it and its peak resident memory against the file's size.
 //
+// report_bench --build N [folder] --keep: the same, leaving the data folder and printing the report's path, so that the
+// bytes of two builds can be compared.
+//
 // report_bench --builds [rounds] [folder]: the builds of 10,000, 100,000 and 1,000,000 recipients, each in a process of
 // its own (a fresh peak), in rounds, judged on their medians: the largest within kMaxBuildCpu CPU seconds and
 // kMaxPeakShare times its file at its peak, and the CPU time per recipient not growing with the list.
@@ -150,7 +153,7 @@ Costs Run(int recipients, const std::string& folder) {
   return costs;
 }
 
-int BuildOnly(int recipients, const std::string& folder) {
+int BuildOnly(int recipients, const std::string& folder, bool keep) {
   const int job_no = PrepareJob(recipients, folder);
   bench::TrimHeap();
   const double cpu_start = bench::ProcessCpuSeconds();
@@ -165,6 +168,10 @@ int BuildOnly(int recipients, const std::string& folder) {
               "(%.2fx the report)\n",
               recipients, cpu, cpu * 1e6 / recipients, wall, file_mb, peak_mb, peak_mb / file_mb);
   std::printf("measured %d %.4f %.2f %.2f\n", recipients, cpu, file_mb, peak_mb);
+  if (keep) {
+    std::printf("report %s\n", torvane::JobFilePath(job_no, ".rpt").c_str());
+    return built ? 0 : 1;
+  }
   torvane::SetDataFolder("");
   std::filesystem::remove_all(folder);
   return built ? 0 : 1;
@@ -262,15 +269,18 @@ int main(int argc, char** argv) {
     return JudgeBuilds(rounds, base);
   }
   int build_only = 0;
+  bool keep = false;
   if (argc > 2 && std::string_view(argv[1]) == "--build") {
     build_only = std::atoi(argv[2]);
     argv += 2;
     argc -= 2;
+    keep = argc > 1 && std::string_view(argv[argc - 1]) == "--keep";
+    if (keep) --argc;
   }
   const std::string folder =
       (argc > 1 ? std::string(argv[1]) : std::filesystem::temp_directory_path().string()) + "/report_bench." +
       std::to_string(platform::ProcessNumber());
-  if (build_only > 0) return BuildOnly(build_only, folder);
+  if (build_only > 0) return BuildOnly(build_only, folder, keep);
   const int sizes[] = {10'000, 100'000};
   Costs costs[2];
   for (int i = 0; i < 2; ++i) {

@@ -46,6 +46,7 @@ bool CTextFileRead::Open(const std::string& path) {
   Close();
   file_ = OpenFile(path, kOpenRead);
   ResetState();
+  if (!read_buffer_) read_buffer_ = std::make_unique_for_overwrite<unsigned char[]>(kReadBufferSize);
   encoding_ = kTextCodePage;
   first_line_ = true;
   line_end_ = -1;
@@ -57,7 +58,7 @@ bool CTextFileRead::Open(const std::string& path) {
 
 void CTextFileRead::DetectEncoding() {
   PeekByte();  // fills the buffer with the file's first bytes
-  const unsigned char* b = buffer_.data();
+  const unsigned char* b = read_buffer_.get();
   const int n = buffer_fill_;
   if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
     encoding_ = kTextUtf16Le, buffer_pos_ = 2;
@@ -72,12 +73,12 @@ void CTextFileRead::DetectEncoding() {
 }
 
 int CTextFileRead::PeekByte() {
-  if (buffer_pos_ < buffer_fill_) return buffer_[buffer_pos_];
+  if (buffer_pos_ < buffer_fill_) return read_buffer_[buffer_pos_];
   buffer_pos_ = 0;
   buffer_fill_ = 0;
-  // Fill the whole buffer so that the mark test sees the first bytes even from a pipe.
+  // At least kBufferSize bytes unless the file ends, so that the mark test sees the first bytes even from a pipe.
   while (file_.valid() && buffer_fill_ < kBufferSize) {
-    const std::int64_t n = file_.Read(buffer_.data() + buffer_fill_, kBufferSize - buffer_fill_);
+    const std::int64_t n = file_.Read(read_buffer_.get() + buffer_fill_, kReadBufferSize - buffer_fill_);
     if (n < 0) failed_ = true;
     if (n <= 0) break;
     buffer_fill_ += static_cast<int>(n);
@@ -86,7 +87,7 @@ int CTextFileRead::PeekByte() {
     at_end_ = true;
     return -1;
   }
-  return buffer_[0];
+  return read_buffer_[0];
 }
 
 int CTextFileRead::ReadByte() {
@@ -170,8 +171,8 @@ bool CTextFileRead::ReadLine(std::string& line) {
 }
 
 void CTextFileRead::TakeRun(std::string& line, bool ascii_only) {
-  const unsigned char* begin = buffer_.data() + buffer_pos_;
-  const unsigned char* end = buffer_.data() + buffer_fill_;
+  const unsigned char* begin = read_buffer_.get() + buffer_pos_;
+  const unsigned char* end = read_buffer_.get() + buffer_fill_;
   const unsigned char* stop = std::find_if(begin, end, [ascii_only](unsigned char c) {
     return c == kCr || c == kLf || (ascii_only && c >= 0x80);
   });

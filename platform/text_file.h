@@ -6,6 +6,7 @@
 #include "platform/file_io.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,9 @@ class CTextFileBase {
 
 class CTextFileRead : public CTextFileBase {
  public:
+  // Bytes read from the file at a time: a list of a million lines is read in few calls.
+  static constexpr int kReadBufferSize = 64 * 1024;
+
   CTextFileRead() = default;
   ~CTextFileRead() { Close(); }
   CTextFileRead(CTextFileRead&&) noexcept = default;
@@ -89,6 +93,8 @@ class CTextFileRead : public CTextFileBase {
     void Skip() { file.SkipByte(); }
   };
 
+  // The reader's own buffer, allocated on the first open (the base's serves the writer).
+  std::unique_ptr<unsigned char[]> read_buffer_;
   bool first_line_ = true;
   long line_end_ = -1;      // what ended the previous line: CR, LF or -1 at the end
   int pending_unit_ = -1;   // UTF-16 unit read ahead after a high surrogate

@@ -1,5 +1,7 @@
 #include "torvane/core/text/address.h"
 
+#include "platform/ini.h"
+
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -62,6 +64,39 @@ TEST(Address, AnAddressLongerThanSmtpCarriesIsNoMailbox) {
     const std::string bare = std::string(bytes - domain.size(), 'a') + domain;
     EXPECT_EQ(IsSingleMailbox(bare), single) << bytes;
     EXPECT_EQ(IsSingleMailbox("\"A long name\" <" + bare + ">"), single) << bytes;
+  }
+}
+
+// The quick test must never take a text the full rules read otherwise.
+TEST(Address, APlainAddressIsItsOwnBareAddressAndOneMailbox) {
+  const std::string domain = "@example.org";
+  const std::pair<std::string, bool> cases[] = {
+      {"ann@example.org", true},
+      {"A.n-n_+1@EXAMPLE.org", true},
+      {"a@b", true},
+      {std::string(254 - domain.size(), 'a') + domain, true},
+      {std::string(255 - domain.size(), 'a') + domain, false},
+      {"@example.org", false},
+      {"ann@", false},
+      {"ann", false},
+      {"two@at@example.org", false},
+      {"a=b@example.org", false},
+      {" ann@example.org", false},
+      {"ann@example.org\r\n", false},
+      {"<ann@example.org>", false},
+      {"[ann@example.org", false},
+      {";ann@example.org", false},
+      {"a,b@example.org", false},
+      {"j\xC3\xB6rg@example.org", false},
+      {"", false},
+  };
+  for (const auto& [text, plain] : cases) {
+    EXPECT_EQ(IsPlainAddress(text), plain) << text;
+    EXPECT_EQ(BareAddress(text), NormalizeAddress(text)) << text;
+    if (!plain) continue;
+    EXPECT_EQ(NormalizeAddress(text), text);
+    EXPECT_TRUE(IsSingleMailbox(text)) << text;
+    EXPECT_TRUE(platform::IsStorableKey(AddressKey(text))) << text;
   }
 }
 

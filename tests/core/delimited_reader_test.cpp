@@ -120,6 +120,29 @@ TEST_F(DelimitedReaderTest, HeaderNamesTheColumnsAndPadsShortRows) {
   EXPECT_EQ(ReadRecord(source, nullptr), -1);
 }
 
+TEST_F(DelimitedReaderTest, EachRecordHoldsNothingOfTheOneBefore) {
+  // Records are read over the strings of the record before: a shorter record, a shorter value and a quoted value
+  // after longer ones.
+  TextSourceRecord source;
+  ASSERT_EQ(OpenDelimitedFile(source, Put("A,B,C\nlonger@example.org,\"Ann \"\"A\"\"\",third\nx@y.z\n"
+                                          "\"q\"\"\",,\"c\"\n\"\"\"\"\"\"\n"),
+                              1),
+            1);
+  const Fields expected[] = {
+      {"longer@example.org", "Ann \"A\"", "third"},
+      {"x@y.z", "", ""},
+      {"q\"", "", "c"},
+      {"\"\"", "", ""},
+  };
+  Fields fields;
+  for (const Fields& record : expected) {
+    EXPECT_GT(ReadRecord(source, &fields), 0);
+    EXPECT_EQ(fields, record);
+  }
+  EXPECT_EQ(ReadRecord(source, &fields), -1);
+  EXPECT_TRUE(fields.empty());
+}
+
 TEST_F(DelimitedReaderTest, WithoutHeaderTheFirstLineIsData) {
   TextSourceRecord source;
   source.column_names = {"from", "an", "earlier", "open"};

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <optional>
 #include <string>
 #include <vector>
@@ -140,6 +141,77 @@ TEST(ReportModel, AppendedSectionsMatchTheIniEditor) {
     pieces += view;
   }
   EXPECT_EQ(pieces, ini.ToBytes());
+}
+
+// Values are looked at for line breaks several bytes at a time: a break at any place in a short or long value, beside
+// bytes that differ from CR or LF in one bit only, is mended as the ini editor mends it.
+TEST(ReportModel, LineBreaksAtEachPlaceOfAValue) {
+  const std::string head = "[ResultSummary]\r\n[ResultList]\r\n";
+  platform::IniFile ini = platform::IniFile::FromBytes(head);
+  ReportModel model = ReportModel::FromBytes(head);
+  int number = 0;
+  for (size_t length : {1, 7, 8, 9, 15, 16, 17, 24}) {
+    for (size_t at = 0; at <= length; ++at) {
+      for (const char* brk : {"\n", "\r", "", "\x8A", "\x8D", "\x0B"}) {
+        std::string value(length, 'v');
+        if (at < length) value.replace(at, 1, brk);
+        const std::string name = "n" + std::to_string(number++) + "@x.org";
+        const std::vector<std::pair<std::string_view, std::string_view>> keys = {{"RcptTo", name}, {"SentResult", value}};
+        EXPECT_EQ(model.AppendSection(name, keys), ini.AppendSection(name, keys)) << name;
+      }
+    }
+  }
+  EXPECT_EQ(model.ToBytes(), ini.ToBytes());
+}
+
+// Sections of few and of many columns are written alike.
+TEST(ReportModel, SectionsOfManyColumns) {
+  const std::string head = "[ResultList]\r\n";
+  platform::IniFile ini = platform::IniFile::FromBytes(head);
+  ReportModel model = ReportModel::FromBytes(head);
+  for (int columns : {1, 15, 16, 17, 40}) {
+    const std::string address = "c" + std::to_string(columns) + "@x.org";
+    std::vector<std::string> texts;
+    for (int i = 0; i < columns; ++i) texts.push_back("Column" + std::to_string(i));
+    std::vector<std::pair<std::string_view, std::string_view>> keys = {{"RcptTo", address}};
+    EXPECT_EQ(model.AppendSection(address, keys), ini.AppendSection(address, keys));
+    keys.clear();
+    for (int i = 0; i < columns; ++i) keys.emplace_back(texts[static_cast<size_t>(i)], i % 3 ? texts[0] : address);
+    EXPECT_EQ(model.AppendSection(address + "*Fields", keys), ini.AppendSection(address + "*Fields", keys));
+  }
+  EXPECT_EQ(model.ToBytes(), ini.ToBytes());
+}
+
+// A section of columns hashes as its address, and is often looked up right after it: whatever its address's name, it
+// is found under its own name in any case, and the address under its.
+TEST(ReportModel, ColumnsFoundRightAfterTheirAddress) {
+  const std::string stems[] = {"plain@x.org", "J\xC3\xB6rg@x.org", "a*Fields", "b*FIELDS", "*Fields", "*Field",
+                               "c*fields*Fields", "d@x.org*Fields"};
+  const std::string head = "[ResultList]\r\n";
+  platform::IniFile ini = platform::IniFile::FromBytes(head);
+  ReportModel model = ReportModel::FromBytes(head);
+  for (const std::string& stem : stems) {
+    const std::string columns = stem + "*Fields";
+    for (const std::string& name : {stem, columns}) {
+      const std::vector<std::pair<std::string_view, std::string_view>> keys = {{"RcptTo", name}};
+      EXPECT_EQ(model.AppendSection(name, keys), ini.AppendSection(name, keys)) << name;
+    }
+  }
+  EXPECT_EQ(model.ToBytes(), ini.ToBytes());
+  auto upper = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+  };
+  // Each section of columns alone first, then after its address.
+  for (const std::string& stem : stems) {
+    EXPECT_EQ(model.Get(stem + "*Fields", "RcptTo"), ini.Get(stem + "*Fields", "RcptTo")) << stem;
+  }
+  for (const std::string& stem : stems) {
+    for (const std::string& name : {stem, stem + "*Fields", upper(stem), upper(stem) + "*fields", stem + "*Field"}) {
+      EXPECT_EQ(model.Get(name, "RcptTo"), ini.Get(name, "RcptTo")) << name;
+      EXPECT_EQ(model.Get(stem, "RcptTo"), ini.Get(stem, "RcptTo")) << stem;
+    }
+  }
 }
 
 // A build reserves room from an estimate, which may be far off either way (or the list changed since): entries beyond

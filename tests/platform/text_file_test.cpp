@@ -145,6 +145,40 @@ TEST_F(TextFileTest, LongLinesCrossTheBuffer) {
             (Lines{to_edge + "\xE2\x82\xACy" + kFffd + "z"}));
 }
 
+TEST_F(TextFileTest, LinesCrossTheEdgesOfTheReadBuffer) {
+  constexpr size_t kEdge = CTextFileRead::kReadBufferSize;
+  const std::string euro = "\xE2\x82\xAC";
+  // A CR LF, a character of three bytes and a surrogate pair each split by the edge of the first read, and lines that
+  // run over more than two reads.
+  const std::string before_crlf(kEdge - 1, 'a');
+  const std::string before_euro(kEdge - kBomUtf8.size() - 1, 'b');
+  const std::u16string before_pair((kEdge - kBomLe.size()) / 2 - 1, u'c');
+  std::string pair_as_utf8 = "\xF0\x9F\x98\x80";
+  Lines many;
+  std::string many_text;
+  for (size_t i = 0; many_text.size() < 2 * kEdge + 100; ++i) {
+    many.push_back("line " + std::to_string(i));
+    many_text += many.back() + "\n";
+  }
+  many.push_back("");
+  const std::string long_line(2 * kEdge + 7, 'd');
+  const struct {
+    std::string bytes;
+    Lines lines;
+  } cases[] = {
+      {before_crlf + "\r\nnext", {before_crlf, "next"}},
+      {kBomUtf8 + before_euro + euro + "z\r\n", {before_euro + euro + "z", ""}},
+      {Le(before_pair + u"\U0001F600" + u"e"), {std::string(before_pair.size(), 'c') + pair_as_utf8 + "e"}},
+      {many_text, many},
+      {"x\n" + long_line + "\ry", {"x", long_line, "y"}},
+  };
+  for (const auto& c : cases) {
+    const ReadResult read = ReadLines(Put(c.bytes));
+    EXPECT_EQ(read.lines, c.lines);
+    EXPECT_FALSE(read.data_lost);
+  }
+}
+
 TEST_F(TextFileTest, MissingFileAndFolderDoNotOpen) {
   for (const std::string& path : {dir_ / "missing.txt", dir_.path().string()}) {
     CTextFileRead file;

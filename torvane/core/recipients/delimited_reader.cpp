@@ -18,17 +18,19 @@ std::string_view TrimKeepingSeparator(std::string_view text, std::string_view se
       text, [separator](char c) { return platform::IsSpace(c) && separator.find(c) == std::string_view::npos; });
 }
 
-// The field's text: trimmed, outer quotes removed, doubled quotes made single.
-std::string FieldText(std::string_view raw) {
+// The field's text into out: trimmed, outer quotes removed, doubled quotes made single.
+void FieldText(std::string_view raw, std::string& out) {
   std::string_view field = platform::Trim(raw);
   if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = field.substr(1, field.size() - 2);
-  std::string out;
-  out.reserve(field.size());
-  for (size_t i = 0; i < field.size(); ++i) {
-    out.push_back(field[i]);
-    if (field[i] == '"' && i + 1 < field.size() && field[i + 1] == '"') ++i;
+  size_t quote = field.find('"');
+  out.assign(field.substr(0, quote));
+  while (quote < field.size()) {
+    out.push_back('"');
+    quote += quote + 1 < field.size() && field[quote + 1] == '"' ? 2 : 1;
+    const size_t next = std::min(field.find('"', quote), field.size());
+    out.append(field.substr(quote, next - quote));
+    quote = next;
   }
-  return out;
 }
 
 // Index of the quote that closes the one at open, stepping over doubled quotes; npos when there is none.
@@ -137,28 +139,40 @@ int OpenDelimitedFile(TextSourceRecord& source, const std::string& path, int has
 }
 
 int ReadRecord(TextSourceRecord& source, std::vector<std::string>* fields) {
-  if (!source.reader.IsOpen()) return -1;
-  if (fields) fields->clear();
-  std::string line;
+  if (!source.reader.IsOpen()) {
+    if (fields) fields->clear();
+    return -1;
+  }
+  // The line's and the fields' strings are those of the last record, written over: no allocation per record.
+  std::string& line = source.line;
   do {
-    if (!source.reader.ReadLine(line)) return -1;
+    if (!source.reader.ReadLine(line)) {
+      if (fields) fields->clear();
+      return -1;
+    }
   } while (platform::Trim(line).empty());
 
   const std::string_view separator = source.separator;
   const std::string_view text = TrimKeepingSeparator(line, separator);
-  int count = 0;
+  size_t count = 0;
   size_t start = 0;
   for (;;) {
     const int end = FindFieldEnd(text, separator, static_cast<int>(start));
     const std::string_view raw = end < 0 ? text.substr(start) : text.substr(start, static_cast<size_t>(end) - start);
-    if (fields) fields->push_back(FieldText(raw));
+    if (fields) {
+      if (count == fields->size()) fields->emplace_back();
+      FieldText(raw, (*fields)[count]);
+    }
     ++count;
     if (end < 0) break;
     start = static_cast<size_t>(end) + separator.size();
     if (start >= text.size()) break;  // a separator at the end adds no empty field
   }
-  if (fields && fields->size() < source.column_names.size()) fields->resize(source.column_names.size());
-  return count;
+  if (fields) {
+    fields->resize(count);
+    if (fields->size() < source.column_names.size()) fields->resize(source.column_names.size());
+  }
+  return static_cast<int>(count);
 }
 
 int GetColumnNames(std::vector<std::string>* names, const TextSourceRecord& source) {

@@ -17,6 +17,7 @@ struct TextSourceRecord {
   int has_header = 0;
   std::string separator = ",";
   std::vector<std::string> column_names;
+  std::string line;  // the last line read, its room kept for the next
 };
 
 // 1 when the file can be opened and holds no character of value 0 (bytes, or 16-bit units after a UTF-16 mark)

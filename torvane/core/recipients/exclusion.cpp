@@ -46,11 +46,17 @@ ExclusionRules::ExclusionRules(int job_no) {
 int ExclusionRules::Check(std::string_view address, std::string* reason) const {
   // A list of a million is checked against rules that are mostly empty: an empty set costs no folded copy.
   std::string why;
-  const std::string bare = NormalizeAddress(address);
+  const bool plain = IsPlainAddress(address);
+  const std::string_view bare = plain ? address : BareAddress(address);
   // One entry is one mailbox: a list of them would go to all at once and be stored under none. A report names an
   // entered address as a key of [ResultList]: an address that no key can hold would be counted as entered and then
   // never be sent nor reported.
-  if (bare.empty() || !IsSingleMailbox(address) || !platform::IsStorableKey(AddressKey(bare))) {
+  // Most addresses hold no "=" and are their own keys: no copy for them.
+  const auto storable = [bare] {
+    return bare.find('=') == std::string_view::npos ? platform::IsStorableKey(bare)
+                                                    : platform::IsStorableKey(AddressKey(bare));
+  };
+  if (!plain && (bare.empty() || !IsSingleMailbox(address) || !storable())) {
     why = "Invalid email address";
   } else if (!job_exists_) {
     why = "Job is not existed";
@@ -58,7 +64,7 @@ int ExclusionRules::Check(std::string_view address, std::string* reason) const {
              !domain.empty() && domains_.contains(FoldCase(domain))) {
     why = "Global Exclude List: " + domain;
   } else if (!addresses_.empty() && addresses_.contains(FoldCase(bare))) {
-    why = "Global Exclude List: " + bare;
+    why = "Global Exclude List: " + std::string(bare);
   } else if (!unsubscribed_.empty() && unsubscribed_.contains(FoldCase(bare))) {
     // The bare address: the mailbox files senders by their bare address, and a list may write one with its name.
     why = "Unsubscribed email address";

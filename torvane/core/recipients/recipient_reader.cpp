@@ -108,7 +108,10 @@ void TakeAddressAndName(RecipientsListRecord& list, size_t count) {
 }
 
 int ReadTextRecord(RecipientsListRecord& list) {
-  if (list.text_source.reader.AtEnd()) return 0;
+  if (list.text_source.reader.AtEnd()) {
+    list.values.clear();
+    return 0;
+  }
   const int count = ReadRecord(list.text_source, &list.values);
   if (count == -1) return 0;
   TakeAddressAndName(list, std::min({static_cast<size_t>(count), list.values.size(), list.column_names.size()}));
@@ -153,8 +156,9 @@ bool RecipientSourceAtEnd(const RecipientsListRecord& list) {
 
 int ReadRecipientRecord(RecipientsListRecord& list) {
   if (IsDatabase(list)) return ReadDatabaseRecord(list);
-  list.values.clear();
+  // A text record is read over the last one's strings.
   if (list.RcptlistType == kListTextFile) return ReadTextRecord(list);
+  list.values.clear();
   return 1;
 }
 

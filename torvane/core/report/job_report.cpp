@@ -99,14 +99,20 @@ int LoadResult(const ReportModel& ini, int job_no, ReportRecord* record, std::st
 }
 
 void StoreRecipientColumns(ReportModel& ini, std::string_view key, const std::vector<std::string>& names,
-                           const std::vector<std::string>& values) {
+                           const std::vector<std::string>& values, ColumnsRoom& room) {
   const size_t columns = std::min(names.size(), values.size());
-  const std::string section = FieldsSection(key);
-  std::vector<std::pair<std::string_view, std::string_view>> fields;
-  fields.reserve(columns);
+  const std::string& section = room.section.assign(key).append(kFieldsSuffix);
+  auto& fields = room.fields;
+  fields.clear();
   for (size_t i = 0; i < columns; ++i) fields.emplace_back(names[i], values[i]);
   if (ini.AppendSection(section, fields)) return;
   for (const auto& [name, value] : fields) ini.Set(section, name, value);
+}
+
+void StoreRecipientColumns(ReportModel& ini, std::string_view key, const std::vector<std::string>& names,
+                           const std::vector<std::string>& values) {
+  ColumnsRoom room;
+  StoreRecipientColumns(ini, key, names, values, room);
 }
 
 namespace {

@@ -33,20 +33,21 @@ class ReportBuilder {
         attempts_(account.RetryTimes + 1), totals_(totals), rules_(job_no), pending_(pending) {}
 
   // Enters the address unless it is already in the report or skipped before, with the recipient's address and name
-  // as the source gave them and, when given, its columns. Returns whether it became a new entry.
+  // as the source gave them and, when given, its columns (names and values in parallel). Returns whether it became a
+  // new entry.
   bool Add(std::string_view address, std::string_view given_address, std::string_view name,
-           const RecipientsListRecord* columns) {
+           const std::vector<std::string>* column_names, const std::vector<std::string>* values) {
     detail::ReportAccess& report = Report();
-    const std::string key = NormalizeAddress(address);
+    const std::string_view key = BareAddress(address);
     // A copy only for the rare address that holds "=".
     std::string key_room;
     const std::string_view list_key = key.find('=') == std::string::npos ? std::string_view(key)
                                                                          : std::string_view(key_room = AddressKey(key));
-    // The look-ups below each wait for memory in a large report: started together, their waits overlap.
+    // The look-ups below each wait for memory in a large report: started together, their waits overlap. The section
+    // of the columns hashes as the address: its look-up reads the same slots.
     if (!key.empty()) {
       report.ini().Prefetch(kResultList, list_key);
       report.ini().Prefetch(key);
-      if (columns) report.ini().Prefetch(fields_section_.assign(key).append(kFieldsSuffix));
     }
     // One look-up tells an address entered before and counts the entries of one that is not.
     const std::optional<std::string_view> listed =
@@ -79,7 +80,7 @@ class ReportBuilder {
       ini.Set(key, kRcptToAddr, given_address);
       ini.Set(key, kRcptToName, name);
     }
-    if (columns) detail::StoreRecipientColumns(ini, key, columns->column_names, columns->values);
+    if (column_names && values) detail::StoreRecipientColumns(ini, key, *column_names, *values, columns_room_);
     ++totals_.TotalValid;
     // A new entry of a new report is pending unless it has no attempt at all, as a tally would find it.
     if (pending_ && retry_left > 0) {
@@ -97,6 +98,16 @@ class ReportBuilder {
     const auto count = static_cast<size_t>(entries);
     Report().Edit().Reserve(count, with_columns);
     if (pending_) pending_->reserve(count, count * kRoomPerAddress);
+  }
+
+  // Starts the look-ups of an address to be added next, while the report is held: their waits for memory overlap
+  // the work on the address before it.
+  void Prefetch(std::string_view address) const {
+    if (!report_) return;
+    const std::string_view key = BareAddress(address);
+    if (key.empty() || key.find('=') != std::string_view::npos) return;
+    report_->ini().Prefetch(kResultList, key);
+    report_->ini().Prefetch(key);
   }
 
   // Lets go of the report, for others to use or when the build ends.
@@ -126,7 +137,7 @@ class ReportBuilder {
   std::optional<detail::ReportAccess> report_;
   int held_ = 0;
   std::vector<std::pair<std::string_view, std::string_view>> entry_;  // a new entry's keys, its room kept
-  std::string fields_section_;                                        // likewise, the name of its columns' section
+  detail::ColumnsRoom columns_room_;                                  // likewise, for its columns' section
 };
 
 // The sender's name in a mailbox entry "[date] [name] subject": the text of the second brackets, up to the first "]".
@@ -155,10 +166,23 @@ int BuildReport(int job_no, SlotState slot, AddressList* pending) {
 
   ReportBuilder builder(job_no, job, account, totals, pending);
   builder.Reserve(list.total, !list.column_names.empty());
-  while (!Stopping(slot) && !RecipientSourceAtEnd(list)) {
-    if (!ReadRecipientRecord(list)) break;
-    builder.Add(list.current_address, list.current_address, list.current_name, &list);
-    if (!NextRecipientRecord(list)) break;
+  // Each record is added once the next one is read, whose look-ups then start: the list is read in the same order.
+  // The two records' strings trade places, so that neither is allocated again.
+  struct Held {
+    std::string address, name;
+    std::vector<std::string> values;
+    void Swap(RecipientsListRecord& with) {
+      address.swap(with.current_address);
+      name.swap(with.current_name);
+      values.swap(with.values);
+    }
+  } current;
+  bool read = !Stopping(slot) && !RecipientSourceAtEnd(list) && ReadRecipientRecord(list);
+  while (read && !Stopping(slot)) {
+    current.Swap(list);
+    read = NextRecipientRecord(list) && !Stopping(slot) && !RecipientSourceAtEnd(list) && ReadRecipientRecord(list);
+    if (read) builder.Prefetch(list.current_address);
+    builder.Add(current.address, current.address, current.name, &list.column_names, &current.values);
   }
   builder.Release();
   CloseRecipientSource(list);
@@ -172,7 +196,7 @@ int BuildReport(int job_no, SlotState slot, AddressList* pending) {
   }
   for (size_t i = 0; i < addresses.size() && !Stopping(slot); ++i) {
     builder.Add(addresses[i], NormalizeAddress(addresses[i]),
-                NameOfScribeEntry(i < values.size() ? values[i] : std::string()), nullptr);
+                NameOfScribeEntry(i < values.size() ? values[i] : std::string()), nullptr, nullptr);
   }
   builder.Release();
   SaveResultSummary(totals);

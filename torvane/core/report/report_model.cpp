@@ -31,8 +31,28 @@ std::string_view Unquoted(std::string_view value) {
   return value;
 }
 
+// Eight bytes at a time: most texts are short, and each record's values are all looked at.
 bool HasLineBreak(std::string_view text) {
-  return text.find('\n') != std::string_view::npos || text.find('\r') != std::string_view::npos;
+  constexpr std::uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+  auto has_byte = [](std::uint64_t word, char byte) {
+    const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(byte));
+    return ((x - kOnes) & ~x & kHigh) != 0;
+  };
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    if (has_byte(word, '\n') || has_byte(word, '\r')) return true;
+  }
+  for (; i < text.size(); ++i) {
+    if (text[i] == '\n' || text[i] == '\r') return true;
+  }
+  return false;
+}
+
+// Equal texts, without comparing the bytes of a text with themselves (keys and values passed on as they were given).
+bool SameText(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && (a.data() == b.data() || a == b);
 }
 
 bool IsStorableSection(std::string_view section) {
@@ -169,7 +189,7 @@ std::string_view BlockText(const char* block, size_t i) {
 size_t LengthCode(const std::vector<std::string_view>& texts, size_t i) {
   const std::string_view text = texts[i], name = texts[0];
   if (i > 0 && !text.empty()) {
-    if (text == name) return kSameAsName;
+    if (SameText(text, name)) return kSameAsName;
     if (name.size() > kColumnsSuffix.size() && text == name.substr(0, name.size() - kColumnsSuffix.size())) {
       return kNameStem;
     }
@@ -188,7 +208,8 @@ void BlockTexts(const char* block, std::vector<std::string_view>& out, std::stri
 
 bool EndsWithColumnsSuffix(std::string_view name) {
   return name.size() > kColumnsSuffix.size() &&
-         platform::EqualsIgnoreCase(name.substr(name.size() - kColumnsSuffix.size()), kColumnsSuffix);
+         (name.ends_with(kColumnsSuffix) ||
+          platform::EqualsIgnoreCase(name.substr(name.size() - kColumnsSuffix.size()), kColumnsSuffix));
 }
 
 bool DistinctNames(const std::vector<std::string_view>& names) {
@@ -221,10 +242,13 @@ ReportModel::Part ReportModel::MakeBlock(const std::vector<std::string_view>& te
                                          bool from_heap) {
   size_t size = kind == Kind::kColumns ? 4 : 2;
   bool repeats_name = false;
+  std::vector<std::uint16_t>& codes = scratch_.codes;
+  codes.clear();
   for (size_t i = 0; i < texts.size(); ++i) {
     const size_t code = LengthCode(texts, i);
     if (code == SIZE_MAX || (i == 0 && code >= kNameStem)) return {};
     repeats_name = repeats_name || code == kSameAsName;
+    codes.push_back(static_cast<std::uint16_t>(code));
     size += CodeSize(static_cast<std::uint16_t>(code)) + StoredLength(static_cast<std::uint16_t>(code));
   }
   // The name borrowed from the block made just before, when that is the section of the same address.
@@ -233,8 +257,10 @@ ReportModel::Part ReportModel::MakeBlock(const std::vector<std::string_view>& te
   const size_t borrowed_size = size - CodeSize(static_cast<std::uint16_t>(name.size())) - name.size() + 3;
   const size_t back = last_block_ ? static_cast<size_t>(chunk_next_ - last_block_) : SIZE_MAX;
   const bool borrow = !from_heap && kind == Kind::kColumns && !repeats_name && back <= UINT16_MAX &&
-                      borrowed_size + borrowed_size % 2 <= chunk_left_ && name.ends_with(kColumnsSuffix) &&
-                      !NameOfBlock(last_block_).suffixed && NameOfBlock(last_block_).stem == stem;
+                      borrowed_size + borrowed_size % 2 <= chunk_left_ && name.ends_with(kColumnsSuffix) && [&] {
+                        const BlockName last = NameOfBlock(last_block_);
+                        return !last.suffixed && last.stem == stem;
+                      }();
   if (borrow) size = borrowed_size;
   size += size % 2;  // the next block at an even address too
   char* block = nullptr;
@@ -267,7 +293,7 @@ ReportModel::Part ReportModel::MakeBlock(const std::vector<std::string_view>& te
     at += 3;
   }
   for (size_t i = borrow ? 1 : 0; i < texts.size(); ++i) {
-    const auto length = static_cast<std::uint16_t>(LengthCode(texts, i));
+    const std::uint16_t length = codes[i];
     at = WriteCode(at, length);
     const size_t stored = StoredLength(length);
     if (stored > 0) std::memcpy(at, texts[i].data(), stored);
@@ -414,14 +440,48 @@ void ReportModel::Render(const Part& section, std::string& out) const {
   }
   // Walks the block itself: this also runs from the exit handler, after the thread's own variables are gone.
   const char* block = section.block();
-  const Kind kind = KindOf(section);
-  const BlockName name = NameOfBlock(block);
-  out.append("[").append(name.stem).append(name.suffixed ? kColumnsSuffix : "").append("]").append(Eol());
-  ForEachBlockText(block, [&](size_t i, std::string_view text) {
-    const std::string_view key =
-        kind == Kind::kResult ? kResultKeys[i - 1] : std::string_view(column_lists_[ColumnsOf(section)][i - 1]);
-    out.append(key).append("=").append(text).append(Eol());
-  });
+  const std::string* columns = KindOf(section) == Kind::kColumns ? column_lists_[ColumnsOf(section)].data() : nullptr;
+  auto key = [&](size_t i) { return columns ? std::string_view(columns[i - 1]) : kResultKeys[i - 1]; };
+  const std::string_view eol = Eol();
+  // The texts of most blocks are read once, measured, then written in place: one growth of out per section.
+  constexpr size_t kHeld = 16;
+  std::array<std::string_view, kHeld> held;
+  const size_t count = BlockCount(block);
+  const char* at_code = nullptr;
+  const BlockName name = NameOfBlock(block, at_code);
+  const std::string_view suffix = name.suffixed ? kColumnsSuffix : std::string_view();
+  size_t size = 2 + name.stem.size() + suffix.size() + eol.size();
+  for (size_t i = 1; i < count; ++i) {
+    const std::uint16_t length = ReadCode(at_code);
+    const std::string_view text = TextAt(at_code, length, name);
+    at_code += StoredLength(length);
+    if (i <= kHeld) held[i - 1] = text;
+    size += key(i).size() + 1 + text.size() + eol.size();
+  }
+  const size_t start = out.size();
+  out.resize(start + size);
+  char* at = out.data() + start;
+  auto put = [&at](std::string_view text) {
+    if (text.empty()) return;  // an empty view may hold no address, which memcpy must not be given
+    std::memcpy(at, text.data(), text.size());
+    at += text.size();
+  };
+  auto put_line = [&](size_t i, std::string_view text) {
+    put(key(i));
+    *at++ = '=';
+    put(text);
+    put(eol);
+  };
+  *at++ = '[';
+  put(name.stem);
+  put(suffix);
+  *at++ = ']';
+  put(eol);
+  if (count - 1 <= kHeld) {
+    for (size_t i = 1; i < count; ++i) put_line(i, held[i - 1]);
+  } else {
+    ForEachBlockText(block, put_line);
+  }
 }
 
 void ReportModel::MakeText(Part& section) {
@@ -447,8 +507,12 @@ std::optional<std::uint16_t> ReportModel::ColumnsId(const std::vector<std::strin
 }
 
 int ReportModel::WellKnown(std::string_view name) {
-  if (name.size() == kResultList.size() && NameIndex::Same(name, kResultList)) return 0;
-  if (name.size() == kResultSkipped.size() && NameIndex::Same(name, kResultSkipped)) return 1;
+  // Mostly asked with the names themselves.
+  auto is = [name](std::string_view known) {
+    return name.size() == known.size() && (name.data() == known.data() || NameIndex::Same(name, known));
+  };
+  if (is(kResultList)) return 0;
+  if (is(kResultSkipped)) return 1;
   return -1;
 }
 
@@ -475,7 +539,7 @@ void ReportModel::EndLastLine() {
 
 void ReportModel::AddSection(std::string_view name,
                              const std::vector<std::pair<std::string_view, std::string_view>>& keys,
-                             std::uint32_t hash) {
+                             std::uint32_t hash, Kind shape) {
   EndLastLine();
   std::vector<std::string_view> &texts = scratch_.add_texts, &names = scratch_.add_names;
   texts.assign(1, name);
@@ -485,12 +549,15 @@ void ReportModel::AddSection(std::string_view name,
     texts.push_back(value);
   }
   Part section;
-  const bool result_shape = !keys.empty() && keys.size() <= kResultKeys.size() &&
-                            std::equal(names.begin(), names.end(), kResultKeys.begin());
+  const bool result_shape = shape == Kind::kResult ||
+                            (shape == Kind::kText && !keys.empty() && keys.size() <= kResultKeys.size() &&
+                             std::equal(names.begin(), names.end(), kResultKeys.begin()));
   if (result_shape) {
     section = MakeBlock(texts, Kind::kResult, 0, false);
   } else if (EndsWithColumnsSuffix(name) && names.size() <= kMaxColumns) {
-    if (const std::optional<std::uint16_t> id = ColumnsId(names)) section = MakeBlock(texts, Kind::kColumns, *id, false);
+    // Names known to be the last list's need no comparison again.
+    const std::optional<std::uint16_t> id = shape == Kind::kColumns ? std::optional(last_columns_) : ColumnsId(names);
+    if (id) section = MakeBlock(texts, Kind::kColumns, *id, false);
   }
   if (section.empty()) {
     std::string text;
@@ -615,17 +682,19 @@ bool ReportModel::Set(std::string_view section, std::string_view key, std::optio
   return true;
 }
 
-bool ReportModel::KnownNames(const std::vector<std::pair<std::string_view, std::string_view>>& keys) const {
+ReportModel::Kind ReportModel::KnownShape(
+    const std::vector<std::pair<std::string_view, std::string_view>>& keys) const {
   auto names_are = [&keys](const auto& names) {
     return keys.size() <= names.size() &&
            std::equal(keys.begin(), keys.end(), names.begin(), [](const auto& key, const auto& name) {
-             return key.first == std::string_view(name);
+             return SameText(key.first, std::string_view(name));
            });
   };
-  if (keys.empty()) return false;
-  if (keys.size() <= kResultKeys.size() && names_are(kResultKeys)) return true;
-  return last_columns_ < column_lists_.size() && keys.size() == column_lists_[last_columns_].size() &&
-         names_are(column_lists_[last_columns_]);
+  if (keys.empty()) return Kind::kText;
+  if (keys.size() <= kResultKeys.size() && names_are(kResultKeys)) return Kind::kResult;
+  const bool columns = last_columns_ < column_lists_.size() && keys.size() == column_lists_[last_columns_].size() &&
+                       names_are(column_lists_[last_columns_]);
+  return columns ? Kind::kColumns : Kind::kText;
 }
 
 bool ReportModel::AppendSection(std::string_view section,
@@ -638,7 +707,8 @@ bool ReportModel::AppendSection(std::string_view section,
   std::vector<std::string>& rooms = scratch_.rooms;
   written.clear();
   rooms.resize(std::max(rooms.size(), keys.size()));
-  if (KnownNames(keys)) {
+  const Kind shape = KnownShape(keys);
+  if (shape != Kind::kText) {
     // Names checked before: only the values may need mending.
     for (size_t i = 0; i < keys.size(); ++i) written.emplace_back(keys[i].first, Unbroken(keys[i].second, rooms[i]));
   }
@@ -655,7 +725,7 @@ bool ReportModel::AppendSection(std::string_view section,
     }
   }
   if (written.empty()) return true;  // as Set: a section without keys is not added
-  AddSection(section, written, hash);
+  AddSection(section, written, hash, shape);
   ++generation_;
   return true;
 }

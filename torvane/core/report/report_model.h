@@ -224,9 +224,10 @@ class ReportModel {
   void Render(const Part& section, std::string& out) const;
   // Makes a record section a text section.
   void MakeText(Part& section);
-  // A new section at the end: a record when the keys have the shape of one, else text.
+  // A new section at the end: a record when the keys have the shape of one, else text. shape, when not kText, is what
+  // KnownShape found for the keys.
   void AddSection(std::string_view name, const std::vector<std::pair<std::string_view, std::string_view>>& keys,
-                  std::uint32_t hash);
+                  std::uint32_t hash, Kind shape = Kind::kText);
   // Adds the section to the end from its bytes (as read from a file or put together); hash, when known, is its name's.
   void TakeSection(std::string& text, bool is_new, std::optional<std::uint32_t> hash = std::nullopt);
   void TakePrelude(std::string text);
@@ -238,9 +239,9 @@ class ReportModel {
   // chunks (for sections new to the report: they are many, and most never change) unless from_heap. Empty when a text
   // is too long for a block.
   Part MakeBlock(const std::vector<std::string_view>& texts, Kind kind, std::uint16_t columns, bool from_heap);
-  // Whether the keys' names are, as given, those of a result section or the last list of columns: names known to be
-  // storable, without surrounding blanks, none given twice.
-  bool KnownNames(const std::vector<std::pair<std::string_view, std::string_view>>& keys) const;
+  // Whether the keys' names are, as given, those of a result section (kResult) or the last list of columns (kColumns):
+  // names known to be storable, without surrounding blanks, none given twice. kText when neither.
+  Kind KnownShape(const std::vector<std::pair<std::string_view, std::string_view>>& keys) const;
   // The number of the section named (the list of addresses or of skipped ones) when it is known, else -1.
   static int WellKnown(std::string_view name);
   std::optional<std::uint16_t> ColumnsId(const std::vector<std::string_view>& names);
@@ -268,6 +269,7 @@ class ReportModel {
   // another thread holds by then. Editing needs the model to itself, so one set serves every thread.
   struct Scratch {
     std::vector<std::string_view> add_texts, add_names, take_texts, take_names, set_texts;
+    std::vector<std::uint16_t> codes;  // MakeBlock's length codes
     std::string set_name;
     std::vector<std::pair<std::string_view, std::string_view>> written;
     std::vector<std::string> rooms;

@@ -63,6 +63,13 @@ ResultSummaryRecord LoadResultSummary(const platform::IniFile& head, int job_no)
 // The recipient's columns (names and values in parallel) into the "*Fields" section of the entry named by key.
 void StoreRecipientColumns(ReportModel& report, std::string_view key, const std::vector<std::string>& names,
                            const std::vector<std::string>& values);
+// The same with room kept by the caller from one call to the next.
+struct ColumnsRoom {
+  std::string section;
+  std::vector<std::pair<std::string_view, std::string_view>> fields;
+};
+void StoreRecipientColumns(ReportModel& report, std::string_view key, const std::vector<std::string>& names,
+                           const std::vector<std::string>& values, ColumnsRoom& room);
 void SaveResultSummary(ReportAccess& report, const ResultSummaryRecord& summary);
 
 inline bool Stopping(SlotState slot) { return slot && slot->load() == 0; }

@@ -43,6 +43,19 @@ std::uint32_t HashFolded(std::string_view name) {
 
 }  // namespace
 
+namespace {
+
+bool HasFieldsSuffix(std::string_view name) {
+  return name.size() > kFieldsSuffix.size() &&
+         platform::EqualsNoCase(name.substr(name.size() - kFieldsSuffix.size()), kFieldsSuffix);
+}
+
+bool IsAscii(std::string_view name) {
+  return std::all_of(name.begin(), name.end(), [](char c) { return !(c & 0x80); });
+}
+
+}  // namespace
+
 std::uint32_t NameIndex::Hash(std::string_view name) {
   // An address is hashed several times in a row (its look-ups in the list of addresses and among the sections, then
   // its adds): the last few short names keep their hashes. Plain bytes, so that no destructor runs at thread exit.
@@ -50,14 +63,24 @@ std::uint32_t NameIndex::Hash(std::string_view name) {
     char name[56];
     std::uint32_t size = UINT32_MAX;
     std::uint32_t hash = 0;
+    bool plain = false;  // ASCII, without the suffix of a section of columns: hashes as that section does
   };
   constexpr size_t kMemos = 4;
   thread_local Memo memos[kMemos];
   thread_local size_t next_memo = 0;
-  for (const Memo& memo : memos) {
-    if (memo.size == name.size() && (name.empty() || std::memcmp(memo.name, name.data(), name.size()) == 0)) {
-      return memo.hash;
+  auto memo_of = [](std::string_view sought) -> const Memo* {
+    for (const Memo& memo : memos) {
+      if (memo.size == sought.size() && (sought.empty() || std::memcmp(memo.name, sought.data(), sought.size()) == 0)) {
+        return &memo;
+      }
     }
+    return nullptr;
+  };
+  if (const Memo* memo = memo_of(name)) return memo->hash;
+  // The section of an address's columns, hashed right after its address.
+  if (HasFieldsSuffix(name)) {
+    const Memo* stem = memo_of(name.substr(0, name.size() - kFieldsSuffix.size()));
+    if (stem && stem->plain) return stem->hash;
   }
   const std::uint32_t hash = HashUnmemoized(name);
   if (name.size() <= sizeof(Memo::name)) {
@@ -66,13 +89,14 @@ std::uint32_t NameIndex::Hash(std::string_view name) {
     if (!name.empty()) std::memcpy(memo.name, name.data(), name.size());
     memo.size = static_cast<std::uint32_t>(name.size());
     memo.hash = hash;
+    memo.plain = !HasFieldsSuffix(name) && IsAscii(name);
   }
   return hash;
 }
 
 std::uint32_t NameIndex::HashUnmemoized(std::string_view name) {
   // An ASCII name is its own folded form but for the capitals, which the hash folds itself.
-  if (std::all_of(name.begin(), name.end(), [](char c) { return !(c & 0x80); })) return HashFolded(name);
+  if (IsAscii(name)) return HashFolded(name);
   // A local, not a thread_local one: a MinGW program frees that before its destructor runs at thread exit.
   std::string folded;
   platform::FoldCase(name, folded);

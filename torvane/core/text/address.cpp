@@ -3,6 +3,7 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <array>
 
 namespace torvane {
 namespace {
@@ -10,7 +11,33 @@ namespace {
 using platform::Trim;
 constexpr size_t npos = std::string_view::npos;
 
+// Letters, digits and ". _ - +": a text of these with one "@", neither first nor last, is its own bare address and
+// one mailbox, as most addresses of a list are.
+constexpr auto kPlainBytes = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0; c < 256; ++c) {
+    plain[static_cast<size_t>(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                                    c == '.' || c == '_' || c == '-' || c == '+';
+  }
+  return plain;
+}();
+
 }  // namespace
+
+bool IsPlainAddress(std::string_view text) {
+  if (text.size() < 3 || text.size() > kMaxAddressBytes) return false;
+  size_t at = npos;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '@') {
+      if (at != npos) return false;
+      at = i;
+    } else if (!kPlainBytes[c]) {
+      return false;
+    }
+  }
+  return at != npos && at != 0 && at != text.size() - 1;
+}
 
 int SplitText(std::string_view text, std::string_view separator, std::vector<std::string>& list) {
   text = Trim(text);
@@ -36,7 +63,8 @@ std::string AddressLocalPart(std::string_view text) {
   return at == npos ? std::string() : std::string(text.substr(0, at));
 }
 
-std::string NormalizeAddress(std::string_view text) {
+std::string_view BareAddress(std::string_view text) {
+  if (IsPlainAddress(text)) return text;
   text = Trim(text);
   if (text.empty()) return {};
   text = text.substr(0, text.find("\r\n"));
@@ -51,8 +79,10 @@ std::string NormalizeAddress(std::string_view text) {
   std::string_view address = Trim(text.substr(std::min(start, text.size()), close == npos ? npos : close - start));
   size_t at = address.find('@');
   if (address.empty() || at == npos || at == 0 || at == address.size() - 1) return {};
-  return std::string(address);
+  return address;
 }
+
+std::string NormalizeAddress(std::string_view text) { return std::string(BareAddress(text)); }
 
 std::string_view FirstMailbox(std::string_view text) {
   bool quoted = false;
@@ -73,9 +103,10 @@ std::string_view FirstMailbox(std::string_view text) {
 }
 
 bool IsSingleMailbox(std::string_view text) {
+  if (IsPlainAddress(text)) return true;
   const std::string_view first = FirstMailbox(text);
   if (text.find_first_not_of(" \t,;", first.size()) != npos) return false;
-  const std::string bare = NormalizeAddress(first);
+  const std::string_view bare = BareAddress(first);
   if (bare.size() > kMaxAddressBytes) return false;
   size_t ats = 0;
   for (unsigned char c : bare) {

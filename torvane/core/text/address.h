@@ -19,6 +19,8 @@ std::string AddressLocalPart(std::string_view text);
 // The bare address in a header-style text ("Name" <a@b>, Name <a@b>, a@b); only the first line counts. "" when
 // there is none: an address must hold an "@" that is neither its first nor its last character.
 std::string NormalizeAddress(std::string_view text);
+// The same address as a part of the text, without a copy.
+std::string_view BareAddress(std::string_view text);
 
 // The first mailbox of an address list ("Ann <a@x>, b@y; c@z" gives "Ann <a@x>"): the text up to the first "," or
 // ";" outside double quotes and angle brackets.
@@ -30,6 +32,9 @@ std::string_view FirstMailbox(std::string_view text);
 bool IsSingleMailbox(std::string_view text);
 // The longest bare address SMTP carries: a path holds 256 bytes with its angle brackets.
 inline constexpr size_t kMaxAddressBytes = 254;
+// Whether the text is an address of letters, digits and ". _ - +" alone with one "@", neither first nor last, of at
+// most kMaxAddressBytes bytes: its own bare address, one mailbox, and its own key (a quick test for most of a list).
+bool IsPlainAddress(std::string_view text);
 
 // The bare address a message's From text is filed under: that of its first mailbox, comments ("(Name)") left out, as
 // older mail programs write them. "" when that is not one mailbox.
