@@ -83,11 +83,21 @@ long PeakKiB() {
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // The context switches of every thread of this process so far: each wait for a lock, a reply or a time-out that
-// put a thread to sleep, and each preemption.
-long ContextSwitches() {
+// put a thread to sleep, and each preemption; and the preemptions alone.
+struct Switches {
+  long all = 0, forced = 0;
+};
+Switches ContextSwitches() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_nvcsw + usage.ru_nivcsw;
+  return {usage.ru_nvcsw + usage.ru_nivcsw, usage.ru_nivcsw};
+}
+
+// The system CPU seconds of this process so far: the kernel's work on its behalf.
+double SystemSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) / 1e6;
 }
 
 // The machine's load over the last minute.
@@ -105,6 +115,8 @@ struct EngineRun {
   double report_cpu = 0;      // CPU seconds of the process until then: the build's own, whatever the machine's load
   double cpu_per_message = 0; // CPU seconds of the whole process (the waiting main thread included) per message
   double switches_per_message = 0;  // the process's context switches, voluntary and not, per message
+  double forced_per_message = 0;    // of those, the preemptions
+  double system_per_message = 0;    // the kernel's share of cpu_per_message
   long peak_kib = 0;
   long report_kib = 0;
 };
@@ -160,7 +172,8 @@ EngineRun RunJob(int job_no, int recipients, bool build_only, platform::WindowHa
   platform::memory_window::TakeMessages(window);
   ResetPeak();
   const double cpu_before = bench::CpuSeconds(RUSAGE_SELF);
-  const long switches_before = ContextSwitches();
+  const Switches switches_before = ContextSwitches();
+  const double system_before = SystemSeconds();
   Clock::time_point start = Clock::now();
   if (torvane::StartEngine(window, edit) != 1 || torvane::StartJob(job_no) != 1) return run;
   // The window's messages are taken as they come, so that a million of them do not pile up in this process. A tick
@@ -198,7 +211,10 @@ EngineRun RunJob(int job_no, int recipients, bool build_only, platform::WindowHa
   }
   double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   run.cpu_per_message = (bench::CpuSeconds(RUSAGE_SELF) - cpu_before) / recipients;
-  run.switches_per_message = static_cast<double>(ContextSwitches() - switches_before) / recipients;
+  const Switches switches = ContextSwitches();
+  run.switches_per_message = static_cast<double>(switches.all - switches_before.all) / recipients;
+  run.forced_per_message = static_cast<double>(switches.forced - switches_before.forced) / recipients;
+  run.system_per_message = (SystemSeconds() - system_before) / recipients;
   run.peak_kib = PeakKiB();
   torvane::JobRecord job;
   torvane::LoadJob(job_no, &job);
@@ -358,9 +374,10 @@ int main(int argc, char** argv) {
               return std::string(text);
             };
             std::fprintf(stderr,
-                         "round %d, %d workers: engine %.0f/s (%.0f us, %.1f switches, sink %.0f us, %s), "
-                         "smtp-source %.0f/s (%.0f us, sink %.0f us, %s), load %.1f\n",
-                         round + 1, count, run.rate, run.cpu_per_message * 1e6, run.switches_per_message,
+                         "round %d, %d workers: engine %.0f/s (%.0f us, %.0f of them system, %.1f switches, %.2f "
+                         "forced, sink %.0f us, %s), smtp-source %.0f/s (%.0f us, sink %.0f us, %s), load %.1f\n",
+                         round + 1, count, run.rate, run.cpu_per_message * 1e6, run.system_per_message * 1e6,
+                         run.switches_per_message, run.forced_per_message,
                          f.our_sink_cpu.back() * 1e6, softirq_share(our_softirq, f.our_sink_cpu.back() * size).c_str(),
                          rate, f.their_cpu.back() * 1e6, f.their_sink_cpu.back() * 1e6,
                          softirq_share(source_softirq, source_sink_cpu).c_str(), LoadAverage());

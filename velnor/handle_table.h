@@ -60,10 +60,16 @@ struct HandleTable {
   }
 
   // Frees the record; its place stays, empty, so that the later records do not move.
-  void Erase(int position) {
-    if (!At(position)) return;
+  void Erase(int position) { Take(position); }
+
+  // Takes the record out as Erase does, for a caller that frees it once the lock is released; empty when there is
+  // none at that position.
+  std::optional<Record> Take(int position) {
+    if (!At(position)) return std::nullopt;
+    std::optional<Record> taken = std::move(records_[position]);
     records_[position].reset();
     ++erased_;
+    return taken;
   }
 
   // The first record, in creation order, for which the predicate holds, or null.

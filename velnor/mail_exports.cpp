@@ -7,6 +7,7 @@
 #include "velnor/velnor.h"
 
 #include <algorithm>
+#include <optional>
 
 using namespace velnor;
 
@@ -78,14 +79,15 @@ VELNOR_API int SetMailFile(int handle, const char* path) {
 }
 
 VELNOR_API int SetMessageField(int handle, const char* name, const char* value) {
+  // The value is copied before the table's lock is taken, and the text it replaces freed after: a body is long.
+  std::string text(View(value));
   return WithMailRecord(handle, 0, [&](MailRecord& r) {
     std::string_view field = View(name);
     if (field.empty()) return 1;
     if (std::string* target = RecognisedField(r.fields, field)) {
-      *target = View(value);
+      target->swap(text);
       return 1;
     }
-    std::string text(View(value));
     if (text.empty() && (EqualsNoCase(field, "Disposition-Notification-To") || EqualsNoCase(field, "Return-Receipt-To"))) {
       text = ExtractAddress(r.session.sender);
       if (text.empty()) text = ExtractAddress(r.fields.from);
@@ -151,11 +153,12 @@ VELNOR_API int SetSmtpRelay(int handle, const char* host, const char* mailbox, i
 
 VELNOR_API int ClearMail(int handle) {
   MailTable& table = GetMailTable();
+  std::optional<MailRecord> freed;  // after the lock is released: freeing its texts takes a while
   std::lock_guard guard(table.lock);
   int position = FindMailRecord(handle);
   if (MailRecord* r = MailRecordAt(position)) {
     r->cleared = 1;
-    if (r->state != kMailEncoding && r->state != kMailSending) EraseMailRecord(position);
+    if (r->state != kMailEncoding && r->state != kMailSending) freed = table.Take(position);
   }
   return 1;
 }

@@ -73,8 +73,6 @@ MailTable& GetMailTable();
 int FindMailRecord(int handle);
 // The record at a position, or null. Lock held.
 MailRecord* MailRecordAt(int position);
-// Lock held.
-void EraseMailRecord(int position);
 // The mail table's run flag: the caller's int registered by SmtpINIT, else one that always reads 1.
 int* SmtpRunFlag();
 

@@ -21,8 +21,6 @@ int FindMailRecord(int handle) {
 
 MailRecord* MailRecordAt(int position) { return GetMailTable().At(position); }
 
-void EraseMailRecord(int position) { GetMailTable().Erase(position); }
-
 int* SmtpRunFlag() { return GetMailTable().RunFlag(); }
 
 }  // namespace velnor

@@ -220,8 +220,9 @@ bool Attempt(Delivery& d, const MailHostAddress& entry, const SmtpOpening& openi
   return true;
 }
 
-// Copies the results back into the record, if it is still held, and marks it Sent.
-void WriteBack(int handle, const Delivery& d) {
+// Moves the results back into the record, if it is still held, and marks it Sent. The record's old values go the
+// other way and are freed with d, after the table's lock: every sender takes that lock many times a message.
+void WriteBack(int handle, Delivery& d) {
   MailTable& table = GetMailTable();
   std::lock_guard guard(table.lock);
   MailRecord* record = MailRecordAt(FindMailRecord(handle));
@@ -229,11 +230,11 @@ void WriteBack(int handle, const Delivery& d) {
   record->state = kMailSent;
   SmtpSession& s = record->session;
   s.delivered = d.delivered;
-  s.log = d.session.log;
-  s.result = d.session.result;
-  s.recipients = d.session.recipients;
-  s.recipient_statuses = d.session.recipient_statuses;
-  s.recipient_replies = d.session.recipient_replies;
+  s.log.swap(d.session.log);
+  s.result.swap(d.session.result);
+  s.recipients.swap(d.session.recipients);
+  s.recipient_statuses.swap(d.session.recipient_statuses);
+  s.recipient_replies.swap(d.session.recipient_replies);
 }
 
 int FailSend(int handle, Delivery& d, std::string reason) {

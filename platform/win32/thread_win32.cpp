@@ -7,6 +7,7 @@
 
 #include <asm/prctl.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -22,11 +23,20 @@ thread_local bool plain_thread = false;
 // plain thread would act as, and on the state of, the thread that created it. Without it such a call faults at once.
 void ForgetWineThread() { syscall(SYS_arch_prctl, ARCH_SET_GS, 0UL); }
 
+struct Start {
+  std::function<void()> body;
+  bool batch = false;
+};
+
 void* RunPlainThread(void* parameter) {
-  const std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(parameter));
+  const std::unique_ptr<Start> start(static_cast<Start*>(parameter));
   ForgetWineThread();
   plain_thread = true;
-  (*body)();
+  if (start->batch) {
+    const sched_param priority{};
+    sched_setscheduler(0, SCHED_BATCH, &priority);  // this thread alone; kept as it is when refused
+  }
+  start->body();
   return nullptr;
 }
 
@@ -48,11 +58,12 @@ class ThreadAttributes {
   ThreadAttributes(const ThreadAttributes&) = delete;
   ThreadAttributes& operator=(const ThreadAttributes&) = delete;
 
-  // Detached, with the signals blocked from its first instruction on.
-  bool SetPlain() {
+  // Detached, with the signals blocked from its first instruction on; stack_bytes 0 keeps the default stack.
+  bool SetPlain(std::size_t stack_bytes) {
     const sigset_t blocked = AsynchronousSignals();
     return ready_ && pthread_attr_setdetachstate(&attributes_, PTHREAD_CREATE_DETACHED) == 0 &&
-           pthread_attr_setsigmask_np(&attributes_, &blocked) == 0;
+           pthread_attr_setsigmask_np(&attributes_, &blocked) == 0 &&
+           (stack_bytes == 0 || pthread_attr_setstacksize(&attributes_, stack_bytes) == 0);
   }
   const pthread_attr_t* get() const { return &attributes_; }
 
@@ -67,12 +78,12 @@ namespace win32 {
 bool OnPlainThread() { return plain_thread; }
 }  // namespace win32
 
-bool StartThread(std::function<void()> body) {
+bool StartThread(std::function<void()> body, const ThreadOptions& options) {
   // Only a Wine thread can start the caller, and it must run before the first plain thread does.
   if (!plain_thread && !win32::StartWindowCaller()) return false;
   ThreadAttributes attributes;
-  if (!attributes.SetPlain()) return false;
-  auto owned = std::make_unique<std::function<void()>>(std::move(body));
+  if (!attributes.SetPlain(options.stack_bytes)) return false;
+  auto owned = std::make_unique<Start>(Start{std::move(body), options.batch});
   pthread_t thread;
   if (pthread_create(&thread, attributes.get(), RunPlainThread, owned.get()) != 0) return false;
   owned.release();

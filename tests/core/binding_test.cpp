@@ -46,6 +46,18 @@ TEST(Binding, DrivesTheLibraryFromTheProgramsFolder) {
   VelnorClearMail(mail);
   EXPECT_TRUE(mail.recipients.empty());
   EXPECT_EQ(VelnorSetMessageField(mail, "Subject", "x"), 0) << "handle " << handle << " was freed";
+
+  // A send that failed logs why; the log of a handle freed since is empty, nothing left of an earlier read.
+  MailSessionWrapper failed(1);
+  ASSERT_EQ(VelnorCreateMail(failed, 1), 1);
+  ASSERT_EQ(VelnorSetMessageField(failed, "Subject", "No one"), 1);
+  ASSERT_EQ(VelnorEncodeMailToMemory(failed), 1);
+  EXPECT_EQ(VelnorSendMail(failed, 0, 0), 0) << "no recipient";
+  ASSERT_EQ(VelnorSendQueryLog(failed, text), 1);
+  EXPECT_NE(text.find("Sent Failed!"), std::string::npos) << text;
+  VelnorClearMail(failed);
+  ASSERT_EQ(VelnorSendQueryLog(failed, text), 1);
+  EXPECT_EQ(text, "") << "handle " << failed.handle << " was freed";
 }
 
 TEST(Binding, AddRecipientsNamesEachBareAddressOnce) {

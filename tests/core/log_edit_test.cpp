@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
 namespace torvane {
 namespace {
 
@@ -55,6 +60,43 @@ TEST(LogEdit, NoWindowNoEffect) {
 TEST(LogEdit, CopyToClipboard) {
   CopyTextToClipboard("Jörg <j@example.org>\r\nsecond line");
   EXPECT_EQ(mw::ClipboardText(), "Jörg <j@example.org>\r\nsecond line");
+}
+
+// The job workers append their sessions from threads of their own at once: each text must land whole, after the
+// others, not inside another thread's.
+TEST(LogEdit, AppendsFromManyThreadsEachLandWhole) {
+  constexpr int kThreads = 8, kLines = 200;
+  platform::WindowHandle edit = mw::Create("");
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, edit] {
+      for (int i = 0; i < kLines; ++i) {
+        AppendToLogEdit("thread " + std::to_string(t) + " line " + std::to_string(i) + "\r\n", 1 << 24, edit);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  const std::string text = platform::EditText(edit);
+  std::map<std::string, int> seen;
+  size_t start = 0;
+  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    ++seen[text.substr(start, end - start)];
+  }
+  EXPECT_EQ(start, text.size()) << "text after the last line break";
+  std::string wrong;  // lines not there exactly once, and lines no thread wrote
+  for (int t = 0; t < kThreads; ++t) {
+    for (int i = 0; i < kLines; ++i) {
+      const std::string line = "thread " + std::to_string(t) + " line " + std::to_string(i);
+      if (seen[line] != 1) wrong += line + " x" + std::to_string(seen[line]) + "; ";
+    }
+  }
+  for (const auto& [line, count] : seen) {
+    if (line.find(" line ", line.find(" line ") + 1) != std::string::npos || line.find("thread") != 0) {
+      wrong += "[" + line + "]; ";
+    }
+  }
+  EXPECT_EQ(wrong.substr(0, 400), "");
+  mw::Destroy(edit);
 }
 
 }  // namespace

@@ -271,6 +271,32 @@ TEST_F(SendWorker, MoreWorkersThanAddressesSendEachOnce) {
   EXPECT_EQ(server_.MessageCount(), 1);
 }
 
+// The workers run on threads with a small stack of their own: a session through a relay that speaks TLS, whose
+// handshake goes deepest of a worker's calls, still sends every message once.
+TEST_F(SendWorker, ThroughATlsRelayEveryAddressGetsOneMessage) {
+  ASSERT_EQ(test::Shell("openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=localhost -days 1 -keyout '" +
+                        (dir_ / "key.pem") + "' -out '" + (dir_ / "cert.pem") + "' >/dev/null 2>&1"),
+            0);
+  test::MailServer server(dir_, "tls", {"--tls-cert", dir_ / "cert.pem", "--tls-key", dir_ / "key.pem"});
+  ASSERT_TRUE(server.port());
+  AccountRecord account = MakeAccount(server.port());
+  account.SSL = 1;
+  ASSERT_EQ(SaveAccount(account), 1);
+  std::vector<std::string> rows;
+  std::map<std::string, int> expected;
+  for (int i = 0; i < 12; ++i) {
+    rows.push_back(Numbered("tls%d@example.test,N,C", i));
+    expected[Numbered("tls%d@example.test", i)] = 1;
+  }
+  JobRecord job = MakeJob(account.AccountNo, MakeList(rows), 4);
+  ASSERT_TRUE(SendToTheEnd(job.JobNo, true));
+  EXPECT_EQ(server.CountByRecipient(), expected);
+  for (const std::string& row : rows) {
+    const std::string address = row.substr(0, row.find(','));
+    EXPECT_EQ(Result(job.JobNo, address).SentResult, kResultSent) << address;
+  }
+}
+
 // Addresses that differ only in characters a file name cannot hold share a message file name; sent side by side,
 // each must still get its own message: with the workers' messages in memory, and in the mail folder (where a
 // process's limit of open files leaves no room for them in memory).

@@ -72,7 +72,10 @@ void VelnorClearMail(MailSessionWrapper& mail) {
 int VelnorSendQueryLog(MailSessionWrapper& mail, std::string& text) {
   auto* query = MailBinding().Bind<decltype(SendQueryLog)>(VelnorExport::kSendQueryLog);
   if (!query) return 0;
-  OutputBuffer buffer(65537);
+  // Each worker asks once a message: a fresh block this large each time would come from the top of its heap, which
+  // is given back to the system when the block is freed and faulted in again by the next message.
+  thread_local OutputBuffer buffer(65537);
+  buffer.data()[0] = '\0';  // empty unless the library writes: a handle it does not hold leaves the buffer as it is
   query(mail.handle, buffer.data(), 65536);
   text = buffer.Text();
   return 1;

@@ -79,13 +79,24 @@ class LiveThread {
   int job_no_;
 };
 
+// A worker's thread. The default stack (8 MB here) is more than the process keeps for reuse once a few threads have
+// ended, so each of a job's many workers would map a fresh stack, fault its pages in and unmap it again at its end,
+// which flushes every CPU's view of the process's memory; stacks this size are kept and reused by the next job's
+// workers, and a worker's deepest calls (encoding, TLS, the session) take a small part of one. A worker wakes for
+// each reply of its session: as bulk work it waits for a busy CPU's running thread, often another worker, to finish
+// its turn rather than preempting it, which with many workers was most of their context switches.
+constexpr platform::ThreadOptions kWorkerThread{512 * 1024, true};
+
 // Starts body on a thread counted as the job's from this moment, so no caller sees the job idle in between.
-bool StartJobThread(SendEngineTable& table, int job_no, void (*body)(JobThreadStart), const JobThreadStart& start) {
+bool StartJobThread(SendEngineTable& table, int job_no, void (*body)(JobThreadStart), const JobThreadStart& start,
+                    const platform::ThreadOptions& options = {}) {
   auto live = std::make_shared<LiveThread>(table, job_no);
-  return platform::StartThread([body, start, live]() mutable {
-    body(start);
-    live.reset();
-  });
+  return platform::StartThread(
+      [body, start, live]() mutable {
+        body(start);
+        live.reset();
+      },
+      options);
 }
 
 }  // namespace
@@ -246,7 +257,7 @@ void JobCoordinatorThread(JobThreadStart start) {
   // Counted before each start: no worker reaches the end of the list before every one is started and counted.
   while (workers < start.workers) {
     start.pass->workers.fetch_add(1);
-    if (!StartJobThread(table, start.job_no, JobWorkerThread, start)) {
+    if (!StartJobThread(table, start.job_no, JobWorkerThread, start, kWorkerThread)) {
       start.pass->workers.fetch_sub(1);
       break;
     }

@@ -1,11 +1,16 @@
 #include "torvane/core/program/log_edit.h"
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 
 namespace torvane {
 
 void AppendToLogEdit(std::string_view text, int limit, platform::WindowHandle edit) {
+  // The job workers append from threads of their own: the steps of one append (trim, caret to the end, insert, caret
+  // back) must not interleave with another's, or a text lands inside the other's.
+  static std::mutex appending;
+  std::lock_guard guard(appending);
   if (!edit || !platform::IsWindow(edit)) return;
   int n = platform::EditTextLength(edit);
   if (n > limit) {

@@ -5,7 +5,9 @@
 
 namespace platform {
 
-bool StartThread(std::function<void()> body) {
+// Windows reserves a thread's stack and commits its pages as they are touched, so the default serves every size
+// asked; it has no policy for batch threads.
+bool StartThread(std::function<void()> body, const ThreadOptions&) {
   try {
     std::thread(std::move(body)).detach();
     return true;
