@@ -3,6 +3,7 @@
 #include "platform/library.h"
 #include "platform/program.h"
 #include "torvane/core/binding/mail_session.h"
+#include "torvane/core/binding/velnor_binding.h"
 
 #include <gtest/gtest.h>
 
@@ -47,16 +48,18 @@ TEST(Binding, DrivesTheLibraryFromTheProgramsFolder) {
   EXPECT_TRUE(mail.recipients.empty());
   EXPECT_EQ(VelnorSetMessageField(mail, "Subject", "x"), 0) << "handle " << handle << " was freed";
 
-  // A send that failed logs why; the log of a handle freed since is empty, nothing left of an earlier read.
+  // A send that failed logs why; the log of a handle freed since is empty, nothing left of an earlier read into the
+  // same room.
   MailSessionWrapper failed(1);
   ASSERT_EQ(VelnorCreateMail(failed, 1), 1);
   ASSERT_EQ(VelnorSetMessageField(failed, "Subject", "No one"), 1);
   ASSERT_EQ(VelnorEncodeMailToMemory(failed), 1);
   EXPECT_EQ(VelnorSendMail(failed, 0, 0), 0) << "no recipient";
-  ASSERT_EQ(VelnorSendQueryLog(failed, text), 1);
+  OutputBuffer room(kSessionLogRoom);
+  ASSERT_EQ(VelnorSendQueryLog(failed, text, room), 1);
   EXPECT_NE(text.find("Sent Failed!"), std::string::npos) << text;
   VelnorClearMail(failed);
-  ASSERT_EQ(VelnorSendQueryLog(failed, text), 1);
+  ASSERT_EQ(VelnorSendQueryLog(failed, text, room), 1);
   EXPECT_EQ(text, "") << "handle " << failed.handle << " was freed";
 }
 

@@ -70,14 +70,16 @@ void VelnorClearMail(MailSessionWrapper& mail) {
 }
 
 int VelnorSendQueryLog(MailSessionWrapper& mail, std::string& text) {
+  OutputBuffer room(kSessionLogRoom);
+  return VelnorSendQueryLog(mail, text, room);
+}
+
+int VelnorSendQueryLog(MailSessionWrapper& mail, std::string& text, OutputBuffer& room) {
   auto* query = MailBinding().Bind<decltype(SendQueryLog)>(VelnorExport::kSendQueryLog);
   if (!query) return 0;
-  // Each worker asks once a message: a fresh block this large each time would come from the top of its heap, which
-  // is given back to the system when the block is freed and faulted in again by the next message.
-  thread_local OutputBuffer buffer(65537);
-  buffer.data()[0] = '\0';  // empty unless the library writes: a handle it does not hold leaves the buffer as it is
-  query(mail.handle, buffer.data(), 65536);
-  text = buffer.Text();
+  room.data()[0] = '\0';  // empty unless the library writes: a handle it does not hold leaves the room as it is
+  query(mail.handle, room.data(), static_cast<int>(kSessionLogRoom - 1));
+  text = room.Text();
   return 1;
 }
 

@@ -10,6 +10,8 @@
 
 namespace torvane {
 
+class OutputBuffer;
+
 // One mail handle of the library and the recipients already named with "RCPT TO". Belongs to one thread.
 struct MailSessionWrapper {
   explicit MailSessionWrapper(int mail_type) : type(mail_type) {}
@@ -39,6 +41,10 @@ int VelnorSendMail(MailSessionWrapper& mail, int verbose, platform::WindowHandle
 void VelnorClearMail(MailSessionWrapper& mail);
 // 1 with the session log (at most 65536 bytes) in text; 0 with text untouched.
 int VelnorSendQueryLog(MailSessionWrapper& mail, std::string& text);
+// The bytes a session log takes at most, its ending zero counted.
+inline constexpr size_t kSessionLogRoom = 65537;
+// The same through room, an OutputBuffer of kSessionLogRoom bytes the caller keeps for one log after another.
+int VelnorSendQueryLog(MailSessionWrapper& mail, std::string& text, OutputBuffer& room);
 // The export's result with the reply text; when the recipient's text comes back empty, 0 and "".
 int VelnorSendQueryResult(MailSessionWrapper& mail, std::string& text, const std::string& recipient);
 

@@ -38,14 +38,23 @@ struct Outcome {
   std::string unlogged;  // its session log, when the job's log did not take it
 };
 
+// A worker's job log, and the room it reads each session log into: one block for all its messages, where a fresh
+// 64 KB block each message would come from the top of its heap, be given back when freed and faulted in again.
+struct WorkerLog {
+  WorkerLog(std::string path, bool keep_open) : file(std::move(path), keep_open) {}
+  LogFile file;
+  OutputBuffer room{kSessionLogRoom};
+};
+
 // The session log goes to the job's log file and the main window's log pane; without a pane nothing is logged. A log
 // file that does not take it leaves the text in outcome.unlogged.
-void LogSession(SendEngineTable& table, const JobRecord& job, MailSessionWrapper& mail, LogFile& log_file,
+void LogSession(SendEngineTable& table, const JobRecord& job, MailSessionWrapper& mail, WorkerLog& worker_log,
                 Outcome& outcome) {
   platform::WindowHandle edit = table.log_edit.load();
   std::string log;
-  if (!edit || !VelnorSendQueryLog(mail, log)) return;
+  if (!edit || !VelnorSendQueryLog(mail, log, worker_log.room)) return;
   log = ReplaceAll(log, "======", JobLogTag(job.JobNo, job.JobName)) + "\r\n";
+  LogFile& log_file = worker_log.file;
   if (!log_file.Append(log)) {
     if (outcome.failure.empty()) outcome.failure = CannotWrite(log_file.path());
     outcome.unlogged = log;
@@ -152,7 +161,7 @@ bool PrepareEncodedMail(const JobMessageTemplate& shared, const AccountRecord& a
 // written is not sent, and a send that a stop cut off is no attempt: either way the recipient's entry stays as it was.
 Outcome SendToAddress(SendEngineTable& table, const JobRecord& job, const AccountRecord& account,
                       const JobMessageTemplate& shared, const std::string& address, RecipientEntry& recipient,
-                      const MessagePaths* in_memory, LogFile& log_file, SlotState run) {
+                      const MessagePaths* in_memory, WorkerLog& log, SlotState run) {
   Outcome outcome;
   MailSessionWrapper mail(shared.message.MailType);
   if (!PrepareEncodedMail(shared, account, address, recipient, in_memory, mail, outcome)) return outcome;
@@ -160,14 +169,14 @@ Outcome SendToAddress(SendEngineTable& table, const JobRecord& job, const Accoun
   const int sent = VelnorSendMail(mail, job.LogDetail, 0);
   if (!sent && CutOffByStop(table, stops_before)) {
     outcome.stopped = true;
-    LogSession(table, job, mail, log_file, outcome);
+    LogSession(table, job, mail, log, outcome);
     return outcome;
   }
   bool stored = true;
   outcome.sent = true;
   outcome.result = StoreResults(job.JobNo, mail, sent, run, stored);
   if (!stored) outcome.failure = CannotWrite(JobFilePath(job.JobNo, ".rpt"));
-  LogSession(table, job, mail, log_file, outcome);
+  LogSession(table, job, mail, log, outcome);
   return outcome;
 }
 
@@ -419,7 +428,7 @@ void JobWorkerLoop(const JobThreadStart& start) {
     const platform::MemoryFile txt(affordable), htm(affordable);
     const MessagePaths memory{std::string(), txt.path(), htm.path(), true};
     const MessagePaths* in_memory = txt.ok() && htm.ok() ? &memory : nullptr;
-    LogFile log_file(JobFilePath(job_no, ".log"), in_memory != nullptr);
+    WorkerLog log(JobFilePath(job_no, ".log"), in_memory != nullptr);
 
     AddressClaim claim(table, job_no, run_no, state, in_memory != nullptr);
     AddressClaim::Next next = claim.Claim(reached_end);
@@ -441,7 +450,7 @@ void JobWorkerLoop(const JobThreadStart& start) {
       }
 
       Outcome outcome =
-          SendToAddress(table, job, account, shared, address, recipient, in_memory, log_file, &state);
+          SendToAddress(table, job, account, shared, address, recipient, in_memory, log, &state);
       if (outcome.stopped) {
         // Not an attempt: the address stays pending, with its attempts, for the job's next run.
         claim.Release(false, reached_end);
