@@ -3,11 +3,11 @@
 // (window_caller.h).
 #include "platform/thread.h"
 
+#include "platform/thread_start_posix.h"
 #include "platform/win32/window_caller.h"
 
 #include <asm/prctl.h>
 #include <pthread.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -23,20 +23,11 @@ thread_local bool plain_thread = false;
 // plain thread would act as, and on the state of, the thread that created it. Without it such a call faults at once.
 void ForgetWineThread() { syscall(SYS_arch_prctl, ARCH_SET_GS, 0UL); }
 
-struct Start {
-  std::function<void()> body;
-  bool batch = false;
-};
-
 void* RunPlainThread(void* parameter) {
-  const std::unique_ptr<Start> start(static_cast<Start*>(parameter));
+  const std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(parameter));
   ForgetWineThread();
   plain_thread = true;
-  if (start->batch) {
-    const sched_param priority{};
-    sched_setscheduler(0, SCHED_BATCH, &priority);  // this thread alone; kept as it is when refused
-  }
-  start->body();
+  start->Run();
   return nullptr;
 }
 
@@ -83,7 +74,7 @@ bool StartThread(std::function<void()> body, const ThreadOptions& options) {
   if (!plain_thread && !win32::StartWindowCaller()) return false;
   ThreadAttributes attributes;
   if (!attributes.SetPlain(options.stack_bytes)) return false;
-  auto owned = std::make_unique<Start>(Start{std::move(body), options.batch});
+  auto owned = std::make_unique<ThreadStart>(ThreadStart{std::move(body), options.batch});
   pthread_t thread;
   if (pthread_create(&thread, attributes.get(), RunPlainThread, owned.get()) != 0) return false;
   owned.release();
