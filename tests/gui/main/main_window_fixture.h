@@ -16,6 +16,7 @@
 #include "torvane/resource/resource.h"
 
 #include "tests/gui/support/dialog_answer.h"
+#include "tests/gui/support/message_pump.h"
 #include "tests/gui/support/test_files.h"
 #include "tests/support/account_builder.h"
 
@@ -101,22 +102,5 @@ class MainWindow : public testing::Test {
   torvane::SingleInstance instance;
   CTorvaneDlg dialog;
 };
-
-
-// Runs the thread's messages until done() or the time is up; false when it timed out.
-template <class Done>
-bool PumpUntil(Done done, int milliseconds = 5000) {
-  const DWORD end = ::GetTickCount() + static_cast<DWORD>(milliseconds);
-  while (!done()) {
-    if (static_cast<int>(end - ::GetTickCount()) <= 0) return false;
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-  return true;
-}
 
 }  // namespace gui_test

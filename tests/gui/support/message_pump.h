@@ -8,6 +8,6 @@
 namespace gui_test {
 
 // Dispatches messages until done() answers true (true) or the time is up (false).
-bool PumpUntil(const std::function<bool()>& done, DWORD timeout_ms);
+bool PumpUntil(const std::function<bool()>& done, DWORD timeout_ms = 5000);
 
 }  // namespace gui_test
