@@ -44,7 +44,8 @@ size_t FindUuencodeStart(std::string_view text, size_t from) {
 }
 
 std::unique_ptr<CMimeCodeBase> TransferCoder(const CMimeHeader& header) {
-  return CMimeCoderRegistry::Instance().CreateContentCoder(Trim(header.GetFieldValue("Content-Transfer-Encoding")));
+  const CMimeFieldEntry* encoding = header.FindField("Content-Transfer-Encoding");
+  return CMimeCoderRegistry::Instance().CreateContentCoder(encoding ? Trim(encoding->value) : std::string_view());
 }
 
 }  // namespace
@@ -169,6 +170,33 @@ ptrdiff_t CMimeBody::Store(char* out, size_t size) const {
   put(boundary);
   put("--\r\n");
   return static_cast<ptrdiff_t>(pos);
+}
+
+bool CMimeBody::AppendTo(std::string& out, FieldEncodingBuffers& buffers) const {
+  const size_t start = out.size();
+  AppendHeader(out, buffers);
+  std::unique_ptr<CMimeCodeBase> coder = TransferCoder(*this);
+  coder->SetInput(Content(), true);
+  const size_t content = out.size();
+  const size_t room = coder->GetEncodeLength();
+  out.resize(content + room);
+  out.resize(content + coder->Encode(out.data() + content, room));
+  if (coder->WasCut()) return false;
+  if (parts_.empty()) return true;
+  std::string boundary = GetBoundary();
+  if (boundary.empty()) return false;
+  for (size_t i = 0; i < parts_.size(); ++i) {
+    // The delimiter's CR LF is the one that ended the text before it.
+    if (i == 0 && out.size() - start >= 2 && out.ends_with("\r\n")) out.resize(out.size() - 2);
+    out += "\r\n--";
+    out += boundary;
+    out += "\r\n";
+    if (!parts_[i]->AppendTo(out, buffers)) return false;
+  }
+  out += "\r\n--";
+  out += boundary;
+  out += "--\r\n";
+  return true;
 }
 
 ptrdiff_t CMimeBody::Load(const char* text, size_t length) {

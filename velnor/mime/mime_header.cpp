@@ -43,6 +43,11 @@ ptrdiff_t CMimeHeader::Store(char* out, size_t size) const {
   return static_cast<ptrdiff_t>(pos);
 }
 
+void CMimeHeader::AppendHeader(std::string& out, FieldEncodingBuffers& buffers) const {
+  for (const CMimeFieldEntry& f : fields_) f.AppendTo(out, buffers);
+  out += "\r\n";
+}
+
 ptrdiff_t CMimeHeader::Load(const char* text, size_t length) { return LoadConverting(text, length, {}); }
 
 ptrdiff_t CMimeHeader::LoadConverting(const char* text, size_t length, const WordConverter& convert) {

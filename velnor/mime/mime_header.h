@@ -41,6 +41,9 @@ class CMimeHeader {
   // still name their first words' charsets.
   ptrdiff_t LoadConverting(const char* text, size_t length, const WordConverter& convert);
 
+  // Appends what Store writes (the fields, then an empty line). The buffers serve one field after another.
+  void AppendHeader(std::string& out, FieldEncodingBuffers& buffers) const;
+
   // Store into a string of the estimated size; empty when the store fails.
   std::string StoreToString() const;
 
