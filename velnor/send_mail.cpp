@@ -10,6 +10,7 @@
 
 #include "platform/file_io.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -36,8 +37,15 @@ struct Delivery {
   int* run_flag = nullptr;
   std::string error;  // what went wrong, collected over the attempts
   int delivered = 0;
+  std::string joined;  // a log text put together from pieces; its room serves line after line
 
   void Log(std::string_view tag, std::string_view text) { WriteSessionLog(tag, text, window, &session.log); }
+  template <class... Pieces>
+  void LogJoined(std::string_view tag, const Pieces&... pieces) {
+    joined.clear();
+    (joined.append(pieces), ...);
+    Log(tag, joined);
+  }
   void Separator() { WriteSessionLog("", "", window, nullptr); }
 };
 
@@ -120,8 +128,8 @@ bool Attempt(Delivery& d, const MailHostAddress& entry, const SmtpOpening& openi
   SmtpSession& s = d.session;
   int port = d.relay ? s.port : kDirectPort;
   bool tls = d.relay && s.tls;
-  d.Log("XXXX", std::string(tls ? "SSL " : "") + "CONNECT " + AddressDomain(s.recipients[0]) + ":" +
-                    std::to_string(port) + " (" + entry.host + ":" + entry.address_text + ")\r\n");
+  d.LogJoined("XXXX", tls ? "SSL CONNECT " : "CONNECT ", AddressDomain(s.recipients[0]), ":", std::to_string(port),
+              " (", entry.host, ":", entry.address_text, ")\r\n");
 
   SmtpClient client(d.run_flag, d.timeouts);
   int error = 0;
@@ -147,6 +155,7 @@ bool Attempt(Delivery& d, const MailHostAddress& entry, const SmtpOpening& openi
   // MAIL FROM, each RCPT TO and DATA. A server that offers PIPELINING gets them in groups, each reply still read
   // and judged in order; any other one command at a time.
   std::vector<std::string> commands;
+  commands.reserve(s.recipients.size() + 2);
   commands.push_back("MAIL FROM:<" + opening.mail_from + ">\r\n");
   for (const std::string& r : s.recipients) commands.push_back("RCPT TO:<" + r + ">\r\n");
   commands.push_back("DATA\r\n");
@@ -155,8 +164,12 @@ bool Attempt(Delivery& d, const MailHostAddress& entry, const SmtpOpening& openi
   size_t written = 0;
   auto write_to = [&](size_t i) {
     if (i < written) return;
+    const size_t end = std::min(commands.size(), i + window);
     std::string group;
-    for (; written < commands.size() && written < i + window; ++written) group += commands[written];
+    size_t bytes = 0;
+    for (size_t k = written; k < end; ++k) bytes += commands[k].size();
+    group.reserve(bytes);
+    for (; written < end; ++written) group += commands[written];
     client.Send(group);  // a failed send still reads: a server that refuses and closes may have answered already
   };
   auto step = [&](size_t i, std::string_view code, SmtpWait wait) {
@@ -272,6 +285,7 @@ int SendMailWith(int handle, int verbose, platform::WindowHandle window, const S
   SmtpSession& s = d.session;
   s.recipient_statuses.resize(s.recipients.size(), 0);
   s.recipient_replies.resize(s.recipients.size());
+  s.log.reserve(s.log.size() + 512);  // the lines of a usual session, without growing step by step
 
   d.Log("BGIN", "======");
   platform::File file;
@@ -292,7 +306,8 @@ int SendMailWith(int handle, int verbose, platform::WindowHandle window, const S
   if (addresses.empty()) return FailSend(handle, d, FailureText(Failure::kMxResolve, {domain}));
 
   for (const std::string& r : s.recipients)
-    d.Log("BGIN", d.relay ? "SMTP => " + r + " via " + s.relay_host + "\r\n" : "Send => " + r + "\r\n");
+    if (d.relay) d.LogJoined("BGIN", "SMTP => ", r, " via ", s.relay_host, "\r\n");
+    else d.LogJoined("BGIN", "Send => ", r, "\r\n");
   d.Separator();
 
   d.error = s.result;
@@ -303,11 +318,12 @@ int SendMailWith(int handle, int verbose, platform::WindowHandle window, const S
   }
 
   for (size_t i = 0; i < s.recipients.size(); ++i)
-    if (d.delivered && s.recipient_statuses[i]) d.Log("RSLT", "Sent OK => " + s.recipients[i]);
+    if (d.delivered && s.recipient_statuses[i]) d.LogJoined("RSLT", "Sent OK => ", s.recipients[i]);
   for (size_t i = 0; i < s.recipients.size(); ++i) {
     if (d.delivered && s.recipient_statuses[i]) continue;
     const std::string& reply = s.recipient_replies[i];
-    d.Log("RSLT", "Sent FAILED => " + s.recipients[i] + (reply.empty() ? "" : " (" + reply + ")"));
+    if (reply.empty()) d.LogJoined("RSLT", "Sent FAILED => ", s.recipients[i]);
+    else d.LogJoined("RSLT", "Sent FAILED => ", s.recipients[i], " (", reply, ")");
   }
   std::string result;
   for (size_t i = 0; i < d.error.size(); ++i) {
