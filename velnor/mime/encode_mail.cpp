@@ -26,9 +26,9 @@ size_t StoredSizeHint(const CMime::CMimeBody& body) {
 }
 
 // Builds and stores the message, ending with CR LF; empty when it stores to nothing.
-std::string EncodeFields(const MailFields& fields) {
+std::string EncodeFields(MailFields fields) {
   CMime::CMimeMessage message;
-  ComposeMail(fields, message);
+  ComposeMail(std::move(fields), message);
   RegisterSevenBitCoders();
   EnableFolding();
   std::string text;
@@ -68,7 +68,7 @@ int Encode(int handle, std::string path) {
   bool encoded = false;
   std::string kept;
   try {
-    std::string text = EncodeFields(fields);
+    std::string text = EncodeFields(std::move(fields));
     if (in_memory) {
       encoded = !text.empty();
       kept = std::move(text);

@@ -54,7 +54,7 @@ class CMimeHeader {
   CMimeFieldEntry* FindField(std::string_view name);
   const CMimeFieldEntry* FindField(std::string_view name) const;
   // Replaces the first field of the entry's name in place (taking the entry's form of the name), else appends.
-  void SetField(const CMimeFieldEntry& entry);
+  void SetField(CMimeFieldEntry entry);
   void SetFieldValue(std::string_view name, std::string_view value, std::string_view charset = {});
   // The field's value; empty when missing.
   std::string GetFieldValue(std::string_view name) const;
