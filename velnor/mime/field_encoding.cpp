@@ -299,7 +299,8 @@ class ValueEncoder {
 
 }  // namespace
 
-void AppendFieldValue(std::string& out, std::string_view value, const FieldEncoding& how, FieldEncodingBuffers& buffers) {
+void AppendFieldValue(std::string& out, std::string_view value, const FieldEncoding& how,
+                      FieldEncodingBuffers& buffers) {
   ValueEncoder(out, value, how, buffers).Encode();
 }
 

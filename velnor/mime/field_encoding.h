@@ -37,6 +37,8 @@ struct FieldEncoding {
 // What an encoding works in. Kept from one value to the next (over the fields of a message), their room is
 // allocated once.
 struct FieldEncodingBuffers {
+  FieldEncodingBuffers() { tokens.reserve(64); }  // the tokens of usual values, without growing step by step
+
   std::vector<FieldToken> tokens;
   std::vector<bool> needs, address_part;
   std::string run;
@@ -44,6 +46,7 @@ struct FieldEncodingBuffers {
 };
 
 // Appends the value's stored form to out; the value's first line goes on from what out holds.
-void AppendFieldValue(std::string& out, std::string_view value, const FieldEncoding& how, FieldEncodingBuffers& buffers);
+void AppendFieldValue(std::string& out, std::string_view value, const FieldEncoding& how,
+                      FieldEncodingBuffers& buffers);
 
 }  // namespace velnor
