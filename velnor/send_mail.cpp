@@ -123,12 +123,13 @@ bool SendMessageData(SmtpClient& client, platform::File& file, std::string_view 
   return client.Send(out);
 }
 
-// One attempt at one address; true when the server accepted the message.
-bool Attempt(Delivery& d, const MailHostAddress& entry, const SmtpOpening& opening, platform::File& file) {
+// One attempt at one address of the recipients' domain; true when the server accepted the message.
+bool Attempt(Delivery& d, std::string_view domain, const MailHostAddress& entry, const SmtpOpening& opening,
+             platform::File& file) {
   SmtpSession& s = d.session;
   int port = d.relay ? s.port : kDirectPort;
   bool tls = d.relay && s.tls;
-  d.LogJoined("XXXX", tls ? "SSL CONNECT " : "CONNECT ", AddressDomain(s.recipients[0]), ":", std::to_string(port),
+  d.LogJoined("XXXX", tls ? "SSL CONNECT " : "CONNECT ", domain, ":", std::to_string(port),
               " (", entry.host, ":", entry.address_text, ")\r\n");
 
   SmtpClient client(d.run_flag, d.timeouts);
@@ -313,7 +314,7 @@ int SendMailWith(int handle, int verbose, platform::WindowHandle window, const S
   d.error = s.result;
   for (const MailHostAddress& entry : addresses) {
     if (!IsRunning(d.run_flag)) break;
-    if (Attempt(d, entry, opening, file)) break;
+    if (Attempt(d, domain, entry, opening, file)) break;
     d.Separator();
   }
 
