@@ -1,6 +1,6 @@
-// The message parser on any text: no read past the input; what it parsed stores, the same in one pass into a string
-// as into a buffer of the size it asks for, and the stored text parses without fault (not always to the same
-// structure: a field named "begin 644 x" reads as a uuencode header).
+// The message parser on any text: no read past the input; what it parsed stores within the room it asks for (the
+// same as it stores into a string), and the stored text parses without fault (not always to the same structure: a
+// field named "begin 644 x" reads as a uuencode header).
 #include "velnor/mime/folding.h"
 #include "velnor/mime/mime_message.h"
 
