@@ -38,19 +38,31 @@ std::string Quote(std::string_view text) {
   return quoted + '"';
 }
 
+constexpr bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+
 // A line break in a value survives only as a fold (CR LF before white space); any other CR or LF would end the
-// field early and let the rest of the value pose as header fields of its own.
-std::string SafeValue(std::string_view value) {
-  std::string safe(value);
-  for (size_t i = 0; i < safe.size(); ++i) {
-    bool fold = safe[i] == '\r' && i + 2 < safe.size() && safe[i + 1] == '\n' && (safe[i + 2] == ' ' || safe[i + 2] == '\t');
+// field early and let the rest of the value pose as header fields of its own. Each of those is passed to lone.
+template <class Lone>
+void ForEachLoneLineBreak(std::string_view value, Lone lone) {
+  for (size_t i = 0; i < value.size(); ++i) {
+    bool fold = value[i] == '\r' && i + 2 < value.size() && value[i + 1] == '\n' &&
+                (value[i + 2] == ' ' || value[i + 2] == '\t');
     if (fold) ++i;
-    else if (safe[i] == '\r' || safe[i] == '\n') safe[i] = ' ';
+    else if (IsLineBreak(value[i])) lone(i);
   }
-  return safe;
 }
 
-constexpr bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+bool HasLoneLineBreak(std::string_view value) {
+  bool found = false;
+  ForEachLoneLineBreak(value, [&](size_t) { found = true; });
+  return found;
+}
+
+std::string SafeValue(std::string_view value) {
+  std::string safe(value);
+  ForEachLoneLineBreak(value, [&](size_t i) { safe[i] = ' '; });
+  return safe;
+}
 
 constexpr bool IsLineBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -125,7 +137,7 @@ void CMimeFieldEntry::AppendTo(std::string& out, FieldEncodingBuffers& buffers) 
   out += ": ";
   std::string safe;
   std::string_view safe_value = value;
-  if (value.find_first_of("\r\n") != std::string::npos) safe_value = safe = SafeValue(value);
+  if (HasLoneLineBreak(value)) safe_value = safe = SafeValue(value);
   CMimeCoderRegistry::Instance().SharedFieldCoder(name).AppendEncoded(out, safe_value, charset, FoldingEnabled(),
                                                                       name_length + 2, buffers);
   out += "\r\n";
