@@ -1,5 +1,6 @@
 // Encoded words and field values: decoding any text through every field coder, folding any value so that it
-// unfolds to itself, and encoding any bytes as encoded words that decode back to them.
+// unfolds to itself, encoding a value the same with buffers that served another value before, and encoding any
+// bytes as encoded words that decode back to them.
 #include "velnor/mime/field_code.h"
 #include "velnor/mime/mime_encoded_word.h"
 
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
@@ -33,6 +35,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (size_t at; (at = folded.find("\r\n")) != std::string::npos;) folded.erase(at, 2);
       if (folded != input) std::abort();
     }
+  }
+
+  // Buffers kept from the value before change nothing of the next one's stored form.
+  velnor::FieldEncodingBuffers kept;
+  const std::string_view first = std::string_view(input).substr(0, input.size() / 2);
+  const std::string_view second = std::string_view(input).substr(input.size() / 2);
+  const char* charset = data[0] & 2 ? "utf-8" : "";
+  for (auto& coder : coders) {
+    std::string both, alone;
+    velnor::FieldEncodingBuffers fresh;
+    coder->AppendEncoded(both, first, charset, folding, 9, kept);
+    const size_t second_start = both.size();
+    coder->AppendEncoded(both, second, charset, folding, 9, kept);
+    coder->AppendEncoded(alone, second, charset, folding, 9, fresh);
+    if (both.compare(second_start, std::string::npos, alone) != 0) std::abort();
   }
 
   const char* charsets[] = {"utf-8", "shift_jis", "iso-8859-1", "gbk"};

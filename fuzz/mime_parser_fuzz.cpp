@@ -1,10 +1,12 @@
-// The message parser on any text: no read past the input; what it parsed stores, and the stored text parses
-// without fault (not always to the same structure: a field named "begin 644 x" reads as a uuencode header).
+// The message parser on any text: no read past the input; what it parsed stores within the room it asks for (the
+// same as it stores into a string), and the stored text parses without fault (not always to the same structure: a
+// field named "begin 644 x" reads as a uuencode header).
 #include "velnor/mime/folding.h"
 #include "velnor/mime/mime_message.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
@@ -19,6 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   velnor::CMime::CMimeMessage message;
   if (message.Load(text, length) < 1) return 0;
   std::string stored = message.StoreToString();
+  std::string appended;
+  velnor::FieldEncodingBuffers buffers;
+  const bool appended_whole = message.AppendTo(appended, buffers);
+  if (appended_whole != !stored.empty() || (appended_whole && appended != stored)) __builtin_trap();
   if (stored.empty()) return 0;
   velnor::CMime::CMimeMessage again;
   again.Load(stored.data(), stored.size());

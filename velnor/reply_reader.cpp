@@ -10,10 +10,11 @@ constexpr size_t kPauseEveryBytes = 262144;  // a large answer lets other thread
 
 bool IsContinuation(std::string_view line) { return line.size() > 3 && line[3] == '-'; }
 
-// Collects a reply line from its pieces, keeping at most room bytes of it.
+// Collects a reply line from its pieces, keeping at most room bytes of it, in the caller's string (whose room is
+// reused from reply to reply).
 class LineKeeper {
  public:
-  explicit LineKeeper(size_t room) : room_(room) {}
+  LineKeeper(size_t room, std::string& line) : room_(room), line_(line) {}
   void Add(std::string_view piece, bool line_end) {
     if (line_start_) line_.clear();
     if (line_.size() < room_) line_.append(piece.substr(0, room_ - line_.size()));
@@ -23,15 +24,15 @@ class LineKeeper {
 
   // The reply's last line after a read that ended with failure. A line that a time-out ended after some text is
   // taken as it came (a greeting without line end); any other failure leaves no reply.
-  Failure Result(Failure failure, std::string* out) const {
+  Failure Result(Failure failure) {
     if (failure == Failure::kTimeout && !line_start_ && !line_.empty()) failure = Failure::kNone;
-    *out = failure == Failure::kNone ? line_ : std::string();
+    if (failure != Failure::kNone) line_.clear();
     return failure;
   }
 
  private:
   size_t room_;
-  std::string line_;
+  std::string& line_;
   bool line_start_ = true;
 };
 
@@ -68,22 +69,22 @@ Failure ReadReplyLines(Connection& connection, int* run_flag, const ReplyLimits&
 
 Failure ReadSmtpReply(Connection& connection, int* run_flag, const ReplyLimits& limits, std::string* last,
                       const ReplyLineSink& each_line) {
-  LineKeeper keeper(kSmtpReplyRoom);
+  LineKeeper keeper(kSmtpReplyRoom, *last);
   Failure failure = ReadReplyLines(connection, run_flag, limits, [&](std::string_view piece, bool line_end) {
     keeper.Add(piece, line_end);
     if (line_end && each_line) each_line(keeper.line());
     return line_end && !IsContinuation(keeper.line());
   });
-  return keeper.Result(failure, last);
+  return keeper.Result(failure);
 }
 
 Failure ReadStatusLine(Connection& connection, int* run_flag, const ReplyLimits& limits, std::string* line) {
-  LineKeeper keeper(kPop3ReplyLimit);
+  LineKeeper keeper(kPop3ReplyLimit, *line);
   Failure failure = ReadReplyLines(connection, run_flag, limits, [&](std::string_view piece, bool line_end) {
     keeper.Add(piece, line_end);
     return line_end;
   });
-  return keeper.Result(failure, line);
+  return keeper.Result(failure);
 }
 
 Failure ReadAnswer(Connection& connection, int* run_flag, const ReplyLimits& limits, const AnswerReceiver& receive,

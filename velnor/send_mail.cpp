@@ -10,6 +10,7 @@
 
 #include "platform/file_io.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -36,8 +37,15 @@ struct Delivery {
   int* run_flag = nullptr;
   std::string error;  // what went wrong, collected over the attempts
   int delivered = 0;
+  std::string joined;  // a log text put together from pieces; its room serves line after line
 
   void Log(std::string_view tag, std::string_view text) { WriteSessionLog(tag, text, window, &session.log); }
+  template <class... Pieces>
+  void LogJoined(std::string_view tag, const Pieces&... pieces) {
+    joined.clear();
+    (joined.append(pieces), ...);
+    Log(tag, joined);
+  }
   void Separator() { WriteSessionLog("", "", window, nullptr); }
 };
 
@@ -115,13 +123,14 @@ bool SendMessageData(SmtpClient& client, platform::File& file, std::string_view 
   return client.Send(out);
 }
 
-// One attempt at one address; true when the server accepted the message.
-bool Attempt(Delivery& d, const MailHostAddress& entry, const SmtpOpening& opening, platform::File& file) {
+// One attempt at one address of the recipients' domain; true when the server accepted the message.
+bool Attempt(Delivery& d, std::string_view domain, const MailHostAddress& entry, const SmtpOpening& opening,
+             platform::File& file) {
   SmtpSession& s = d.session;
   int port = d.relay ? s.port : kDirectPort;
   bool tls = d.relay && s.tls;
-  d.Log("XXXX", std::string(tls ? "SSL " : "") + "CONNECT " + AddressDomain(s.recipients[0]) + ":" +
-                    std::to_string(port) + " (" + entry.host + ":" + entry.address_text + ")\r\n");
+  d.LogJoined("XXXX", tls ? "SSL CONNECT " : "CONNECT ", domain, ":", std::to_string(port),
+              " (", entry.host, ":", entry.address_text, ")\r\n");
 
   SmtpClient client(d.run_flag, d.timeouts);
   int error = 0;
@@ -147,6 +156,7 @@ bool Attempt(Delivery& d, const MailHostAddress& entry, const SmtpOpening& openi
   // MAIL FROM, each RCPT TO and DATA. A server that offers PIPELINING gets them in groups, each reply still read
   // and judged in order; any other one command at a time.
   std::vector<std::string> commands;
+  commands.reserve(s.recipients.size() + 2);
   commands.push_back("MAIL FROM:<" + opening.mail_from + ">\r\n");
   for (const std::string& r : s.recipients) commands.push_back("RCPT TO:<" + r + ">\r\n");
   commands.push_back("DATA\r\n");
@@ -155,8 +165,12 @@ bool Attempt(Delivery& d, const MailHostAddress& entry, const SmtpOpening& openi
   size_t written = 0;
   auto write_to = [&](size_t i) {
     if (i < written) return;
+    const size_t end = std::min(commands.size(), i + window);
     std::string group;
-    for (; written < commands.size() && written < i + window; ++written) group += commands[written];
+    size_t bytes = 0;
+    for (size_t k = written; k < end; ++k) bytes += commands[k].size();
+    group.reserve(bytes);
+    for (; written < end; ++written) group += commands[written];
     client.Send(group);  // a failed send still reads: a server that refuses and closes may have answered already
   };
   auto step = [&](size_t i, std::string_view code, SmtpWait wait) {
@@ -272,6 +286,7 @@ int SendMailWith(int handle, int verbose, platform::WindowHandle window, const S
   SmtpSession& s = d.session;
   s.recipient_statuses.resize(s.recipients.size(), 0);
   s.recipient_replies.resize(s.recipients.size());
+  s.log.reserve(s.log.size() + 512);  // the lines of a usual session, without growing step by step
 
   d.Log("BGIN", "======");
   platform::File file;
@@ -292,22 +307,24 @@ int SendMailWith(int handle, int verbose, platform::WindowHandle window, const S
   if (addresses.empty()) return FailSend(handle, d, FailureText(Failure::kMxResolve, {domain}));
 
   for (const std::string& r : s.recipients)
-    d.Log("BGIN", d.relay ? "SMTP => " + r + " via " + s.relay_host + "\r\n" : "Send => " + r + "\r\n");
+    if (d.relay) d.LogJoined("BGIN", "SMTP => ", r, " via ", s.relay_host, "\r\n");
+    else d.LogJoined("BGIN", "Send => ", r, "\r\n");
   d.Separator();
 
   d.error = s.result;
   for (const MailHostAddress& entry : addresses) {
     if (!IsRunning(d.run_flag)) break;
-    if (Attempt(d, entry, opening, file)) break;
+    if (Attempt(d, domain, entry, opening, file)) break;
     d.Separator();
   }
 
   for (size_t i = 0; i < s.recipients.size(); ++i)
-    if (d.delivered && s.recipient_statuses[i]) d.Log("RSLT", "Sent OK => " + s.recipients[i]);
+    if (d.delivered && s.recipient_statuses[i]) d.LogJoined("RSLT", "Sent OK => ", s.recipients[i]);
   for (size_t i = 0; i < s.recipients.size(); ++i) {
     if (d.delivered && s.recipient_statuses[i]) continue;
     const std::string& reply = s.recipient_replies[i];
-    d.Log("RSLT", "Sent FAILED => " + s.recipients[i] + (reply.empty() ? "" : " (" + reply + ")"));
+    if (reply.empty()) d.LogJoined("RSLT", "Sent FAILED => ", s.recipients[i]);
+    else d.LogJoined("RSLT", "Sent FAILED => ", s.recipients[i], " (", reply, ")");
   }
   std::string result;
   for (size_t i = 0; i < d.error.size(); ++i) {

@@ -40,34 +40,46 @@ void EchoToEdit(platform::WindowHandle edit, const std::string& line) {
   platform::EditScrollCaret(edit);
 }
 
+// FormatLogTime's text in the buffer.
+std::string_view LogTime(std::time_t time, char (&buffer)[64]) {
+  std::tm local{};
+  if (!platform::LocalTime(time, &local)) return {};
+  return {buffer, std::strftime(buffer, sizeof buffer, "%y-%m-%d %H:%M:%S", &local)};
+}
+
 }  // namespace
 
 std::string FormatLogTime(std::time_t time) {
-  std::tm local{};
-  if (!platform::LocalTime(time, &local)) return {};
-  char text[64];
-  size_t n = std::strftime(text, sizeof text, "%y-%m-%d %H:%M:%S", &local);
-  return std::string(text, n);
+  char buffer[64];
+  return std::string(LogTime(time, buffer));
+}
+
+void AppendSessionLogLine(std::string& out, std::time_t time, std::string_view tag, std::string_view text) {
+  char buffer[64];
+  out += '[';
+  out += LogTime(time, buffer);
+  out += ']';
+  if (!tag.empty()) {
+    out += ' ';
+    out += tag;
+    out += ": ";
+    out += TrimLineEnd(text);
+  }
 }
 
 std::string FormatSessionLogLine(std::time_t time, std::string_view tag, std::string_view text) {
-  std::string line = "[" + FormatLogTime(time) + "]";
-  if (!tag.empty()) {
-    line += ' ';
-    line += tag;
-    line += ": ";
-    line += TrimLineEnd(text);
-  }
+  std::string line;
+  AppendSessionLogLine(line, time, tag, text);
   return line;
 }
 
 void WriteSessionLog(std::string_view tag, std::string_view text, platform::WindowHandle window, std::string* log) {
-  std::string line = FormatSessionLogLine(std::time(nullptr), tag, text);
+  const std::time_t now = std::time(nullptr);
   if (log) {
-    *log += line;
+    AppendSessionLogLine(*log, now, tag, text);
     *log += "\r\n";
   }
-  if (window && platform::IsWindow(window)) EchoToEdit(window, line);
+  if (window && platform::IsWindow(window)) EchoToEdit(window, FormatSessionLogLine(now, tag, text));
 }
 
 }  // namespace velnor

@@ -15,6 +15,8 @@ std::string FormatLogTime(std::time_t time);
 
 // "[time] TAG: text" with the text's trailing CR and LF removed; an empty tag gives "[time]" alone.
 std::string FormatSessionLogLine(std::time_t time, std::string_view tag, std::string_view text);
+// The same line appended to out (which tag and text must not point into).
+void AppendSessionLogLine(std::string& out, std::time_t time, std::string_view tag, std::string_view text);
 
 // Appends the line for the current time and CR LF to log (when given) and to the edit control (when it is a
 // window). The control is trimmed to about its last 8192 characters once it holds more than 16384.

@@ -35,6 +35,8 @@ class Replies : public test::PlainAndTlsTest {
   Outcome Read(Reader reader, const ReplyLimits& limits) {
     Outcome o;
     Connection& c = peer->client();
+    // The line goes into the caller's string: what it held before must not show through.
+    if (reader != Reader::kAnswer) o.text = "250 an earlier reply, longer than the ones read";
     switch (reader) {
       case Reader::kSmtp:
         o.failure = ReadSmtpReply(c, nullptr, limits, &o.text);

@@ -43,18 +43,18 @@ CMimeCoderRegistry& CMimeCoderRegistry::Instance() {
   return registry;
 }
 
-template <class Factory>
-void CMimeCoderRegistry::Register(List<Factory>& list, std::string_view name, Factory factory) {
+template <class Entry>
+void CMimeCoderRegistry::Register(List<Entry>& list, std::string_view name, Entry entry) {
   std::unique_lock guard(lock_);
   std::erase_if(list, [name](const auto& pair) { return EqualsNoCase(pair.first, name); });
-  list.emplace(list.begin(), std::string(name), factory);
+  list.emplace(list.begin(), std::string(name), entry);
 }
 
-template <class Factory>
-Factory CMimeCoderRegistry::Find(const List<Factory>& list, std::string_view name) const {
+template <class Entry>
+Entry CMimeCoderRegistry::Find(const List<Entry>& list, std::string_view name) const {
   std::shared_lock guard(lock_);
   auto it = std::find_if(list.begin(), list.end(), [name](const auto& pair) { return EqualsNoCase(pair.first, name); });
-  return it == list.end() ? nullptr : it->second;
+  return it == list.end() ? Entry{} : it->second;
 }
 
 void CMimeCoderRegistry::RegisterContentCoder(std::string_view name, ContentFactory factory) {
@@ -62,7 +62,14 @@ void CMimeCoderRegistry::RegisterContentCoder(std::string_view name, ContentFact
 }
 
 void CMimeCoderRegistry::RegisterFieldCoder(std::string_view name, FieldFactory factory) {
-  Register(fields_, name, factory);
+  // The shared coder is made now; a replaced one is kept, as other threads may be encoding with it.
+  std::unique_ptr<CFieldCodeBase> shared = factory ? factory() : nullptr;
+  FieldCoders coders{factory, shared.get()};
+  if (shared) {
+    std::unique_lock guard(lock_);
+    shared_field_coders_.push_back(std::move(shared));
+  }
+  Register(fields_, name, coders);
 }
 
 std::unique_ptr<CMimeCodeBase> CMimeCoderRegistry::CreateContentCoder(std::string_view encoding) const {
@@ -71,8 +78,13 @@ std::unique_ptr<CMimeCodeBase> CMimeCoderRegistry::CreateContentCoder(std::strin
 }
 
 std::unique_ptr<CFieldCodeBase> CMimeCoderRegistry::CreateFieldCoder(std::string_view field_name) const {
-  FieldFactory factory = Find(fields_, field_name);
+  FieldFactory factory = Find(fields_, field_name).make;
   return factory ? factory() : std::make_unique<CFieldCodeBase>();
+}
+
+const CFieldCodeBase& CMimeCoderRegistry::SharedFieldCoder(std::string_view field_name) const {
+  const CFieldCodeBase* shared = Find(fields_, field_name).shared;
+  return shared ? *shared : base_field_coder_;
 }
 
 std::unique_ptr<CMime::CMimeBody> CMimeCoderRegistry::CreatePart(std::string_view media_type) const {

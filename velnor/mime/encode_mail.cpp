@@ -16,36 +16,35 @@ using namespace velnor;
 
 namespace {
 
-// A message's text as stored, with room for a final CR LF.
-struct StoredText {
-  std::unique_ptr<char[]> bytes;
-  size_t size = 0;
-};
+// Room for a stored body, roughly: header values at most doubled by encoded words, contents as much as their
+// transfer encodings grow usual texts. A guess that falls short costs the string one reallocation.
+size_t StoredSizeHint(const CMime::CMimeBody& body) {
+  size_t n = body.Content().size() * 2 + 64;
+  for (const CMime::CMimeFieldEntry& f : body.Fields()) n += f.name.size() + f.value.size() * 2 + 8;
+  for (const auto& part : body.Parts()) n += StoredSizeHint(*part) + 80;  // with its delimiter line
+  return n;
+}
 
-// Builds and stores the message; an empty text when it stores to nothing.
-StoredText EncodeFields(const MailFields& fields) {
+// Builds and stores the message, ending with CR LF; empty when it stores to nothing.
+std::string EncodeFields(MailFields fields) {
   CMime::CMimeMessage message;
-  ComposeMail(fields, message);
+  ComposeMail(std::move(fields), message);
   RegisterSevenBitCoders();
   EnableFolding();
-  size_t estimate = message.GetLength();
-  StoredText text{std::make_unique_for_overwrite<char[]>(estimate + 3), 0};  // filled by Store, not cleared first
-  ptrdiff_t n = message.Store(text.bytes.get(), estimate);
-  if (n <= 0) return {};
-  text.size = static_cast<size_t>(n);
-  if (text.size < 2 || text.bytes[text.size - 2] != '\r' || text.bytes[text.size - 1] != '\n') {
-    text.bytes[text.size++] = '\r';
-    text.bytes[text.size++] = '\n';
-  }
+  std::string text;
+  text.reserve(StoredSizeHint(message));
+  FieldEncodingBuffers buffers;
+  if (!message.AppendTo(text, buffers)) return {};
+  if (!text.ends_with("\r\n")) text += "\r\n";
   return text;
 }
 
 // Creates or truncates the file and writes the bytes as they are, in large writes. A file that cannot be written
 // completely is removed, so nothing half-written is sent.
-bool WriteMessageFile(const std::string& path, const char* bytes, size_t size) {
+bool WriteMessageFile(const std::string& path, std::string_view bytes) {
   platform::File file;
   if (file.Open(path, platform::kOpenWrite | platform::kOpenCreate | platform::kOpenTruncate) != 0) return false;
-  bool ok = file.WriteAll(std::string_view(bytes, size)) == 0;
+  bool ok = file.WriteAll(bytes) == 0;
   if (file.Close() != 0) ok = false;
   if (!ok) platform::RemoveFile(path);
   return ok;
@@ -69,13 +68,13 @@ int Encode(int handle, std::string path) {
   bool encoded = false;
   std::string kept;
   try {
-    StoredText text = EncodeFields(fields);
+    std::string text = EncodeFields(std::move(fields));
     if (in_memory) {
-      kept.assign(text.bytes.get(), text.size);
-      encoded = text.size > 0;
+      encoded = !text.empty();
+      kept = std::move(text);
     } else {
       // A file that cannot be written is a failed encoding, not a message ready to send.
-      encoded = text.size > 0 && WriteMessageFile(path, text.bytes.get(), text.size);
+      encoded = !text.empty() && WriteMessageFile(path, text);
     }
   } catch (const std::exception&) {  // out of memory for a huge attachment
     encoded = false;

@@ -21,13 +21,24 @@ int CFieldCodeBase::InitialDelimiter() const { return 0; }
 FieldSyntax CFieldCodeBase::Syntax() const { return FieldSyntax::kFreeText; }
 
 std::string CFieldCodeBase::EncodeString() const {
-  std::string_view value = Input();
-  if (charset_.empty() && !folding_) return std::string(value);
-  std::string folding_points;
+  std::string out;
+  FieldEncodingBuffers buffers;
+  AppendEncoded(out, Input(), charset_, folding_, line_start_, buffers);
+  return out;
+}
+
+void CFieldCodeBase::AppendEncoded(std::string& out, std::string_view value, std::string_view charset, bool folding,
+                                   size_t column, FieldEncodingBuffers& buffers) const {
+  if (charset.empty() && !folding) {
+    out += value;
+    return;
+  }
+  char folding_points[128];
+  size_t points = 0;
   for (int c = 1; c < 128; ++c)
-    if (IsFoldingPoint(static_cast<char>(c))) folding_points += static_cast<char>(c);
-  FieldEncoding how{charset_, folding_, Syntax(), folding_points, line_start_};
-  return EncodeFieldValue(value, how);
+    if (IsFoldingPoint(static_cast<char>(c))) folding_points[points++] = static_cast<char>(c);
+  FieldEncoding how{charset, folding, Syntax(), std::string_view(folding_points, points), column};
+  AppendFieldValue(out, value, how, buffers);
 }
 
 size_t CFieldCodeBase::GetEncodeLength() const { return EncodeString().size(); }

@@ -34,6 +34,10 @@ class CFieldCodeBase : public CMimeCodeBase {
   virtual FieldSyntax Syntax() const;
 
   std::string EncodeString() const;
+  // Appends a value's stored form as this coder's field reads it, with the charset and folding given and the first
+  // line holding column octets before it; the coder's own input and settings play no part.
+  void AppendEncoded(std::string& out, std::string_view value, std::string_view charset, bool folding, size_t column,
+                     FieldEncodingBuffers& buffers) const;
   // Decoding hands the decoded words to the converter (see CMimeEncodedWord); the charset stays the first word's.
   void SetWordConverter(WordConverter convert) { convert_ = std::move(convert); }
 

@@ -23,7 +23,8 @@ using Kind = FieldTokenKind;
 // nears kMaxLine breaks before its last blank whatever comes.
 class HeaderWriter {
  public:
-  HeaderWriter(bool folding, size_t column) : folding_(folding), line_(column) {}
+  HeaderWriter(std::string& out, bool folding, size_t column)
+      : folding_(folding), out_(out), start_(out.size()), line_(column) {}
 
   void Put(char c) {
     if (c == '\r' || c == '\n') {
@@ -63,8 +64,7 @@ class HeaderWriter {
 
   size_t Column() const { return line_; }
   // At the start of the value or of a line, or after white space or an opening parenthesis.
-  bool AfterSpace() const { return out_.empty() || IsMimeSpace(out_.back()) || out_.back() == '('; }
-  std::string Take() { return std::move(out_); }
+  bool AfterSpace() const { return out_.size() == start_ || IsMimeSpace(out_.back()) || out_.back() == '('; }
 
  private:
   static constexpr size_t kForcedFold = kMaxLine - 8;
@@ -77,7 +77,8 @@ class HeaderWriter {
   }
 
   bool folding_;
-  std::string out_;
+  std::string& out_;
+  size_t start_;  // where the value begins in out_
   size_t line_;
   size_t run_ = kNone;    // the first blank of the last run of white space the line may break before
   size_t blank_ = kNone;  // the last blank the line may break before
@@ -96,18 +97,26 @@ bool IsSpecial(const FieldToken& token, char c) { return token.kind == Kind::kSp
 
 class ValueEncoder {
  public:
-  ValueEncoder(std::string_view value, const FieldEncoding& how)
+  ValueEncoder(std::string& out, std::string_view value, const FieldEncoding& how, FieldEncodingBuffers& buffers)
       : value_(value),
         how_(how),
         structured_(how.syntax == FieldSyntax::kAddresses || how.syntax == FieldSyntax::kParameters),
-        tokens_(structured_ ? ScanStructuredValue(value) : ScanFreeText(value)),
-        writer_(how.folding, how.column) {}
+        tokens_(buffers.tokens),
+        writer_(out, how.folding, how.column),
+        needs_(buffers.needs),
+        address_part_(buffers.address_part),
+        run_(buffers.run),
+        pending_(buffers.pending) {
+    if (structured_) ScanStructuredValue(value, tokens_);
+    else ScanFreeText(value, tokens_);
+    pending_.clear();
+  }
 
-  std::string Encode() {
+  void Encode() {
     MarkWhatNeedsEncoding();
     if (how_.syntax == FieldSyntax::kOneText && std::find(needs_.begin(), needs_.end(), true) != needs_.end()) {
       WriteWords(WithoutLineBreaks(value_), false, false);
-      return writer_.Take();
+      return;
     }
     for (size_t i = 0; i < tokens_.size();) {
       const FieldToken& token = tokens_[i];
@@ -126,7 +135,6 @@ class ValueEncoder {
       }
     }
     CloseRun();
-    return writer_.Take();
   }
 
  private:
@@ -158,7 +166,8 @@ class ValueEncoder {
     size_t n = tokens_.size();
     needs_.assign(n, false);
     // Encoded words in an address would change the address.
-    address_part_ = how_.syntax == FieldSyntax::kAddresses ? AddressParts(tokens_) : std::vector<bool>(n, false);
+    if (how_.syntax == FieldSyntax::kAddresses) AddressParts(tokens_, address_part_);
+    else address_part_.assign(n, false);
     for (size_t i = 0; i < n; ++i)
       needs_[i] = Encodable(i) && !how_.charset.empty() && HasHighByte(tokens_[i].text);
     if (!how_.folding) return;
@@ -257,7 +266,7 @@ class ValueEncoder {
   }
 
   void WriteWords(const std::string& text, bool phrase, bool quoted) {
-    std::string charset = how_.charset;
+    std::string charset(how_.charset);
     if (charset.empty()) charset = HasHighByte(text) ? "utf-8" : "us-ascii";
     CMimeEncodedWord coder(BestWordEncoding(text, phrase), charset);
     coder.SetPhrase(phrase);
@@ -277,21 +286,22 @@ class ValueEncoder {
   std::string_view value_;
   const FieldEncoding& how_;
   bool structured_;
-  std::vector<FieldToken> tokens_;
+  std::vector<FieldToken>& tokens_;
   HeaderWriter writer_;
-  std::vector<bool> needs_;
-  std::vector<bool> address_part_;
+  std::vector<bool>& needs_;
+  std::vector<bool>& address_part_;
   bool run_open_ = false;
-  std::string run_;
-  std::vector<size_t> pending_;  // white space after the open run, written after it unless another word joins
+  std::string& run_;
+  std::vector<size_t>& pending_;  // white space after the open run, written after it unless another word joins
   bool blank_before_next_ = false;
   char last_special_ = 0;
 };
 
 }  // namespace
 
-std::string EncodeFieldValue(std::string_view value, const FieldEncoding& how) {
-  return ValueEncoder(value, how).Encode();
+void AppendFieldValue(std::string& out, std::string_view value, const FieldEncoding& how,
+                      FieldEncodingBuffers& buffers) {
+  ValueEncoder(out, value, how, buffers).Encode();
 }
 
 }  // namespace velnor

@@ -11,8 +11,11 @@
 // as encoded words, which can fold between them.
 #pragma once
 
+#include "velnor/mime/field_tokens.h"
+
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velnor {
 
@@ -24,13 +27,26 @@ enum class FieldSyntax {
 };
 
 struct FieldEncoding {
-  std::string charset;  // of non-ASCII words; empty: they stay as they are
+  std::string_view charset;  // of non-ASCII words; empty: they stay as they are
   bool folding = false;
   FieldSyntax syntax = FieldSyntax::kFreeText;
   std::string_view folding_points;  // specials after which the line breaks when white space follows
   size_t column = 0;                // octets on the first line before the value ("Name: ")
 };
 
-std::string EncodeFieldValue(std::string_view value, const FieldEncoding& how);
+// What an encoding works in. Kept from one value to the next (over the fields of a message), their room is
+// allocated once.
+struct FieldEncodingBuffers {
+  FieldEncodingBuffers() { tokens.reserve(64); }  // the tokens of usual values, without growing step by step
+
+  std::vector<FieldToken> tokens;
+  std::vector<bool> needs, address_part;
+  std::string run;
+  std::vector<size_t> pending;
+};
+
+// Appends the value's stored form to out; the value's first line goes on from what out holds.
+void AppendFieldValue(std::string& out, std::string_view value, const FieldEncoding& how,
+                      FieldEncodingBuffers& buffers);
 
 }  // namespace velnor

@@ -25,8 +25,8 @@ size_t ClosingEnd(std::string_view value, size_t at, char closing, bool escapes)
 
 }  // namespace
 
-std::vector<FieldToken> ScanStructuredValue(std::string_view value) {
-  std::vector<FieldToken> tokens;
+void ScanStructuredValue(std::string_view value, std::vector<FieldToken>& tokens) {
+  tokens.clear();
   size_t i = 0;
   while (i < value.size()) {
     char c = value[i];
@@ -53,11 +53,10 @@ std::vector<FieldToken> ScanStructuredValue(std::string_view value) {
     tokens.push_back({kind, value.substr(i, end - i)});
     i = end;
   }
-  return tokens;
 }
 
-std::vector<FieldToken> ScanFreeText(std::string_view value) {
-  std::vector<FieldToken> tokens;
+void ScanFreeText(std::string_view value, std::vector<FieldToken>& tokens) {
+  tokens.clear();
   size_t i = 0;
   while (i < value.size()) {
     bool space = IsMimeSpace(value[i]);
@@ -66,16 +65,15 @@ std::vector<FieldToken> ScanFreeText(std::string_view value) {
     tokens.push_back({space ? FieldTokenKind::kSpace : FieldTokenKind::kAtom, value.substr(i, end - i)});
     i = end;
   }
-  return tokens;
 }
 
-std::vector<bool> AddressParts(const std::vector<FieldToken>& tokens) {
+void AddressParts(const std::vector<FieldToken>& tokens, std::vector<bool>& parts) {
   auto special = [&](size_t i, char c) { return tokens[i].kind == FieldTokenKind::kSpecial && tokens[i].text[0] == c; };
   auto in_chain = [&](size_t i) {
     return tokens[i].kind == FieldTokenKind::kAtom || tokens[i].kind == FieldTokenKind::kQuoted || special(i, '.');
   };
   size_t n = tokens.size();
-  std::vector<bool> parts(n, false);
+  parts.assign(n, false);
   for (size_t s = 0; s < n;) {
     if (!in_chain(s)) {
       parts[s] = tokens[s].kind == FieldTokenKind::kAngle;
@@ -87,12 +85,13 @@ std::vector<bool> AddressParts(const std::vector<FieldToken>& tokens) {
     if ((s > 0 && special(s - 1, '@')) || (e < n && special(e, '@'))) std::fill(parts.begin() + s, parts.begin() + e, true);
     s = e;
   }
-  return parts;
 }
 
 bool HasAsciiAddresses(std::string_view value) {
-  std::vector<FieldToken> tokens = ScanStructuredValue(value);
-  std::vector<bool> parts = AddressParts(tokens);
+  std::vector<FieldToken> tokens;
+  std::vector<bool> parts;
+  ScanStructuredValue(value, tokens);
+  AddressParts(tokens, parts);
   for (size_t i = 0; i < tokens.size(); ++i)
     if (parts[i] && std::any_of(tokens[i].text.begin(), tokens[i].text.end(), IsHighByte)) return false;
   return true;

@@ -18,12 +18,14 @@ struct FieldToken {
 // A quoted string, a comment or an angle address runs to its closing character (a backslash escapes the next
 // character in the first two) or to the end of the value; comments do not nest. Bytes 0x80 and above never end
 // an atom.
-std::vector<FieldToken> ScanStructuredValue(std::string_view value);
-std::vector<FieldToken> ScanFreeText(std::string_view value);
+// The tokens replace what the vector held; its room is kept, so one vector serves value after value.
+void ScanStructuredValue(std::string_view value, std::vector<FieldToken>& tokens);
+void ScanFreeText(std::string_view value, std::vector<FieldToken>& tokens);
 
 // Which tokens of a structured value belong to an address: angle addresses, and atoms, quoted strings and dots
 // that are chained to an "@".
-std::vector<bool> AddressParts(const std::vector<FieldToken>& tokens);
+// One flag per token, replacing what parts held.
+void AddressParts(const std::vector<FieldToken>& tokens, std::vector<bool>& parts);
 // Whether every address of an address list is ASCII: others can only go as raw UTF-8 (RFC 6532).
 bool HasAsciiAddresses(std::string_view value);
 

@@ -41,18 +41,25 @@ std::string ImagePath(std::string_view reference) {
   return !folder.empty() && IsFile(folder + "/" + path) ? folder + "/" + path : std::string();
 }
 
+// Where a lower-case needle first stands in text at or after from, in any case; npos when nowhere.
+size_t FindNoCase(std::string_view text, std::string_view needle, size_t from) {
+  if (from > text.size()) return std::string_view::npos;
+  auto at = std::search(text.begin() + static_cast<ptrdiff_t>(from), text.end(), needle.begin(), needle.end(),
+                        [](char c, char lower) { return AsciiLower(c) == lower; });
+  return at == text.end() ? std::string_view::npos : static_cast<size_t>(at - text.begin());
+}
+
 // Embeds the next tag of a kind at or after from; the position to go on from, or npos when the kind ends.
 size_t EmbedOne(std::string& html, std::string_view tag, std::string_view attribute, size_t from,
                 std::vector<std::string>& paths, std::vector<std::string>& content_ids) {
   constexpr size_t npos = std::string::npos;
-  std::string lower = ToLower(html);
-  size_t open = lower.find(tag, from);
+  size_t open = FindNoCase(html, tag, from);
   if (open == npos) return npos;
-  size_t close = lower.find('>', open);
+  size_t close = html.find('>', open);
   if (close == npos) return npos;
   // The tag's content in lower case with line breaks as blanks; lower-casing keeps every offset, so the
   // reference itself is read from the original text (file names are case-sensitive here).
-  std::string content = lower.substr(open + 1, close - open - 1);
+  std::string content = ToLower(std::string_view(html).substr(open + 1, close - open - 1));
   std::replace_if(content.begin(), content.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
   std::string_view original = std::string_view(html).substr(open + 1, close - open - 1);
   size_t name = content.find(attribute);

@@ -45,39 +45,40 @@ struct Texts {
   std::vector<std::string> image_names, attachment_names;
 };
 
-std::optional<Texts> InCharsets(const Texts& utf8, const std::string& body_charset,
-                                const std::string& header_charset) {
-  Texts out;
+// Turns the UTF-8 texts into their charsets in place; false (and some texts turned) when one cannot go in its
+// charset.
+bool InCharsets(Texts& texts, const std::string& body_charset, const std::string& header_charset) {
   bool ok = true;
-  auto convert = [&](const std::string& in, const std::string& charset) {
-    std::optional<std::string> converted = TextInCharset(in, charset);
-    if (!converted) ok = false;
-    return converted ? *converted : std::string();
+  auto convert = [&](std::string& text, const std::string& charset) {
+    if ((charset.empty() || IsUtf8Charset(charset)) && IsValidUtf8(text)) return;  // as it is
+    std::optional<std::string> converted = TextInCharset(text, charset);
+    if (converted) text = std::move(*converted);
+    else ok = false;
   };
-  auto header = [&](const std::string& in) { return convert(in, header_charset); };
+  auto header = [&](std::string& text) { convert(text, header_charset); };
   // Addresses cannot be encoded words: one that is not ASCII goes as raw UTF-8, so the message goes in UTF-8.
-  auto addresses = [&](const std::string& in) {
-    if (!IsUtf8Charset(header_charset) && !HasAsciiAddresses(in)) ok = false;
-    return header(in);
+  auto addresses = [&](std::string& text) {
+    if (!IsUtf8Charset(header_charset) && !HasAsciiAddresses(text)) ok = false;
+    header(text);
   };
-  for (const std::string& v : utf8.custom_values) out.custom_values.push_back(header(v));
-  out.subject = header(utf8.subject);
-  out.from = addresses(utf8.from);
-  out.to = addresses(utf8.to);
-  out.cc = addresses(utf8.cc);
-  out.reply_to = addresses(utf8.reply_to);
-  out.text = convert(utf8.text, body_charset);
-  out.html = convert(utf8.html, body_charset);
-  for (const std::string& n : utf8.image_names) out.image_names.push_back(header(n));
-  for (const std::string& n : utf8.attachment_names) out.attachment_names.push_back(header(n));
-  if (!ok) return std::nullopt;
-  return out;
+  for (std::string& v : texts.custom_values) header(v);
+  header(texts.subject);
+  addresses(texts.from);
+  addresses(texts.to);
+  addresses(texts.cc);
+  addresses(texts.reply_to);
+  convert(texts.text, body_charset);
+  convert(texts.html, body_charset);
+  for (std::string& n : texts.image_names) header(n);
+  for (std::string& n : texts.attachment_names) header(n);
+  return ok;
 }
 
 void AddTextPart(CMimeBody& body, const char* type, const std::string& charset, const std::string& content) {
+  body.Fields().reserve(body.Fields().size() + 2);
   CMimeFieldEntry content_type("Content-Type", type);
   if (!charset.empty()) content_type.SetParameter("charset", charset);
-  body.SetField(content_type);
+  body.SetField(std::move(content_type));
   body.SetFieldValue("Content-Transfer-Encoding", "quoted-printable");
   body.SetContent(content);
 }
@@ -105,6 +106,16 @@ std::string WithCrLfLineEnds(std::string_view text) {
   return out;
 }
 
+// Every line end as CR LF; a text that has them so already is left as it is.
+void ToCrLfLineEnds(std::string& text) {
+  for (size_t at = text.find_first_of("\r\n"); at != std::string::npos; at = text.find_first_of("\r\n", at + 2)) {
+    if (text[at] != '\r' || at + 1 == text.size() || text[at + 1] != '\n') {
+      text = WithCrLfLineEnds(text);
+      return;
+    }
+  }
+}
+
 // The levels of a multipart message: the outermost is the message itself, each further one a part of the level
 // around it. The outermost names the message's charset, as single-part messages do.
 class Nesting {
@@ -119,7 +130,7 @@ class Nesting {
     CMimeFieldEntry entry("Content-Type", type, outermost ? header_charset_ : std::string());
     if (outermost) entry.SetParameter("charset", charset_);
     if (!root_type.empty()) entry.SetParameter("type", root_type);
-    body.SetField(entry);
+    body.SetField(std::move(entry));
     // A boundary equal to one around it would end the outer level early.
     do {
       body.SetMultipartBoundary();
@@ -186,25 +197,28 @@ bool AddAttachmentPart(CMimeBody& body, const std::string& path, const std::stri
   CMimeFieldEntry disposition("Content-Disposition", content_id.empty() ? "attachment" : "inline", charset);
   SetFileNameParameters(type, disposition, name, charset);
   if (!charset.empty()) type.SetParameter("charset", charset);
-  part->SetField(type);
-  part->SetField(disposition);
+  part->SetField(std::move(type));
+  part->SetField(std::move(disposition));
   if (!content_id.empty()) part->SetFieldValue("Content-ID", content_id);
   body.AppendPart(std::move(part));
   return true;
 }
 
-void ComposeMail(const MailFields& fields, CMimeMessage& message) {
+void ComposeMail(MailFields fields, CMimeMessage& message) {
+  // Received, the custom fields, Subject, From, To, CC, Reply-To, Message-ID, Date, MIME-Version, Content-Type and
+  // Content-Transfer-Encoding.
+  message.Fields().reserve(fields.custom_names.size() + 11);
   message.SetFieldValue("Received", "from localuser([127.0.0.1]) by localhost\r\n\twith Velnor;\r\n\t" +
                                         CurrentRfc822Date());
   Texts texts;
-  texts.custom_values = fields.custom_values;
-  texts.subject = fields.subject;
-  texts.from = fields.from;
-  texts.to = fields.to;
-  texts.cc = fields.cc;
-  texts.reply_to = fields.reply_to;
-  texts.html = fields.html_body.empty() ? kEmptyHtml : fields.html_body;
-  texts.text = fields.text_body;
+  texts.custom_values = std::move(fields.custom_values);
+  texts.subject = std::move(fields.subject);
+  texts.from = std::move(fields.from);
+  texts.to = std::move(fields.to);
+  texts.cc = std::move(fields.cc);
+  texts.reply_to = std::move(fields.reply_to);
+  texts.html = fields.html_body.empty() ? kEmptyHtml : std::move(fields.html_body);
+  texts.text = std::move(fields.text_body);
   ReadWholeText(fields.text_body_file, texts.text);
   ReadWholeText(fields.html_body_file, texts.html);
   std::vector<std::string> image_paths, content_ids;
@@ -212,8 +226,8 @@ void ComposeMail(const MailFields& fields, CMimeMessage& message) {
   for (const std::string& path : image_paths) texts.image_names.push_back(FileNameOf(path));
   for (const std::string& path : fields.attachments) texts.attachment_names.push_back(FileNameOf(path));
   // Every line of a text body ends with CR LF, whatever the record or the file held.
-  texts.text = WithCrLfLineEnds(texts.text);
-  texts.html = WithCrLfLineEnds(texts.html);
+  ToCrLfLineEnds(texts.text);
+  ToCrLfLineEnds(texts.html);
 
   // The texts are UTF-8; a message in another charset carries them converted, and one whose charset lacks a
   // character of them (or that iconv does not know) is sent in UTF-8 instead, so no character is lost and no
@@ -221,20 +235,25 @@ void ComposeMail(const MailFields& fields, CMimeMessage& message) {
   // them word by word.
   std::string charset = MessageCharset(fields.charset);
   std::string header_charset = IsHeaderCharset(charset) ? charset : "utf-8";
-  std::optional<Texts> converted = InCharsets(texts, charset, header_charset);
-  if (!converted) {
+  // Texts in UTF-8 convert to it in place, never failing; others keep the UTF-8 texts to start again from.
+  const bool all_utf8 = IsUtf8Charset(charset) && IsUtf8Charset(header_charset);
+  Texts utf8_texts;
+  if (!all_utf8) utf8_texts = texts;
+  if (!InCharsets(texts, charset, header_charset)) {
+    texts = std::move(utf8_texts);
     charset = header_charset = "utf-8";
-    converted = InCharsets(texts, charset, header_charset);
+    InCharsets(texts, charset, header_charset);
   }
-  const Texts& t = *converted;
+  Texts& t = texts;
 
   for (size_t i = 0; i < fields.custom_names.size() && i < t.custom_values.size(); ++i)
-    if (IsFieldName(fields.custom_names[i])) message.SetFieldValue(fields.custom_names[i], t.custom_values[i], header_charset);
-  message.SetFieldValue("Subject", t.subject, header_charset);
-  message.SetFieldValue("From", t.from, header_charset);
-  message.SetFieldValue("To", t.to, header_charset);
-  if (!t.cc.empty()) message.SetFieldValue("CC", t.cc, header_charset);
-  if (!t.reply_to.empty()) message.SetFieldValue("Reply-To", t.reply_to, header_charset);
+    if (IsFieldName(fields.custom_names[i]))
+      message.SetField({std::move(fields.custom_names[i]), std::move(t.custom_values[i]), header_charset});
+  message.SetField({"Subject", std::move(t.subject), header_charset});
+  message.SetField({"From", std::move(t.from), header_charset});
+  message.SetField({"To", std::move(t.to), header_charset});
+  if (!t.cc.empty()) message.SetField({"CC", std::move(t.cc), header_charset});
+  if (!t.reply_to.empty()) message.SetField({"Reply-To", std::move(t.reply_to), header_charset});
   SetMessageIdField(message);
   SetDateField(message);
   message.SetFieldValue("MIME-Version", "1.0");

@@ -11,7 +11,7 @@ namespace velnor {
 
 // Fills an empty message from the fields. Body files are read here; files that cannot be read leave the texts
 // of the record, attachment and image files that cannot be read are left out.
-void ComposeMail(const MailFields& fields, CMime::CMimeMessage& message);
+void ComposeMail(MailFields fields, CMime::CMimeMessage& message);
 
 void SetDateField(CMime::CMimeMessage& message);
 void SetMessageIdField(CMime::CMimeMessage& message);

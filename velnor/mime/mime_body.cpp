@@ -44,7 +44,8 @@ size_t FindUuencodeStart(std::string_view text, size_t from) {
 }
 
 std::unique_ptr<CMimeCodeBase> TransferCoder(const CMimeHeader& header) {
-  return CMimeCoderRegistry::Instance().CreateContentCoder(Trim(header.GetFieldValue("Content-Transfer-Encoding")));
+  const CMimeFieldEntry* encoding = header.FindField("Content-Transfer-Encoding");
+  return CMimeCoderRegistry::Instance().CreateContentCoder(encoding ? Trim(encoding->value) : std::string_view());
 }
 
 }  // namespace
@@ -139,36 +140,40 @@ size_t CMimeBody::GetLength() const {
 }
 
 ptrdiff_t CMimeBody::Store(char* out, size_t size) const {
-  ptrdiff_t header = CMimeHeader::Store(out, size);
-  if (header <= 0) return header;
-  size_t pos = static_cast<size_t>(header);
+  if (!out) return 0;
+  std::string text;
+  FieldEncodingBuffers buffers;
+  if (!AppendTo(text, buffers)) return -1;
+  if (text.size() > size) return 0;
+  std::memcpy(out, text.data(), text.size());
+  return static_cast<ptrdiff_t>(text.size());
+}
+
+bool CMimeBody::AppendTo(std::string& out, FieldEncodingBuffers& buffers) const {
+  const size_t start = out.size();
+  AppendHeader(out, buffers);
   std::unique_ptr<CMimeCodeBase> coder = TransferCoder(*this);
   coder->SetInput(Content(), true);
-  pos += coder->Encode(out + pos, size - pos);
-  if (coder->WasCut()) return 0;
-  if (parts_.empty()) return static_cast<ptrdiff_t>(pos);
+  const size_t content = out.size();
+  const size_t room = coder->GetEncodeLength();
+  out.resize(content + room);
+  out.resize(content + coder->Encode(out.data() + content, room));
+  if (coder->WasCut()) return false;
+  if (parts_.empty()) return true;
   std::string boundary = GetBoundary();
-  if (boundary.empty()) return -1;
-  auto put = [&](std::string_view text) {
-    std::memcpy(out + pos, text.data(), text.size());
-    pos += text.size();
-  };
+  if (boundary.empty()) return false;
   for (size_t i = 0; i < parts_.size(); ++i) {
-    if (size - pos < boundary.size() + 6) return 0;
     // The delimiter's CR LF is the one that ended the text before it.
-    if (i == 0 && pos >= 2 && out[pos - 2] == '\r' && out[pos - 1] == '\n') pos -= 2;
-    put("\r\n--");
-    put(boundary);
-    put("\r\n");
-    ptrdiff_t n = parts_[i]->Store(out + pos, size - pos);
-    if (n <= 0) return n;
-    pos += static_cast<size_t>(n);
+    if (i == 0 && out.size() - start >= 2 && out.ends_with("\r\n")) out.resize(out.size() - 2);
+    out += "\r\n--";
+    out += boundary;
+    out += "\r\n";
+    if (!parts_[i]->AppendTo(out, buffers)) return false;
   }
-  if (size - pos < boundary.size() + 8) return 0;
-  put("\r\n--");
-  put(boundary);
-  put("--\r\n");
-  return static_cast<ptrdiff_t>(pos);
+  out += "\r\n--";
+  out += boundary;
+  out += "--\r\n";
+  return true;
 }
 
 ptrdiff_t CMimeBody::Load(const char* text, size_t length) {

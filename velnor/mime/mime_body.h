@@ -21,8 +21,11 @@ class CMimeBody : public CMimeHeader {
   void Clear() override;
   size_t GetLength() const override;
   // Header, content through its transfer coder, then each part between delimiter lines and the closing delimiter.
-  // Bytes written; 0 when something does not fit, -1 for parts without a boundary.
+  // Bytes written; 0 when it does not fit, -1 for parts without a boundary.
   ptrdiff_t Store(char* out, size_t size) const override;
+  // Appends what Store writes, with no size to fit; false when it cannot store (parts without a boundary). The
+  // buffers serve every field of the body and its parts.
+  bool AppendTo(std::string& out, FieldEncodingBuffers& buffers) const;
   // Parses a whole body with its parts; bytes used, 0 or less on failure.
   ptrdiff_t Load(const char* text, size_t length) override;
 

@@ -2,9 +2,12 @@
 
 #include "velnor/mime/char_class.h"
 #include "velnor/mime/coder_registry.h"
+#include "velnor/mime/folding.h"
 #include "velnor/text_util.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace velnor::CMime {
 
@@ -35,22 +38,29 @@ std::string Quote(std::string_view text) {
   return quoted + '"';
 }
 
+constexpr bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+
 // A line break in a value survives only as a fold (CR LF before white space); any other CR or LF would end the
-// field early and let the rest of the value pose as header fields of its own.
-std::string SafeValue(std::string_view value) {
-  std::string safe(value);
-  for (size_t i = 0; i < safe.size(); ++i) {
-    bool fold = safe[i] == '\r' && i + 2 < safe.size() && safe[i + 1] == '\n' && (safe[i + 2] == ' ' || safe[i + 2] == '\t');
+// field early and let the rest of the value pose as header fields of its own. Each of those is passed to lone.
+template <class Lone>
+void ForEachLoneLineBreak(std::string_view value, Lone lone) {
+  for (size_t i = 0; i < value.size(); ++i) {
+    bool fold = value[i] == '\r' && i + 2 < value.size() && value[i + 1] == '\n' &&
+                (value[i + 2] == ' ' || value[i + 2] == '\t');
     if (fold) ++i;
-    else if (safe[i] == '\r' || safe[i] == '\n') safe[i] = ' ';
+    else if (IsLineBreak(value[i])) lone(i);
   }
-  return safe;
 }
 
-std::string SafeName(std::string_view name) {
-  std::string safe;
-  for (char c : name)
-    if (c != '\r' && c != '\n') safe += c;
+bool HasLoneLineBreak(std::string_view value) {
+  bool found = false;
+  ForEachLoneLineBreak(value, [&](size_t) { found = true; });
+  return found;
+}
+
+std::string SafeValue(std::string_view value) {
+  std::string safe(value);
+  ForEachLoneLineBreak(value, [&](size_t i) { safe[i] = ' '; });
   return safe;
 }
 
@@ -120,33 +130,35 @@ void CMimeFieldEntry::AppendRawParameter(std::string_view parameter, std::string
   value += text;
 }
 
-std::string CMimeFieldEntry::CodedValue() const {
-  std::unique_ptr<CFieldCodeBase> coder = CMimeCoderRegistry::Instance().CreateFieldCoder(name);
-  std::string safe = SafeValue(value);
-  coder->SetCharset(charset);
-  coder->SetLineStart(SafeName(name).size() + 2);
-  coder->SetInput(safe, true);
-  return coder->EncodeString();
+void CMimeFieldEntry::AppendTo(std::string& out, FieldEncodingBuffers& buffers) const {
+  const size_t start = out.size();
+  std::copy_if(name.begin(), name.end(), std::back_inserter(out), [](char c) { return !IsLineBreak(c); });
+  const size_t name_length = out.size() - start;
+  out += ": ";
+  std::string safe;
+  std::string_view safe_value = value;
+  if (HasLoneLineBreak(value)) safe_value = safe = SafeValue(value);
+  CMimeCoderRegistry::Instance().SharedFieldCoder(name).AppendEncoded(out, safe_value, charset, FoldingEnabled(),
+                                                                      name_length + 2, buffers);
+  out += "\r\n";
 }
 
-size_t CMimeFieldEntry::GetLength() const { return name.size() + CodedValue().size() + 4; }
+// Counts the name as given, line breaks included.
+size_t CMimeFieldEntry::GetLength() const {
+  std::string line;
+  FieldEncodingBuffers buffers;
+  AppendTo(line, buffers);
+  return line.size() + static_cast<size_t>(std::count_if(name.begin(), name.end(), IsLineBreak));
+}
 
 ptrdiff_t CMimeFieldEntry::Store(char* out, size_t size) const {
-  std::string safe_name = SafeName(name);
-  if (!out || size < safe_name.size() + 4) return 0;
-  std::string coded = CodedValue();
-  size_t total = safe_name.size() + 2 + coded.size() + 2;
-  if (total > size) return 0;
-  char* p = out;
-  std::memcpy(p, safe_name.data(), safe_name.size());
-  p += safe_name.size();
-  *p++ = ':';
-  *p++ = ' ';
-  std::memcpy(p, coded.data(), coded.size());
-  p += coded.size();
-  *p++ = '\r';
-  *p++ = '\n';
-  return static_cast<ptrdiff_t>(total);
+  if (!out) return 0;
+  std::string line;
+  FieldEncodingBuffers buffers;
+  AppendTo(line, buffers);
+  if (line.size() > size) return 0;
+  std::memcpy(out, line.data(), line.size());
+  return static_cast<ptrdiff_t>(line.size());
 }
 
 ptrdiff_t CMimeFieldEntry::Load(const char* text, size_t length, const WordConverter& convert) {

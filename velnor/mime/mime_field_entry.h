@@ -2,6 +2,7 @@
 // non-ASCII words are encoded in when stored.
 #pragma once
 
+#include "velnor/mime/field_encoding.h"
 #include "velnor/mime/mime_encoded_word.h"
 
 #include <cstddef>
@@ -34,6 +35,8 @@ class CMimeFieldEntry {
   size_t GetLength() const;
   // "name: coded value" CR LF. 0 when it does not fit in size.
   ptrdiff_t Store(char* out, size_t size) const;
+  // Appends what Store writes. The buffers serve one field after another.
+  void AppendTo(std::string& out, FieldEncodingBuffers& buffers) const;
   // Parses one field (with its folded lines); bytes used, or 0 when the text holds no whole field line. With a
   // converter, the value's encoded words come back as it turns them (see CMimeEncodedWord).
   ptrdiff_t Load(const char* text, size_t length, const WordConverter& convert = {});
@@ -41,9 +44,6 @@ class CMimeFieldEntry {
   std::string name;
   std::string value;
   std::string charset;
-
- private:
-  std::string CodedValue() const;
 };
 
 }  // namespace velnor::CMime

@@ -43,6 +43,11 @@ ptrdiff_t CMimeHeader::Store(char* out, size_t size) const {
   return static_cast<ptrdiff_t>(pos);
 }
 
+void CMimeHeader::AppendHeader(std::string& out, FieldEncodingBuffers& buffers) const {
+  for (const CMimeFieldEntry& f : fields_) f.AppendTo(out, buffers);
+  out += "\r\n";
+}
+
 ptrdiff_t CMimeHeader::Load(const char* text, size_t length) { return LoadConverting(text, length, {}); }
 
 ptrdiff_t CMimeHeader::LoadConverting(const char* text, size_t length, const WordConverter& convert) {
@@ -87,13 +92,19 @@ const CMimeFieldEntry* CMimeHeader::FindField(std::string_view name) const {
   return const_cast<CMimeHeader*>(this)->FindField(name);
 }
 
-void CMimeHeader::SetField(const CMimeFieldEntry& entry) {
-  if (CMimeFieldEntry* existing = FindField(entry.name)) *existing = entry;
-  else fields_.push_back(entry);
+void CMimeHeader::SetField(CMimeFieldEntry entry) {
+  if (CMimeFieldEntry* existing = FindField(entry.name)) *existing = std::move(entry);
+  else fields_.push_back(std::move(entry));
 }
 
 void CMimeHeader::SetFieldValue(std::string_view name, std::string_view value, std::string_view charset) {
-  SetField(CMimeFieldEntry(std::string(name), std::string(value), std::string(charset)));
+  if (CMimeFieldEntry* existing = FindField(name)) {
+    existing->name = name;
+    existing->value = value;
+    existing->charset = charset;
+    return;
+  }
+  fields_.emplace_back(std::string(name), std::string(value), std::string(charset));
 }
 
 std::string CMimeHeader::GetFieldValue(std::string_view name) const {

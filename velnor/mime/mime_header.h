@@ -41,6 +41,9 @@ class CMimeHeader {
   // still name their first words' charsets.
   ptrdiff_t LoadConverting(const char* text, size_t length, const WordConverter& convert);
 
+  // Appends what Store writes (the fields, then an empty line). The buffers serve one field after another.
+  void AppendHeader(std::string& out, FieldEncodingBuffers& buffers) const;
+
   // Store into a string of the estimated size; empty when the store fails.
   std::string StoreToString() const;
 
@@ -51,7 +54,7 @@ class CMimeHeader {
   CMimeFieldEntry* FindField(std::string_view name);
   const CMimeFieldEntry* FindField(std::string_view name) const;
   // Replaces the first field of the entry's name in place (taking the entry's form of the name), else appends.
-  void SetField(const CMimeFieldEntry& entry);
+  void SetField(CMimeFieldEntry entry);
   void SetFieldValue(std::string_view name, std::string_view value, std::string_view charset = {});
   // The field's value; empty when missing.
   std::string GetFieldValue(std::string_view name) const;

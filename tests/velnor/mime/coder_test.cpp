@@ -2,6 +2,8 @@
 #include "tests/support/text.h"
 #include "velnor/mime/charset_convert.h"
 #include "velnor/mime/coder_registry.h"
+#include "velnor/mime/folding.h"
+#include "velnor/mime/mime_field_entry.h"
 #include "velnor/mime/mime_code_7bit.h"
 #include "velnor/mime/mime_code_base64.h"
 #include "velnor/mime/mime_code_qp.h"
@@ -253,8 +255,34 @@ TEST(CoderRegistry, LooksUpNamesIgnoringCase) {
   EXPECT_EQ(typeid(*registry.CreateFieldCoder("RESENT-CC")), typeid(CFieldCodeAddress));
   EXPECT_EQ(typeid(*registry.CreateFieldCoder("Content-Disposition")), typeid(CFieldCodeParameter));
   EXPECT_EQ(typeid(*registry.CreateFieldCoder("X-Mailer")), typeid(CFieldCodeBase));
+  // The shared coders follow the same pairs; one replaced stays usable by whoever holds it.
+  EXPECT_EQ(typeid(registry.SharedFieldCoder("subject")), typeid(CFieldCodeText));
+  EXPECT_EQ(typeid(registry.SharedFieldCoder("RESENT-CC")), typeid(CFieldCodeAddress));
+  EXPECT_EQ(typeid(registry.SharedFieldCoder("Content-Disposition")), typeid(CFieldCodeParameter));
+  EXPECT_EQ(typeid(registry.SharedFieldCoder("X-Mailer")), typeid(CFieldCodeBase));
+  const CFieldCodeBase& subject = registry.SharedFieldCoder("Subject");
   registry.RegisterFieldCoder("x-mailer", [] { return std::unique_ptr<CFieldCodeBase>(new CFieldCodeText); });
+  registry.RegisterFieldCoder("SUBJECT", [] { return std::unique_ptr<CFieldCodeBase>(new CFieldCodeAddress); });
   EXPECT_EQ(typeid(*registry.CreateFieldCoder("X-Mailer")), typeid(CFieldCodeText));
+  EXPECT_EQ(typeid(registry.SharedFieldCoder("X-Mailer")), typeid(CFieldCodeText));
+  EXPECT_EQ(typeid(registry.SharedFieldCoder("subject")), typeid(CFieldCodeAddress));
+  EXPECT_EQ(subject.Syntax(), FieldSyntax::kOneText);
+}
+
+// A stored field reads as the coder registered for its name says, at the time it is stored.
+TEST(CoderRegistry, StoredFieldsFollowTheRegisteredCoder) {
+  const bool folding = FoldingEnabled();
+  SetFoldingEnabled(true);
+  const CMime::CMimeFieldEntry entry("X-Velnor-List", "a@example.com, b@example.com", "utf-8");
+  FieldEncodingBuffers buffers;
+  std::string before, after;
+  entry.AppendTo(before, buffers);
+  CMimeCoderRegistry::Instance().RegisterFieldCoder(
+      "x-velnor-list", [] { return std::unique_ptr<CFieldCodeBase>(new CFieldCodeAddress); });
+  entry.AppendTo(after, buffers);
+  SetFoldingEnabled(folding);
+  EXPECT_EQ(before, "X-Velnor-List: a@example.com, b@example.com\r\n");
+  EXPECT_EQ(after, "X-Velnor-List: a@example.com,\r\n b@example.com\r\n");
 }
 
 TEST(CoderRegistry, RegisteringWhileOthersLookUpIsSafe) {
