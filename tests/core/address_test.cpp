@@ -122,6 +122,8 @@ TEST(Address, KeysOfAddresses) {
   for (const auto& [address, key] : cases) {
     EXPECT_EQ(AddressKey(address), key);
     EXPECT_EQ(AddressOfKey(key), address);
+    std::string room = "left over";
+    EXPECT_EQ(AddressKey(address, room), key) << "without a copy";
   }
 }
 

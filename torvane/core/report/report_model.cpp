@@ -355,18 +355,6 @@ void ReportModel::Prefetch(std::string_view section, std::string_view key) const
   }
 }
 
-std::vector<std::string_view> ReportModel::KeysOf(const Part& section) const {
-  std::vector<std::string_view> keys;
-  const Kind kind = KindOf(section);
-  if (kind == Kind::kResult) {
-    const size_t count = BlockCount(section.block()) - 1u;
-    keys.assign(kResultKeys.begin(), kResultKeys.begin() + static_cast<std::ptrdiff_t>(count));
-  } else if (kind == Kind::kColumns) {
-    for (const std::string& name : column_lists_[ColumnsOf(section)]) keys.emplace_back(name);
-  }
-  return keys;
-}
-
 template <class Visit>
 void ReportModel::ForEachKey(const Part& section, const Visit& visit) const {
   if (section.is_text()) {
@@ -424,6 +412,11 @@ std::vector<std::string> ReportModel::SectionKeys(std::string_view section) cons
 
 void ReportModel::VisitSectionKeys(std::string_view section, const std::function<void(std::string_view)>& visit) const {
   if (const auto* found = Find(section)) ForEachKey(*found, [&](std::string_view key, std::string_view) { visit(key); });
+}
+
+void ReportModel::VisitEntries(std::string_view section,
+                               const std::function<void(std::string_view key, std::string_view value)>& visit) const {
+  if (const auto* found = Find(section)) ForEachKey(*found, visit);
 }
 
 void ReportModel::VisitValues(std::string_view section,
@@ -623,17 +616,22 @@ std::optional<bool> ReportModel::SetRecord(Part& section, std::string_view key, 
   std::string& name = scratch_.set_name;
   BlockTexts(section.block(), texts, name);
   const Kind kind = KindOf(section);
-  std::vector<std::string_view> keys = KeysOf(section);
+  // The names of its keys: a leading part of the result keys, or its list of columns.
+  const std::vector<std::string>* columns = kind == Kind::kColumns ? &column_lists_[ColumnsOf(section)] : nullptr;
+  const size_t count = columns ? columns->size() : texts.size() - 1;
+  auto key_at = [&](size_t i) { return columns ? std::string_view((*columns)[i]) : kResultKeys[i]; };
   size_t i = 0;
-  while (i < keys.size() && !NameIndex::Same(keys[i], key)) ++i;
-  if (i < keys.size()) {
+  while (i < count && !NameIndex::Same(key_at(i), key)) ++i;
+  if (i < count) {
     if (texts[i + 1] == value) return false;
     texts[i + 1] = value;
   } else if (kind == Kind::kResult) {
-    if (keys.size() == kResultKeys.size() || key != kResultKeys[keys.size()]) return std::nullopt;
+    if (count == kResultKeys.size() || key != kResultKeys[count]) return std::nullopt;
     texts.push_back(value);
   } else {
-    if (keys.size() == kMaxColumns) return std::nullopt;
+    if (count == kMaxColumns) return std::nullopt;
+    std::vector<std::string_view>& keys = scratch_.set_keys;
+    keys.assign(columns->begin(), columns->end());
     keys.push_back(key);
     const std::optional<std::uint16_t> id = ColumnsId(keys);
     if (!id) return std::nullopt;

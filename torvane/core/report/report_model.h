@@ -155,6 +155,10 @@ class ReportModel {
   std::vector<Entry> Section(std::string_view section) const;
   std::vector<std::string> SectionKeys(std::string_view section) const;
   void VisitSectionKeys(std::string_view section, const std::function<void(std::string_view)>& visit) const;
+  // The keys and values as Section gives them (quotes kept), without copies.
+  void VisitEntries(std::string_view section,
+                    const std::function<void(std::string_view key, std::string_view value)>& visit) const;
+  // The same with the values unquoted, as Get gives them.
   void VisitValues(std::string_view section,
                    const std::function<void(std::string_view key, std::string_view value)>& visit) const;
 
@@ -219,8 +223,6 @@ class ReportModel {
   // Calls visit(key, value) for each key in order, the values as Value gives them.
   template <class Visit>
   void ForEachKey(const Part& section, const Visit& visit) const;
-  // The keys of a record section, in order.
-  std::vector<std::string_view> KeysOf(const Part& section) const;
   void Render(const Part& section, std::string& out) const;
   // Makes a record section a text section.
   void MakeText(Part& section);
@@ -268,7 +270,7 @@ class ReportModel {
   // thread_local objects: a MinGW program runs those destructors after the thread's storage was freed, freeing what
   // another thread holds by then. Editing needs the model to itself, so one set serves every thread.
   struct Scratch {
-    std::vector<std::string_view> add_texts, add_names, take_texts, take_names, set_texts;
+    std::vector<std::string_view> add_texts, add_names, take_texts, take_names, set_texts, set_keys;
     std::vector<std::uint16_t> codes;  // MakeBlock's length codes
     std::string set_name;
     std::vector<std::pair<std::string_view, std::string_view>> written;

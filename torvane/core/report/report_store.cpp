@@ -478,6 +478,9 @@ ReportModel& ReportAccess::Edit() {
 void ReportAccess::Record(std::string_view section, std::string_view key, std::string_view value) {
   entry_->exists = true;
   if (!entry_->ini.Set(section, key, value)) return;
+  // Room for a message's results and totals at once, rather than growing step by step.
+  constexpr size_t kJournalRoom = 1024;
+  if (journal_.empty()) journal_.reserve(kJournalRoom);
   AddJournalValue(journal_, section, key, value);
 }
 

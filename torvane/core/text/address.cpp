@@ -135,6 +135,12 @@ std::string AddressKey(std::string_view bare_address) {
   return key;
 }
 
+std::string_view AddressKey(std::string_view bare_address, std::string& room) {
+  if (bare_address.find('=') == npos) return bare_address;
+  room = AddressKey(bare_address);
+  return room;
+}
+
 std::string AddressOfKey(std::string_view key) {
   std::string address(key);
   std::replace(address.begin(), address.end(), '"', '=');

@@ -44,6 +44,8 @@ std::string SenderAddress(std::string_view from);
 // as forwarders and bounce addresses write them): each "=" is stored as a double quote, which no bare address holds.
 // Addresses without "=" are their own keys, so files written before read the same.
 std::string AddressKey(std::string_view bare_address);
+// The same without a copy for an address holding no "=" (the address itself), else the key made in room.
+std::string_view AddressKey(std::string_view bare_address, std::string& room);
 std::string AddressOfKey(std::string_view key);
 
 // The display name of a header-style text, else the local part of its address; "" for an empty quoted name.
