@@ -164,8 +164,8 @@ std::string AddressDisplayName(std::string_view text) {
 }
 
 std::string FormatNamedAddress(std::string_view name, std::string_view address) {
-  std::string bare = NormalizeAddress(address);
-  if (name.empty()) return bare;
+  const std::string_view bare = BareAddress(address);
+  if (name.empty()) return std::string(bare);
   std::string text;
   text.reserve(name.size() + bare.size() + 5);
   text.append("\"").append(name).append("\" <").append(bare).append(">");
