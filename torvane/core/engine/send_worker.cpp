@@ -255,7 +255,7 @@ class AddressClaim {
       if (match == InFlightMatch::kAddress) continue;
       address_ = next;
       sequence_ = table_.sequence++;
-      table_.in_flight.Add({sequence_, job_no_, address_, std::move(message_file)});
+      table_.in_flight.Add(sequence_, job_no_, address_, message_file);
       return kAddress;
     }
     return kEnd;
