@@ -20,7 +20,10 @@ namespace detail {
 std::string ReportFilePath(int job_no) { return DataFilePath("", ".rpt", job_no, kJobsFolder); }
 
 std::string FieldsSection(std::string_view normalized_address) {
-  return std::string(normalized_address).append(kFieldsSuffix);
+  std::string section;
+  section.reserve(normalized_address.size() + kFieldsSuffix.size());
+  section.append(normalized_address).append(kFieldsSuffix);
+  return section;
 }
 
 std::string SkippedKey(std::string_view text) {
@@ -44,18 +47,17 @@ bool SetResult(ReportAccess& report, const ReportRecord& record, bool journaled)
   if (key.empty()) return false;
   std::string room;
   if (!report.exists() || IniValueInt(report.ini().Get(kResultList, AddressKey(key, room)), -1) < 0) return false;
-  auto store = [&](std::string_view name, std::string_view value) {
-    if (journaled) {
-      report.Record(key, name, value);
-    } else {
-      report.Edit().Set(key, name, value);
-    }
-  };
-  store(kRcptTo, key);
-  store(kSentResult, std::to_string(record.SentResult));
-  store(kRetryLeft, std::to_string(record.RetryLeft));
-  store(kSentTime, record.SentTime);
-  store(kSentError, record.SentError);
+  const std::string result = std::to_string(record.SentResult), retry_left = std::to_string(record.RetryLeft);
+  const std::pair<std::string_view, std::string_view> values[] = {{kRcptTo, key},
+                                                                  {kSentResult, result},
+                                                                  {kRetryLeft, retry_left},
+                                                                  {kSentTime, record.SentTime},
+                                                                  {kSentError, record.SentError}};
+  if (journaled) {
+    report.Record(key, values);
+  } else {
+    report.Edit().SetAll(key, values);
+  }
   return true;
 }
 

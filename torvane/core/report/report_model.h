@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -165,6 +166,11 @@ class ReportModel {
   // As an ini editor: sets a key, or deletes it when value is nullopt; line breaks in the value become blanks. False,
   // changing nothing, for names that cannot be stored.
   bool Set(std::string_view section, std::string_view key, std::optional<std::string_view> value);
+  // What Set of each value in turn does, a record's block made once for all of them.
+  using KeyValues = std::span<const std::pair<std::string_view, std::string_view>>;
+  void SetAll(std::string_view section, KeyValues values);
+  // Whether Set stores a value of the key in the section.
+  static bool Storable(std::string_view section, std::string_view key);
   // A section new to the report with the given keys, as if each was Set in turn. False, changing nothing, when the
   // section exists or its name cannot be stored.
   bool AppendSection(std::string_view section, const std::vector<std::pair<std::string_view, std::string_view>>& keys);
@@ -235,8 +241,11 @@ class ReportModel {
   void TakePrelude(std::string text);
   // Adds the section named name at the end; is_new when no section of its name exists, whose hash is given when known.
   void AddIndexed(Part section, std::string_view name, bool is_new, std::optional<std::uint32_t> hash);
-  // Sets a key of a record section: whether it changed, or nullopt when a record cannot hold the change.
-  std::optional<bool> SetRecord(Part& section, std::string_view key, std::string_view value);
+  // Sets the leading values that the record section holds keys for (or, for a result, that are its next keys), in one
+  // new block when any changed; returns how many it took. A value a record cannot hold ends them.
+  size_t SetInRecord(Part& section, KeyValues values);
+  // A key new to a section of columns: whether it changed, or nullopt when a record cannot hold the change.
+  std::optional<bool> AddColumn(Part& section, std::string_view key, std::string_view value);
   // A section of the kind (kResult or kColumns, with its list of names) holding the texts in a block; from the model's
   // chunks (for sections new to the report: they are many, and most never change) unless from_heap. Empty when a text
   // is too long for a block.

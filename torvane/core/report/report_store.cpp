@@ -478,6 +478,18 @@ ReportModel& ReportAccess::Edit() {
 void ReportAccess::Record(std::string_view section, std::string_view key, std::string_view value) {
   entry_->exists = true;
   if (!entry_->ini.Set(section, key, value)) return;
+  Journal(section, key, value);
+}
+
+void ReportAccess::Record(std::string_view section, ReportModel::KeyValues values) {
+  entry_->exists = true;
+  entry_->ini.SetAll(section, values);
+  for (const auto& [key, value] : values) {
+    if (ReportModel::Storable(section, key)) Journal(section, key, value);
+  }
+}
+
+void ReportAccess::Journal(std::string_view section, std::string_view key, std::string_view value) {
   // Room for a message's results and totals at once, rather than growing step by step.
   constexpr size_t kJournalRoom = 1024;
   if (journal_.empty()) journal_.reserve(kJournalRoom);
