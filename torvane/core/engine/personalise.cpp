@@ -118,10 +118,10 @@ std::string Personalise(int job_no, const Fields& global_fields, JobMessageRecor
   if (!read) read_here = RecipientOf(job_no, address);
   const RecipientEntry& recipient = read ? *read : read_here;
   MergeSet merge(global_fields, recipient.columns);
-  if (message.AutoFrom) message.From = FormatNamedAddress(account.SenderName, account.EmailAddress);
+  if (message.AutoFrom) AssignNamedAddress(message.From, account.SenderName, account.EmailAddress);
   merge.Apply(message.From);
 
-  if (message.AutoTo) message.To = FormatNamedAddress(recipient.name, recipient.address);
+  if (message.AutoTo) AssignNamedAddress(message.To, recipient.name, recipient.address);
   for (std::string* field : {&message.To, &message.Cc, &message.Bcc, &message.Subject}) merge.Apply(*field);
   message.ReplyTo = account.ReplyTo;
   message.ReturnPath = account.BouncedTo;
@@ -187,7 +187,8 @@ bool BodyAsRead(int kind, std::string_view text, std::string& read) {
   }
   // The reader ends a line at CR LF, CR or LF, and joins the lines with CR LF.
   read.clear();
-  read.reserve(text.size() + text.size() / 16);
+  // Room for a few line ends made longer; a room kept from the text before mostly has enough.
+  if (read.capacity() < text.size()) read.reserve(text.size() + text.size() / 16);
   for (size_t pos = 0; pos < text.size();) {
     // find_first_of would look each character up in the set with a call of its own.
     const size_t end = static_cast<size_t>(

@@ -53,6 +53,8 @@ std::string AddressDisplayName(std::string_view text);
 
 // "name" <address> with the address normalised; the normalised address alone when the name is empty.
 std::string FormatNamedAddress(std::string_view name, std::string_view address);
+// The same into out, whose room a caller keeps (name and address must not lie in it).
+void AssignNamedAddress(std::string& out, std::string_view name, std::string_view address);
 
 // The domain of an address, or the text itself when it holds no "@"; "" unless the result holds a ".".
 std::string EmailDomain(std::string_view text);
