@@ -76,12 +76,18 @@ int VelnorSendQueryLog(MailSessionWrapper& mail, std::string& text) {
 }
 
 int VelnorSendQueryLog(MailSessionWrapper& mail, std::string& text, OutputBuffer& room) {
+  const std::optional<std::string_view> log = VelnorSendQueryLog(mail, room);
+  if (!log) return 0;
+  text.assign(*log);
+  return 1;
+}
+
+std::optional<std::string_view> VelnorSendQueryLog(MailSessionWrapper& mail, OutputBuffer& room) {
   auto* query = MailBinding().Bind<decltype(SendQueryLog)>(VelnorExport::kSendQueryLog);
-  if (!query) return 0;
+  if (!query) return std::nullopt;
   room.data()[0] = '\0';  // empty unless the library writes: a handle it does not hold leaves the room as it is
   query(mail.handle, room.data(), static_cast<int>(kSessionLogRoom - 1));
-  text.assign(room.View());
-  return 1;
+  return room.View();
 }
 
 int VelnorSendQueryResult(MailSessionWrapper& mail, std::string& text, const std::string& recipient) {

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <ctime>
 #include <mutex>
+#include <optional>
 #include <semaphore>
 #include <thread>
 #include <utility>
@@ -47,7 +48,7 @@ struct WorkerLog {
   LogFile file;
   OutputBuffer room{kSessionLogRoom};
   const std::string tag;  // what marks the job's lines
-  std::string read, tagged;
+  std::string tagged;
 };
 
 // What a worker fills for each message, kept from one message to the next so that its texts keep their room.
@@ -66,10 +67,12 @@ struct MessageRoom {
 // file that does not take it leaves the text in outcome.unlogged.
 void LogSession(SendEngineTable& table, MailSessionWrapper& mail, WorkerLog& worker_log, Outcome& outcome) {
   platform::WindowHandle edit = table.log_edit.load();
-  if (!edit || !VelnorSendQueryLog(mail, worker_log.read, worker_log.room)) return;
+  if (!edit) return;
+  const std::optional<std::string_view> read = VelnorSendQueryLog(mail, worker_log.room);
+  if (!read) return;
   std::string& log = worker_log.tagged;
   log.clear();
-  AppendReplaced(log, worker_log.read, "======", worker_log.tag);
+  AppendReplaced(log, *read, "======", worker_log.tag);
   log += "\r\n";
   LogFile& log_file = worker_log.file;
   if (!log_file.Append(log)) {
