@@ -96,7 +96,7 @@ int StoreResults(int job_no, MailSessionWrapper& mail, int sent, SlotState run, 
   for (size_t i = 0; i < count; ++i) {
     ResetRecord(records[i]);
     records[i].RcptTo = mail.recipients[i];
-    room.replies[i].clear();  // left so without the library
+    room.replies[i].clear();  // what stays when the library is missing
     last = room.accepted[i] = VelnorSendQueryResult(mail, room.replies[i], mail.recipients[i], room.reply_room);
   }
   const std::string now = NowText();
