@@ -122,6 +122,8 @@ TEST(Address, KeysOfAddresses) {
   for (const auto& [address, key] : cases) {
     EXPECT_EQ(AddressKey(address), key);
     EXPECT_EQ(AddressOfKey(key), address);
+    std::string room = "left over";
+    EXPECT_EQ(AddressKey(address, room), key) << "without a copy";
   }
 }
 
@@ -142,10 +144,19 @@ TEST(Address, DisplayName) {
 }
 
 TEST(Address, FormatNamedAddress) {
-  EXPECT_EQ(FormatNamedAddress("", "Ann <ann@example.org>"), "ann@example.org");
-  EXPECT_EQ(FormatNamedAddress("Ann Smith", "<ann@example.org>"), "\"Ann Smith\" <ann@example.org>");
-  EXPECT_EQ(FormatNamedAddress(" Ann ", "ann@example.org"), "\" Ann \" <ann@example.org>");
-  EXPECT_EQ(FormatNamedAddress("Ann", "not an address"), "\"Ann\" <>");
+  const std::tuple<const char*, const char*, const char*> cases[] = {
+      {"", "Ann <ann@example.org>", "ann@example.org"},
+      {"Ann Smith", "<ann@example.org>", "\"Ann Smith\" <ann@example.org>"},
+      {" Ann ", "ann@example.org", "\" Ann \" <ann@example.org>"},
+      {"Ann", "not an address", "\"Ann\" <>"},
+  };
+  // Into one text after another, as a worker's message is made: nothing of the one before stays.
+  std::string out = "\"Someone Else\" <someone.else@example.org>";
+  for (const auto& [name, address, expected] : cases) {
+    EXPECT_EQ(FormatNamedAddress(name, address), expected);
+    AssignNamedAddress(out, name, address);
+    EXPECT_EQ(out, expected);
+  }
 }
 
 TEST(Address, DomainAndLocalPart) {

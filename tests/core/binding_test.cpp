@@ -74,6 +74,7 @@ TEST(Binding, AddRecipientsNamesEachBareAddressOnce) {
       {"\"A\" <a@x.test>, a@x.test;A <a@x.test>", 1, {"a@x.test"}},
       {"not an address, b@x.test", 1, {"b@x.test"}},
       {"nobody", 1, {}},
+      {"  a@x.test ;;\tb@x.test ,  ", 1, {"a@x.test", "b@x.test"}},
       {" ;,; , ", 0, {}},
       {"", 0, {}},
   };

@@ -39,7 +39,10 @@ TEST(InFlightSet, ClaimsFindTheirAddressOrFileAmongTheirJobsMessages) {
       {kRemove, 3, 0, "", "", {}, true},
       {kFind, 0, 7, "b=x@example.test", "/mail/7_b-x@example.test.eml", InFlightMatch::kNone, true},
       {kRemove, 99, 0, "", "", {}, true},
+      // Taken in the room of those let go of, without anything of theirs.
       {kAdd, 4, 8, "ann@example.test", "", {}, true},
+      {kFind, 0, 8, "c@example.test", "/mail/7_b-x@example.test.eml", InFlightMatch::kNone, true},
+      {kFind, 0, 8, "b/x@example.test", "", InFlightMatch::kNone, true},
       {kRemove, 1, 0, "", "", {}, false},
       {kFind, 0, 7, "ann@example.test", "", InFlightMatch::kNone, false},
       {kFind, 0, 8, "ANN@example.test", "", InFlightMatch::kAddress, false},
@@ -50,7 +53,7 @@ TEST(InFlightSet, ClaimsFindTheirAddressOrFileAmongTheirJobsMessages) {
     SCOPED_TRACE("step " + std::to_string(i + 1));
     switch (step.op) {
       case kAdd:
-        set.Add({step.sequence, step.job_no, step.address, step.file});
+        set.Add(step.sequence, step.job_no, step.address, step.file);
         break;
       case kRemove:
         set.Remove(step.sequence);

@@ -293,6 +293,37 @@ TEST_F(JobReportIo, ValuesAndSectionsForPersonalisation) {
   EXPECT_TRUE(ReadRecipientEntry(8, "ann@x.org").columns.empty());
 }
 
+// A worker reads one address after another into the same record and entry: nothing of the one before stays.
+TEST_F(JobReportIo, EntriesReadIntoTheSameRecordKeepNothingOfTheOneBefore) {
+  WriteReport(kReport + std::string("[ann@x.org*Fields]\r\nFirstName=Ann\r\nCity=Oslo\r\n"
+                                    "[bob@x.org*Fields]\r\nFirstName=Bob\r\n"));
+  using Columns = std::vector<std::pair<std::string, std::string>>;
+  const Columns ann_columns = {{"FirstName", "Ann"}, {"City", "Oslo"}};
+  ReportRecord record;
+  RecipientEntry entry;
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_EQ(LoadResultAndRecipient(kJob, "ann@x.org", &record, &entry), 1);
+    EXPECT_EQ(record.SentError, "550 no such user");
+    EXPECT_EQ(record.SentTime, "2026-01-02 03:04:05");
+    EXPECT_EQ(entry.address, "\"Ann\" <ann@x.org>");
+    EXPECT_EQ(entry.columns, ann_columns);
+
+    ASSERT_EQ(LoadResultAndRecipient(kJob, "bob@x.org", &record, &entry), 1);
+    EXPECT_EQ(record.RcptTo, "bob@x.org");
+    EXPECT_EQ(record.SentResult, 0);
+    EXPECT_EQ(record.RetryLeft, 0);
+    EXPECT_EQ(record.SentError, "");
+    EXPECT_EQ(record.SentTime, "");
+    EXPECT_EQ(entry.address, "");
+    EXPECT_EQ(entry.name, "");
+    EXPECT_EQ(entry.columns, (Columns{{"FirstName", "Bob"}}));
+
+    ASSERT_EQ(LoadResultAndRecipient(kJob, "zero@x.org", &record, &entry), 0);
+    EXPECT_EQ(record.RcptTo, "zero@x.org");
+    EXPECT_TRUE(entry.columns.empty());
+  }
+}
+
 // The entries are loaded as they stand before the update sees them, and stored and counted as SaveMessageResults
 // does; an address without an entry is handed over as LoadResult leaves it, and is not stored.
 TEST_F(JobReportIo, AnUpdateSeesTheStoredEntries) {

@@ -297,6 +297,11 @@ TEST(BodyAsRead, EqualsTheFileReadBackOrIsRefused) {
       EXPECT_EQ(platform::WriteTextFile(kind, false, path, text), 1);
       EXPECT_EQ(*in_memory, platform::ReadTextFile(path)) << testing::PrintToString(text) << " kind " << kind;
     }
+    // The same into a room that held an earlier body, left as it was when refused.
+    const std::string earlier = "an earlier body, longer than these texts";
+    std::string room = earlier;
+    EXPECT_EQ(BodyAsRead(kind, text, room), in_memory.has_value());
+    EXPECT_EQ(room, in_memory.value_or(earlier)) << testing::PrintToString(text) << " kind " << kind;
     return in_memory;
   };
   for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 // into a report that is gone or new. (The journal on a full disk: report_journal_full_disk_test.cpp.)
 #include "tests/core/report_journal_fixture.h"
 
+#include "torvane/core/report/report_journal.h"
 #include "torvane/core/store/job_file.h"
 
 #include <filesystem>
@@ -103,6 +104,30 @@ TEST_F(ReportJournal, AMessageCutAnywhereLeavesTotalsThatCountItsResults) {
   }
   const std::vector<int> codes = test::RunInTurn("count-back-results", counts);
   for (size_t i = 0; i < codes.size(); ++i) EXPECT_EQ(codes[i], 0) << "cut at " << second + i;
+}
+
+// A value's line text: backslash, tab and the line ends escaped, every other byte as it is; the section and key alike.
+TEST(ReportJournalLine, EscapesBackslashTabAndLineEndsOnly) {
+  const struct {
+    std::string value, written;
+  } cases[] = {
+      {"", ""},
+      {"250 2.0.0 Ok: queued", "250 2.0.0 Ok: queued"},
+      {"a\\b", "a\\\\b"},
+      {"\tx\t", "\\tx\\t"},
+      {"one\r\ntwo\rthree\n", "one\\r\\ntwo\\rthree\\n"},
+      {"\\t", "\\\\t"},
+      {"end\\", "end\\\\"},
+      {std::string("nul\0=\xC3\xA9;", 8), std::string("nul\0=\xC3\xA9;", 8)},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    detail::AddJournalValue(line, "s\t1", "k", c.value);
+    EXPECT_EQ(line, "s\\t1\tk\t" + c.written) << c.value;
+    // A second value follows after a tab.
+    detail::AddJournalValue(line, "s", "k\\", c.value);
+    EXPECT_EQ(line, "s\\t1\tk\t" + c.written + "\ts\tk\\\\\t" + c.written) << c.value;
+  }
 }
 
 TEST_F(ReportJournal, AJournalWithoutItsReportIsNeverRead) {

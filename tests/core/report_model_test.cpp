@@ -76,6 +76,26 @@ TEST(ReportModel, EditsGiveTheBytesAndReadingsOfTheIniEditor) {
         {"f@x.org*Fields", "Note", std::string(70000, 'l')}, {"f@x.org", "RcptToName", std::string(65534, 'x')}},
        {{"f@x.org", "SentResult"}, {"f@x.org", "RetryLeft"}, {"f@x.org", "SentTime"}, {"f@x.org", "SentError"},
         {"f@x.org", "RcptToAddr"}, {"f@x.org", "RcptToName"}, {"f@x.org*Fields", "Note"}, {"f@x.org*Fields", "Email"}}},
+      {"a message's results one after another, then totals",
+       "[ResultSummary]\r\nJobNo=1\r\nFailed=0\r\n[ResultList]\r\na@x.org=1\r\n" + kEntry,
+       {{"a@x.org", "RcptTo", "a@x.org"}, {"a@x.org", "SentResult", "1"}, {"a@x.org", "RetryLeft", "1"},
+        {"a@x.org", "SentTime", "2024-01-02 03:04:05"}, {"a@x.org", "SentError", "250 2.0.0 Ok: queued"},
+        {"ResultSummary", "Succeeded", "1"}, {"ResultSummary", "Failed", "0"}},
+       {{"a@x.org", "SentError"}, {"a@x.org", "RetryLeft"}, {"ResultSummary", "Succeeded"}}},
+      {"results added to a short entry in their order, then keys a record does not take, then more",
+       "[b@x.org]\r\nRcptTo=b@x.org\r\n[c@x.org]\r\nRcptTo=c@x.org\r\n",
+       {{"b@x.org", "SentResult", "1"}, {"b@x.org", "RetryLeft", "0"}, {"b@x.org", "sentresult", "2"},
+        {"b@x.org", "=bad", "v"}, {"b@x.org", " SentTime ", "t\r\nu"}, {"b@x.org", "RcptToName", "Bo"},
+        {"b@x.org", "SentError", "e"}, {"c@x.org", "SentTime", "t"}, {"c@x.org", "SentResult", "1"}},
+       {{"b@x.org", "SentResult"}, {"b@x.org", "SentTime"}, {"b@x.org", "RcptToName"}, {"b@x.org", "SentError"},
+        {"c@x.org", "SentTime"}}},
+      {"columns changed around a new one, and a value too long for a record amid results",
+       kEntry,
+       {{"a@x.org*Fields", "City", "Bergen"}, {"a@x.org*Fields", "Street", "Main 1"}, {"a@x.org*Fields", "Zip", "5003"},
+        {"a@x.org", "SentResult", "1"}, {"a@x.org", "SentError", std::string(70000, 'e')},
+        {"a@x.org", "SentTime", "t"}},
+       {{"a@x.org*Fields", "City"}, {"a@x.org*Fields", "Street"}, {"a@x.org*Fields", "Zip"}, {"a@x.org", "SentTime"},
+        {"a@x.org", "SentError"}}},
       {"a long list, read through its index",
        [] {
          std::string text = "[ResultList]\r\n";
@@ -104,6 +124,24 @@ TEST(ReportModel, EditsGiveTheBytesAndReadingsOfTheIniEditor) {
     // What the model writes reads back the same, and a reading of it gives the same bytes again.
     const std::string written = model.ToBytes();
     EXPECT_EQ(ReportModel::FromBytes(written).ToBytes(), written) << c.what;
+
+    // The values set one after another in a section are set together to the same effect.
+    ReportModel together = ReportModel::FromBytes(c.file);
+    for (size_t first = 0; first < c.edits.size();) {
+      std::vector<std::pair<std::string_view, std::string_view>> values;
+      size_t end = first;
+      for (; end < c.edits.size() && c.edits[end].section == c.edits[first].section && c.edits[end].value; ++end) {
+        values.emplace_back(c.edits[end].key, *c.edits[end].value);
+      }
+      if (values.empty()) {
+        together.Set(c.edits[first].section, c.edits[first].key, std::nullopt);
+        ++end;
+      } else {
+        together.SetAll(c.edits[first].section, values);
+      }
+      first = end;
+    }
+    EXPECT_EQ(together.ToBytes(), ini.ToBytes()) << c.what << ": set together";
   }
 }
 

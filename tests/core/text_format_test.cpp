@@ -65,7 +65,12 @@ TEST(ReplaceAll, ReplacesEveryOccurrenceOnce) {
       {"\\t", "\\t", "\t", "\t"},
       {"xyz", "q", "r", "xyz"},
   };
-  for (const Case& c : cases) EXPECT_EQ(ReplaceAll(c.text, c.from, c.to), c.expected) << c.text;
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReplaceAll(c.text, c.from, c.to), c.expected) << c.text;
+    std::string out = "kept:";
+    AppendReplaced(out, c.text, c.from, c.to);
+    EXPECT_EQ(out, std::string("kept:") + c.expected) << c.text;
+  }
 }
 
 }  // namespace

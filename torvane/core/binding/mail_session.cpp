@@ -1,5 +1,6 @@
 #include "torvane/core/binding/mail_session.h"
 
+#include "platform/text.h"
 #include "torvane/core/binding/velnor_binding.h"
 #include "torvane/core/text/address.h"
 #include "velnor/velnor.h"
@@ -75,24 +76,37 @@ int VelnorSendQueryLog(MailSessionWrapper& mail, std::string& text) {
 }
 
 int VelnorSendQueryLog(MailSessionWrapper& mail, std::string& text, OutputBuffer& room) {
-  auto* query = MailBinding().Bind<decltype(SendQueryLog)>(VelnorExport::kSendQueryLog);
-  if (!query) return 0;
-  room.data()[0] = '\0';  // empty unless the library writes: a handle it does not hold leaves the room as it is
-  query(mail.handle, room.data(), static_cast<int>(kSessionLogRoom - 1));
-  text = room.Text();
+  const std::optional<std::string_view> log = VelnorSendQueryLog(mail, room);
+  if (!log) return 0;
+  text.assign(*log);
   return 1;
 }
 
+std::optional<std::string_view> VelnorSendQueryLog(MailSessionWrapper& mail, OutputBuffer& room) {
+  auto* query = MailBinding().Bind<decltype(SendQueryLog)>(VelnorExport::kSendQueryLog);
+  if (!query) return std::nullopt;
+  room.data()[0] = '\0';  // empty unless the library writes: a handle it does not hold leaves the room as it is
+  query(mail.handle, room.data(), static_cast<int>(kSessionLogRoom - 1));
+  return room.View();
+}
+
 int VelnorSendQueryResult(MailSessionWrapper& mail, std::string& text, const std::string& recipient) {
+  OutputBuffer room(kReplyRoom);
+  return VelnorSendQueryResult(mail, text, recipient, room);
+}
+
+int VelnorSendQueryResult(MailSessionWrapper& mail, std::string& text, const std::string& recipient,
+                          OutputBuffer& room) {
   auto* query = MailBinding().Bind<decltype(SendQueryResult)>(VelnorExport::kSendQueryResult);
-  if (!query) return 0;
-  OutputBuffer buffer(1024);
-  int result = query(mail.handle, recipient.c_str(), buffer.data(), 1024);
-  text = buffer.Text();
+  if (!query || room.size() < kReplyRoom) return 0;
+  room.data()[0] = '\0';
+  int result = query(mail.handle, recipient.c_str(), room.data(), static_cast<int>(kReplyRoom));
+  room.data()[kReplyRoom - 1] = '\0';
+  text.assign(room.data());
   if (!recipient.empty() && text.empty()) {
     // An unknown recipient: ask once more without one, which answers 0 and leaves the text empty.
-    OutputBuffer empty(1024);
-    query(mail.handle, "", empty.data(), 1024);
+    room.data()[0] = '\0';
+    query(mail.handle, "", room.data(), static_cast<int>(kReplyRoom));
     text.clear();
     return 0;
   }
@@ -100,20 +114,21 @@ int VelnorSendQueryResult(MailSessionWrapper& mail, std::string& text, const std
 }
 
 int AddRecipients(MailSessionWrapper& mail, std::string_view text) {
-  if (text.empty()) return 0;
-  std::string list(text);
-  std::replace(list.begin(), list.end(), ';', ',');
-  std::vector<std::string> pieces;
-  if (SplitText(list, ",", pieces) == 0) return 0;
-  for (const std::string& piece : pieces) {
-    std::string address = NormalizeAddress(piece);
+  // The trimmed pieces between "," and ";"; 0 when none holds anything.
+  bool any = false;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = std::min(text.find_first_of(",;", start), text.size());
+    const std::string_view piece = platform::Trim(text.substr(start, end - start));
+    start = end + 1;
+    if (piece.empty()) continue;
+    any = true;
+    const std::string_view address = BareAddress(piece);
     if (address.empty() || std::find(mail.recipients.begin(), mail.recipients.end(), address) != mail.recipients.end()) {
       continue;
     }
-    mail.recipients.push_back(address);
-    VelnorSmtpCommand(mail, "RCPT TO", address);
+    VelnorSmtpCommand(mail, "RCPT TO", mail.recipients.emplace_back(address));
   }
-  return 1;
+  return any ? 1 : 0;
 }
 
 }  // namespace torvane

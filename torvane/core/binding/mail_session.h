@@ -4,6 +4,7 @@
 
 #include "platform/window.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,8 +46,15 @@ int VelnorSendQueryLog(MailSessionWrapper& mail, std::string& text);
 inline constexpr size_t kSessionLogRoom = 65537;
 // The same through room, an OutputBuffer of kSessionLogRoom bytes the caller keeps for one log after another.
 int VelnorSendQueryLog(MailSessionWrapper& mail, std::string& text, OutputBuffer& room);
-// The export's result with the reply text; when the recipient's text comes back empty, 0 and "".
+// The same left in room, valid until room is written again; nothing without the library.
+std::optional<std::string_view> VelnorSendQueryLog(MailSessionWrapper& mail, OutputBuffer& room);
+// The export's result with the reply text (at most kReplyRoom - 1 bytes); when the recipient's text comes back empty,
+// 0 and "".
 int VelnorSendQueryResult(MailSessionWrapper& mail, std::string& text, const std::string& recipient);
+inline constexpr size_t kReplyRoom = 1024;
+// The same through room, an OutputBuffer of at least kReplyRoom bytes the caller keeps.
+int VelnorSendQueryResult(MailSessionWrapper& mail, std::string& text, const std::string& recipient,
+                          OutputBuffer& room);
 
 // Names each address of a list separated by ";" or "," with "RCPT TO", once per bare address. 0 when the text names
 // no piece at all, else 1.

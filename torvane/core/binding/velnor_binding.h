@@ -8,6 +8,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace torvane {
@@ -75,9 +76,12 @@ class OutputBuffer {
     bytes_[size_ - 1] = '\0';
   }
   char* data() { return bytes_.get(); }
-  std::string Text() {
+  size_t size() const { return size_; }
+  std::string Text() { return std::string(View()); }
+  // The text without a copy, valid until the next write.
+  std::string_view View() {
     bytes_[size_ - 1] = '\0';
-    return std::string(bytes_.get());
+    return bytes_.get();
   }
 
  private:

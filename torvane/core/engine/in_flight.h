@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace torvane {
 
@@ -31,8 +32,8 @@ class InFlightSet {
   InFlightSet& operator=(const InFlightSet&) = delete;
 
   InFlightMatch Find(int job_no, std::string_view address, std::string_view message_file) const;
-  // A sequence number held by no entry.
-  void Add(InFlightEntry entry);
+  // A sequence number held by no entry; message_file empty when the bodies are kept in memory.
+  void Add(int sequence, int job_no, std::string_view address, std::string_view message_file);
   // Nothing for a sequence number held by no entry.
   void Remove(int sequence);
   // Whether a worker has a message of the job in hand.
@@ -65,12 +66,17 @@ class InFlightSet {
     static bool Equal(const KeyView& a, const KeyView& b);
   };
   using Index = std::unordered_map<Key, int, KeyHash, KeyEqual>;  // key -> entries holding it
+  using Entries = std::unordered_map<int, InFlightEntry>;           // by sequence
 
-  static void Count(Index& index, const KeyView& key, int change);
+  void Count(Index& index, const KeyView& key, int change);
 
-  std::unordered_map<int, InFlightEntry> entries_;  // by sequence
+  Entries entries_;
   Index addresses_, files_;
   std::unordered_map<int, int> per_job_;
+  // The nodes of entries and keys let go of, taken again by the next ones: a claim then takes nothing from the heap,
+  // which every worker shares. Never more than were held at once.
+  std::vector<Entries::node_type> spare_entries_;
+  std::vector<Index::node_type> spare_keys_;
 };
 
 }  // namespace torvane

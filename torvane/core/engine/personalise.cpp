@@ -24,11 +24,6 @@ constexpr std::string_view kPreview = "Preview";
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
-// Every occurrence of the placeholder, left to right; the inserted value is not searched again.
-void Replace(std::string& text, const std::string& placeholder, std::string_view value) {
-  if (text.find(placeholder) != std::string::npos) text = ReplaceAll(text, placeholder, value);
-}
-
 Fields ReadGlobalFieldList() {
   Fields fields;
   std::vector<std::string> names, values;
@@ -37,17 +32,34 @@ Fields ReadGlobalFieldList() {
   return fields;
 }
 
-// The merge fields of one recipient: the global ones, then the recipient's columns.
-struct MergeSet {
-  const Fields& global;
-  Fields recipient;
+// The merge fields of one recipient: the global ones, then the recipient's columns. Its room serves every field and
+// text of the message.
+class MergeSet {
+ public:
+  MergeSet(const Fields& global, const Fields& recipient) : global_(global), recipient_(recipient) {}
 
-  MergeSet(const Fields& global_fields, Fields columns) : global(global_fields), recipient(std::move(columns)) {}
-
-  void Apply(std::string& text) const {
-    for (const auto& [name, value] : global) Replace(text, "[%" + name + "%]", value);
-    for (const auto& [name, value] : recipient) Replace(text, "(%" + name + "%)", value);
+  void Apply(std::string& text) {
+    for (const auto& [name, value] : global_) Replace(text, "[%", name, "%]", value);
+    for (const auto& [name, value] : recipient_) Replace(text, "(%", name, "%)", value);
   }
+  // Room for a text made anew from another, to be swapped with it.
+  std::string& room() { return room_; }
+
+ private:
+  // Every occurrence of the field's placeholder, left to right; the inserted value is not searched again.
+  void Replace(std::string& text, std::string_view open, std::string_view name, std::string_view close,
+               std::string_view value) {
+    placeholder_.assign(open).append(name).append(close);
+    if (text.find(placeholder_) == std::string::npos) return;
+    room_.clear();
+    AppendReplaced(room_, text, placeholder_, value);
+    text.swap(room_);
+  }
+
+  const Fields& global_;
+  const Fields& recipient_;
+  std::string placeholder_;
+  std::string room_;
 };
 
 // The recipient's address, name and columns as the list gave them: from its report entry, or for a preview (no
@@ -79,7 +91,7 @@ enum class BodyRoute { kFile, kTextWhenSame, kNotShown };
 
 // Merges one body and hands it over by the route; through its file the body then names that file. False when the file
 // could not be written.
-bool PersonaliseBody(int job_no, const MergeSet& merge, const std::string& path, std::string_view extension, int kind,
+bool PersonaliseBody(int job_no, MergeSet& merge, const std::string& path, std::string_view extension, int kind,
                      BodyRoute route, std::string& body, int& from_file) {
   if (route == BodyRoute::kNotShown) {
     body.clear();
@@ -88,11 +100,9 @@ bool PersonaliseBody(int job_no, const MergeSet& merge, const std::string& path,
   }
   ReadBodyFile(job_no, extension, body, from_file);
   merge.Apply(body);
-  if (route == BodyRoute::kTextWhenSame) {
-    if (std::optional<std::string> read = BodyAsRead(kind, body)) {
-      body = std::move(*read);
-      return true;
-    }
+  if (route == BodyRoute::kTextWhenSame && BodyAsRead(kind, body, merge.room())) {
+    body.swap(merge.room());
+    return true;
   }
   const int written = platform::WriteTextFile(kind, false, path, body);
   from_file = 1;
@@ -103,13 +113,15 @@ bool PersonaliseBody(int job_no, const MergeSet& merge, const std::string& path,
 // Returns the path of a body file that could not be written (the HTML body is then left as it was), or "".
 std::string Personalise(int job_no, const Fields& global_fields, JobMessageRecord& message,
                         const AccountRecord& account, std::string_view address, const MessagePaths* paths,
-                        RecipientEntry* read = nullptr) {
-  RecipientEntry recipient = read ? std::move(*read) : RecipientOf(job_no, address);
-  const MergeSet merge(global_fields, std::move(recipient.columns));
-  if (message.AutoFrom) message.From = FormatNamedAddress(account.SenderName, account.EmailAddress);
+                        const RecipientEntry* read = nullptr) {
+  RecipientEntry read_here;
+  if (!read) read_here = RecipientOf(job_no, address);
+  const RecipientEntry& recipient = read ? *read : read_here;
+  MergeSet merge(global_fields, recipient.columns);
+  if (message.AutoFrom) AssignNamedAddress(message.From, account.SenderName, account.EmailAddress);
   merge.Apply(message.From);
 
-  if (message.AutoTo) message.To = FormatNamedAddress(recipient.name, recipient.address);
+  if (message.AutoTo) AssignNamedAddress(message.To, recipient.name, recipient.address);
   for (std::string* field : {&message.To, &message.Cc, &message.Bcc, &message.Subject}) merge.Apply(*field);
   message.ReplyTo = account.ReplyTo;
   message.ReturnPath = account.BouncedTo;
@@ -144,8 +156,14 @@ std::string Personalise(int job_no, const Fields& global_fields, JobMessageRecor
 }  // namespace
 
 std::optional<std::string> BodyAsRead(int kind, std::string_view text) {
+  std::string read;
+  if (!BodyAsRead(kind, text, read)) return std::nullopt;
+  return read;
+}
+
+bool BodyAsRead(int kind, std::string_view text, std::string& read) {
   // Handed over as a C string, the text would end at a NUL.
-  if (text.find('\0') != std::string_view::npos) return std::nullopt;
+  if (text.find('\0') != std::string_view::npos) return false;
   if (kind == kWriteUtf8) {
     // The writer puts U+FFFD for what is no UTF-8.
     for (size_t pos = 0; pos < text.size();) {
@@ -155,21 +173,22 @@ std::optional<std::string> BodyAsRead(int kind, std::string_view text) {
       }
       bool bad = false;
       platform::utf8::Next(text, pos, bad);
-      if (bad) return std::nullopt;
+      if (bad) return false;
     }
   } else if (kind == kWriteCodePage) {
     // The reader takes these first bytes for a byte-order mark.
     for (std::string_view mark : {"\xFF\xFE", "\xFE\xFF", "\xEF\xBB\xBF"}) {
-      if (text.starts_with(mark)) return std::nullopt;
+      if (text.starts_with(mark)) return false;
     }
     // An empty HTML body read from a file is empty, given as text it is a blank page.
-    if (text.empty()) return std::nullopt;
+    if (text.empty()) return false;
   } else {
-    return std::nullopt;
+    return false;
   }
   // The reader ends a line at CR LF, CR or LF, and joins the lines with CR LF.
-  std::string read;
-  read.reserve(text.size() + text.size() / 16);
+  read.clear();
+  // Room for a few line ends made longer; a room kept from the text before mostly has enough.
+  if (read.capacity() < text.size()) read.reserve(text.size() + text.size() / 16);
   for (size_t pos = 0; pos < text.size();) {
     // find_first_of would look each character up in the set with a call of its own.
     const size_t end = static_cast<size_t>(
@@ -180,7 +199,7 @@ std::optional<std::string> BodyAsRead(int kind, std::string_view text) {
     read += "\r\n";
     pos = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
   }
-  return read;
+  return true;
 }
 
 void MergeFields(int job_no, std::string& text, std::string_view address) {
@@ -205,7 +224,7 @@ int LoadJobMessageTemplate(int job_no, JobMessageTemplate& out) {
 
 int PrepareRecipientMessage(const JobMessageTemplate& shared, JobMessageRecord& message, const AccountRecord& account,
                             std::string_view address, std::string* unwritten, const MessagePaths* paths,
-                            RecipientEntry* recipient) {
+                            const RecipientEntry* recipient) {
   message = shared.message;
   std::string path =
       Personalise(shared.message.JobNo, shared.global_fields, message, account, address, paths, recipient);

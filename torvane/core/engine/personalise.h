@@ -44,6 +44,8 @@ inline constexpr int kWriteCodePage = 0;
 // UTF-8 in a UTF-8 file, first bytes that read as a byte-order mark in a code-page file), for one that holds a NUL,
 // and for an empty HTML body (the library takes an empty HTML text for a blank page, an empty file for nothing).
 std::optional<std::string> BodyAsRead(int kind, std::string_view text);
+// The same into read, whose room the caller keeps (text must not lie in it); false, with read as it was, for nothing.
+bool BodyAsRead(int kind, std::string_view text, std::string& read);
 
 // Personalises the message for the address; an empty address prepares the job's preview instead (files in `misc`,
 // named by the job number alone). A message whose JobNo is 0 is loaded from the job first. Afterwards MessageFile is
@@ -57,11 +59,11 @@ int LoadJobMessageTemplate(int job_no, JobMessageTemplate& out);
 // The same as the function above with a copy of the template's message, and its global fields instead of the store's.
 // With paths, the message and its bodies go there, or a body stays in the message as the text read back from its
 // file would be (its FromFile flag 0). 0 when a personalised body could not be written (a full disk),
-// with that file's path in unwritten; else 1. recipient: the address's report entry when the caller read it already
-// (it is taken), else it is read here.
+// with that file's path in unwritten; else 1. recipient: the address's report entry when the caller read it already,
+// else it is read here.
 int PrepareRecipientMessage(const JobMessageTemplate& shared, JobMessageRecord& message, const AccountRecord& account,
                             std::string_view address, std::string* unwritten = nullptr,
-                            const MessagePaths* paths = nullptr, RecipientEntry* recipient = nullptr);
+                            const MessagePaths* paths = nullptr, const RecipientEntry* recipient = nullptr);
 
 // Replaces every merge field in the text: the global fields first, then the recipient's fields (of the address, or of
 // the job's preview when the address is empty). Placeholders of fields that do not exist stay as they are.

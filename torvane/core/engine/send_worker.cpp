@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <ctime>
 #include <mutex>
+#include <optional>
 #include <semaphore>
 #include <thread>
 #include <utility>
@@ -39,21 +40,40 @@ struct Outcome {
 };
 
 // A worker's job log, and the room it reads each session log into: one block for all its messages, where a fresh
-// 64 KB block each message would come from the top of its heap, be given back when freed and faulted in again.
+// 64 KB block each message would come from the top of its heap, be given back when freed and faulted in again. The
+// texts a session log becomes keep their room from one message to the next too.
 struct WorkerLog {
-  WorkerLog(std::string path, bool keep_open) : file(std::move(path), keep_open) {}
+  WorkerLog(std::string path, bool keep_open, std::string job_tag)
+      : file(std::move(path), keep_open), tag(std::move(job_tag)) {}
   LogFile file;
   OutputBuffer room{kSessionLogRoom};
+  const std::string tag;  // what marks the job's lines
+  std::string tagged;
+};
+
+// What a worker fills for each message, kept from one message to the next so that its texts keep their room.
+struct MessageRoom {
+  ReportRecord record;        // the address's entry before the send
+  RecipientEntry recipient;   // and its recipient's columns
+  JobMessageRecord message;   // the message made for it
+  // The results of the recipients named on the mail.
+  std::vector<ReportRecord> results;
+  std::vector<int> accepted;
+  std::vector<std::string> replies;
+  OutputBuffer reply_room{kReplyRoom};
 };
 
 // The session log goes to the job's log file and the main window's log pane; without a pane nothing is logged. A log
 // file that does not take it leaves the text in outcome.unlogged.
-void LogSession(SendEngineTable& table, const JobRecord& job, MailSessionWrapper& mail, WorkerLog& worker_log,
-                Outcome& outcome) {
+void LogSession(SendEngineTable& table, MailSessionWrapper& mail, WorkerLog& worker_log, Outcome& outcome) {
   platform::WindowHandle edit = table.log_edit.load();
-  std::string log;
-  if (!edit || !VelnorSendQueryLog(mail, log, worker_log.room)) return;
-  log = ReplaceAll(log, "======", JobLogTag(job.JobNo, job.JobName)) + "\r\n";
+  if (!edit) return;
+  const std::optional<std::string_view> read = VelnorSendQueryLog(mail, worker_log.room);
+  if (!read) return;
+  std::string& log = worker_log.tagged;
+  log.clear();
+  AppendReplaced(log, *read, "======", worker_log.tag);
+  log += "\r\n";
   LogFile& log_file = worker_log.file;
   if (!log_file.Append(log)) {
     if (outcome.failure.empty()) outcome.failure = CannotWrite(log_file.path());
@@ -66,25 +86,30 @@ void LogSession(SendEngineTable& table, const JobRecord& job, MailSessionWrapper
 // one, or by SendMail's result without one, unless the run is stopping; returns that result. stored becomes false when
 // the results could not be written to disk. The library's verdicts are read first, so that its lock is not taken while
 // the report is held, and the entries are loaded and stored in one hold of the report.
-int StoreResults(int job_no, MailSessionWrapper& mail, int sent, SlotState run, bool& stored) {
+int StoreResults(int job_no, MailSessionWrapper& mail, int sent, SlotState run, MessageRoom& room, bool& stored) {
   int last = sent;
-  std::vector<ReportRecord> records(mail.recipients.size());
-  std::vector<int> accepted(records.size());
-  std::vector<std::string> replies(records.size());
-  for (size_t i = 0; i < records.size(); ++i) {
+  const size_t count = mail.recipients.size();
+  std::vector<ReportRecord>& records = room.results;
+  records.resize(count);
+  room.accepted.resize(count);
+  room.replies.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    ResetRecord(records[i]);
     records[i].RcptTo = mail.recipients[i];
-    last = accepted[i] = VelnorSendQueryResult(mail, replies[i], mail.recipients[i]);
+    room.replies[i].clear();  // what stays when the library is missing
+    last = room.accepted[i] = VelnorSendQueryResult(mail, room.replies[i], mail.recipients[i], room.reply_room);
   }
   const std::string now = NowText();
   errno = 0;
   stored = UpdateMessageResults(
                job_no, records,
-               [&](ReportRecord& record, size_t i) {
-                 record.SentResult = accepted[i] ? kResultSent : kResultRetry;
+               [&room, &now](ReportRecord& record, size_t i) {
+                 const bool accepted = room.accepted[i] != 0;
+                 record.SentResult = accepted ? kResultSent : kResultRetry;
                  record.RetryLeft -= 1;
-                 if (!accepted[i] && record.RetryLeft <= 0) record.SentResult = kResultFailed;
+                 if (!accepted && record.RetryLeft <= 0) record.SentResult = kResultFailed;
                  record.SentTime = now;
-                 record.SentError = std::move(replies[i]);
+                 record.SentError.swap(room.replies[i]);
                },
                last != 0, run) != 0;
   return last;
@@ -132,13 +157,12 @@ class BodyFilePlace {
 // encoded message, so no message file is written, and body files in the mail folder are gone again once it is
 // encoded. False, with outcome.failure set, when a body or the message could not be written.
 bool PrepareEncodedMail(const JobMessageTemplate& shared, const AccountRecord& account, const std::string& address,
-                        RecipientEntry& recipient, const MessagePaths* in_memory, MailSessionWrapper& mail,
-                        Outcome& outcome) {
+                        MessageRoom& room, const MessagePaths* in_memory, MailSessionWrapper& mail, Outcome& outcome) {
   const BodyFilePlace place(in_memory == nullptr);
-  JobMessageRecord message;
+  JobMessageRecord& message = room.message;
   std::string unwritten;
   errno = 0;  // what a failed write leaves here says why
-  if (!PrepareRecipientMessage(shared, message, account, address, &unwritten, in_memory, &recipient)) {
+  if (!PrepareRecipientMessage(shared, message, account, address, &unwritten, in_memory, &room.recipient)) {
     outcome.failure = CannotWrite(unwritten);
     RemoveMessageFiles(message, in_memory);
     return false;
@@ -159,24 +183,25 @@ bool PrepareEncodedMail(const JobMessageTemplate& shared, const AccountRecord& a
 // Personalises, composes and sends the job's message to one address and stores its results; the bodies go to the
 // worker's files in memory when it has them, else to files named after the address. A message whose files cannot be
 // written is not sent, and a send that a stop cut off is no attempt: either way the recipient's entry stays as it was.
+// room.recipient: the address's columns, read before.
 Outcome SendToAddress(SendEngineTable& table, const JobRecord& job, const AccountRecord& account,
-                      const JobMessageTemplate& shared, const std::string& address, RecipientEntry& recipient,
-                      const MessagePaths* in_memory, WorkerLog& log, SlotState run) {
+                      const JobMessageTemplate& shared, const std::string& address, const MessagePaths* in_memory,
+                      WorkerLog& log, MessageRoom& room, SlotState run) {
   Outcome outcome;
   MailSessionWrapper mail(shared.message.MailType);
-  if (!PrepareEncodedMail(shared, account, address, recipient, in_memory, mail, outcome)) return outcome;
+  if (!PrepareEncodedMail(shared, account, address, room, in_memory, mail, outcome)) return outcome;
   const unsigned stops_before = table.stops.load();
   const int sent = VelnorSendMail(mail, job.LogDetail, 0);
   if (!sent && CutOffByStop(table, stops_before)) {
     outcome.stopped = true;
-    LogSession(table, job, mail, log, outcome);
+    LogSession(table, mail, log, outcome);
     return outcome;
   }
   bool stored = true;
   outcome.sent = true;
-  outcome.result = StoreResults(job.JobNo, mail, sent, run, stored);
+  outcome.result = StoreResults(job.JobNo, mail, sent, run, room, stored);
   if (!stored) outcome.failure = CannotWrite(JobFilePath(job.JobNo, ".rpt"));
-  LogSession(table, job, mail, log, outcome);
+  LogSession(table, mail, log, outcome);
   return outcome;
 }
 
@@ -233,7 +258,7 @@ class AddressClaim {
       if (match == InFlightMatch::kAddress) continue;
       address_ = next;
       sequence_ = table_.sequence++;
-      table_.in_flight.Add({sequence_, job_no_, address_, std::move(message_file)});
+      table_.in_flight.Add(sequence_, job_no_, address_, message_file);
       return kAddress;
     }
     return kEnd;
@@ -322,7 +347,7 @@ void FinishWhenFinal(SendEngineTable& table, int job_no) {
 
 int CheckResultBeforeSend(std::string_view address, ReportRecord& record, int job_no,
                           const AccountRecord* account, RecipientEntry* recipient) {
-  record = ReportRecord{};
+  ResetRecord(record);
   const int found = recipient ? LoadResultAndRecipient(job_no, address, &record, recipient)
                              : LoadResult(job_no, &record, address);
   if (!found) {
@@ -428,7 +453,8 @@ void JobWorkerLoop(const JobThreadStart& start) {
     const platform::MemoryFile txt(affordable), htm(affordable);
     const MessagePaths memory{std::string(), txt.path(), htm.path(), true};
     const MessagePaths* in_memory = txt.ok() && htm.ok() ? &memory : nullptr;
-    WorkerLog log(JobFilePath(job_no, ".log"), in_memory != nullptr);
+    WorkerLog log(JobFilePath(job_no, ".log"), in_memory != nullptr, JobLogTag(job.JobNo, job.JobName));
+    MessageRoom room;
 
     AddressClaim claim(table, job_no, run_no, state, in_memory != nullptr);
     AddressClaim::Next next = claim.Claim(reached_end);
@@ -442,15 +468,12 @@ void JobWorkerLoop(const JobThreadStart& start) {
       // Checked with the address in hand but without the engine lock: no other worker takes it meanwhile, and the
       // job is not finished while it is in hand.
       // The entry's columns for the message are read in the same hold of the report.
-      ReportRecord record;
-      RecipientEntry recipient;
-      if (!CheckResultBeforeSend(address, record, job_no, &account, &recipient)) {
+      if (!CheckResultBeforeSend(address, room.record, job_no, &account, &room.recipient)) {
         next = claim.Release(true, reached_end);
         continue;
       }
 
-      Outcome outcome =
-          SendToAddress(table, job, account, shared, address, recipient, in_memory, log, &state);
+      Outcome outcome = SendToAddress(table, job, account, shared, address, in_memory, log, room, &state);
       if (outcome.stopped) {
         // Not an attempt: the address stays pending, with its attempts, for the job's next run.
         claim.Release(false, reached_end);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 namespace torvane {
 namespace {
@@ -15,19 +16,20 @@ bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 size_t LastSeparator(std::string_view path) { return path.find_last_of("/\\"); }
 
-// Turns either separator into the system's own and reduces every run of separators to one.
-std::string NormalizeSeparators(std::string_view path) {
+// Turns either separator into the system's own and reduces every run of separators to one, in place.
+std::string NormalizeSeparators(std::string path) {
   const char separator = platform::PathSeparator();
-  std::string out;
-  out.reserve(path.size());
-  for (char c : path) {
+  size_t out = 0;
+  for (size_t i = 0; i < path.size(); ++i) {
+    char c = path[i];
     if (IsSeparator(c)) {
-      if (!out.empty() && out.back() == separator) continue;
+      if (out > 0 && path[out - 1] == separator) continue;
       c = separator;
     }
-    out.push_back(c);
+    path[out++] = c;
   }
-  return out;
+  path.resize(out);
+  return path;
 }
 
 // The data folder: set once at start-up, read from every thread.
@@ -48,10 +50,14 @@ const std::string& ProgramFolder() {
   return folder;
 }
 
-std::string BaseFolder(int kind) {
+// The base folder, with room for extra bytes after it: a path is then put together in one block.
+std::string BaseFolder(int kind, size_t extra) {
+  std::string base;
   switch (kind) {
     case kFolderProgram:
-      return ProgramFolder();
+      base.reserve(ProgramFolder().size() + extra);
+      base = ProgramFolder();
+      return base;
     case kFolderCommonDocuments:
     case kFolderCommonAppData:
       return platform::UserFolderPath(platform::UserFolder::kSharedData, true);
@@ -59,7 +65,9 @@ std::string BaseFolder(int kind) {
       auto& state = DataFolderHolder();
       std::lock_guard guard(state.lock);
       if (state.folder.empty()) state.folder = platform::UserFolderPath(platform::UserFolder::kDataHome, true);
-      return state.folder;
+      base.reserve(state.folder.size() + extra);
+      base = state.folder;
+      return base;
     }
     case kFolderDocuments:
       return platform::UserFolderPath(platform::UserFolder::kDocuments, true);
@@ -89,9 +97,8 @@ void SetDataFolder(std::string folder) {
 }
 
 std::string FolderPath(std::string_view sub_folder, int kind, std::string_view name) {
-  std::string base = BaseFolder(kind);
-  if (name.empty()) return base;
-  std::string path = base;
+  if (name.empty()) return BaseFolder(kind, 0);
+  std::string path = BaseFolder(kind, sub_folder.size() + name.size() + 2);
   if (!sub_folder.empty()) {
     path += '/';
     path += sub_folder;
@@ -99,7 +106,7 @@ std::string FolderPath(std::string_view sub_folder, int kind, std::string_view n
   path += '/';
   if (name.front() == '.') path += ModulePathPart(kModuleTitle);
   path += name;
-  return NormalizeSeparators(path);
+  return NormalizeSeparators(std::move(path));
 }
 
 std::string DataPath(std::string_view name, std::string_view sub_folder) {
@@ -122,10 +129,10 @@ std::string ModulePathPart(int kind) {
 }
 
 std::string JoinPath(std::string_view name, std::string_view folder) {
-  std::string path(folder);
-  path += '/';
-  path += name;
-  return NormalizeSeparators(path);
+  std::string path;
+  path.reserve(folder.size() + 1 + name.size());
+  path.append(folder).append(1, '/').append(name);
+  return NormalizeSeparators(std::move(path));
 }
 
 bool FileExists(std::string_view path) { return !path.empty() && !platform::FindFiles(path).empty(); }
@@ -143,7 +150,7 @@ std::string FileExtensionPart(std::string_view path) {
 }
 
 int ListFolder(std::string_view pattern_or_folder, std::vector<std::string>& list, int kind) {
-  std::string pattern = NormalizeSeparators(pattern_or_folder);
+  std::string pattern = NormalizeSeparators(std::string(pattern_or_folder));
   auto first = platform::FindFiles(pattern);
   if (first.size() == 1 && first[0].is_folder && pattern.find_first_of("*?") == std::string::npos) {
     pattern += platform::PathSeparator();

@@ -20,7 +20,10 @@ namespace detail {
 std::string ReportFilePath(int job_no) { return DataFilePath("", ".rpt", job_no, kJobsFolder); }
 
 std::string FieldsSection(std::string_view normalized_address) {
-  return std::string(normalized_address).append(kFieldsSuffix);
+  std::string section;
+  section.reserve(normalized_address.size() + kFieldsSuffix.size());
+  section.append(normalized_address).append(kFieldsSuffix);
+  return section;
 }
 
 std::string SkippedKey(std::string_view text) {
@@ -40,21 +43,21 @@ namespace {
 
 // StoreResult without the journal's write: false when the address has no entry.
 bool SetResult(ReportAccess& report, const ReportRecord& record, bool journaled) {
-  const std::string key = NormalizeAddress(record.RcptTo);
+  const std::string_view key = BareAddress(record.RcptTo);
   if (key.empty()) return false;
-  if (!report.exists() || IniValueInt(report.ini().Get(kResultList, AddressKey(key)), -1) < 0) return false;
-  auto store = [&](std::string_view name, std::string_view value) {
-    if (journaled) {
-      report.Record(key, name, value);
-    } else {
-      report.Edit().Set(key, name, value);
-    }
-  };
-  store(kRcptTo, key);
-  store(kSentResult, std::to_string(record.SentResult));
-  store(kRetryLeft, std::to_string(record.RetryLeft));
-  store(kSentTime, record.SentTime);
-  store(kSentError, record.SentError);
+  std::string room;
+  if (!report.exists() || IniValueInt(report.ini().Get(kResultList, AddressKey(key, room)), -1) < 0) return false;
+  const std::string result = std::to_string(record.SentResult), retry_left = std::to_string(record.RetryLeft);
+  const std::pair<std::string_view, std::string_view> values[] = {{kRcptTo, key},
+                                                                  {kSentResult, result},
+                                                                  {kRetryLeft, retry_left},
+                                                                  {kSentTime, record.SentTime},
+                                                                  {kSentError, record.SentError}};
+  if (journaled) {
+    report.Record(key, values);
+  } else {
+    report.Edit().SetAll(key, values);
+  }
   return true;
 }
 
@@ -66,25 +69,30 @@ int StoreResult(ReportAccess& report, const ReportRecord& record, bool journaled
 }
 
 int LoadResult(const ReportModel& ini, int job_no, ReportRecord* record, std::string_view address) {
-  const std::string key = NormalizeAddress(address);
   if (record) {
     record->JobNo = job_no;
-    record->RcptTo = std::string(address);
+    // The address may be a view of RcptTo itself.
+    if (record->RcptTo != address) record->RcptTo.assign(address);
   }
-  if (!key.empty() && IniValueInt(ini.Get(kResultList, AddressKey(key)), -99) > 0) {
+  const std::string_view key = BareAddress(address);
+  std::string room;
+  if (!key.empty() && IniValueInt(ini.Get(kResultList, AddressKey(key, room)), -99) > 0) {
     if (record) {
       // The entry's four values in one pass over its section; the first line of each key counts, as for Get.
-      std::optional<std::string_view> result, retry_left, error, time;
-      ini.VisitValues(key, [&](std::string_view name, std::string_view value) {
-        for (auto [wanted, found] : {std::pair{kSentResult, &result}, std::pair{kRetryLeft, &retry_left},
-                                     std::pair{kSentError, &error}, std::pair{kSentTime, &time}}) {
-          if (!*found && platform::EqualsIgnoreCase(name, wanted)) *found = value;
+      struct {
+        std::optional<std::string_view> result, retry_left, error, time;
+      } found;
+      ini.VisitValues(key, [&found](std::string_view name, std::string_view value) {
+        for (auto [wanted, value_of] :
+             {std::pair{kSentResult, &found.result}, std::pair{kRetryLeft, &found.retry_left},
+              std::pair{kSentError, &found.error}, std::pair{kSentTime, &found.time}}) {
+          if (!*value_of && platform::EqualsIgnoreCase(name, wanted)) *value_of = value;
         }
       });
-      record->SentResult = IniValueInt(result, 0);
-      record->RetryLeft = IniValueInt(retry_left, 0);
-      record->SentError = IniValueString(error, "");
-      record->SentTime = IniValueString(time, "");
+      record->SentResult = IniValueInt(found.result, 0);
+      record->RetryLeft = IniValueInt(found.retry_left, 0);
+      record->SentError.assign(IniValueText(found.error, ""));
+      record->SentTime.assign(IniValueText(found.time, ""));
     }
     return 1;
   }
@@ -162,8 +170,7 @@ int StoreMessageResults(int job_no, std::vector<ReportRecord>* loaded, const std
   for (size_t i = 0; i < records.size(); ++i) {
     if (loaded) {
       ReportRecord& record = (*loaded)[i];
-      const std::string address = record.RcptTo;
-      if (report.exists()) detail::LoadResult(report.ini(), job_no, &record, address);
+      if (report.exists()) detail::LoadResult(report.ini(), job_no, &record, record.RcptTo);
       (*update)(record, i);
     }
     stored = detail::SetResult(report, records[i], true) && stored;
@@ -190,31 +197,37 @@ int UpdateMessageResults(int job_no, std::vector<ReportRecord>& records,
 
 namespace {
 
-RecipientEntry RecipientEntryOf(const detail::ReportModel& ini, std::string_view address) {
-  RecipientEntry entry;
-  const std::string key = NormalizeAddress(address);
-  entry.address = IniValueString(ini.Get(key, kRcptToAddr), "");
-  entry.name = IniValueString(ini.Get(key, kRcptToName), "");
-  for (detail::ReportModel::Entry& column : ini.Section(detail::FieldsSection(key))) {
-    entry.columns.emplace_back(std::move(column.key), std::move(column.value));
-  }
-  return entry;
+// Fills the entry in place: a worker's entry keeps its room from one message to the next.
+void FillRecipientEntry(const detail::ReportModel& ini, std::string_view address, RecipientEntry& entry) {
+  const std::string_view key = BareAddress(address);
+  entry.address.assign(IniValueText(ini.Get(key, kRcptToAddr), ""));
+  entry.name.assign(IniValueText(ini.Get(key, kRcptToName), ""));
+  size_t count = 0;
+  ini.VisitEntries(detail::FieldsSection(key), [&entry, &count](std::string_view name, std::string_view value) {
+    if (count == entry.columns.size()) entry.columns.emplace_back();
+    entry.columns[count].first.assign(name);
+    entry.columns[count].second.assign(value);
+    ++count;
+  });
+  entry.columns.resize(count);
 }
 
 }  // namespace
 
 RecipientEntry ReadRecipientEntry(int job_no, std::string_view address) {
   ReportAccess report(detail::ReportFilePath(job_no));
-  return RecipientEntryOf(report.ini(), address);
+  RecipientEntry entry;
+  FillRecipientEntry(report.ini(), address, entry);
+  return entry;
 }
 
 int LoadResultAndRecipient(int job_no, std::string_view address, ReportRecord* record, RecipientEntry* entry) {
   if (record) {
     record->JobNo = job_no;
-    record->RcptTo = std::string(address);
+    record->RcptTo.assign(address);
   }
   ReportAccess report(detail::ReportFilePath(job_no));
-  if (entry) *entry = RecipientEntryOf(report.ini(), address);
+  if (entry) FillRecipientEntry(report.ini(), address, *entry);
   return report.exists() ? detail::LoadResult(report.ini(), job_no, record, address) : 0;
 }
 

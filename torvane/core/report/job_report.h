@@ -37,6 +37,15 @@ struct ReportRecord {
   std::string SentTime;
   std::string SentError;
 };
+// The record as ReportRecord{} makes it, its texts keeping their room: for one record used for message after message.
+inline void ResetRecord(ReportRecord& record) {
+  record.JobNo = 0;
+  record.RcptTo.clear();
+  record.SentResult = 0;
+  record.RetryLeft = 0;
+  record.SentTime.clear();
+  record.SentError.clear();
+}
 
 struct ResultSummaryRecord {
   int JobNo = 0;

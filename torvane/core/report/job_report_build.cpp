@@ -239,13 +239,14 @@ bool TallyJobResults(int job_no, AddressList* pending, SlotState slot) {
   detail::ReportAccess report(detail::ReportFilePath(job_no));
   if (report.exists()) {
     const detail::ReportModel& ini = report.ini();
+    // One entry for all: its texts keep their room from one address to the next.
+    ReportRecord entry;
     ini.VisitSectionKeys(kResultList, [&](std::string_view key) {
       if (stopped || (stopped = Stopping(slot))) return;
       ++count;
       // A copy only for the rare key that stands for an address holding "=".
       std::string decoded;
       const std::string_view address = key.find('"') == std::string_view::npos ? key : (decoded = AddressOfKey(key));
-      ReportRecord entry;
       if (!detail::LoadResult(ini, job_no, &entry, address)) {
         entry.SentResult = kResultPending;
         entry.RetryLeft = 0;

@@ -21,14 +21,18 @@ void AppendCheck(std::string& line, std::uint32_t hash) {
 }
 
 void AppendEscaped(std::string& line, std::string_view text) {
-  for (char c : text) {
-    switch (c) {
+  // Runs of plain bytes go in whole.
+  for (size_t start = 0; start < text.size();) {
+    const size_t special = text.find_first_of("\\\t\n\r", start);
+    line.append(text.substr(start, special - start));  // to the end when there is none
+    if (special == std::string_view::npos) return;
+    switch (text[special]) {
       case '\\': line += "\\\\"; break;
       case '\t': line += "\\t"; break;
       case '\n': line += "\\n"; break;
-      case '\r': line += "\\r"; break;
-      default: line += c;
+      default: line += "\\r"; break;
     }
+    start = special + 1;
   }
 }
 
@@ -80,6 +84,7 @@ std::int64_t WholeLinesLength(platform::File& file, std::int64_t size) {
 }  // namespace
 
 void AddJournalValue(std::string& record, std::string_view section, std::string_view key, std::string_view value) {
+  record.reserve(record.size() + section.size() + key.size() + value.size() + 3);
   if (!record.empty()) record += '\t';
   AppendEscaped(record, section);
   record += '\t';
@@ -119,8 +124,8 @@ int ReplayJournal(const std::string& path, platform::IniFile& ini) { return Repl
 
 int ReplayJournal(const std::string& path, ReportModel& report) { return Replay(path, report); }
 
-bool JournalFile::Open(const std::string& path) {
-  if (file_.Open(path, platform::kOpenRead | platform::kOpenAppend | platform::kOpenCreate) != 0) return false;
+bool JournalFile::Open() {
+  if (file_.Open(path_, platform::kOpenRead | platform::kOpenAppend | platform::kOpenCreate) != 0) return false;
   platform::FileInfo info;
   if (file_.BasicInfo(&info) != 0) {
     Close();
@@ -145,8 +150,8 @@ bool JournalFile::Open(const std::string& path) {
   return true;
 }
 
-bool JournalFile::Append(const std::string& path, std::string_view lines) {
-  if (!file_.valid() && !Open(path)) return false;
+bool JournalFile::Append(std::string_view lines) {
+  if (!file_.valid() && !Open()) return false;
   if (file_.WriteAll(lines) == 0) {
     size_ += static_cast<std::int64_t>(lines.size());
     return true;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace torvane::detail {
 
@@ -32,16 +33,20 @@ int ReplayJournal(const std::string& path, ReportModel& report);
 // A journal open for appending.
 class JournalFile {
  public:
+  explicit JournalFile(std::string path) : path_(std::move(path)) {}
+
   // Appends the lines in one write, creating the file when missing. After a short or failed write the file is cut
   // back to its length before it, so that it only ever holds whole lines. False when the lines were not written.
-  bool Append(const std::string& path, std::string_view lines);
+  bool Append(std::string_view lines);
   void Close() { file_.Close(); }
+  const std::string& path() const { return path_; }
 
  private:
   // Opens the file and cuts off a last line that lacks its line end (left by a kill, or by a write that could not be
   // undone), so that the next line starts a line of its own.
-  bool Open(const std::string& path);
+  bool Open();
 
+  const std::string path_;
   platform::File file_;
   std::int64_t size_ = 0;  // the file's length while open: only this object appends to it
 };

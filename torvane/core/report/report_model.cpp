@@ -355,18 +355,6 @@ void ReportModel::Prefetch(std::string_view section, std::string_view key) const
   }
 }
 
-std::vector<std::string_view> ReportModel::KeysOf(const Part& section) const {
-  std::vector<std::string_view> keys;
-  const Kind kind = KindOf(section);
-  if (kind == Kind::kResult) {
-    const size_t count = BlockCount(section.block()) - 1u;
-    keys.assign(kResultKeys.begin(), kResultKeys.begin() + static_cast<std::ptrdiff_t>(count));
-  } else if (kind == Kind::kColumns) {
-    for (const std::string& name : column_lists_[ColumnsOf(section)]) keys.emplace_back(name);
-  }
-  return keys;
-}
-
 template <class Visit>
 void ReportModel::ForEachKey(const Part& section, const Visit& visit) const {
   if (section.is_text()) {
@@ -424,6 +412,11 @@ std::vector<std::string> ReportModel::SectionKeys(std::string_view section) cons
 
 void ReportModel::VisitSectionKeys(std::string_view section, const std::function<void(std::string_view)>& visit) const {
   if (const auto* found = Find(section)) ForEachKey(*found, [&](std::string_view key, std::string_view) { visit(key); });
+}
+
+void ReportModel::VisitEntries(std::string_view section,
+                               const std::function<void(std::string_view key, std::string_view value)>& visit) const {
+  if (const auto* found = Find(section)) ForEachKey(*found, visit);
 }
 
 void ReportModel::VisitValues(std::string_view section,
@@ -618,41 +611,69 @@ void ReportModel::TakeSection(std::string& text, bool is_new, std::optional<std:
   AddIndexed(std::move(section), name, is_new, hash);
 }
 
-std::optional<bool> ReportModel::SetRecord(Part& section, std::string_view key, std::string_view value) {
+size_t ReportModel::SetInRecord(Part& section, KeyValues values) {
   std::vector<std::string_view>& texts = scratch_.set_texts;
-  std::string& name = scratch_.set_name;
-  BlockTexts(section.block(), texts, name);
-  const Kind kind = KindOf(section);
-  std::vector<std::string_view> keys = KeysOf(section);
-  size_t i = 0;
-  while (i < keys.size() && !NameIndex::Same(keys[i], key)) ++i;
-  if (i < keys.size()) {
-    if (texts[i + 1] == value) return false;
-    texts[i + 1] = value;
-  } else if (kind == Kind::kResult) {
-    if (keys.size() == kResultKeys.size() || key != kResultKeys[keys.size()]) return std::nullopt;
-    texts.push_back(value);
-  } else {
-    if (keys.size() == kMaxColumns) return std::nullopt;
-    keys.push_back(key);
-    const std::optional<std::uint16_t> id = ColumnsId(keys);
-    if (!id) return std::nullopt;
-    texts.push_back(value);
-    Part block = MakeBlock(texts, kind, *id, true);
-    if (block.empty()) return std::nullopt;
-    section = std::move(block);
-    return true;
+  BlockTexts(section.block(), texts, scratch_.set_name);
+  // The names of its keys: a leading part of the result keys, or its list of columns.
+  const std::vector<std::string>* columns =
+      KindOf(section) == Kind::kColumns ? &column_lists_[ColumnsOf(section)] : nullptr;
+  auto key_at = [&](size_t i) { return columns ? std::string_view((*columns)[i]) : kResultKeys[i]; };
+  std::vector<std::string>& rooms = scratch_.rooms;
+  rooms.resize(std::max(rooms.size(), values.size()));
+  bool changed = false;
+  size_t taken = 0;
+  for (; taken < values.size(); ++taken) {
+    const std::string_view key = platform::TrimBlanks(values[taken].first);
+    if (!platform::IsStorableKey(key)) continue;  // as Set: nothing changes
+    const std::string_view value = Unbroken(values[taken].second, rooms[taken]);
+    if (value.size() > kMaxRecordText) break;
+    const size_t count = columns ? columns->size() : texts.size() - 1;
+    size_t i = 0;
+    while (i < count && !NameIndex::Same(key_at(i), key)) ++i;
+    if (i < count) {
+      changed = changed || texts[i + 1] != value;
+      texts[i + 1] = value;
+    } else if (!columns && count < kResultKeys.size() && key == kResultKeys[count]) {
+      texts.push_back(value);
+      changed = true;
+    } else {
+      break;
+    }
   }
-  Part block = MakeBlock(texts, kind, kind == Kind::kColumns ? ColumnsOf(section) : 0, true);
+  if (!changed) return taken;
+  Part block = MakeBlock(texts, KindOf(section), columns ? ColumnsOf(section) : 0, true);
+  if (block.empty()) return 0;  // not for texts checked above; Set then goes by the text instead
+  section = std::move(block);
+  ++generation_;
+  return taken;
+}
+
+std::optional<bool> ReportModel::AddColumn(Part& section, std::string_view key, std::string_view value) {
+  if (KindOf(section) != Kind::kColumns || value.size() > kMaxRecordText) return std::nullopt;
+  std::vector<std::string_view>& texts = scratch_.set_texts;
+  BlockTexts(section.block(), texts, scratch_.set_name);
+  std::vector<std::string_view>& keys = scratch_.set_keys;
+  const std::vector<std::string>& columns = column_lists_[ColumnsOf(section)];
+  if (columns.size() == kMaxColumns) return std::nullopt;
+  keys.assign(columns.begin(), columns.end());
+  keys.push_back(key);
+  const std::optional<std::uint16_t> id = ColumnsId(keys);
+  if (!id) return std::nullopt;
+  texts.push_back(value);
+  Part block = MakeBlock(texts, Kind::kColumns, *id, true);
   if (block.empty()) return std::nullopt;
   section = std::move(block);
   return true;
 }
 
+bool ReportModel::Storable(std::string_view section, std::string_view key) {
+  return IsStorableSection(platform::TrimBlanks(section)) && platform::IsStorableKey(platform::TrimBlanks(key));
+}
+
 bool ReportModel::Set(std::string_view section, std::string_view key, std::optional<std::string_view> value) {
+  if (!Storable(section, key)) return false;
   section = platform::TrimBlanks(section);
   key = platform::TrimBlanks(key);
-  if (!IsStorableSection(section) || !platform::IsStorableKey(key)) return false;
   std::string room;
   std::optional<std::string_view> line_value;
   if (value) line_value = Unbroken(*value, room);
@@ -669,7 +690,9 @@ bool ReportModel::Set(std::string_view section, std::string_view key, std::optio
   }
   if (!found->is_text()) {
     if (line_value) {
-      if (const std::optional<bool> changed = SetRecord(*found, key, *line_value)) {
+      const std::pair<std::string_view, std::string_view> one[] = {{key, *line_value}};
+      if (SetInRecord(*found, one) == 1) return true;
+      if (const std::optional<bool> changed = AddColumn(*found, key, *line_value)) {
         generation_ += *changed ? 1 : 0;
         return true;
       }
@@ -680,6 +703,12 @@ bool ReportModel::Set(std::string_view section, std::string_view key, std::optio
   }
   if (texts_[found->text()].Set(key, line_value, new_eol_)) ++generation_;
   return true;
+}
+
+void ReportModel::SetAll(std::string_view section, KeyValues values) {
+  Part* found = IsStorableSection(platform::TrimBlanks(section)) ? Find(section) : nullptr;
+  const size_t taken = found && !found->is_text() ? SetInRecord(*found, values) : 0;
+  for (size_t i = taken; i < values.size(); ++i) Set(section, values[i].first, values[i].second);
 }
 
 ReportModel::Kind ReportModel::KnownShape(

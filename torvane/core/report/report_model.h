@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -155,12 +156,21 @@ class ReportModel {
   std::vector<Entry> Section(std::string_view section) const;
   std::vector<std::string> SectionKeys(std::string_view section) const;
   void VisitSectionKeys(std::string_view section, const std::function<void(std::string_view)>& visit) const;
+  // The keys and values as Section gives them (quotes kept), without copies.
+  void VisitEntries(std::string_view section,
+                    const std::function<void(std::string_view key, std::string_view value)>& visit) const;
+  // The same with the values unquoted, as Get gives them.
   void VisitValues(std::string_view section,
                    const std::function<void(std::string_view key, std::string_view value)>& visit) const;
 
   // As an ini editor: sets a key, or deletes it when value is nullopt; line breaks in the value become blanks. False,
   // changing nothing, for names that cannot be stored.
   bool Set(std::string_view section, std::string_view key, std::optional<std::string_view> value);
+  // What Set of each value in turn does, a record's block made once for all of them.
+  using KeyValues = std::span<const std::pair<std::string_view, std::string_view>>;
+  void SetAll(std::string_view section, KeyValues values);
+  // Whether Set stores a value of the key in the section.
+  static bool Storable(std::string_view section, std::string_view key);
   // A section new to the report with the given keys, as if each was Set in turn. False, changing nothing, when the
   // section exists or its name cannot be stored.
   bool AppendSection(std::string_view section, const std::vector<std::pair<std::string_view, std::string_view>>& keys);
@@ -219,8 +229,6 @@ class ReportModel {
   // Calls visit(key, value) for each key in order, the values as Value gives them.
   template <class Visit>
   void ForEachKey(const Part& section, const Visit& visit) const;
-  // The keys of a record section, in order.
-  std::vector<std::string_view> KeysOf(const Part& section) const;
   void Render(const Part& section, std::string& out) const;
   // Makes a record section a text section.
   void MakeText(Part& section);
@@ -233,8 +241,11 @@ class ReportModel {
   void TakePrelude(std::string text);
   // Adds the section named name at the end; is_new when no section of its name exists, whose hash is given when known.
   void AddIndexed(Part section, std::string_view name, bool is_new, std::optional<std::uint32_t> hash);
-  // Sets a key of a record section: whether it changed, or nullopt when a record cannot hold the change.
-  std::optional<bool> SetRecord(Part& section, std::string_view key, std::string_view value);
+  // Sets the leading values that the record section holds keys for (or, for a result, that are its next keys), in one
+  // new block when any changed; returns how many it took. A value a record cannot hold ends them.
+  size_t SetInRecord(Part& section, KeyValues values);
+  // A key new to a section of columns: whether it changed, or nullopt when a record cannot hold the change.
+  std::optional<bool> AddColumn(Part& section, std::string_view key, std::string_view value);
   // A section of the kind (kResult or kColumns, with its list of names) holding the texts in a block; from the model's
   // chunks (for sections new to the report: they are many, and most never change) unless from_heap. Empty when a text
   // is too long for a block.
@@ -268,7 +279,7 @@ class ReportModel {
   // thread_local objects: a MinGW program runs those destructors after the thread's storage was freed, freeing what
   // another thread holds by then. Editing needs the model to itself, so one set serves every thread.
   struct Scratch {
-    std::vector<std::string_view> add_texts, add_names, take_texts, take_names, set_texts;
+    std::vector<std::string_view> add_texts, add_names, take_texts, take_names, set_texts, set_keys;
     std::vector<std::uint16_t> codes;  // MakeBlock's length codes
     std::string set_name;
     std::vector<std::pair<std::string_view, std::string_view>> written;

@@ -81,7 +81,8 @@ struct ReportEntry {
   // writers of the report do not wait for the disk, and workers that store at once share one write.
   std::mutex journal_mutex;  // guards the fields below; taken after mutex, or alone
   std::condition_variable journal_done;
-  JournalFile journal;          // open for appending while values are journaled; used by the appending thread only
+  // Open for appending while values are journaled; used by the appending thread only.
+  JournalFile journal{path + ".journal"};
   std::string queued;           // lines not appended yet
   std::string appended;         // the lines being appended; used by the appending thread only
   std::uint64_t queued_batches = 0;
@@ -89,7 +90,7 @@ struct ReportEntry {
   bool appending = false;
   std::deque<std::pair<std::uint64_t, std::uint64_t>> failed_batches;  // first and last batch of recent failed writes
 
-  std::string JournalPath() const { return path + ".journal"; }
+  const std::string& JournalPath() const { return journal.path(); }
   std::string OldJournalPath() const { return path + ".journal.old"; }
 
   // Reads the file and then the values journaled since its last write; true when any were taken again.
@@ -260,7 +261,7 @@ bool ReportEntry::AppendQueued(std::uint64_t batch) {
     lines.swap(queued);
     const std::uint64_t first = settled_batches + 1, last = queued_batches;
     lock.unlock();
-    const bool written = journal.Append(JournalPath(), lines);
+    const bool written = journal.Append(lines);
     bool woke = false;
     if (written) {
       const std::uint64_t before = journaled.fetch_add(lines.size());
@@ -477,6 +478,21 @@ ReportModel& ReportAccess::Edit() {
 void ReportAccess::Record(std::string_view section, std::string_view key, std::string_view value) {
   entry_->exists = true;
   if (!entry_->ini.Set(section, key, value)) return;
+  Journal(section, key, value);
+}
+
+void ReportAccess::Record(std::string_view section, ReportModel::KeyValues values) {
+  entry_->exists = true;
+  entry_->ini.SetAll(section, values);
+  for (const auto& [key, value] : values) {
+    if (ReportModel::Storable(section, key)) Journal(section, key, value);
+  }
+}
+
+void ReportAccess::Journal(std::string_view section, std::string_view key, std::string_view value) {
+  // Room for a message's results and totals at once, rather than growing step by step.
+  constexpr size_t kJournalRoom = 1024;
+  if (journal_.empty()) journal_.reserve(kJournalRoom);
   AddJournalValue(journal_, section, key, value);
 }
 

@@ -50,6 +50,8 @@ class ReportAccess {
   ReportModel& Edit();
   // Sets a value as Edit().Set does and journals it, so that it outlives a kill before the next write.
   void Record(std::string_view section, std::string_view key, std::string_view value);
+  // Record of each value in turn, as one change of the report (ReportModel::SetAll).
+  void Record(std::string_view section, ReportModel::KeyValues values);
   // Appends the values recorded so far to the journal (the end of the access does it too). False when they could not
   // be written: they are set in memory and reach the disk with the report's next write, but a kill before it loses
   // them.
@@ -63,6 +65,8 @@ class ReportAccess {
   std::uint64_t Queue();
   // Marks the report changed when it is and lets go of it.
   void Unlock();
+  // Adds a value set to the journal's line.
+  void Journal(std::string_view section, std::string_view key, std::string_view value);
 
   std::shared_ptr<ReportEntry> entry_;
   std::unique_lock<std::timed_mutex> lock_;

@@ -51,7 +51,11 @@ int IniValueInt(std::optional<std::string_view> value, int default_value) {
 }
 
 std::string IniValueString(std::optional<std::string_view> value, std::string_view default_value) {
-  return std::string(FirstChars(value ? *value : default_value, kMaxStringChars));
+  return std::string(IniValueText(value, default_value));
+}
+
+std::string_view IniValueText(std::optional<std::string_view> value, std::string_view default_value) {
+  return FirstChars(value ? *value : default_value, kMaxStringChars);
 }
 
 std::string SettingsFilePath() { return DataPath(".ini"); }

@@ -45,6 +45,8 @@ int ReadIniSection(std::vector<std::string>* keys, std::string_view file, std::s
 // The rules of the two readers above, for a value already looked up (nullopt when missing).
 int IniValueInt(std::optional<std::string_view> value, int default_value);
 std::string IniValueString(std::optional<std::string_view> value, std::string_view default_value);
+// IniValueString as a view of value or default_value, for a caller that copies it into a string it keeps.
+std::string_view IniValueText(std::optional<std::string_view> value, std::string_view default_value);
 
 // One file read once, answering as the functions above do: for loaders that read many keys of one file.
 class IniReader {

@@ -135,6 +135,12 @@ std::string AddressKey(std::string_view bare_address) {
   return key;
 }
 
+std::string_view AddressKey(std::string_view bare_address, std::string& room) {
+  if (bare_address.find('=') == npos) return bare_address;
+  room = AddressKey(bare_address);
+  return room;
+}
+
 std::string AddressOfKey(std::string_view key) {
   std::string address(key);
   std::replace(address.begin(), address.end(), '"', '=');
@@ -158,12 +164,20 @@ std::string AddressDisplayName(std::string_view text) {
 }
 
 std::string FormatNamedAddress(std::string_view name, std::string_view address) {
-  std::string bare = NormalizeAddress(address);
-  if (name.empty()) return bare;
   std::string text;
-  text.reserve(name.size() + bare.size() + 5);
-  text.append("\"").append(name).append("\" <").append(bare).append(">");
+  AssignNamedAddress(text, name, address);
   return text;
+}
+
+void AssignNamedAddress(std::string& out, std::string_view name, std::string_view address) {
+  const std::string_view bare = BareAddress(address);
+  if (name.empty()) {
+    out.assign(bare);
+    return;
+  }
+  out.clear();
+  out.reserve(name.size() + bare.size() + 5);
+  out.append("\"").append(name).append("\" <").append(bare).append(">");
 }
 
 std::string EmailDomain(std::string_view text) {

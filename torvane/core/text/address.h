@@ -44,6 +44,8 @@ std::string SenderAddress(std::string_view from);
 // as forwarders and bounce addresses write them): each "=" is stored as a double quote, which no bare address holds.
 // Addresses without "=" are their own keys, so files written before read the same.
 std::string AddressKey(std::string_view bare_address);
+// The same without a copy for an address holding no "=" (the address itself), else the key made in room.
+std::string_view AddressKey(std::string_view bare_address, std::string& room);
 std::string AddressOfKey(std::string_view key);
 
 // The display name of a header-style text, else the local part of its address; "" for an empty quoted name.
@@ -51,6 +53,8 @@ std::string AddressDisplayName(std::string_view text);
 
 // "name" <address> with the address normalised; the normalised address alone when the name is empty.
 std::string FormatNamedAddress(std::string_view name, std::string_view address);
+// The same into out, whose room a caller keeps (name and address must not lie in it).
+void AssignNamedAddress(std::string& out, std::string_view name, std::string_view address);
 
 // The domain of an address, or the text itself when it holds no "@"; "" unless the result holds a ".".
 std::string EmailDomain(std::string_view text);

@@ -60,13 +60,21 @@ std::string FormatSizeK(std::int64_t bytes) {
 }
 
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
-  if (from.empty()) return std::string(text);
   std::string out;
-  out.reserve(text.size());
+  AppendReplaced(out, text, from, to);
+  return out;
+}
+
+void AppendReplaced(std::string& out, std::string_view text, std::string_view from, std::string_view to) {
+  if (from.empty()) {
+    out += text;
+    return;
+  }
+  out.reserve(out.size() + text.size());
   for (size_t pos = 0;;) {
     size_t found = text.find(from, pos);
     out.append(text.substr(pos, found == std::string_view::npos ? std::string_view::npos : found - pos));
-    if (found == std::string_view::npos) return out;
+    if (found == std::string_view::npos) return;
     out.append(to);
     pos = found + from.size();
   }

@@ -12,6 +12,8 @@ namespace torvane {
 std::string NowText();
 // text with every occurrence of from replaced by to, scanning left to right; replaced text is not scanned again.
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+// The same appended to out (which text must not lie in), whose room a caller keeps from one text to the next.
+void AppendReplaced(std::string& out, std::string_view text, std::string_view from, std::string_view to);
 // A time (seconds since the epoch) as local time in NowText's form.
 std::string TimeText(std::time_t time);
 // A time as local time with day, month and year in the user locale's order, e.g. "%d-%m-%Y %H:%M:%S".
