@@ -59,6 +59,7 @@ torvane_add_test(velnor_file_name_parameters_test ${velnor}/mime/file_name_param
 torvane_add_test(velnor_mime_encoded_word_test ${velnor}/mime/encoded_word_test.cpp LIBS velnor_static)
 torvane_add_test(velnor_charset_vectors_test ${velnor}/mime/charset_vectors_test.cpp LIBS velnor_static)
 torvane_add_test(velnor_encode_mail_own_test ${velnor}/mime/encode_mail_own_test.cpp LIBS velnor_static)
+torvane_add_test(velnor_encode_mail_bytes_test ${velnor}/mime/encode_mail_bytes_test.cpp LIBS velnor_static)
 torvane_add_test(velnor_message_parts_test ${velnor}/mime/message_parts_test.cpp LIBS velnor_static)
 # The library as the program loads it: Velnor.dll by its file name.
 torvane_add_test(velnor_exports_test ${velnor}/exports_test.cpp LIBS platform)

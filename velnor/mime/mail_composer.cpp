@@ -106,13 +106,18 @@ std::string WithCrLfLineEnds(std::string_view text) {
   return out;
 }
 
-// Every line end as CR LF; a text that has them so already is left as it is.
+// Every line end as CR LF; a text that has them so already is left as it is. One plain pass: a search for either
+// of two bytes (find_first_of) calls memchr on the pair for every byte of a body.
 void ToCrLfLineEnds(std::string& text) {
-  for (size_t at = text.find_first_of("\r\n"); at != std::string::npos; at = text.find_first_of("\r\n", at + 2)) {
-    if (text[at] != '\r' || at + 1 == text.size() || text[at + 1] != '\n') {
+  const size_t n = text.size();
+  for (size_t i = 0; i < n; ++i) {
+    const char c = text[i];
+    if (c != '\r' && c != '\n') continue;
+    if (c == '\n' || i + 1 == n || text[i + 1] != '\n') {
       text = WithCrLfLineEnds(text);
       return;
     }
+    ++i;
   }
 }
 

@@ -182,6 +182,9 @@ TEST_F(EncodeMailTest, EveryLineEndOfABodyGoesOutAsCrLf) {
       {"ends in CR\r", "ends in CR\r\n"},
       {"\r\n\n\r", "\r\n\r\n\r\n"},
       {"no line end", "no line end\r\n"},
+      {"a\r\nb\r\n", "a\r\nb\r\n"},
+      {"a\r\nb\r\nc\n", "a\r\nb\r\nc\r\n"},
+      {"a\r\n\r", "a\r\n\r\n"},
   };
   for (const auto& c : cases) {
     int h = NewMail(kMailText);

@@ -1,5 +1,6 @@
 #include "torvane/core/report/report_journal.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -20,13 +21,15 @@ void AppendCheck(std::string& line, std::uint32_t hash) {
   for (int shift = 28; shift >= 0; shift -= 4) line += kDigits[(hash >> shift) & 0xF];
 }
 
+bool NeedsEscape(char c) { return c == '\\' || c == '\t' || c == '\n' || c == '\r'; }
+
 void AppendEscaped(std::string& line, std::string_view text) {
-  // Runs of plain bytes go in whole.
-  for (size_t start = 0; start < text.size();) {
-    const size_t special = text.find_first_of("\\\t\n\r", start);
-    line.append(text.substr(start, special - start));  // to the end when there is none
-    if (special == std::string_view::npos) return;
-    switch (text[special]) {
+  // Runs of plain bytes go in whole (found by a plain test: find_first_of calls memchr on its set for each byte).
+  for (auto start = text.begin(); start != text.end();) {
+    const auto special = std::find_if(start, text.end(), NeedsEscape);
+    line.append(start, special);
+    if (special == text.end()) return;
+    switch (*special) {
       case '\\': line += "\\\\"; break;
       case '\t': line += "\\t"; break;
       case '\n': line += "\\n"; break;
