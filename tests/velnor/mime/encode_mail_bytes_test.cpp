@@ -19,26 +19,6 @@ using namespace encode_mail;
 
 namespace {
 
-// Lines whose bytes are drawn anew by each encoding keep only their start.
-std::string Masked(std::string message) {
-  for (size_t at = 0; (at = message.find("attach", at)) != std::string::npos;) {
-    at += 6;
-    const size_t end = message.find_first_not_of("0123456789", at);
-    if (end != std::string::npos && message.compare(end, 7, "@velnor") == 0) message.erase(at, end - at);
-  }
-  std::string out;
-  for (size_t start = 0; start < message.size();) {
-    size_t end = message.find("\r\n", start);
-    end = end == std::string::npos ? message.size() : end + 2;
-    std::string line = message.substr(start, end - start);
-    for (const char* drawn : {"Date:", "Message-ID:", "\t", "--", " boundary="})
-      if (line.starts_with(drawn)) line = std::string(drawn) + "\r\n";
-    out += line;
-    start = end;
-  }
-  return out;
-}
-
 std::string Kept(int handle) {
   MailTable& table = GetMailTable();
   std::lock_guard guard(table.lock);
@@ -121,7 +101,7 @@ TEST_F(EncodeMailTest, StoresTheSameBytesAsTheKeptMessages) {
     for (const auto& [name, value] : c.fields) SetMessageField(h, name.c_str(), value.c_str());
     for (const std::string& path : c.attachments) AttachFile(h, path.c_str());
     ASSERT_EQ(EncodeMailToMemory(h), 1);
-    const std::string message = Masked(Kept(h));
+    const std::string message = MaskedDrawnParts(Kept(h));
     const std::filesystem::path file = folder / (c.name + ".eml");
     if (update) test::WriteFile(file, message);
     ASSERT_TRUE(std::filesystem::exists(file)) << file;

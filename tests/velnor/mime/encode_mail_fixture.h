@@ -46,6 +46,28 @@ inline std::string Binary(size_t n, int seed) {
   return bytes;
 }
 
+// The message with what each encoding draws anew (its time, identifier, boundaries and image numbers) cut to the
+// start of its line, so that two encodings compare by their other bytes.
+inline std::string MaskedDrawnParts(std::string message) {
+  for (size_t at = 0; (at = message.find("attach", at)) != std::string::npos;) {
+    at += 6;
+    const size_t end = message.find_first_not_of("0123456789", at);
+    if (end != std::string::npos && message.compare(end, 7, "@velnor") == 0) message.erase(at, end - at);
+  }
+  std::string out;
+  for (size_t start = 0; start < message.size();) {
+    size_t end = message.find("\r\n", start);
+    end = end == std::string::npos ? message.size() : end + 2;
+    std::string line = message.substr(start, end - start);
+    for (const char* drawn : {"Date:", "Message-ID:", "\t", "--", " boundary="}) {
+      if (line.starts_with(drawn)) line = std::string(drawn) + "\r\n";
+    }
+    out += line;
+    start = end;
+  }
+  return out;
+}
+
 struct Record {
   int state;
   int encode_result;

@@ -115,26 +115,6 @@ TEST_F(EncodeMailTest, AMessageKeptInMemoryHoldsTheBytesOfItsFile) {
   const std::string attachment = dir_ / "notes.bin";
   { std::ofstream(image, std::ios::binary) << Binary(700, 1); }
   { std::ofstream(attachment, std::ios::binary) << Binary(5000, 2); }
-  // Each encoding draws its own time, identifier, boundaries and image numbers: they are compared by name.
-  auto masked = [](std::string message) {
-    for (size_t at = 0; (at = message.find("attach", at)) != std::string::npos;) {
-      at += 6;
-      const size_t end = message.find_first_not_of("0123456789", at);
-      if (end != std::string::npos && message.compare(end, 7, "@velnor") == 0) message.erase(at, end - at);
-    }
-    std::string out;
-    for (size_t start = 0; start < message.size();) {
-      size_t end = message.find("\r\n", start);
-      end = end == std::string::npos ? message.size() : end + 2;
-      std::string line = message.substr(start, end - start);
-      for (const char* drawn : {"Date:", "Message-ID:", "\t", "--", " boundary="}) {
-        if (line.starts_with(drawn)) line = std::string(drawn) + "\r\n";
-      }
-      out += line;
-      start = end;
-    }
-    return out;
-  };
   const std::string html = ReplaceAll(kHtmlTemplate, "IMAGE", image);
   for (int type : {kMailHtml, kMailText, kMailBoth}) {
     SCOPED_TRACE(type);
@@ -156,7 +136,7 @@ TEST_F(EncodeMailTest, AMessageKeptInMemoryHoldsTheBytesOfItsFile) {
       kept = r->encoded;
     }
     EXPECT_GT(file.size(), 5000u);
-    EXPECT_EQ(masked(kept), masked(file));
+    EXPECT_EQ(MaskedDrawnParts(kept), MaskedDrawnParts(file));
     // Encoding to a file again sends the file, not what memory held.
     Encode(h);
     MailTable& table = GetMailTable();
