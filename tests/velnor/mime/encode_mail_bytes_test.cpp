@@ -5,6 +5,8 @@
 #include "tests/velnor/mime/encode_mail_fixture.h"
 
 #include "tests/support/temp_dir.h"
+#include "platform/file_io.h"
+#include "platform/path_separator.h"
 
 #include <gtest/gtest.h>
 
@@ -37,10 +39,17 @@ std::string Lines(const std::string& line, int count) {
 TEST_F(EncodeMailTest, StoresTheSameBytesAsTheKeptMessages) {
   const std::string image = dir_ / "logo.png";
   const std::string notes = dir_ / "notes.bin";
-  const std::string named = dir_ / "Gr\xC3\xBC\xC3\x9F \xE6\x97\xA5\xE6\x9C\xAC.txt";
+  // Joined as UTF-8 text: std::filesystem would take the name for the ANSI code page on Windows.
+  const std::string named = dir_.path().string() + platform::PathSeparator() +
+                            "Gr\xC3\xBC\xC3\x9F \xE6\x97\xA5\xE6\x9C\xAC.txt";
   test::WriteFile(image, Binary(700, 1));
   test::WriteFile(notes, Binary(2000, 2));
-  test::WriteFile(named, "plain text\r\n");
+  {
+    // Through the platform's file layer, whose paths are UTF-8 on both systems.
+    platform::File file;
+    ASSERT_EQ(file.Open(named, platform::kOpenWrite | platform::kOpenCreate | platform::kOpenTruncate), 0);
+    ASSERT_EQ(file.WriteAll("plain text\r\n"), 0);
+  }
   const std::string html = ReplaceAll(kHtmlTemplate, "IMAGE", image);
   std::string long_word(1200, 'w');
   std::string many_addresses;
