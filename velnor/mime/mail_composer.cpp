@@ -8,6 +8,7 @@
 #include "velnor/mime/media_types.h"
 #include "velnor/mime/rfc822_date.h"
 #include "platform/file_io.h"
+#include "platform/text.h"
 #include "platform/text_file.h"
 #include "velnor/text_util.h"
 
@@ -97,7 +98,7 @@ std::string WithCrLfLineEnds(std::string_view text) {
   const char* const end = p + text.size();
   while (p != end) {
     // The line as it is, in one piece, then its end as CR LF.
-    const char* line_end = std::find_if(p, end, [](char c) { return c == '\r' || c == '\n'; });
+    const char* line_end = std::find_if(p, end, platform::IsLineBreak);
     out.append(p, line_end);
     if (line_end == end) break;
     out += "\r\n";
@@ -112,7 +113,7 @@ void ToCrLfLineEnds(std::string& text) {
   const size_t n = text.size();
   for (size_t i = 0; i < n; ++i) {
     const char c = text[i];
-    if (c != '\r' && c != '\n') continue;
+    if (!platform::IsLineBreak(c)) continue;
     if (c == '\n' || i + 1 == n || text[i + 1] != '\n') {
       text = WithCrLfLineEnds(text);
       return;

@@ -4,6 +4,7 @@
 #include "velnor/mime/coder_registry.h"
 #include "velnor/mime/folding.h"
 #include "velnor/text_util.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -38,8 +39,6 @@ std::string Quote(std::string_view text) {
   return quoted + '"';
 }
 
-constexpr bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
-
 // A line break in a value survives only as a fold (CR LF before white space); any other CR or LF would end the
 // field early and let the rest of the value pose as header fields of its own. Each of those is passed to lone.
 template <class Lone>
@@ -48,7 +47,7 @@ void ForEachLoneLineBreak(std::string_view value, Lone lone) {
     bool fold = value[i] == '\r' && i + 2 < value.size() && value[i + 1] == '\n' &&
                 (value[i + 2] == ' ' || value[i + 2] == '\t');
     if (fold) ++i;
-    else if (IsLineBreak(value[i])) lone(i);
+    else if (platform::IsLineBreak(value[i])) lone(i);
   }
 }
 
@@ -132,7 +131,7 @@ void CMimeFieldEntry::AppendRawParameter(std::string_view parameter, std::string
 
 void CMimeFieldEntry::AppendTo(std::string& out, FieldEncodingBuffers& buffers) const {
   const size_t start = out.size();
-  std::copy_if(name.begin(), name.end(), std::back_inserter(out), [](char c) { return !IsLineBreak(c); });
+  std::copy_if(name.begin(), name.end(), std::back_inserter(out), [](char c) { return !platform::IsLineBreak(c); });
   const size_t name_length = out.size() - start;
   out += ": ";
   std::string safe;
@@ -148,7 +147,7 @@ size_t CMimeFieldEntry::GetLength() const {
   std::string line;
   FieldEncodingBuffers buffers;
   AppendTo(line, buffers);
-  return line.size() + static_cast<size_t>(std::count_if(name.begin(), name.end(), IsLineBreak));
+  return line.size() + static_cast<size_t>(std::count_if(name.begin(), name.end(), platform::IsLineBreak));
 }
 
 ptrdiff_t CMimeFieldEntry::Store(char* out, size_t size) const {

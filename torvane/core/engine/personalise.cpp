@@ -10,6 +10,7 @@
 #include "torvane/core/store/job_file.h"
 #include "torvane/core/text/address.h"
 #include "torvane/core/text/text_format.h"
+#include "platform/text.h"
 #include "platform/text_file.h"
 
 #include <algorithm>
@@ -193,7 +194,7 @@ bool BodyAsRead(int kind, std::string_view text, std::string& read) {
     // find_first_of would look each character up in the set with a call of its own.
     const size_t end = static_cast<size_t>(
         std::find_if(text.begin() + static_cast<std::ptrdiff_t>(pos), text.end(),
-                     [](char c) { return c == '\r' || c == '\n'; }) - text.begin());
+                     platform::IsLineBreak) - text.begin());
     read.append(text, pos, end - pos);
     if (end == text.size()) break;
     read += "\r\n";
