@@ -88,7 +88,8 @@ class HtmlHost : public testing::Test {
   bool Navigate(const CString& url) {
     int before = parent.completed;
     editor.Navigate(url);
-    return PumpUntil([&] { return parent.completed > before && !editor.GetBusy(); }, 60000);
+    // A 20 MB page takes the web process well over a minute on a loaded machine.
+    return PumpUntil([&] { return parent.completed > before && !editor.GetBusy(); }, 180000);
   }
 
   bool Select(const char* id, const char* word) {
