@@ -100,7 +100,8 @@ int CollectFault(int ok, X509_STORE_CTX* store) {
 
 // The process's one client context, made on first use and never freed: detached worker threads may still be
 // connecting while the program ends. Sessions made from one context on many threads at once is what OpenSSL's
-// contexts are for. The trust store is OpenSSL's default (SSL_CERT_FILE and SSL_CERT_DIR when set), read once here.
+// contexts are for. The trust store is OpenSSL's default, SSL_CERT_FILE and SSL_CERT_DIR as they are at the first
+// connection.
 SSL_CTX* ClientContext() {
   static SSL_CTX* const context = [] {
     OPENSSL_init_ssl(OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr);

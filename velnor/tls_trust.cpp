@@ -52,11 +52,9 @@ std::string FaultText(unsigned faults) {
 TrustDecision Accept() { return {true, {}}; }
 TrustDecision Refuse(std::string why) { return {false, std::move(why)}; }
 
-// The server as the trust file names it: the host in lower case (an IPv6 address in brackets), a colon, the port.
+// The server as the trust file names it: the host in lower case, a colon, the port.
 std::string ServerKey(std::string_view host, int port) {
-  std::string name = platform::ToLower(platform::Trim(host));
-  if (name.find(':') != std::string::npos) name = "[" + name + "]";
-  return name + ":" + std::to_string(port);
+  return platform::ToLower(platform::Trim(host)) + ":" + std::to_string(port);
 }
 
 }  // namespace
