@@ -64,11 +64,11 @@ std::string Tail(const std::string& path) {
 
 }  // namespace
 
-DovecotPeer::DovecotPeer() {
+DovecotPeer::DovecotPeer(const CertificateSpec& spec) {
   fs::permissions(dir_.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                    fs::perms::others_read | fs::perms::others_exec);
   for (const char* sub : {"run", "state", "home", "passwd.d"}) fs::create_directories(dir_.path() / sub);
-  if (!IssueCertificate(dir_.path().string())) {
+  if (!IssueCertificate(dir_.path().string(), spec)) {
     error_ = "openssl could not make a certificate";
     return;
   }
