@@ -299,7 +299,8 @@ TEST_F(SendWorker, ThroughATlsRelayEveryAddressGetsOneMessage) {
   EXPECT_EQ(server.CountByRecipient(), expected);
   for (const std::string& row : rows) {
     const std::string address = row.substr(0, row.find(','));
-    EXPECT_EQ(Result(job.JobNo, address).SentResult, kResultSent) << address << " " << Result(job.JobNo, address).SentError;
+    const ReportRecord result = Result(job.JobNo, address);
+    EXPECT_EQ(result.SentResult, kResultSent) << address << " " << result.SentError;
   }
   const std::vector<platform::IniEntry> seen = platform::ReadIniEntries(DataPath(kTrustFileName), "Certificates");
   EXPECT_EQ(seen.size(), 1u);

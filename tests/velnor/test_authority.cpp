@@ -34,7 +34,8 @@ class AuthorityEnvironment : public ::testing::Environment {
  public:
   void SetUp() override { ASSERT_EQ(ReadFile(Authority() / "ca.pem").empty(), false) << "openssl made no authority"; }
 };
-[[maybe_unused]] ::testing::Environment* const kAuthority = ::testing::AddGlobalTestEnvironment(new AuthorityEnvironment);
+[[maybe_unused]] ::testing::Environment* const kAuthority =
+    ::testing::AddGlobalTestEnvironment(new AuthorityEnvironment);
 
 }  // namespace
 

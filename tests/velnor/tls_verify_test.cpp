@@ -82,7 +82,8 @@ TEST_F(TlsVerify, OnlyACertificateThatVerifiesForTheHostPasses) {
   for (const Case& c : cases) {
     CertifiedPeer server(c.spec);
     ASSERT_TRUE(server.ready()) << c.spec.names;
-    EXPECT_EQ(Connect(c.host, server.port()), c.outcome) << c.spec.names << " days " << c.spec.days << " via " << c.host;
+    EXPECT_EQ(Connect(c.host, server.port()), c.outcome)
+        << c.spec.names << " days " << c.spec.days << " via " << c.host;
   }
 }
 
