@@ -3,6 +3,7 @@
 // would and prints its progress, results and session log.
 //   torvane_demo DEMO_FILES DATA_FOLDER SMTP_HOST SMTP_PORT
 #include "platform/memory_window.h"
+#include "torvane/core/binding/velnor_binding.h"
 #include "torvane/core/engine/send_engine.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/report/job_report.h"
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot prepare the data folder %s\n", argv[2]);
     return 1;
   }
+  VelnorSetTrustFile(DataPath(kTrustFileName));  // as the program does at its start
   const int job_no = MakeDemoJob(files, argv[3], std::atoi(argv[4]));
   if (!job_no) {
     std::fprintf(stderr, "cannot store the demo records in %s\n", argv[2]);

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake g++ pkg-config git ccache
   libgtest-dev libgmock-dev libbenchmark-dev libgmime-3.0-dev
   clang libclang-rt-14-dev
-  libssl-dev openssl
+  libssl-dev openssl ca-certificates
   libc-ares-dev
   python3 python3-aiosmtpd
   python3-gi gir1.2-gmime-3.0 maildrop mpack

@@ -67,6 +67,8 @@ target_compile_definitions(velnor_exports_test PRIVATE VELNOR_LIBRARY="$<TARGET_
 add_dependencies(velnor_exports_test Velnor)
 torvane_add_test(velnor_decode_header_test ${velnor}/decode_header_test.cpp LIBS velnor_static)
 torvane_add_test(velnor_session_log_test ${velnor}/session_log_test.cpp LIBS velnor_static)
+# Which TLS server certificates are accepted: the policy the Schannel code shares, with no TLS of its own.
+torvane_add_test(velnor_tls_trust_test ${velnor}/tls_trust_test.cpp LIBS velnor_static)
 
 # Plain TCP on Winsock against a peer the test plays on loopback.
 add_library(velnor_test_peers STATIC ${velnor}/line_peer_win32.cpp)

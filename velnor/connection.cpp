@@ -50,7 +50,7 @@ ConnectResult ConnectPlain(Ipv4Address address, int port, int* run_flag, int tim
 
 ConnectResult ConnectTls(std::string_view host, int port, int* run_flag, int timeout_seconds) {
   ConnectResult result;
-  SslConnection tls = SslConnection::Connect(host, port, run_flag, timeout_seconds);
+  SslConnection tls = SslConnection::Connect(host, port, run_flag, timeout_seconds, &result.certificate_refusal);
   if (tls.IsOpen()) result.connection = Connection(std::move(tls));
   return result;
 }

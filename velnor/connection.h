@@ -35,12 +35,14 @@ class Connection {
 struct ConnectResult {
   Connection connection;
   int error = 0;  // errno of a failed plain connect; 0 for TLS failures, which carry no system error
+  std::string certificate_refusal;  // why the TLS server's certificate was refused (tls_trust.h), else ""
 };
 
 // Plain TCP to a resolved address.
 ConnectResult ConnectPlain(Ipv4Address address, int port, int* run_flag,
                            int timeout_seconds = kConnectTimeoutSeconds);
-// Implicit TLS to a host name or dotted address (the TLS layer resolves the name; SNI for names).
+// Implicit TLS to a host name or dotted address (the TLS layer resolves the name; SNI for names), with the server's
+// certificate verified and judged.
 ConnectResult ConnectTls(std::string_view host, int port, int* run_flag, int timeout_seconds = kConnectTimeoutSeconds);
 
 }  // namespace velnor

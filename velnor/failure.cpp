@@ -50,6 +50,16 @@ constexpr Entry kTexts[] = {
     {Failure::kMessageTooLarge, "message is larger than %s bytes\r\n"},
     {Failure::kOpenFile, "open (%s) failed\r\n"},
     {Failure::kWriteFile, "write (%s) failed\r\n"},
+    {Failure::kTlsCertificate, "SSL certificate of %s:%s refused: %s\r\n"},
+    {Failure::kTestTlsCertificate, "CONNECT (%s:%s): SSL certificate refused: %s\r\n"},
+    {Failure::kTlsExpired, "expired"},
+    {Failure::kTlsNotYetValid, "not valid yet"},
+    {Failure::kTlsOtherName, "issued for another name"},
+    {Failure::kTlsUnknownIssuer, "unknown issuer"},
+    {Failure::kTlsUnverified, "does not verify"},
+    {Failure::kTlsChanged, "changed since first seen (%s); remove the line %s from %s to accept the new one"},
+    {Failure::kTlsNotRecorded, "%s, and could not be recorded in %s"},
+    {Failure::kTlsNotRead, "%s, and %s could not be read"},
 };
 
 constexpr bool InEnumOrder() {
@@ -57,7 +67,7 @@ constexpr bool InEnumOrder() {
     if (static_cast<size_t>(kTexts[i].failure) != i) return false;
   return true;
 }
-static_assert(InEnumOrder() && static_cast<size_t>(Failure::kWriteFile) + 1 == std::size(kTexts),
+static_assert(InEnumOrder() && static_cast<size_t>(Failure::kTlsNotRead) + 1 == std::size(kTexts),
               "one text per failure, in the enumeration's order");
 
 }  // namespace

@@ -52,6 +52,19 @@ enum class Failure {
   kMessageTooLarge,
   kOpenFile,
   kWriteFile,
+  // A server certificate refused (tls_trust.h): the whole text for delivery and POP3, and for the account test.
+  kTlsCertificate,
+  kTestTlsCertificate,
+  // Why: each fault the verification found, joined by ", ".
+  kTlsExpired,
+  kTlsNotYetValid,
+  kTlsOtherName,
+  kTlsUnknownIssuer,
+  kTlsUnverified,
+  // Why, with the trust file.
+  kTlsChanged,
+  kTlsNotRecorded,
+  kTlsNotRead,
 };
 
 // The failure's text with each "%s" replaced by the next detail (a server, a path, a reply, a count).

@@ -19,6 +19,7 @@ std::string LoginFailureText(const LoginResult& result, std::string_view server,
     case Failure::kNone:
       return {};
     case Failure::kCommandArgument:
+    case Failure::kTlsCertificate:
       return result.reply;
     case Failure::kPop3ServerWrong:
       return FailureText(detect ? Failure::kPop3DetectServerWrong : Failure::kPop3ServerWrong, {server});

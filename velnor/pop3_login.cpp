@@ -26,6 +26,11 @@ LoginResult Pop3LogIn(const Pop3Account& account, int* run_flag, const Pop3Limit
   } else {
     connected = ConnectPlain(addresses.front(), account.port, run_flag, limits.connect_seconds);
   }
+  if (!connected.connection.IsOpen() && !connected.certificate_refusal.empty()) {
+    result.reply = FailureText(Failure::kTlsCertificate, {account.server, std::to_string(account.port),
+                                                          connected.certificate_refusal});
+    return fail(Failure::kTlsCertificate);
+  }
   if (!connected.connection.IsOpen()) return fail(Failure::kPop3Connect);
   result.connection = std::make_shared<Connection>(std::move(connected.connection));
   Connection& connection = *result.connection;

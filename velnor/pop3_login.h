@@ -22,10 +22,10 @@ struct Pop3Account {
 
 struct LoginResult {
   // kNone, or the step that failed: kCommandArgument (a user name or password that cannot go on a command line;
-  // nothing is sent), kPop3ServerWrong (the server does not resolve), kTlsInit, kPop3Connect, kPop3Greeting,
-  // kUserRefused, kPasswordRefused.
+  // nothing is sent), kPop3ServerWrong (the server does not resolve), kTlsInit, kTlsCertificate (its text in
+  // reply), kPop3Connect, kPop3Greeting, kUserRefused, kPasswordRefused.
   Failure failure = Failure::kNone;
-  std::string reply;                       // the refusing reply (USER, PASS) or the refusal of an argument
+  std::string reply;  // the refusing reply (USER, PASS), the refusal of an argument or of the certificate
   std::shared_ptr<Connection> connection;  // open after a successful login
 };
 

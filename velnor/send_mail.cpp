@@ -134,10 +134,14 @@ bool Attempt(Delivery& d, std::string_view domain, const MailHostAddress& entry,
 
   SmtpClient client(d.run_flag, d.timeouts);
   int error = 0;
-  bool connected = tls ? client.ConnectTls(s.relay_host, port) : client.ConnectPlain(entry.address, port, &error);
+  std::string refusal;
+  bool connected =
+      tls ? client.ConnectTls(s.relay_host, port, &refusal) : client.ConnectPlain(entry.address, port, &error);
   if (!connected) {
     std::string text =
-        tls ? FailureText(Failure::kTlsConnect) : FailureText(Failure::kConnect, {SystemErrorText(error)});
+        !tls              ? FailureText(Failure::kConnect, {SystemErrorText(error)})
+        : refusal.empty() ? FailureText(Failure::kTlsConnect)
+                          : FailureText(Failure::kTlsCertificate, {s.relay_host, std::to_string(port), refusal});
     d.Log("RECV", text);
     if (d.error.find(text) == std::string::npos) d.error += text;
     return false;

@@ -34,7 +34,10 @@ Failure SmtpAccountTest(const SmtpAccount& a, const SmtpTimeouts& timeouts, std:
   SmtpClient client(SmtpRunFlag(), timeouts);
   const std::string port = std::to_string(a.port);
   if (a.tls) {
-    if (!client.ConnectTls(a.server, a.port)) return fail(Failure::kTestTlsConnect, {a.server, port});
+    if (std::string refusal; !client.ConnectTls(a.server, a.port, &refusal)) {
+      return refusal.empty() ? fail(Failure::kTestTlsConnect, {a.server, port})
+                             : fail(Failure::kTestTlsCertificate, {a.server, port, refusal});
+    }
   } else if (int error = 0; !client.ConnectPlain(addresses[0].address, a.port, &error)) {
     return fail(Failure::kTestConnect, {a.server, port, SystemErrorText(error)});
   }

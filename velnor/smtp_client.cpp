@@ -18,8 +18,10 @@ bool SmtpClient::ConnectPlain(Ipv4Address address, int port, int* error) {
   return connection_.IsOpen();
 }
 
-bool SmtpClient::ConnectTls(std::string_view host, int port) {
-  connection_ = std::move(velnor::ConnectTls(host, port, run_flag_, timeouts_.connect_seconds).connection);
+bool SmtpClient::ConnectTls(std::string_view host, int port, std::string* refusal) {
+  ConnectResult result = velnor::ConnectTls(host, port, run_flag_, timeouts_.connect_seconds);
+  if (refusal) *refusal = std::move(result.certificate_refusal);
+  connection_ = std::move(result.connection);
   return connection_.IsOpen();
 }
 

@@ -40,8 +40,9 @@ class SmtpClient {
 
   // Plain TCP; on failure *error is the errno value.
   bool ConnectPlain(Ipv4Address address, int port, int* error);
-  // Implicit TLS to a host name or dotted address.
-  bool ConnectTls(std::string_view host, int port);
+  // Implicit TLS to a host name or dotted address; *refusal, when given, receives why the server's certificate was
+  // refused ("" when it was not).
+  bool ConnectTls(std::string_view host, int port, std::string* refusal = nullptr);
 
   bool Send(std::string_view text);
   // Reads one reply (to its last line) into reply(). A reply that does not come whole is stood in for by a text

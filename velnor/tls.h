@@ -1,10 +1,13 @@
-// Implicit TLS over our own TCP socket, with OpenSSL. The server's certificate is not verified: a connection that
-// completes the handshake is accepted. The server name is sent (SNI) when connecting by name.
+// Implicit TLS over our own TCP socket: OpenSSL here, Schannel in the Windows build. The server's certificate is
+// verified against the system's trust store and the host connected to (a name as a DNS name, an address as an IP
+// address) and judged by the shared policy of tls_trust.h before the connection is handed out. The server name is
+// sent (SNI) when connecting by name.
 #pragma once
 
 #include "velnor/socket.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 struct ssl_st;
@@ -25,8 +28,10 @@ class SslConnection {
   SslConnection(const SslConnection&) = delete;
   SslConnection& operator=(const SslConnection&) = delete;
 
-  // Connects to host:port and runs the handshake; the connection is not open when either failed.
-  static SslConnection Connect(std::string_view host, int port, int* run_flag, int timeout_seconds);
+  // Connects to host:port, runs the handshake and judges the server's certificate; the connection is not open when
+  // any of them failed. *refusal, when given, receives why the certificate was refused, else "".
+  static SslConnection Connect(std::string_view host, int port, int* run_flag, int timeout_seconds,
+                               std::string* refusal = nullptr);
 
   bool IsOpen() const { return session_ != nullptr; }
 

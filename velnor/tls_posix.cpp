@@ -1,6 +1,7 @@
 #include "velnor/tls.h"
 
 #include "velnor/handle_table.h"
+#include "velnor/tls_trust.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -8,6 +9,7 @@
 #include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
@@ -61,14 +63,54 @@ BIO_METHOD* SocketBioMethod() {
   return method;
 }
 
+// What a verification error says about the certificate (tls_trust.h).
+unsigned FaultOf(int error) {
+  switch (error) {
+    case X509_V_OK:
+      return 0;
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+      return kCertificateExpired;
+    case X509_V_ERR_CERT_NOT_YET_VALID:
+      return kCertificateNotYetValid;
+    case X509_V_ERR_HOSTNAME_MISMATCH:
+    case X509_V_ERR_IP_ADDRESS_MISMATCH:
+      return kCertificateOtherName;
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+    case X509_V_ERR_CERT_UNTRUSTED:
+      return kCertificateUnknownIssuer;
+    default:
+      return kCertificateInvalid;
+  }
+}
+
+// Collects every fault of the chain into the session's fault bits and lets the verification go on, so that all of
+// them are known; the handshake is never failed here. The policy judges once the handshake is done, before a byte
+// of the conversation is sent.
+int CollectFault(int ok, X509_STORE_CTX* store) {
+  if (ok) return 1;
+  auto* session = static_cast<SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
+  if (auto* faults = session ? static_cast<unsigned*>(SSL_get_app_data(session)) : nullptr)
+    *faults |= FaultOf(X509_STORE_CTX_get_error(store));
+  return 1;
+}
+
 // The process's one client context, made on first use and never freed: detached worker threads may still be
 // connecting while the program ends. Sessions made from one context on many threads at once is what OpenSSL's
-// contexts are for.
+// contexts are for. The trust store is OpenSSL's default, SSL_CERT_FILE and SSL_CERT_DIR as they are at the first
+// connection.
 SSL_CTX* ClientContext() {
   static SSL_CTX* const context = [] {
     OPENSSL_init_ssl(OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr);
     SSL_CTX* made = SSL_CTX_new(TLS_client_method());
-    if (made) SSL_CTX_set_verify(made, SSL_VERIFY_NONE, nullptr);
+    if (made) {
+      SSL_CTX_set_default_verify_paths(made);  // a machine without a store only verifies nothing
+      SSL_CTX_set_verify(made, SSL_VERIFY_PEER, CollectFault);
+      ERR_clear_error();
+    }
     return made;
   }();
   return context;
@@ -92,6 +134,26 @@ short WantOf(ssl_st* session, int result) {
   }
 }
 
+// The name the certificate must carry: host as a DNS name (also sent as SNI), or as an IP address.
+bool ExpectName(ssl_st* session, std::string_view host) {
+  const std::string name(host);
+  if (IsAddressLiteral(host)) return X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(session), name.c_str()) == 1;
+  SSL_set_hostflags(session, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+  return SSL_set1_host(session, name.c_str()) == 1 && SSL_set_tlsext_host_name(session, name.c_str()) == 1;
+}
+
+// The policy's decision on the certificate of a finished handshake, with the faults its verification collected.
+TrustDecision JudgeServer(ssl_st* session, std::string_view host, int port, unsigned faults) {
+  faults |= FaultOf(static_cast<int>(SSL_get_verify_result(session)));
+  CertificateFingerprint fingerprint{};
+  unsigned length = 0;
+  X509* certificate = SSL_get0_peer_certificate(session);
+  if (!certificate || !X509_digest(certificate, EVP_sha256(), fingerprint.data(), &length) ||
+      length != fingerprint.size())
+    return JudgeCertificate(std::string(), host, port, kCertificateInvalid, fingerprint);  // nothing to remember
+  return JudgeCertificate(host, port, faults, fingerprint);
+}
+
 }  // namespace
 
 int SslInitLibrary() { return ClientContext() ? 1 : 0; }
@@ -112,7 +174,9 @@ SslConnection& SslConnection::operator=(SslConnection&& other) noexcept {
   return *this;
 }
 
-SslConnection SslConnection::Connect(std::string_view host, int port, int* run_flag, int timeout_seconds) {
+SslConnection SslConnection::Connect(std::string_view host, int port, int* run_flag, int timeout_seconds,
+                                     std::string* refusal) {
+  if (refusal) refusal->clear();
   SslConnection c;
   SSL_CTX* context = ClientContext();
   if (!context) return c;
@@ -127,7 +191,9 @@ SslConnection SslConnection::Connect(std::string_view host, int port, int* run_f
   BIO_set_fd(bio, c.socket_.fd(), BIO_NOCLOSE);
   SSL_set_bio(session.get(), bio, bio);
   SSL_set_mode(session.get(), SSL_MODE_AUTO_RETRY);
-  if (!IsAddressLiteral(host) && !SSL_set_tlsext_host_name(session.get(), std::string(host).c_str())) return {};
+  if (!ExpectName(session.get(), host)) return {};
+  unsigned faults = 0;  // collected by CollectFault during the handshake
+  SSL_set_app_data(session.get(), &faults);
   for (;;) {
     ERR_clear_error();
     int result = SSL_connect(session.get());
@@ -136,6 +202,12 @@ SslConnection SslConnection::Connect(std::string_view host, int port, int* run_f
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (!want || left <= 0 || WaitForFd(c.socket_.fd(), want, run_flag, static_cast<int>(left)) != WaitResult::kReady)
       return {};
+  }
+  SSL_set_app_data(session.get(), nullptr);
+  TrustDecision decision = JudgeServer(session.get(), host, port, faults);
+  if (!decision.accepted) {
+    if (refusal) *refusal = std::move(decision.refusal);
+    return {};
   }
   c.session_ = std::move(session);
   return c;

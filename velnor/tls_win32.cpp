@@ -1,5 +1,6 @@
-// TLS in the Windows build: not available yet (it is to run on Schannel). Every TLS connection fails at once, as a
-// TLS library that cannot start: SslInitLibrary answers 0 and no session is ever made.
+// TLS in the Windows build: not available yet (it is to run on Schannel, judging each server certificate with
+// JudgeCertificate of tls_trust.h). Every TLS connection fails at once, as a TLS library that cannot start:
+// SslInitLibrary answers 0 and no session is ever made.
 #include "velnor/tls.h"
 
 namespace velnor {
@@ -18,7 +19,10 @@ SslConnection& SslConnection::operator=(SslConnection&& other) noexcept {
   return *this;
 }
 
-SslConnection SslConnection::Connect(std::string_view, int, int*, int) { return {}; }
+SslConnection SslConnection::Connect(std::string_view, int, int*, int, std::string* refusal) {
+  if (refusal) refusal->clear();
+  return {};
+}
 
 WaitResult SslConnection::WaitReadable(int*, int) { return WaitResult::kStopped; }
 

@@ -36,6 +36,12 @@ VELNOR_API int* SmtpINIT(int* run_flag);
 VELNOR_API int SMTPTest(const char* sender, const char* server, int port, int tls, int authentication,
                         const char* user, const char* password, const char* helo, char* buffer, int size);
 
+// TLS server certificates: the file (the data folder's certificates.ini) that remembers, per server, the
+// certificate first seen there, so that a server with a certificate of its own (self-signed, an internal authority)
+// is accepted as long as it keeps that certificate. Until a path is given, and after a null or empty one, only
+// certificates that verify against the system's trust store are accepted. 1 when a file is set, else 0.
+VELNOR_API int SslTrustFile(const char* path);
+
 // Base64
 VELNOR_API void base64encode(const unsigned char* data, int length, char* buffer, int size);
 VELNOR_API void base64decode(char* text);

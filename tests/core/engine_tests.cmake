@@ -9,6 +9,8 @@ foreach(name send_engine send_worker engine_stop engine_cut_send engine_local_fa
   add_dependencies(core_${name}_test Velnor)
   set_property(TEST core_${name}_test APPEND PROPERTY ENVIRONMENT "TORVANE_DNS_SERVER=127.0.0.1:1")
 endforeach()
+# A relay with a certificate of its own: its fingerprint as openssl prints it.
+target_link_libraries(core_send_worker_test PRIVATE test_authority)
 # The engine's POP3 thread files requests from dovecot that a job then honours.
 torvane_add_test(core_pop3_job_test pop3_job_test.cpp LIBS engine_fixture pop3_peers)
 add_dependencies(core_pop3_job_test Velnor)

@@ -5,6 +5,9 @@
 #include "platform/ini.h"
 #include "platform/memory_window.h"
 #include "tests/core/engine_fixture.h"
+#include "tests/velnor/test_authority.h"
+#include "torvane/core/binding/velnor_binding.h"
+#include "torvane/core/program/paths.h"
 #include "torvane/core/report/job_report.h"
 #include "torvane/core/store/global_lists.h"
 #include "torvane/core/store/job_file.h"
@@ -272,13 +275,16 @@ TEST_F(SendWorker, MoreWorkersThanAddressesSendEachOnce) {
 }
 
 // The workers run on threads with a small stack of their own: a session through a relay that speaks TLS, whose
-// handshake goes deepest of a worker's calls, still sends every message once.
+// handshake goes deepest of a worker's calls, still sends every message once. The relay's certificate is its own
+// (self-signed): with the data folder's trust file handed over, as the program does at its start, the workers that
+// connect side by side accept the first one seen and record it once.
 TEST_F(SendWorker, ThroughATlsRelayEveryAddressGetsOneMessage) {
   ASSERT_EQ(test::Shell("openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=localhost -days 1 -keyout '" +
                         (dir_ / "key.pem") + "' -out '" + (dir_ / "cert.pem") + "' >/dev/null 2>&1"),
             0);
   test::MailServer server(dir_, "tls", {"--tls-cert", dir_ / "cert.pem", "--tls-key", dir_ / "key.pem"});
   ASSERT_TRUE(server.port());
+  ASSERT_EQ(VelnorSetTrustFile(DataPath(kTrustFileName)), 1);
   AccountRecord account = MakeAccount(server.port());
   account.SSL = 1;
   ASSERT_EQ(SaveAccount(account), 1);
@@ -293,8 +299,15 @@ TEST_F(SendWorker, ThroughATlsRelayEveryAddressGetsOneMessage) {
   EXPECT_EQ(server.CountByRecipient(), expected);
   for (const std::string& row : rows) {
     const std::string address = row.substr(0, row.find(','));
-    EXPECT_EQ(Result(job.JobNo, address).SentResult, kResultSent) << address;
+    const ReportRecord result = Result(job.JobNo, address);
+    EXPECT_EQ(result.SentResult, kResultSent) << address << " " << result.SentError;
   }
+  const std::vector<platform::IniEntry> seen = platform::ReadIniEntries(DataPath(kTrustFileName), "Certificates");
+  EXPECT_EQ(seen.size(), 1u);
+  EXPECT_EQ(platform::ReadIniValue(DataPath(kTrustFileName), "Certificates",
+                                   account.SmtpServer + ":" + std::to_string(server.port())),
+            test::CertificateFingerprint(dir_ / "cert.pem"));
+  VelnorSetTrustFile("");
 }
 
 // Addresses that differ only in characters a file name cannot hold share a message file name; sent side by side,

@@ -14,9 +14,9 @@ constexpr const char* kExports[] = {
     "Pop3Start",    "Pop3Clear",          "Pop3INIT",        "Pop3CONNECT",     "Pop3STAT",
     "Pop3UIDL",     "Pop3TOP",            "Pop3RETR",        "Pop3DELE",        "Pop3QUIT",
     "Pop3STOP",     "Pop3QueryLog",       "Pop3Detect",      "EncodeMail",      "DecodeHeader",
-    "DecodeGetField", "DecodeClear",      "SmtpINIT",        "EncodeMailToMemory",
+    "DecodeGetField", "DecodeClear",      "SmtpINIT",        "EncodeMailToMemory", "SslTrustFile",
 };
-static_assert(std::size(kExports) == 33, "every export of the library");
+static_assert(std::size(kExports) == 34, "every export of the library");
 
 // Loaded once and kept, as the program keeps it.
 struct Library {

@@ -6,6 +6,7 @@
 #include "platform/memory_window.h"
 #include "tests/velnor/mail_fixture.h"
 #include "tests/velnor/smtp_peers.h"
+#include "tests/velnor/test_authority.h"
 #include "tests/velnor/tls_peer.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +165,27 @@ TEST_F(Relay, RefusedPasswordFailsTheSend) {
   std::string all;
   for (const std::string& line : log) all += line;
   EXPECT_EQ(all.find(Base64Encode("wrong")), std::string::npos);
+  ClearMail(h);
+}
+
+// A relay whose certificate names another host gets neither the login nor the message, and the result says why.
+TEST_F(Relay, ARelayWithACertificateForAnotherNameGetsNothing) {
+  test::TempDir other("other-name");
+  ASSERT_TRUE(test::IssueCertificate(other.path().string(), {.names = "DNS:other.test"}));
+  test::SmtpPeer peer(other, "other-name", "127.0.0.1", 0,
+                      {"--tls-cert", other / "cert.pem", "--tls-key", other / "key.pem", "--auth",
+                       "me@sender.test:s3cret"});
+  ASSERT_TRUE(peer.ready());
+  int h = Mail({"a@x.test"}, "localhost", peer.port(), 1, 1, "me@sender.test", "s3cret");
+  EXPECT_EQ(SendMail(h, 0, 0), 0);
+  EXPECT_EQ(peer.MessageCount(), 0);
+  const std::string refusal =
+      "SSL certificate of localhost:" + std::to_string(peer.port()) + " refused: issued for another name";
+  const test::RecipientResult result = QueryResult(h, "a@x.test");
+  EXPECT_EQ(result.delivered, 0);
+  EXPECT_EQ(result.text.rfind(refusal, 0), 0u) << result.text;
+  Lines log = LogLines(h);
+  EXPECT_NE(std::find(log.begin(), log.end(), "RECV: " + refusal), log.end()) << testing::PrintToString(log);
   ClearMail(h);
 }
 

@@ -1,6 +1,7 @@
 #include "tests/velnor/tls_peer.h"
 
 #include "tests/support/process.h"
+#include "tests/velnor/test_authority.h"
 
 #include <chrono>
 #include <csignal>
@@ -11,15 +12,12 @@
 
 namespace test {
 
-bool MakeCertificate(const TempDir& dir) {
-  return Shell("openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=localhost -days 1 -keyout '" + (dir / "key.pem") +
-               "' -out '" + (dir / "cert.pem") + "' >/dev/null 2>&1") == 0;
-}
+bool MakeCertificate(const TempDir& dir) { return IssueCertificate(dir.path().string()); }
 
-TlsPeer::TlsPeer(const TempDir& dir) {
+TlsPeer::TlsPeer(const TempDir& dir, int port) {
   // Send writes into s_server's input, which ends when s_server does: an error for Send, not the end of the test.
   std::signal(SIGPIPE, SIG_IGN);
-  port_ = FreePort();
+  port_ = port ? port : FreePort();
   int in[2], out[2];
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
   pid_ = fork();

@@ -10,13 +10,13 @@
 
 namespace test {
 
-// Makes cert.pem and key.pem (CN localhost) in dir; false on failure.
+// Makes cert.pem and key.pem in dir, issued by the test authority for localhost and 127.0.0.1; false on failure.
 bool MakeCertificate(const TempDir& dir);
 
 class TlsPeer {
  public:
-  // Starts s_server with dir's certificate and waits until it listens.
-  explicit TlsPeer(const TempDir& dir);
+  // Starts s_server with dir's certificate and waits until it listens, on port (0: a free one).
+  explicit TlsPeer(const TempDir& dir, int port = 0);
   ~TlsPeer();
   TlsPeer(const TlsPeer&) = delete;
   TlsPeer& operator=(const TlsPeer&) = delete;

@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/win32/window_host_win32.h"
 #include "torvane/controls/menus/menu_hook.h"
+#include "torvane/core/binding/velnor_binding.h"
 #include "torvane/core/engine/send_engine.h"
 #include "torvane/controls/web_host/web_browser.h"
 #include "torvane/core/program/paths.h"
@@ -71,6 +72,8 @@ BOOL CTorvaneApp::InitInstance() {
     m_nExitCode = 1;
     return FALSE;
   }
+  // TLS relays and mailboxes with a certificate of their own are remembered in the data folder.
+  torvane::VelnorSetTrustFile(torvane::DataPath(torvane::kTrustFileName));
   torvane::CreateFirstRunPresets();
   SetAppName(CString::FromUtf8(torvane::GetProductString(torvane::kProductName)));
 

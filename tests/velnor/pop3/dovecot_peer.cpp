@@ -1,6 +1,7 @@
 #include "tests/velnor/pop3/dovecot_peer.h"
 
 #include "tests/support/process.h"
+#include "tests/velnor/test_authority.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -63,13 +64,11 @@ std::string Tail(const std::string& path) {
 
 }  // namespace
 
-DovecotPeer::DovecotPeer() {
+DovecotPeer::DovecotPeer(const CertificateSpec& spec) {
   fs::permissions(dir_.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                    fs::perms::others_read | fs::perms::others_exec);
   for (const char* sub : {"run", "state", "home", "passwd.d"}) fs::create_directories(dir_.path() / sub);
-  if (Shell("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj /CN=localhost "
-            "-addext subjectAltName=DNS:localhost,IP:127.0.0.1 -days 1 -keyout " + (dir_ / "key.pem") +
-            " -out " + (dir_ / "cert.pem") + " 2>/dev/null") != 0) {
+  if (!IssueCertificate(dir_.path().string(), spec)) {
     error_ = "openssl could not make a certificate";
     return;
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tests/support/temp_dir.h"
+#include "tests/velnor/test_authority.h"
 
 #include <string>
 #include <sys/types.h>
@@ -13,7 +14,8 @@ namespace test {
 
 class DovecotPeer {
  public:
-  DovecotPeer();
+  // The TLS port presents a certificate made to spec (by default one the test authority issued).
+  explicit DovecotPeer(const CertificateSpec& spec = {});
   ~DovecotPeer();
   DovecotPeer(const DovecotPeer&) = delete;
   DovecotPeer& operator=(const DovecotPeer&) = delete;
@@ -22,6 +24,7 @@ class DovecotPeer {
   const std::string& error() const { return error_; }
   int port() const { return port_; }
   int tls_port() const { return tls_port_; }
+  std::string CertificateFile() const { return dir_ / "cert.pem"; }
 
   // Adds a user whose mailbox holds these messages, in this order, stored byte for byte. Returns their unique ids
   // (the server names each message by its file name).

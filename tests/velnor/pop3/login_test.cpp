@@ -31,6 +31,31 @@ TEST(Pop3Login, DetectAcceptsAGoodLoginAndConnectRefusesABadPassword) {
   Pop3Clear(handle);
 }
 
+// A server with a certificate of its own: refused while nothing is remembered, accepted once a trust file keeps the
+// first one seen.
+TEST(Pop3Login, AServerWithACertificateOfItsOwnIsTrustedAtFirstSight) {
+  test::DovecotPeer server({.self_signed = true});
+  ASSERT_EQ(server.error(), "");
+  server.AddMailbox("own@example.test", "right", {"Subject: s\n\nbody\n"});
+  const std::string port = std::to_string(server.tls_port());
+  char buffer[256] = "";
+  EXPECT_EQ(Pop3Detect("127.0.0.1", server.tls_port(), 1, "own@example.test", "right", buffer, sizeof buffer), 0);
+  EXPECT_EQ(std::string(buffer), "SSL certificate of 127.0.0.1:" + port + " refused: unknown issuer\r\n");
+
+  test::TempDir data("data");
+  const std::string trust_file = data / "certificates.ini";
+  ASSERT_EQ(SslTrustFile(trust_file.c_str()), 1);
+  EXPECT_EQ(Pop3Detect("127.0.0.1", server.tls_port(), 1, "own@example.test", "right", buffer, sizeof buffer), 1);
+  int handle = Pop3Start("own@example.test", 0);
+  EXPECT_EQ(Pop3CONNECT(handle, "127.0.0.1", server.tls_port(), 1, "own@example.test", "right"), 1);
+  EXPECT_EQ(Pop3STAT(handle), 1);
+  Pop3QUIT(handle);
+  Pop3Clear(handle);
+  const std::string pinned = "127.0.0.1:" + port + "=" + test::CertificateFingerprint(server.CertificateFile());
+  EXPECT_NE(test::ReadFile(trust_file).find(pinned), std::string::npos) << test::ReadFile(trust_file);
+  SslTrustFile(nullptr);
+}
+
 TEST(Pop3Login, DetectRefusesABadPassword) {
   test::DovecotPeer server;
   ASSERT_EQ(server.error(), "");

@@ -12,7 +12,7 @@ constexpr const char* kExportNames[] = {
     "SetSmtpRelay", "SendMail",          "ClearMail",       "SendQueryLog", "SendQueryResult", "SMTPTest",
     "DecodeHeader", "DecodeGetField",    "DecodeClear",     "Pop3Start",  "Pop3CONNECT",  "Pop3STAT",
     "Pop3UIDL",    "Pop3TOP",            "Pop3DELE",        "Pop3QUIT",   "Pop3Clear",    "Pop3Detect",
-    "SmtpINIT",    "Pop3INIT",           "EncodeMailToMemory",
+    "SmtpINIT",    "Pop3INIT",           "EncodeMailToMemory", "SslTrustFile",
 };
 static_assert(std::size(kExportNames) == static_cast<size_t>(VelnorExport::kCount));
 
@@ -59,6 +59,12 @@ VelnorBinding& Pop3Binding() {
 void VelnorRegisterRunFlag(int* run_flag) {
   if (auto* smtp = MailBinding().Bind<decltype(SmtpINIT)>(VelnorExport::kSmtpINIT)) smtp(run_flag);
   if (auto* pop3 = Pop3Binding().Bind<decltype(Pop3INIT)>(VelnorExport::kPop3INIT)) pop3(run_flag);
+}
+
+int VelnorSetTrustFile(const std::string& path) {
+  // One library in the process: the mail binding's load is the POP3 binding's too.
+  auto* set = MailBinding().Bind<decltype(SslTrustFile)>(VelnorExport::kSslTrustFile);
+  return set ? set(path.c_str()) : 0;
 }
 
 }  // namespace torvane

@@ -41,6 +41,7 @@ enum class VelnorExport : int {
   kSmtpINIT,
   kPop3INIT,
   kEncodeMailToMemory,
+  kSslTrustFile,
   kCount
 };
 
@@ -97,5 +98,11 @@ VelnorBinding& Pop3Binding();
 // Hands the library the int that all its SMTP and POP3 traffic reads: once it reads 0, every connect, send and wait
 // for a reply ends within a moment. The int must outlive every call into the library.
 void VelnorRegisterRunFlag(int* run_flag);
+
+// The file in the data folder where the library remembers the TLS certificate first seen for each server.
+inline constexpr std::string_view kTrustFileName = "certificates.ini";
+// Hands the library that file (DataPath(kTrustFileName)); the program and the demo do it once the data folder is
+// ready. Until then the library accepts only certificates that verify. 1 when the library took it, else 0.
+int VelnorSetTrustFile(const std::string& path);
 
 }  // namespace torvane
