@@ -4,6 +4,9 @@
 // connection closes.
 #include "tests/support/process.h"
 
+#include "tests/support/command_line_win32.h"
+#include "tests/support/text.h"
+
 #include <winsock2.h>
 #include <windows.h>
 #include <ws2tcpip.h>
@@ -45,26 +48,6 @@ int LocalPort(SOCKET s) {
   return ntohs(a.sin_port);
 }
 
-// One argument as the command line's parser splits it again: quoted, with the backslashes before a quote doubled.
-std::wstring Quoted(const std::string& argument) {
-  const int size = MultiByteToWideChar(CP_UTF8, 0, argument.data(), static_cast<int>(argument.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, argument.data(), static_cast<int>(argument.size()), wide.data(), size);
-  std::wstring out = L"\"";
-  size_t backslashes = 0;
-  for (wchar_t c : wide) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-    backslashes = 0;
-    out.push_back(c);
-  }
-  out.append(2 * backslashes, L'\\');
-  return out + L"\"";
-}
-
 }  // namespace
 
 Process::Process(std::vector<std::string> argv, const std::string& stderr_file) {
@@ -74,8 +57,7 @@ Process::Process(std::vector<std::string> argv, const std::string& stderr_file) 
                                 std::to_string(LocalPort(listener))};
   if (!stderr_file.empty()) link.insert(link.end(), {"--stderr", stderr_file});
   link.insert(link.end(), argv.begin(), argv.end());
-  std::wstring command;
-  for (const std::string& a : link) command += (command.empty() ? L"" : L" ") + Quoted(a);
+  std::wstring command = CommandLine(link);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};
@@ -99,12 +81,7 @@ Process::~Process() {
 std::string Process::ReadLine(int timeout_ms) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
-    if (size_t nl = pending_.find('\n'); nl != std::string::npos) {
-      std::string line = pending_.substr(0, nl);
-      pending_.erase(0, nl + 1);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      return line;
-    }
+    if (std::string line; TakeLine(pending_, &line)) return line;
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (exited_ || left.count() <= 0) return {};
     WSAPOLLFD p{static_cast<SOCKET>(out_), POLLIN, 0};

@@ -146,8 +146,7 @@ TEST_F(Direct, LookUpFailures) {
     EXPECT_EQ(SendMail(h, 0, 0), 0) << c.recipient;
     test::UseDnsServer(dns->server());
     EXPECT_EQ(test::QueryResult(h, c.recipient), (test::RecipientResult{0, c.reason}));
-    EXPECT_EQ(LogLines(h), (Lines{"BGIN: ======", std::string("BGIN: Send => ") + c.recipient,
-                                  "RSLT: " + c.reason.substr(0, c.reason.size() - 2), "RSLT: Sent Failed!"}));
+    EXPECT_EQ(LogLines(h), test::FailedSendLog(c.recipient, c.reason));
     ClearMail(h);
   }
 }
