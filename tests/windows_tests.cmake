@@ -1,6 +1,6 @@
 # The tests of the Windows build (cmake/windows.cmake): the library's and the core's tests that need no network peer,
-# run as PE programs under Wine in the build's own prefix. Tests not listed here are Linux-only for now; the reasons
-# are below.
+# and those whose peers Wine starts as Unix programs (tests/support/process_win32.cpp), run as PE programs under Wine
+# in the build's own prefix. Tests not listed here are Linux-only for now; the reasons are below.
 
 # The prefix with its warm wineserver: made and started before the first PE test, stopped after the last, so that no
 # Wine process outlives the run.
