@@ -122,8 +122,7 @@ Status ResolveHost(std::string_view name, std::vector<Ipv4>* addresses, const St
   }
   const std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> owned(found, freeaddrinfo);
   for (const addrinfo* a = found; a; a = a->ai_next)
-    if (a->ai_family == AF_INET)
-      addresses->push_back(reinterpret_cast<const sockaddr_in*>(a->ai_addr)->sin_addr.s_addr);
+    if (a->ai_family == AF_INET) addresses->push_back(reinterpret_cast<const sockaddr_in*>(a->ai_addr)->sin_addr.s_addr);
   return Status::kOk;
 }
 

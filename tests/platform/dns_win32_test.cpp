@@ -81,6 +81,7 @@ TEST(DnsQueryAnswer, StatusAndAnswerRecords) {
   other.Add(DNS_TYPE_TEXT, DnsSectionAnswer)
       .Add(DNS_TYPE_MX, DnsSectionAnswer, L"mx.b\u00FCcher.test")
       .Add(DNS_TYPE_SOA, DnsSectionAuthority);
+  const std::string bucher = "mx.b\xC3\xBC" "cher.test";
   struct Case {
     const char* what;
     DNS_STATUS status;
@@ -94,15 +95,7 @@ TEST(DnsQueryAnswer, StatusAndAnswerRecords) {
        Status::kOk,
        {{15, "mx2.example.test", 0}, {15, "mx1.example.test", 0}}},
       {"an alias and its address", ERROR_SUCCESS, &alias, Status::kOk, {{5, "mx1.example.test", 0}, {1, "", two}}},
-      {"other types kept by type, names as UTF-8",
-       ERROR_SUCCESS,
-       &other,
-       Status::kOk,
-       {{16, "", 0},
-        {15,
-         "mx.b\xC3\xBC"
-         "cher.test",
-         0}}},
+      {"other types kept by type, names as UTF-8", ERROR_SUCCESS, &other, Status::kOk, {{16, "", 0}, {15, bucher, 0}}},
       {"no record at all", ERROR_SUCCESS, nullptr, Status::kOk, {}},
       {"name error", DNS_ERROR_RCODE_NAME_ERROR, nullptr, Status::kNoName, {}},
       {"no records of the type", DNS_INFO_NO_RECORDS, nullptr, Status::kNoData, {}},
@@ -126,8 +119,7 @@ class DnsQueryPeer : public ::testing::Test {
     dns = new test::Process({"/usr/sbin/dnsmasq", "--no-daemon", "--conf-file=/dev/null", "--no-resolv", "--no-hosts",
                              std::string("--listen-address=") + kServer, "--bind-interfaces", "--port=53",
                              "--local=/#/", "--log-facility=/dev/null", "--host-record=two.test,127.0.0.5",
-                             "--host-record=two.test,127.0.0.6", "--cname=alias.test,two.test",
-                             "--mx-host=mx.test,two.test,10"});
+                             "--host-record=two.test,127.0.0.6", "--cname=alias.test,two.test"});
     ready = test::WaitForPort(kServer, 53, 10000);
   }
   static void TearDownTestSuite() {
