@@ -91,13 +91,6 @@ Status FromAres(int status) {
   }
 }
 
-// One record of an answer section, with the part of its data we use.
-struct Record {
-  int type = 0;
-  std::string name;  // MX exchanger or CNAME target
-  Ipv4 address = 0;  // A
-};
-
 unsigned Read16(const unsigned char* p) { return (static_cast<unsigned>(p[0]) << 8) | p[1]; }
 
 // Expands the domain name at p; false when it is malformed. *length is its encoded length.
@@ -125,7 +118,7 @@ bool ParseAnswer(const unsigned char* message, int size, std::vector<Record>* re
     if (!ExpandName(p, message, size, nullptr, &length) || end - p < length + NS_RRFIXEDSZ) return false;
     p += length;
     Record record;
-    record.type = static_cast<int>(Read16(p));
+    record.type = static_cast<std::uint16_t>(Read16(p));
     unsigned data_size = Read16(p + 8);
     p += NS_RRFIXEDSZ;
     if (static_cast<unsigned>(end - p) < data_size) return false;
@@ -143,19 +136,16 @@ bool ParseAnswer(const unsigned char* message, int size, std::vector<Record>* re
   return true;
 }
 
-struct QueryResult {
-  Status status = Status::kFailure;
-  std::vector<Record> records;
-};
+}  // namespace
 
-QueryResult Query(std::string_view name, int type, const Stopped& stopped) {
-  QueryResult result;
+Answer Query(std::string_view name, Type type, const Stopped& stopped) {
+  Answer result;
   Channel channel;
   if (!channel.get() || name.empty()) return result;
   ares_query(
-      channel.get(), std::string(name).c_str(), ns_c_in, type,
+      channel.get(), std::string(name).c_str(), ns_c_in, static_cast<int>(type),
       [](void* arg, int status, int, unsigned char* message, int size) {
-        auto* out = static_cast<QueryResult*>(arg);
+        auto* out = static_cast<Answer*>(arg);
         out->status = FromAres(status);
         if (status == ARES_SUCCESS && !ParseAnswer(message, size, &out->records)) {
           out->status = Status::kFailure;
@@ -165,29 +155,6 @@ QueryResult Query(std::string_view name, int type, const Stopped& stopped) {
       &result);
   channel.Run(stopped);
   return result;
-}
-
-template <class T>
-Status Collect(std::string_view name, int type, std::vector<T>* out, T Record::*field, const Stopped& stopped) {
-  out->clear();
-  QueryResult result = Query(name, type, stopped);
-  for (const Record& r : result.records)
-    if (r.type == type) out->push_back(r.*field);
-  return result.status;
-}
-
-}  // namespace
-
-Status QueryMx(std::string_view name, std::vector<std::string>* exchangers, const Stopped& stopped) {
-  return Collect(name, ns_t_mx, exchangers, &Record::name, stopped);
-}
-
-Status QueryCname(std::string_view name, std::vector<std::string>* targets, const Stopped& stopped) {
-  return Collect(name, ns_t_cname, targets, &Record::name, stopped);
-}
-
-Status QueryA(std::string_view name, std::vector<Ipv4>* addresses, const Stopped& stopped) {
-  return Collect(name, ns_t_a, addresses, &Record::address, stopped);
 }
 
 Status ResolveHost(std::string_view name, std::vector<Ipv4>* addresses, const Stopped& stopped) {

@@ -1,6 +1,6 @@
 # The tests of the Windows build (cmake/windows.cmake): the library's and the core's tests that need no network peer,
-# run as PE programs under Wine in the build's own prefix. Tests not listed here are Linux-only for now; the reasons
-# are below.
+# and those whose peers Wine starts as Unix programs (tests/support/process_win32.cpp), run as PE programs under Wine
+# in the build's own prefix. Tests not listed here are Linux-only for now; the reasons are below.
 
 # The prefix with its warm wineserver: made and started before the first PE test, stopped after the last, so that no
 # Wine process outlives the run.
@@ -47,6 +47,9 @@ torvane_add_test(platform_text_file_test ${platform}/text_file_test.cpp LIBS pla
 torvane_add_test(platform_ini_test ${platform}/ini_test.cpp LIBS platform)
 # A writer killed with TerminateProcess, started again as a child of the test program.
 torvane_add_test(platform_ini_crash_test ${platform}/ini_crash_test.cpp CHILD_STEPS LIBS platform)
+# DNS: the mail-host search from recorded answers; DnsQuery against dnsmasq on port 53 of a loopback address.
+torvane_add_test(platform_dns_records_test ${platform}/dns_records_test.cpp LIBS platform_dns)
+torvane_add_test(platform_dns_win32_test ${platform}/dns_win32_test.cpp LIBS platform_dns)
 
 # The library: MIME, encodings, encoded words, header decoding, records.
 torvane_add_test(velnor_mail_record_test ${velnor}/mail_record_test.cpp LIBS velnor_static)
@@ -75,6 +78,14 @@ add_library(velnor_test_peers STATIC ${velnor}/line_peer_win32.cpp)
 target_link_libraries(velnor_test_peers PUBLIC test_support platform_dns)
 torvane_add_test(velnor_socket_win32_test ${velnor}/socket_win32_test.cpp LIBS velnor_static velnor_test_peers)
 torvane_add_test(velnor_file_names_test ${velnor}/file_names_test.cpp LIBS velnor_static velnor_test_peers)
+# Direct delivery by the domain's A records (DnsQuery here reads no MX or CNAME answer): dnsmasq, and SMTP servers the
+# test plays on port 25, on loopback addresses apart from the Linux build's.
+target_sources(velnor_test_peers PRIVATE ${velnor}/smtp_peers.cpp ${velnor}/mail_fixture.cpp)
+target_link_libraries(velnor_test_peers PUBLIC velnor_static)
+torvane_add_test(velnor_send_mail_direct_address_test ${velnor}/send_mail_direct_address_test.cpp
+                 LIBS velnor_static velnor_test_peers)
+target_compile_definitions(velnor_send_mail_direct_address_test PRIVATE TEST_NET="127.0.27")
+set_property(TEST velnor_send_mail_direct_address_test APPEND PROPERTY ENVIRONMENT "TORVANE_DNS_SERVER=127.0.0.1:1")
 
 # The core: records, the ini store, reports, personalisation, delimited text.
 foreach(name address charset_password delimited_reader in_flight log_edit job_resend report_model report_store
@@ -103,6 +114,8 @@ endforeach()
 # velnor_socket_test, velnor_tls_test, velnor_connection_test, velnor_reply_reader_test, velnor_send_mail_*_test,
 #   velnor_smtp_check_test, velnor_pop3_*_test, core_pop3_*_test, core_send_engine_test, core_send_worker_test,
 #   core_engine_*_test, demo_test: network peers (aiosmtpd, dovecot, postfix, dnsmasq, openssl s_server) and TLS.
+#   velnor_send_mail_direct_test also needs MX and CNAME answers, which Wine 8's DnsQuery fails to read (9502,
+#   DNS_ERROR_BAD_PACKET): its A-record cases run as velnor_send_mail_direct_address_test.
 # velnor_mime_python_test, velnor_encode_mail_peers_test, velnor_encode_mail_test: their mail parsers are Linux
 #   programs (Python, gmime, reformime, munpack) started by test/support/process.cpp (velnor_encode_mail_own_test
 #   has the encoding tests that need none).

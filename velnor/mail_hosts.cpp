@@ -3,24 +3,19 @@
 #include "platform/dns.h"
 #include "velnor/handle_table.h"
 
+#include <utility>
+
 namespace velnor {
 
 namespace dns = platform::dns;
 
 int LookupMailHosts(std::string_view domain, std::vector<std::string>* hosts, int* run_flag) {
-  const dns::Stopped stopped = [run_flag] { return !IsRunning(run_flag); };
-  hosts->clear();
-  if (dns::QueryMx(domain, hosts, stopped) == dns::Status::kOk && !hosts->empty()) return 1;
-  hosts->clear();
-  if (stopped()) return 0;
-  if (dns::QueryCname(domain, hosts, stopped) == dns::Status::kOk && !hosts->empty()) return 1;
-  hosts->clear();
-  if (stopped()) return 0;
-  std::vector<dns::Ipv4> addresses;
-  switch (dns::QueryA(domain, &addresses, stopped)) {
+  dns::MailHosts found = dns::FindMailHosts(domain, [run_flag] { return !IsRunning(run_flag); });
+  *hosts = std::move(found.names);
+  for (dns::Ipv4 a : found.addresses) hosts->push_back(FormatIpv4(a));
+  switch (found.status) {
     case dns::Status::kOk:
-      for (dns::Ipv4 a : addresses) hosts->push_back(FormatIpv4(a));
-      return hosts->empty() ? 0 : 1;
+      return 1;
     case dns::Status::kNoName:
     case dns::Status::kNoData:
       return -1;

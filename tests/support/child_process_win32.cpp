@@ -3,6 +3,7 @@
 #include "platform/program.h"
 #include "platform/wide_win32.h"
 #include "tests/support/child_process_system.h"
+#include "tests/support/command_line_win32.h"
 
 #include <windows.h>
 
@@ -17,23 +18,6 @@ namespace {
 constexpr UINT kKilled = 0x4B1D;
 
 HANDLE Handle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
-
-// One argument of a command line as the C runtime splits it again: quoted, its backslashes doubled before a quote.
-std::wstring Quoted(const std::wstring& arg) {
-  std::wstring out = L"\"";
-  size_t backslashes = 0;
-  for (wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(backslashes * 2, L'\\');
-  return out + L"\"";
-}
 
 // Whether the process ended with a code of its own, and which; -1 for a kill or a crash (codes past 255).
 int ExitCode(HANDLE process) {
@@ -78,8 +62,7 @@ Child::Child(const std::string& step, const std::vector<std::string>& args) {
   }
   const std::vector<std::string> argv =
       ChildArguments(platform::ProgramFilePath(), step, reinterpret_cast<std::intptr_t>(inherited), args);
-  std::wstring command;
-  for (const std::string& arg : argv) command += (command.empty() ? L"" : L" ") + Quoted(platform::WideFromUtf8(arg));
+  std::wstring command = CommandLine(argv);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};

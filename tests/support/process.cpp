@@ -1,5 +1,7 @@
 #include "tests/support/process.h"
 
+#include "tests/support/text.h"
+
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
@@ -44,12 +46,7 @@ Process::~Process() {
 std::string Process::ReadLine(int timeout_ms) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
-    if (size_t nl = pending_.find('\n'); nl != std::string::npos) {
-      std::string line = pending_.substr(0, nl);
-      pending_.erase(0, nl + 1);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      return line;
-    }
+    if (std::string line; TakeLine(pending_, &line)) return line;
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return {};
     pollfd p{out_, POLLIN, 0};

@@ -1,5 +1,6 @@
 // A child process for test peers (servers from Debian packages, scripts): started with its standard output on a
-// pipe, stopped with SIGTERM (then SIGKILL) when the object goes.
+// pipe, stopped with SIGTERM (then SIGKILL) when the object goes. The PE tests under Wine start the same Unix programs
+// (process_win32.cpp: no pid, Stop answers 0 once the program ended, and Shell is not there).
 #pragma once
 
 #include <string>

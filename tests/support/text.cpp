@@ -11,6 +11,15 @@ std::vector<std::string> CrLfLines(const std::string& text) {
   return lines;
 }
 
+bool TakeLine(std::string& pending, std::string* line) {
+  const size_t nl = pending.find('\n');
+  if (nl == std::string::npos) return false;
+  *line = pending.substr(0, nl);
+  pending.erase(0, nl + 1);
+  if (!line->empty() && line->back() == '\r') line->pop_back();
+  return true;
+}
+
 std::string Unescaped(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {

@@ -29,6 +29,11 @@ int MailState(int handle) {
   return record ? record->state : -1;
 }
 
+std::vector<std::string> FailedSendLog(const std::string& recipient, const std::string& reason) {
+  return {"BGIN: ======", "BGIN: Send => " + recipient, "RSLT: " + reason.substr(0, reason.rfind("\r\n")),
+          "RSLT: Sent Failed!"};
+}
+
 std::vector<std::string> LogLines(int handle) {
   std::string log(1 << 20, '\0');
   SendQueryLog(handle, log.data(), static_cast<int>(log.size()));

@@ -14,6 +14,8 @@ int MakeEncodedMail(const std::string& file, const std::vector<std::string>& rec
 int MailState(int handle);
 // The session log's lines without their time stamps: "TAG: text", or "" for a separator.
 std::vector<std::string> LogLines(int handle);
+// The log lines of a send that failed before any connection, for the recipient, with the reason (its CR LF left out).
+std::vector<std::string> FailedSendLog(const std::string& recipient, const std::string& reason);
 
 struct RecipientResult {
   int delivered;

@@ -94,7 +94,7 @@ TEST_F(Direct, LookupMailHosts) {
   Lines hosts;
   EXPECT_EQ(LookupMailHosts("example.test", &hosts), 0);
   EXPECT_TRUE(hosts.empty());
-  setenv("TORVANE_DNS_SERVER", ("127.0.0.1:" + std::to_string(dns->port())).c_str(), 1);
+  test::UseDnsServer(dns->server());
 }
 
 TEST_F(Direct, TriesTheExchangersInAnswerOrder) {
@@ -144,10 +144,9 @@ TEST_F(Direct, LookUpFailures) {
     if (c.dns_down) test::UseNoDnsServer();
     int h = Mail(c.recipient);
     EXPECT_EQ(SendMail(h, 0, 0), 0) << c.recipient;
-    setenv("TORVANE_DNS_SERVER", ("127.0.0.1:" + std::to_string(dns->port())).c_str(), 1);
+    test::UseDnsServer(dns->server());
     EXPECT_EQ(test::QueryResult(h, c.recipient), (test::RecipientResult{0, c.reason}));
-    EXPECT_EQ(LogLines(h), (Lines{"BGIN: ======", std::string("BGIN: Send => ") + c.recipient,
-                                  "RSLT: " + c.reason.substr(0, c.reason.size() - 2), "RSLT: Sent Failed!"}));
+    EXPECT_EQ(LogLines(h), test::FailedSendLog(c.recipient, c.reason));
     ClearMail(h);
   }
 }

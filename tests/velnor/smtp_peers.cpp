@@ -1,6 +1,9 @@
 #include "tests/velnor/smtp_peers.h"
 
+#include "tests/support/environment.h"
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -44,21 +47,24 @@ int SmtpPeer::MessageCount() const {
   return n;
 }
 
-DnsPeer::DnsPeer(std::vector<std::string> records) {
-  port_ = FreePort();
+DnsPeer::DnsPeer(std::vector<std::string> records, const std::string& host, int port) {
+  port_ = port ? port : FreePort();
   std::vector<std::string> argv{"/usr/sbin/dnsmasq",      "--no-daemon",  "--conf-file=/dev/null",
-                                "--no-resolv",            "--no-hosts",   "--listen-address=127.0.0.1",
+                                "--no-resolv",            "--no-hosts",   "--listen-address=" + host,
                                 "--bind-interfaces",      "--port=" + std::to_string(port_),
                                 "--local=/#/",            "--log-facility=/dev/null"};
   argv.insert(argv.end(), records.begin(), records.end());
   process_ = std::make_unique<Process>(argv);
-  ready_ = WaitForPort("127.0.0.1", port_, 10000);
-  setenv("TORVANE_DNS_SERVER", ("127.0.0.1:" + std::to_string(port_)).c_str(), 1);
+  ready_ = WaitForPort(host, port_, 10000);
+  server_ = host + ":" + std::to_string(port_);
+  UseDnsServer(server_);
 }
 
 DnsPeer::~DnsPeer() { UseNoDnsServer(); }
 
-void UseNoDnsServer() { setenv("TORVANE_DNS_SERVER", "127.0.0.1:1", 1); }
+void UseDnsServer(const std::string& server) { SetEnvironment("TORVANE_DNS_SERVER", server); }
+
+void UseNoDnsServer() { UseDnsServer("127.0.0.1:1"); }
 
 ScriptedPeer::ScriptedPeer(std::vector<std::string> script, const std::string& host, int port)
     : peer_(host, port), script_(std::move(script)) {

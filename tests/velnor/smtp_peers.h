@@ -32,21 +32,27 @@ class SmtpPeer {
   int port_ = 0;
 };
 
-// dnsmasq on 127.0.0.1 at a free port with the test domains; points TORVANE_DNS_SERVER at itself while it lives.
+// dnsmasq with the test domains on host:port (port 0: a free port; the Windows build's DnsQuery asks port 53 only);
+// points TORVANE_DNS_SERVER at itself while it lives.
 class DnsPeer {
  public:
-  explicit DnsPeer(std::vector<std::string> records);
+  explicit DnsPeer(std::vector<std::string> records, const std::string& host = "127.0.0.1", int port = 0);
   ~DnsPeer();
   bool ready() const { return ready_; }
   int port() const { return port_; }
+  // "host:port", as TORVANE_DNS_SERVER names it.
+  const std::string& server() const { return server_; }
 
  private:
   std::unique_ptr<Process> process_;
   int port_ = 0;
   bool ready_ = false;
+  std::string server_;
 };
 
-// Points DNS at a closed port on 127.0.0.1, so no look-up of a test ever leaves the machine.
+// Points DNS at the server ("host:port"), or at a closed port on 127.0.0.1, so that no look-up of a test ever leaves
+// the machine (the Windows build refuses that port: its look-ups fail at once).
+void UseDnsServer(const std::string& server);
 void UseNoDnsServer();
 
 // A scripted SMTP server on its own thread for one connection. Script steps:

@@ -1,0 +1,150 @@
+// Test peers for the PE tests under Wine. Wine starts a Unix program through CreateProcess but hands back no handle to
+// it and passes it none of our pipes, so tests/peers/unix_child.py holds the program: it connects back to a port this
+// process listens on, gives the program that connection as its standard output, and stops the program when the
+// connection closes.
+#include "tests/support/process.h"
+
+#include "tests/support/command_line_win32.h"
+#include "tests/support/text.h"
+
+#include <winsock2.h>
+#include <windows.h>
+#include <ws2tcpip.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+namespace test {
+namespace {
+
+void StartWinsock() {
+  static const bool started = [] {
+    WSADATA data;
+    return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+  }();
+  if (!started) throw std::runtime_error("Winsock does not start");
+}
+
+SOCKET Loopback(const std::string& host, int port, bool listening) {
+  StartWinsock();
+  const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<u_short>(port));
+  inet_pton(AF_INET, host.c_str(), &a.sin_addr);
+  const bool ok = listening ? bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(s, 1) == 0
+                            : connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  if (ok) return s;
+  closesocket(s);
+  return INVALID_SOCKET;
+}
+
+int LocalPort(SOCKET s) {
+  sockaddr_in a{};
+  int length = sizeof a;
+  getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
+  return ntohs(a.sin_port);
+}
+
+}  // namespace
+
+Process::Process(std::vector<std::string> argv, const std::string& stderr_file) {
+  const SOCKET listener = Loopback("127.0.0.1", 0, true);
+  if (listener == INVALID_SOCKET) throw std::runtime_error("cannot listen for the peer");
+  std::vector<std::string> link{"/usr/bin/python3", SourceDir() + "/tests/peers/unix_child.py",
+                                std::to_string(LocalPort(listener))};
+  if (!stderr_file.empty()) link.insert(link.end(), {"--stderr", stderr_file});
+  link.insert(link.end(), argv.begin(), argv.end());
+  std::wstring command = CommandLine(link);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  const bool ran =
+      CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started);
+  // A Unix program comes without handles; close any a PE program would have.
+  if (started.hProcess) CloseHandle(started.hProcess);
+  if (started.hThread) CloseHandle(started.hThread);
+  WSAPOLLFD wait{listener, POLLIN, 0};
+  if (ran && WSAPoll(&wait, 1, 15000) > 0) out_ = static_cast<int>(accept(listener, nullptr, nullptr));
+  closesocket(listener);
+  if (out_ == static_cast<int>(INVALID_SOCKET)) out_ = -1;
+  if (out_ < 0) throw std::runtime_error("the peer did not start: " + argv[0]);
+}
+
+Process::~Process() {
+  Stop();
+  if (out_ >= 0) closesocket(static_cast<SOCKET>(out_));
+}
+
+std::string Process::ReadLine(int timeout_ms) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    if (std::string line; TakeLine(pending_, &line)) return line;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (exited_ || left.count() <= 0) return {};
+    WSAPOLLFD p{static_cast<SOCKET>(out_), POLLIN, 0};
+    if (WSAPoll(&p, 1, static_cast<int>(left.count())) <= 0) return {};
+    char buf[4096];
+    const int n = recv(static_cast<SOCKET>(out_), buf, sizeof buf, 0);
+    if (n <= 0) {
+      exited_ = true;
+      return {};
+    }
+    pending_.append(buf, static_cast<size_t>(n));
+  }
+}
+
+// Ended once the connection reached its end; output still unread is kept for ReadLine.
+bool Process::Running() {
+  if (exited_ || out_ < 0) return false;
+  for (;;) {
+    WSAPOLLFD p{static_cast<SOCKET>(out_), POLLIN, 0};
+    if (WSAPoll(&p, 1, 0) <= 0) return true;
+    char buf[4096];
+    const int n = recv(static_cast<SOCKET>(out_), buf, sizeof buf, 0);
+    if (n <= 0) break;
+    pending_.append(buf, static_cast<size_t>(n));
+  }
+  exited_ = true;
+  return false;
+}
+
+// Closing our side asks unix_child.py to stop the program; its end shows as the end of the connection. The status is 0
+// once it ended, -1 when it still ran after timeout_ms.
+int Process::Stop(int timeout_ms) {
+  if (out_ < 0 || exited_) return 0;
+  shutdown(static_cast<SOCKET>(out_), SD_SEND);
+  for (int waited = 0; waited < timeout_ms; waited += 10) {
+    if (!Running()) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return -1;
+}
+
+int FreePort() {
+  const SOCKET s = Loopback("127.0.0.1", 0, true);
+  const int port = LocalPort(s);
+  closesocket(s);
+  return port;
+}
+
+bool WaitForPort(const std::string& host, int port, int timeout_ms) {
+  for (int waited = 0; waited < timeout_ms; waited += 10) {
+    const SOCKET s = Loopback(host, port, false);
+    if (s != INVALID_SOCKET) {
+      closesocket(s);
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+std::string SourceDir() {
+  const char* dir = std::getenv("TORVANE_SOURCE_DIR");
+  return dir ? dir : ".";
+}
+
+}  // namespace test
