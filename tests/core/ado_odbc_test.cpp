@@ -1,5 +1,6 @@
 // Database access over ODBC: a SQLite database made here, reached through the SQLite ODBC driver by path, by a data
 // source name and by a driver name that unixODBC looks up in configuration files of the test's own.
+#include "tests/core/ado_people.h"
 #include "tests/core/ado_test_util.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
@@ -19,14 +20,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libsqlite3od
 
 namespace {
 
-constexpr const char* kMakePeople = R"(
-CREATE TABLE people (id INTEGER, email TEXT, name VARCHAR(40), score REAL, born DATE, seen TIMESTAMP,
-                     active BOOLEAN, big BIGINT, small SMALLINT, tiny TINYINT, photo BLOB);
-INSERT INTO people VALUES (1, 'ann@example.test', 'Ann Öberg', 3.25, '2009-03-01', '2009-03-01 14:05:00', 1,
-                           7000000000, -5, 6, x'0102');
-INSERT INTO people VALUES (2, 'bob@example.test', '山田 太郎', 100, NULL, NULL, 0, NULL, NULL, NULL, NULL);
-INSERT INTO people (id, email) VALUES (3, 'cy@example.test');
-)";
+std::string MakePeople() { return test::ReadFile(test::PeopleSqlFile(test::SourceDir())); }
 
 // The driver registered under a name and a data source of that driver, in files named by ODBCSYSINI and ODBCINI
 // before the driver manager reads its configuration: the test reaches the machine's own files not at all.
@@ -43,7 +37,7 @@ class OdbcConfiguration : public ::testing::Environment {
                     std::string("[") + kDriverName + "]\nDriver=" + SQLITE_ODBC_DRIVER + "\n");
     test::WriteFile(dir_->path() / "odbc.ini", std::string("[") + kDataSource + "]\nDriver=" + kDriverName +
                                                    "\nDatabase=" + database + "\nNoCreat=1\n");
-    test::WriteFile(dir_->path() / "make.sql", kMakePeople);
+    test::WriteFile(dir_->path() / "make.sql", MakePeople());
     ASSERT_EQ(test::Shell("sqlite3 '" + database + "' < " + (*dir_ / "make.sql")), 0);
     setenv("ODBCSYSINI", dir_->path().c_str(), 1);
     setenv("ODBCINI", (*dir_ / "odbc.ini").c_str(), 1);
@@ -60,7 +54,7 @@ class OdbcConfiguration : public ::testing::Environment {
 class AdoOdbc : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::WriteFile(dir_ / "make.sql", std::string(kMakePeople) + R"(
+    test::WriteFile(dir_ / "make.sql", MakePeople() + R"(
 CREATE TABLE "odd name" (x TEXT);
 INSERT INTO "odd name" VALUES ('in odd');
 CREATE VIEW grown AS SELECT email FROM people WHERE id > 1;
@@ -135,13 +129,7 @@ TEST_F(AdoOdbc, ReadsEveryRowWithTypesKindsAndText) {
   std::string text = "x";
   EXPECT_FALSE(recordset->GetFieldValue("photo", text));
   EXPECT_EQ(text, "");
-  EXPECT_EQ(test::ReadRows(*recordset),
-            (test::Rows{
-                {"1", "ann@example.test", "Ann Öberg", "3.25", "2009-03-01 00:00:00", "2009-03-01 14:05:00", "T",
-                 "7000000000", "-5", "6", ""},
-                {"2", "bob@example.test", "山田 太郎", "100.", "", "", "F", "", "", "", ""},
-                {"3", "cy@example.test", "", "", "", "", "", "", "", "", ""},
-            }));
+  EXPECT_EQ(test::ReadRows(*recordset), test::PeopleRows());
   EXPECT_TRUE(recordset->IsEOF());
   AdoFieldInfo at_end;
   ASSERT_TRUE(recordset->GetFieldInfo(0, at_end));
