@@ -101,8 +101,9 @@ endforeach()
 # Databases on ODBC32: under Wine its calls reach the host's unixODBC, which reads the driver and data source entries
 # the fixture writes (the Windows drivers' names standing for the host's drivers) and the database it makes.
 set(odbc_fixture ${CMAKE_CURRENT_BINARY_DIR}/odbc)
+set(odbc_sql ${PROJECT_SOURCE_DIR}/tests/data/odbc)
 add_test(NAME odbc_win32_fixture COMMAND ${core}/odbc_win32_fixture.sh ${odbc_fixture}
-         ${PROJECT_SOURCE_DIR}/tests/data/odbc/people.sql ${PROJECT_SOURCE_DIR}/tests/data/odbc/notes.sql)
+         ${odbc_sql}/people.sql ${odbc_sql}/tables.sql ${odbc_sql}/notes.sql)
 set_tests_properties(odbc_win32_fixture PROPERTIES FIXTURES_SETUP odbc_win32)
 torvane_add_test(core_ado_odbc_win32_test ${core}/ado_odbc_win32_test.cpp LIBS torvane_core)
 set_property(TEST core_ado_odbc_win32_test APPEND PROPERTY FIXTURES_REQUIRED odbc_win32)

@@ -10,10 +10,12 @@ namespace {
 
 SQLWCHAR* OdbcIn(std::wstring& text) { return reinterpret_cast<SQLWCHAR*>(text.data()); }
 
-// The text a call wrote into a buffer of capacity characters, length as it reported it (longer when it was cut).
+// The text a call wrote into a buffer of capacity characters, length as it reported it (longer when it was cut), up
+// to its terminator: under Wine, unixODBC may report the length of the narrow text it converted from ("Straße" as 7).
 std::string OdbcOut(const SQLWCHAR* buffer, SQLSMALLINT length, size_t capacity) {
   const size_t size = length < 0 ? 0 : std::min(static_cast<size_t>(length), capacity - 1);
-  return Utf8FromWide(std::wstring_view(reinterpret_cast<const wchar_t*>(buffer), size));
+  std::wstring_view text(reinterpret_cast<const wchar_t*>(buffer), size);
+  return Utf8FromWide(text.substr(0, text.find(L'\0')));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // reads the people database, and the Excel driver's name names a library that is not there. The host's drivers read
 // the files, so the tests name them by their host paths.
 #include "platform/ado/odbc_catalog.h"
-#include "tests/core/ado_people.h"
+#include "tests/core/ado_odbc_tables.h"
 #include "tests/core/ado_test_util.h"
 #include "torvane/core/recipients/ado_handles.h"
 
@@ -66,46 +66,31 @@ TEST(AdoOdbcWindows, DataSourceNamesAndDriverStrings) {
         << connection;
   }
   std::vector<std::string> tables;
-  EXPECT_EQ(AdoListTables("DSN=Torvane People", tables), 3);
-  EXPECT_EQ(tables, (std::vector<std::string>{"people", "notes", "odd name"}));
+  EXPECT_EQ(AdoListTables("DSN=Torvane People", tables), 4);
+  EXPECT_EQ(tables, (std::vector<std::string>{"people", "odd name", "wide", "notes"})) << "tables, not views";
 }
 
-// Text longer than its declared size or than any read buffer comes in pieces; a character beyond the Basic
-// Multilingual Plane is two UTF-16 units; NULLs and short values follow long ones row after row.
-TEST(AdoOdbcWindows, LongTextAndSurrogatePairsReadWhole) {
-  std::string long_note;
-  for (int i = 0; i < 5000; ++i) long_note += "é";
-  long_note += " end";
+// Long values come in pieces; a character beyond the Basic Multilingual Plane is two UTF-16 units.
+TEST(AdoOdbcWindows, LongValuesAndSurrogatePairsReadWhole) {
   ADO::CADODatabase database;
   ASSERT_TRUE(database.Open(kDriverString));
   ADO::CADORecordset recordset(&database);
-  ASSERT_TRUE(recordset.Open("select n, tag, note, photo from notes order by n")) << recordset.GetLastErrorString();
-  struct Row {
-    std::string n, tag, note;
-    long photo_size;
-  };
-  const Row expected[] = {
-      {"1", "a tag of well over thirty-two bytes, far past its declared five", long_note, 3},
-      {"2", "", "", 0},
-      {"3", "Ö", "Ann Ö 😀 山田", 0},
-  };
-  for (const Row& row : expected) {
-    ASSERT_FALSE(recordset.IsEOF()) << row.n;
-    std::string text;
-    EXPECT_TRUE(recordset.GetFieldValue("n", text));
-    EXPECT_EQ(text, row.n);
-    EXPECT_TRUE(recordset.GetFieldValue("tag", text));
-    EXPECT_EQ(text, row.tag);
-    EXPECT_TRUE(recordset.GetFieldValue("note", text));
-    EXPECT_EQ(text.size(), row.note.size()) << "row " << row.n;
-    EXPECT_TRUE(text == row.note) << "row " << row.n << " starts " << text.substr(0, 40);
-    AdoFieldInfo photo;
-    ASSERT_TRUE(recordset.GetFieldInfo(3, photo));
-    EXPECT_EQ(photo.actual_size, row.photo_size) << row.n;
-    recordset.MoveNext();
-  }
-  EXPECT_TRUE(recordset.IsEOF());
-  EXPECT_EQ(recordset.GetLastError(), 0) << recordset.GetLastErrorString();
+  ASSERT_TRUE(recordset.Open("select * from notes order by n")) << recordset.GetLastErrorString();
+  test::ExpectNotesReadWhole(recordset);
+}
+
+// Column names come through the wide calls too.
+TEST(AdoOdbcWindows, LongAndNonAsciiColumnNamesAreKeptWhole) {
+  ADO::CADODatabase database;
+  ASSERT_TRUE(database.Open(kDriverString));
+  ADO::CADORecordset recordset(&database);
+  ASSERT_TRUE(recordset.Open("wide")) << recordset.GetLastErrorString();
+  std::vector<std::string> names;
+  for (const auto& column : test::Columns(recordset)) names.push_back(column.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"a column name of well over twenty-nine characters", "Straße"}));
+  std::string text;
+  ASSERT_TRUE(recordset.GetFieldValue("straße", text));
+  EXPECT_EQ(text, "1");
 }
 
 // The Jet and ACE providers' Access strings open the file through the Access driver's name.
