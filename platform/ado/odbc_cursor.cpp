@@ -212,7 +212,8 @@ class OdbcCursor : public Cursor {
         break;
       }
       reader.bound = true;
-      // Dates come as text far cheaper than as the driver's date parts; only the plain forms are read here.
+      // Dates come as text far cheaper than as the driver's date parts; only the plain forms are read here, the
+      // others by the driver again where it can.
       reader.bound_as_text = reader.fetch == Fetch::Timestamp;
       reader.width = reader.bound_as_text ? kDateTextWidth : BoundWidth(reader.fetch, columns_[i].defined_size);
       reader.offset = total;
@@ -284,8 +285,10 @@ class OdbcCursor : public Cursor {
         return true;
       }
       case Fetch::Timestamp: {
-        const std::string_view text(data, static_cast<size_t>(std::min(indicator, reader.width - 1)));
-        if (indicator < reader.width && SetPlainDate(text, value)) return true;
+        const bool whole = indicator >= 0 && indicator < reader.width;
+        std::string_view text(data, whole ? static_cast<size_t>(indicator) : static_cast<size_t>(reader.width - 1));
+        text = text.substr(0, text.find('\0'));
+        if (whole && SetPlainDate(text, value)) return true;
         if (link_->getdata_ext & SQL_GD_BOUND) return ReadTimestampParts(column, value);
         SetDateText(text, value);
         return true;
