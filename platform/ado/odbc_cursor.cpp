@@ -212,9 +212,8 @@ class OdbcCursor : public Cursor {
         break;
       }
       reader.bound = true;
-      // Dates come as text far cheaper than as the driver's date parts; only the plain forms are read here, the
-      // others by the driver again where it can.
-      reader.bound_as_text = reader.fetch == Fetch::Timestamp;
+      // Dates come as text far cheaper than as the driver's date parts; only the plain forms are read here.
+      reader.bound_as_text = reader.fetch == Fetch::Timestamp && rereads;
       reader.width = reader.bound_as_text ? kDateTextWidth : BoundWidth(reader.fetch, columns_[i].defined_size);
       reader.offset = total;
       total += (static_cast<size_t>(reader.width) + 7) / 8 * 8;  // every value 8-byte aligned
@@ -285,12 +284,18 @@ class OdbcCursor : public Cursor {
         return true;
       }
       case Fetch::Timestamp: {
-        const bool whole = indicator >= 0 && indicator < reader.width;
-        std::string_view text(data, whole ? static_cast<size_t>(indicator) : static_cast<size_t>(reader.width - 1));
-        text = text.substr(0, text.find('\0'));
-        if (whole && SetPlainDate(text, value)) return true;
-        if (link_->getdata_ext & SQL_GD_BOUND) return ReadTimestampParts(column, value);
-        SetDateText(text, value);
+        if (reader.bound_as_text) {
+          double date = 0;
+          if (indicator < reader.width && IsPlainDate(std::string_view(data, static_cast<size_t>(indicator))) &&
+              ParseOleDate(std::string_view(data, static_cast<size_t>(indicator)), date)) {
+            SetReal(value, VarType::Date, date);
+            return true;
+          }
+          return Read(column, reader, value);
+        }
+        SQL_TIMESTAMP_STRUCT t;
+        std::memcpy(&t, data, sizeof t);
+        SetTimestamp(t, value);
         return true;
       }
       case Fetch::Time: {
@@ -306,33 +311,6 @@ class OdbcCursor : public Cursor {
 
   static void SetTimestamp(const SQL_TIMESTAMP_STRUCT& t, Variant& value) {
     SetReal(value, VarType::Date, OleDateFromParts(t.year, t.month, t.day, t.hour, t.minute, t.second));
-  }
-  static bool SetPlainDate(std::string_view text, Variant& value) {
-    double date = 0;
-    if (!IsPlainDate(text) || !ParseOleDate(text, date)) return false;
-    SetReal(value, VarType::Date, date);
-    return true;
-  }
-  // A date the driver gave as text that cannot be read again: kept as its text when it is no date we read.
-  static void SetDateText(std::string_view text, Variant& value) {
-    double date = 0;
-    if (ParseOleDate(TrimBlanksAndLineBreaks(text), date)) {
-      SetReal(value, VarType::Date, date);
-    } else {
-      value.type = VarType::String;
-      value.text.assign(text);
-    }
-  }
-
-  // The driver's own reading of a date, into its parts.
-  bool ReadTimestampParts(SQLUSMALLINT column, Variant& value) {
-    SQL_TIMESTAMP_STRUCT t{};
-    SQLLEN indicator = 0;
-    if (!SQL_SUCCEEDED(SQLGetData(statement_->handle, column, SQL_C_TYPE_TIMESTAMP, &t, sizeof t, &indicator)))
-      return false;
-    if (indicator == SQL_NULL_DATA) SetNull(value);
-    else SetTimestamp(t, value);
-    return true;
   }
   static void SetTime(const SQL_TIME_STRUCT& t, Variant& value) {
     SetReal(value, VarType::Date, (t.hour * 3600.0 + t.minute * 60.0 + t.second) / 86400.0);
@@ -416,11 +394,11 @@ class OdbcCursor : public Cursor {
         if (SQL_SUCCEEDED(rc) && indicator != SQL_NULL_DATA) SetReal(value, VarType::R8, number);
         break;
       }
-      case Fetch::Timestamp: {  // as text, in every driver's one form of it (MDBTools gets the parts wrong)
-        if (!ReadLong(column, SQL_C_CHAR, scratch_, indicator)) return false;
-        if (indicator == SQL_NULL_DATA) break;
-        SetDateText(scratch_, value);
-        return true;
+      case Fetch::Timestamp: {
+        SQL_TIMESTAMP_STRUCT t{};
+        rc = SQLGetData(h, column, SQL_C_TYPE_TIMESTAMP, &t, sizeof t, &indicator);
+        if (SQL_SUCCEEDED(rc) && indicator != SQL_NULL_DATA) SetTimestamp(t, value);
+        break;
       }
       case Fetch::Time: {
         SQL_TIME_STRUCT t{};
