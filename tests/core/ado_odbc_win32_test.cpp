@@ -3,6 +3,7 @@
 // reads the people database, and the Excel driver's name names a library that is not there. The host's drivers read
 // the files, so the tests name them by their host paths.
 #include "platform/ado/odbc_catalog.h"
+#include "tests/core/ado_access_tables.h"
 #include "tests/core/ado_odbc_tables.h"
 #include "tests/core/ado_test_util.h"
 #include "torvane/core/recipients/ado_handles.h"
@@ -26,7 +27,7 @@ const std::string kSourceDir = FromEnvironment("TORVANE_SOURCE_DIR");
 const std::string kPeopleDb = kFixture + "/people.db";
 const std::string kDriverString = "Driver={Torvane SQLite3};Database=" + kPeopleDb + ";NoCreat=1";
 
-std::string AccessFile(const char* name) { return kSourceDir + "/tests/data/access/" + name; }
+std::string AccessFile(const char* name) { return test::AccessFile(kSourceDir, name); }
 
 std::string Jet(const std::string& path) {
   return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"" + path + "\";Persist Security Info=False";
@@ -109,37 +110,17 @@ TEST(AdoOdbcWindows, AccessFilesThroughTheAccessDriver) {
   std::vector<int> kinds;
   for (const auto& column : test::Columns(recordset)) kinds.push_back(column.kind);
   EXPECT_EQ(kinds, (std::vector<int>{1, 0, 0, 3, 1}));
-  EXPECT_EQ(test::ReadRows(recordset), (test::Rows{
-                                           {"1", "Nuintun", "Male", "1989-01-25 00:00:00", "T"},
-                                           {"2", "Angela", "Female", "1988-12-18 00:00:00", "F"},
-                                           {"3", "张三", "男", "1986-12-18 00:00:00", "T"},
-                                       }));
+  EXPECT_EQ(test::ReadRows(recordset), test::AccessUsersRows());
 }
 
 TEST(AdoOdbcWindows, AccessTablesByNameAndQueries) {
   std::vector<std::string> tables;
   EXPECT_EQ(AdoListTables(Jet(AccessFile("fruit.mdb")), tables), 5);
-  EXPECT_EQ(tables, (std::vector<std::string>{"Fruit", "Fruit Salad", "Veggie Salad", "Muffin/Bread", "Dried"}));
+  EXPECT_EQ(tables, test::FruitTables());
   ADO::CADODatabase database;
   ASSERT_TRUE(database.Open(Jet(AccessFile("fruit.mdb"))));
   ADO::CADORecordset recordset(&database);
-  struct Case {
-    const char* source;
-    test::Rows first_rows;
-    size_t row_count;
-  };
-  const Case cases[] = {
-      {"Muffin/Bread", {{"Banana"}, {"Blueberry"}}, 13},
-      {"[Fruit Salad]", {{"Apple"}, {"Banana"}}, 18},
-      {"select Fruit, [Vit A] from Fruit where Fiber > 2", {{"Avocado", "20"}, {"Olive", "50"}}, 2},
-  };
-  for (const auto& c : cases) {
-    ASSERT_TRUE(recordset.Open(c.source)) << c.source << ": " << recordset.GetLastErrorString();
-    auto rows = test::ReadRows(recordset);
-    EXPECT_EQ(rows.size(), c.row_count) << c.source;
-    rows.resize(std::min(rows.size(), c.first_rows.size()));
-    EXPECT_EQ(rows, c.first_rows) << c.source;
-  }
+  test::ExpectFruitQueries(recordset);
 }
 
 // No Excel driver here: the providers' Excel strings reach the Excel driver's entry, whose library is missing.
