@@ -14,7 +14,7 @@ packages=(
   dnsmasq-base dnsutils
   dovecot-core dovecot-pop3d
   postfix
-  mdbtools mdbtools-dev libfreexl-dev unixodbc-dev odbcinst libsqliteodbc sqlite3 python3-xlwt
+  mdbtools mdbtools-dev odbc-mdbtools libfreexl-dev unixodbc-dev odbcinst libsqliteodbc sqlite3 python3-xlwt
   locales
   g++-mingw-w64-x86-64-posix
   wine wine64 wine64-tools libwine-dev xvfb xauth xdotool imagemagick icoutils tango-icon-theme

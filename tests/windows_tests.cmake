@@ -40,6 +40,7 @@ torvane_add_test(platform_base64_test ${platform}/base64_test.cpp LIBS platform)
 torvane_add_test(platform_ini_bytes_test ${platform}/ini_bytes_test.cpp LIBS platform)
 torvane_add_test(platform_ini_index_test ${platform}/ini_index_test.cpp LIBS platform)
 torvane_add_test(platform_ado_variant_test ${platform}/ado/variant_test.cpp LIBS platform_ado)
+torvane_add_test(platform_ado_connection_target_test ${platform}/ado/connection_target_test.cpp LIBS platform_ado)
 torvane_add_test(platform_memory_window_test ${platform}/memory_window_test.cpp LIBS platform)
 torvane_add_test(platform_file_io_test ${platform}/file_io_test.cpp LIBS platform)
 torvane_add_test(platform_system_seams_test ${platform}/system_seams_test.cpp LIBS platform)
@@ -110,6 +111,18 @@ foreach(name job_file localisation product report_page)
   set_target_properties(core_${name}_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${name})
 endforeach()
 
+# Databases on ODBC32: under Wine its calls reach the host's unixODBC, which reads the driver and data source entries
+# the fixture writes (the Windows drivers' names standing for the host's drivers) and the database it makes.
+set(odbc_fixture ${CMAKE_CURRENT_BINARY_DIR}/odbc)
+set(odbc_sql ${PROJECT_SOURCE_DIR}/tests/data/odbc)
+add_test(NAME odbc_win32_fixture COMMAND ${core}/odbc_win32_fixture.sh ${odbc_fixture}
+         ${odbc_sql}/people.sql ${odbc_sql}/tables.sql ${odbc_sql}/notes.sql)
+set_tests_properties(odbc_win32_fixture PROPERTIES FIXTURES_SETUP odbc_win32)
+torvane_add_test(core_ado_odbc_win32_test ${core}/ado_odbc_win32_test.cpp LIBS torvane_core)
+set_property(TEST core_ado_odbc_win32_test APPEND PROPERTY FIXTURES_REQUIRED odbc_win32)
+set_property(TEST core_ado_odbc_win32_test APPEND PROPERTY ENVIRONMENT "TORVANE_ODBC_FIXTURE=${odbc_fixture}"
+             "ODBCSYSINI=${odbc_fixture}" "ODBCINI=${odbc_fixture}/odbc.ini")
+
 # Not yet in the Windows build:
 # velnor_socket_test, velnor_tls_test, velnor_connection_test, velnor_reply_reader_test, velnor_send_mail_*_test,
 #   velnor_smtp_check_test, velnor_pop3_*_test, core_pop3_*_test, core_send_engine_test, core_send_worker_test,
@@ -128,9 +141,12 @@ endforeach()
 #   core_paths_data_home_test: the POSIX side of seams (xdg-open, XDG folders and autostart, locale variables).
 # core_job_log_full_test, core_job_report_full_test, velnor_rfc822_zone_test: /dev/full, setrlimit, POSIX TZ rules.
 # core_binding_missing_test, velnor_decode_header_python_test, core_recipient_reader_test: start programs through
-#   the shell (a copy of the test, Python, sqlite3); the recipient reader's sources are also the data sources below.
+#   the shell (a copy of the test, Python, sqlite3).
 # core_program_files_test: the program's files are not part of the Windows build.
-# core_ado_*_test: the data sources are not in the Windows build yet (ODBC32 to come).
+# core_ado_odbc_test, core_ado_access_test, core_ado_excel_test: they make their databases and workbooks with
+#   programs started through the shell (sqlite3, mdb-export, Python); core_ado_odbc_win32_test reads the same kinds
+#   of source on ODBC32 (Excel has no ODBC driver under Wine).
+# core_ado_value_text_test: the user's currency format from a POSIX locale built with localedef.
 
 # The fuzz targets' seed corpora, replayed once each without libFuzzer.
 foreach(name base64 quoted_printable encoded_word mime_parser decode_header)

@@ -21,43 +21,6 @@ bool IsOdbcProvider(std::string_view provider) {
   return EqualsNoCase(provider, "MSDASQL") || StartsWithNoCase(provider, "MSDASQL.");
 }
 
-std::unique_ptr<detail::Source> OpenJet(const std::vector<ConnectionAttribute>& attributes, ErrorInfo& error) {
-  std::string path = FindAttribute(attributes, "Data Source");
-  if (path.empty()) {
-    error = detail::MakeError(kErrFail, "Microsoft JET Database Engine", "No data source file is named.");
-    return nullptr;
-  }
-  std::string extended = FindAttribute(attributes, "Extended Properties");
-  if (extended.empty()) return detail::OpenAccessSource(path, error);
-  // "Excel 8.0;HDR=YES;IMEX=1": the first part names the file kind.
-  auto properties = ParseConnectionString(extended);
-  std::string_view kind = TrimBlanksAndLineBreaks(std::string_view(extended).substr(0, extended.find(';')));
-  if (StartsWithNoCase(kind, "Excel")) {
-    std::string header = FindAttribute(properties, "HDR");
-    return detail::OpenExcelSource(path, !EqualsNoCase(header, "NO"), error);
-  }
-  error = detail::MakeError(kErrInstallableIsam, "Microsoft JET Database Engine",
-                            "Could not find installable ISAM for \"" + std::string(kind) + "\".");
-  return nullptr;
-}
-
-// "KEY=value;" as ODBC's connection grammar reads it: braces around a driver's name, and around any other value only
-// when it would not read back without them (a ";", a brace, blanks at its ends), a "}" inside doubled. A DSN in braces
-// names a data source that does not exist.
-std::string OdbcAttribute(std::string_view key, std::string_view value) {
-  const bool braced = EqualsNoCase(key, "DRIVER") || value.find_first_of(";{}") != std::string_view::npos ||
-                      TrimBlanksAndLineBreaks(value).size() != value.size();
-  std::string text(key);
-  text += '=';
-  if (!braced) return text.append(value).append(";");
-  text += '{';
-  for (char c : value) {
-    text += c;
-    if (c == '}') text += c;
-  }
-  return text.append("};");
-}
-
 // OLE DB's keywords that mean nothing to an ODBC driver.
 bool IsOleDbOnly(std::string_view key) {
   static constexpr std::string_view kKeys[] = {
@@ -84,12 +47,62 @@ std::string OdbcStringOf(const std::vector<ConnectionAttribute>& attributes) {
     for (const auto& [ole_db, odbc] : kRenamed) {
       if (EqualsNoCase(key, ole_db)) key = odbc;
     }
-    result += OdbcAttribute(key, attribute.value);
+    result += OdbcAttributeText(key, attribute.value);
   }
   return result;
 }
 
+// A Jet or ACE provider's file: an Access database, or with Extended Properties naming Excel a workbook.
+void ResolveJet(const std::vector<ConnectionAttribute>& attributes, ConnectionTarget& target) {
+  std::string path = FindAttribute(attributes, "Data Source");
+  if (path.empty()) {
+    target.error = detail::MakeError(kErrFail, "Microsoft JET Database Engine", "No data source file is named.");
+    return;
+  }
+  std::string extended = FindAttribute(attributes, "Extended Properties");
+  if (extended.empty()) {
+    target.kind = ConnectionTarget::Kind::AccessFile;
+    target.path = std::move(path);
+    return;
+  }
+  // "Excel 8.0;HDR=YES;IMEX=1": the first part names the file kind.
+  auto properties = ParseConnectionString(extended);
+  std::string_view kind = TrimBlanksAndLineBreaks(std::string_view(extended).substr(0, extended.find(';')));
+  if (StartsWithNoCase(kind, "Excel")) {
+    target.kind = ConnectionTarget::Kind::ExcelFile;
+    target.path = std::move(path);
+    target.first_row_names = !EqualsNoCase(FindAttribute(properties, "HDR"), "NO");
+    return;
+  }
+  target.error = detail::MakeError(kErrInstallableIsam, "Microsoft JET Database Engine",
+                                   "Could not find installable ISAM for \"" + std::string(kind) + "\".");
+}
+
 }  // namespace
+
+ConnectionTarget ResolveConnection(std::string_view connection_string, std::string_view user,
+                                   std::string_view password) {
+  ConnectionTarget target;
+  auto attributes = ParseConnectionString(connection_string);
+  bool has_provider = false;
+  std::string provider = FindAttribute(attributes, "Provider", &has_provider);
+  if (TrimBlanksAndLineBreaks(connection_string).empty()) {
+    target.error = detail::MakeError(kErrInvalidArgument, kConnectionSource, "The connection string is empty.");
+  } else if (has_provider && IsJetProvider(provider)) {
+    ResolveJet(attributes, target);
+  } else if (!has_provider || IsOdbcProvider(provider)) {
+    target.kind = ConnectionTarget::Kind::Odbc;
+    target.odbc = has_provider ? OdbcStringOf(attributes) : std::string(connection_string);
+    if (!target.odbc.empty() && target.odbc.back() != ';') target.odbc += ';';
+    if (!user.empty()) target.odbc += OdbcAttributeText("UID", user);
+    if (!password.empty()) target.odbc += OdbcAttributeText("PWD", password);
+  } else {
+    target.error = detail::MakeError(kErrProviderNotFound, kConnectionSource,
+                                     "Provider cannot be found. It may not be properly installed. (Provider=" +
+                                         provider + ")");
+  }
+  return target;
+}
 
 Connection::Connection() = default;
 
@@ -100,24 +113,15 @@ HResult Connection::Open(std::string_view connection_string, std::string_view us
   Close();
   error_ = {};
   if (!connection_string.empty()) connection_string_ = std::string(connection_string);
-  auto attributes = ParseConnectionString(connection_string_);
-  bool has_provider = false;
-  std::string provider = FindAttribute(attributes, "Provider", &has_provider);
+  ConnectionTarget target = ResolveConnection(connection_string_, user, password);
   std::unique_ptr<detail::Source> source;
-  if (TrimBlanksAndLineBreaks(connection_string_).empty()) {
-    error_ = detail::MakeError(kErrInvalidArgument, kConnectionSource, "The connection string is empty.");
-  } else if (has_provider && IsJetProvider(provider)) {
-    source = OpenJet(attributes, error_);
-  } else if (!has_provider || IsOdbcProvider(provider)) {
-    std::string odbc = has_provider ? OdbcStringOf(attributes) : connection_string_;
-    if (!odbc.empty() && odbc.back() != ';') odbc += ';';
-    if (!user.empty()) odbc += OdbcAttribute("UID", user);
-    if (!password.empty()) odbc += OdbcAttribute("PWD", password);
-    source = detail::OpenOdbcSource(odbc, error_);
-  } else {
-    error_ = detail::MakeError(kErrProviderNotFound, kConnectionSource,
-                               "Provider cannot be found. It may not be properly installed. (Provider=" + provider +
-                                   ")");
+  switch (target.kind) {
+    case ConnectionTarget::Kind::AccessFile: source = detail::OpenAccessSource(target.path, error_); break;
+    case ConnectionTarget::Kind::ExcelFile:
+      source = detail::OpenExcelSource(target.path, target.first_row_names, error_);
+      break;
+    case ConnectionTarget::Kind::Odbc: source = detail::OpenOdbcSource(target.odbc, error_); break;
+    case ConnectionTarget::Kind::Invalid: error_ = std::move(target.error); break;
   }
   if (!source) {
     if (error_.code == kOk) error_ = detail::MakeError(kErrFail, kConnectionSource, "The source cannot be opened.");

@@ -1,8 +1,9 @@
 // Our stand-in for the ADO Connection and Recordset objects. A connection string picks the back end:
-//   Provider=Microsoft.Jet.OLEDB.* or Microsoft.ACE.OLEDB.* with Data Source naming an Access file -> mdbtools;
-//   the same with Extended Properties naming Excel ("Excel 8.0;HDR=YES") -> freexl, worksheets as tables
-//     named "Sheet1$", the first row as column names unless HDR=NO;
-//   Provider=MSDASQL, or no Provider at all -> the string goes to unixODBC's SQLDriverConnect;
+//   Provider=Microsoft.Jet.OLEDB.* or Microsoft.ACE.OLEDB.* with Data Source naming an Access file -> mdbtools (on
+//     Windows the Access ODBC driver);
+//   the same with Extended Properties naming Excel ("Excel 8.0;HDR=YES") -> freexl (on Windows the Excel ODBC
+//     driver), worksheets as tables named "Sheet1$", the first row as column names unless HDR=NO;
+//   Provider=MSDASQL, or no Provider at all -> the string goes to the ODBC driver manager's SQLDriverConnect;
 //   any other provider -> the "provider cannot be found" error.
 // Errors are values: every failing call returns a failed HResult and leaves its details in LastError().
 #pragma once
@@ -24,6 +25,19 @@ struct Column;
 }  // namespace detail
 
 class Recordset;
+
+// What a connection string opens, read as Open reads it: an Access or Excel file named to the Jet or ACE provider,
+// or the string for the ODBC driver manager (user and password added as UID and PWD).
+struct ConnectionTarget {
+  enum class Kind { Invalid, AccessFile, ExcelFile, Odbc };
+  Kind kind = Kind::Invalid;
+  std::string path;              // the file
+  bool first_row_names = true;   // a workbook's first row names its columns (HDR)
+  std::string odbc;              // the ODBC string
+  ErrorInfo error;               // why the string opens nothing
+};
+ConnectionTarget ResolveConnection(std::string_view connection_string, std::string_view user = {},
+                                   std::string_view password = {});
 
 class Connection {
  public:

@@ -56,4 +56,18 @@ std::string FindAttribute(const std::vector<ConnectionAttribute>& attributes, st
   return {};
 }
 
+std::string OdbcAttributeText(std::string_view key, std::string_view value) {
+  const bool braced = EqualsNoCase(key, "DRIVER") || value.find_first_of(";{}") != std::string_view::npos ||
+                      TrimBlanksAndLineBreaks(value).size() != value.size();
+  std::string text(key);
+  text += '=';
+  if (!braced) return text.append(value).append(";");
+  text += '{';
+  for (char c : value) {
+    text += c;
+    if (c == '}') text += c;
+  }
+  return text.append("};");
+}
+
 }  // namespace platform::ado

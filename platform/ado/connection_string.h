@@ -19,4 +19,9 @@ std::vector<ConnectionAttribute> ParseConnectionString(std::string_view text);
 std::string FindAttribute(const std::vector<ConnectionAttribute>& attributes, std::string_view key,
                           bool* found = nullptr);
 
+// "KEY=value;" as ODBC's connection grammar reads it: braces around a driver's name, and around any other value only
+// when it would not read back without them (a ";", a brace, blanks at its ends), a "}" inside doubled. A DSN in braces
+// names a data source that does not exist.
+std::string OdbcAttributeText(std::string_view key, std::string_view value);
+
 }  // namespace platform::ado

@@ -2,10 +2,7 @@
 
 #include "platform/ado/connection.h"
 
-#include <sql.h>
-#include <sqlext.h>
-
-#include <algorithm>
+#include "platform/ado/odbc_text.h"
 
 namespace platform::ado {
 
@@ -32,26 +29,17 @@ class OdbcEnvironment {
   SQLHENV env_ = SQL_NULL_HENV;
 };
 
-std::string Text(const SQLCHAR* text, SQLSMALLINT length, size_t capacity) {
-  const size_t size = length < 0 ? 0 : std::min(static_cast<size_t>(length), capacity - 1);
-  return std::string(reinterpret_cast<const char*>(text), size);
-}
-
 }  // namespace
 
 std::vector<OdbcDataSource> ListOdbcDataSources() {
   std::vector<OdbcDataSource> sources;
   OdbcEnvironment env;
   if (env.get() == SQL_NULL_HENV) return sources;
-  SQLCHAR name[SQL_MAX_DSN_LENGTH + 1];
-  SQLCHAR driver[512];
-  SQLSMALLINT name_length = 0, driver_length = 0;
-  SQLUSMALLINT direction = SQL_FETCH_FIRST;
-  while (SQL_SUCCEEDED(SQLDataSources(env.get(), direction, name, sizeof name, &name_length, driver, sizeof driver,
-                                      &driver_length))) {
-    sources.push_back({Text(name, name_length, sizeof name), Text(driver, driver_length, sizeof driver)});
-    direction = SQL_FETCH_NEXT;
-  }
+  OdbcDataSource source;
+  for (SQLUSMALLINT direction = SQL_FETCH_FIRST;
+       SQL_SUCCEEDED(detail::OdbcNextDataSource(env.get(), direction, source.name, source.driver));
+       direction = SQL_FETCH_NEXT)
+    sources.push_back(source);
   return sources;
 }
 
@@ -59,15 +47,10 @@ std::vector<std::string> ListOdbcDrivers() {
   std::vector<std::string> drivers;
   OdbcEnvironment env;
   if (env.get() == SQL_NULL_HENV) return drivers;
-  SQLCHAR description[512];
-  SQLCHAR attributes[2048];
-  SQLSMALLINT description_length = 0, attributes_length = 0;
-  SQLUSMALLINT direction = SQL_FETCH_FIRST;
-  while (SQL_SUCCEEDED(SQLDrivers(env.get(), direction, description, sizeof description, &description_length,
-                                  attributes, sizeof attributes, &attributes_length))) {
-    drivers.push_back(Text(description, description_length, sizeof description));
-    direction = SQL_FETCH_NEXT;
-  }
+  std::string description;
+  for (SQLUSMALLINT direction = SQL_FETCH_FIRST;
+       SQL_SUCCEEDED(detail::OdbcNextDriver(env.get(), direction, description)); direction = SQL_FETCH_NEXT)
+    drivers.push_back(description);
   return drivers;
 }
 

@@ -1,5 +1,5 @@
-// What the ODBC driver manager knows of (unixODBC's odbc.ini and odbcinst.ini), for the connection-string dialog,
-// and a trial connection that says why a string does not open.
+// What the ODBC driver manager knows of (unixODBC's odbc.ini and odbcinst.ini, Windows's ODBC data sources), for the
+// connection-string dialog, and a trial connection that says why a string does not open.
 #pragma once
 
 #include <string>

@@ -14,7 +14,9 @@ namespace platform::ado::detail {
 
 namespace {
 
-enum class Fetch { Text, Bit, Integer, Unsigned, Real32, Real64, Numeric, Timestamp, Time, Binary };
+// Whole numbers of up to 32 bits are read as ODBC's long integers, which every driver converts to; only 64-bit
+// columns need the big-integer C types, which some drivers (MDBTools) cannot fill.
+enum class Fetch { Text, Bit, Long, ULong, Integer, Unsigned, Real32, Real64, Numeric, Timestamp, Time, Binary };
 
 struct ColumnReader {
   Fetch fetch = Fetch::Text;
@@ -44,13 +46,13 @@ ColumnReader Classify(SQLSMALLINT sql_type, bool is_unsigned, DataType& type) {
     case SQL_BIT: type = adBoolean; return reader(Fetch::Bit, VarType::Bool);
     case SQL_TINYINT:
       type = is_unsigned ? adUnsignedTinyInt : adTinyInt;
-      return reader(Fetch::Integer, is_unsigned ? VarType::UI1 : VarType::I1);
+      return reader(Fetch::Long, is_unsigned ? VarType::UI1 : VarType::I1);
     case SQL_SMALLINT:
       type = is_unsigned ? adUnsignedSmallInt : adSmallInt;
-      return reader(Fetch::Integer, is_unsigned ? VarType::UI2 : VarType::I2);
+      return reader(Fetch::Long, is_unsigned ? VarType::UI2 : VarType::I2);
     case SQL_INTEGER:
       type = is_unsigned ? adUnsignedInt : adInteger;
-      return reader(Fetch::Integer, is_unsigned ? VarType::UI4 : VarType::I4);
+      return reader(is_unsigned ? Fetch::ULong : Fetch::Long, is_unsigned ? VarType::UI4 : VarType::I4);
     case SQL_BIGINT:
       type = is_unsigned ? adUnsignedBigInt : adBigInt;
       return reader(is_unsigned ? Fetch::Unsigned : Fetch::Integer, is_unsigned ? VarType::UI8 : VarType::I8);
@@ -77,6 +79,8 @@ bool IsText(Fetch fetch) { return fetch == Fetch::Text || fetch == Fetch::Numeri
 SQLSMALLINT CType(Fetch fetch) {
   switch (fetch) {
     case Fetch::Bit: return SQL_C_BIT;
+    case Fetch::Long: return SQL_C_SLONG;
+    case Fetch::ULong: return SQL_C_ULONG;
     case Fetch::Integer: return SQL_C_SBIGINT;
     case Fetch::Unsigned: return SQL_C_UBIGINT;
     case Fetch::Real32: return SQL_C_FLOAT;
@@ -84,16 +88,22 @@ SQLSMALLINT CType(Fetch fetch) {
     case Fetch::Timestamp: return SQL_C_TYPE_TIMESTAMP;
     case Fetch::Time: return SQL_C_TYPE_TIME;
     case Fetch::Binary: return SQL_C_BINARY;
-    default: return SQL_C_CHAR;
+    case Fetch::Text: return OdbcTextType();
+    default: return SQL_C_CHAR;  // numbers as their digits
   }
 }
 
-// Bytes of a bound buffer. Text gets room for its declared length in UTF-8, within limits: drivers may pad the
-// whole buffer on every row, and a longer value is read again in full anyway.
+// Bytes of one character unit of a value read as text: numbers' digits are always narrow.
+SQLLEN TextUnit(Fetch fetch) { return fetch == Fetch::Text ? static_cast<SQLLEN>(OdbcTextUnit()) : 1; }
+
+// Bytes of a bound buffer. Text gets room for its declared length in UTF-8 (or UTF-16), within limits: drivers may
+// pad the whole buffer on every row, and a longer value is read again in full anyway.
 SQLLEN BoundWidth(Fetch fetch, long defined_size) {
   constexpr long kTextMin = 32, kTextMax = 256;
   switch (fetch) {
     case Fetch::Bit: return 1;
+    case Fetch::Long:
+    case Fetch::ULong: return sizeof(SQLINTEGER);
     case Fetch::Integer:
     case Fetch::Unsigned: return sizeof(SQLBIGINT);
     case Fetch::Real32: return sizeof(float);
@@ -101,7 +111,8 @@ SQLLEN BoundWidth(Fetch fetch, long defined_size) {
     case Fetch::Timestamp: return sizeof(SQL_TIMESTAMP_STRUCT);
     case Fetch::Time: return sizeof(SQL_TIME_STRUCT);
     default:
-      return defined_size <= 0 || defined_size >= kTextMax / 4 ? kTextMax : std::max(kTextMin, defined_size * 4 + 1);
+      if (defined_size <= 0 || defined_size >= kTextMax / 4) return kTextMax;
+      return std::max<SQLLEN>(kTextMin, defined_size * 4 + TextUnit(fetch));
   }
 }
 
@@ -143,14 +154,14 @@ class OdbcCursor : public Cursor {
     static const char* kTableListNames[] = {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "TABLE_TYPE",
                                             "DESCRIPTION"};
     for (SQLUSMALLINT i = 1; i <= static_cast<SQLUSMALLINT>(count); ++i) {
-      SQLCHAR name[512] = {};
-      SQLSMALLINT name_length = 0, sql_type = 0, digits = 0, nullable = 0;
+      std::string name;
+      SQLSMALLINT sql_type = 0, nullable = 0;
       SQLULEN size = 0;
-      SQLDescribeCol(statement_->handle, i, name, sizeof name, &name_length, &sql_type, &size, &digits, &nullable);
+      OdbcDescribeCol(statement_->handle, i, name, sql_type, size, nullable);
       SQLLEN is_unsigned = SQL_FALSE;
       SQLColAttribute(statement_->handle, i, SQL_DESC_UNSIGNED, nullptr, 0, nullptr, &is_unsigned);
       Column column;
-      column.name = table_list && i <= 5 ? kTableListNames[i - 1] : reinterpret_cast<const char*>(name);
+      column.name = table_list && i <= 5 ? kTableListNames[i - 1] : std::move(name);
       readers_.push_back(Classify(sql_type, is_unsigned == SQL_TRUE, column.type));
       column.defined_size = size > static_cast<SQLULEN>(LONG_MAX) ? LONG_MAX : static_cast<long>(size);
       column.attributes = nullable == SQL_NO_NULLS ? 0 : adFldMayBeNull | adFldIsNullable;
@@ -232,13 +243,27 @@ class OdbcCursor : public Cursor {
     switch (reader.fetch) {
       case Fetch::Text:
       case Fetch::Numeric: {
-        if (indicator == SQL_NO_TOTAL || indicator >= reader.width) return Read(column, reader, value);
-        if (reader.fetch == Fetch::Numeric) return SetNumeric(std::string_view(data, static_cast<size_t>(indicator)), value);
+        if (indicator == SQL_NO_TOTAL || indicator > reader.width - TextUnit(reader.fetch))
+          return Read(column, reader, value);
+        const std::string_view bytes(data, static_cast<size_t>(indicator));
+        if (reader.fetch == Fetch::Numeric) return SetNumeric(bytes, value);
         value.type = VarType::String;
-        value.text.assign(data, static_cast<size_t>(indicator));
+        OdbcTextToUtf8(bytes, value.text);
         return true;
       }
       case Fetch::Bit: SetInteger(value, VarType::Bool, *data != 0 ? 1 : 0); return true;
+      case Fetch::Long: {
+        SQLINTEGER number;
+        std::memcpy(&number, data, sizeof number);
+        SetInteger(value, reader.var, number);
+        return true;
+      }
+      case Fetch::ULong: {
+        SQLUINTEGER number;
+        std::memcpy(&number, data, sizeof number);
+        SetInteger(value, reader.var, number);
+        return true;
+      }
       case Fetch::Integer:
       case Fetch::Unsigned: {
         std::int64_t number;
@@ -308,9 +333,10 @@ class OdbcCursor : public Cursor {
     SQLRETURN rc = SQL_SUCCESS;
     switch (reader.fetch) {
       case Fetch::Text: {
-        if (!ReadLong(column, SQL_C_CHAR, value.text, indicator)) return false;
+        if (!ReadLong(column, OdbcTextType(), scratch_, indicator)) return false;
         if (indicator == SQL_NULL_DATA) break;
         value.type = VarType::String;
+        OdbcTextToUtf8(scratch_, value.text);
         return true;
       }
       case Fetch::Numeric: {
@@ -329,6 +355,18 @@ class OdbcCursor : public Cursor {
         unsigned char bit = 0;
         rc = SQLGetData(h, column, SQL_C_BIT, &bit, sizeof bit, &indicator);
         if (SQL_SUCCEEDED(rc) && indicator != SQL_NULL_DATA) SetInteger(value, VarType::Bool, bit != 0 ? 1 : 0);
+        break;
+      }
+      case Fetch::Long: {
+        SQLINTEGER number = 0;
+        rc = SQLGetData(h, column, SQL_C_SLONG, &number, sizeof number, &indicator);
+        if (SQL_SUCCEEDED(rc) && indicator != SQL_NULL_DATA) SetInteger(value, reader.var, number);
+        break;
+      }
+      case Fetch::ULong: {
+        SQLUINTEGER number = 0;
+        rc = SQLGetData(h, column, SQL_C_ULONG, &number, sizeof number, &indicator);
+        if (SQL_SUCCEEDED(rc) && indicator != SQL_NULL_DATA) SetInteger(value, reader.var, number);
         break;
       }
       case Fetch::Integer: {
@@ -376,7 +414,7 @@ class OdbcCursor : public Cursor {
 
   // A text or binary value of any length, read in pieces straight into data (whose storage is kept between rows).
   bool ReadLong(SQLUSMALLINT column, SQLSMALLINT c_type, std::string& data, SQLLEN& indicator) {
-    const size_t terminator = c_type == SQL_C_CHAR ? 1 : 0;
+    const size_t terminator = c_type == SQL_C_BINARY ? 0 : c_type == SQL_C_WCHAR ? sizeof(SQLWCHAR) : 1;
     size_t have = 0;
     data.resize(std::max<size_t>(data.capacity(), 256));
     for (;;) {
@@ -405,7 +443,7 @@ class OdbcCursor : public Cursor {
   std::vector<ColumnReader> readers_;
   std::vector<char> buffer_;      // the bound row
   std::vector<SQLLEN> indicators_;  // one per column; bound ones filled by SQLFetch
-  std::string scratch_;           // numeric and binary values on their way to the value
+  std::string scratch_;           // values read in pieces, on their way to the value
 };
 
 }  // namespace

@@ -1,10 +1,8 @@
-// unixODBC handles shared by the ODBC source and its cursors. Internal to the data access layer.
+// ODBC handles shared by the ODBC source and its cursors. Internal to the data access layer.
 #pragma once
 
+#include "platform/ado/odbc_text.h"
 #include "platform/ado/source.h"
-
-#include <sql.h>
-#include <sqlext.h>
 
 #include <memory>
 #include <string_view>

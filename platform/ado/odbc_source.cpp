@@ -1,4 +1,4 @@
-// Any ODBC data source through unixODBC.
+// Any ODBC data source through the driver manager (unixODBC, or Windows's ODBC32).
 #include "platform/ado/odbc_handles.h"
 #include "platform/text.h"
 
@@ -6,19 +6,13 @@ namespace platform::ado::detail {
 
 ErrorInfo OdbcDiagnostics(SQLSMALLINT handle_type, SQLHANDLE handle, std::string_view context) {
   ErrorInfo error{kErrFail, kOdbcSource, {}};
-  SQLCHAR state[6] = {};
-  SQLCHAR message[1024];
-  SQLINTEGER native = 0;
-  SQLSMALLINT length = 0;
-  for (SQLSMALLINT i = 1; SQLGetDiagRec(handle_type, handle, i, state, &native, message, sizeof message, &length) ==
-                          SQL_SUCCESS;
-       ++i) {
+  std::string state, message;
+  for (SQLSMALLINT i = 1; SQL_SUCCEEDED(OdbcDiagRec(handle_type, handle, i, state, message)); ++i) {
     if (!error.description.empty()) error.description += " ";
-    error.description += reinterpret_cast<const char*>(message);
+    error.description += message;
     if (i == 1) {
-      std::string_view s(reinterpret_cast<const char*>(state));
-      if (s == "42S02") error.code = kErrNoTable;
-      else if (s == "42000" || s == "42S22") error.code = kErrCommandErrors;
+      if (state == "42S02") error.code = kErrNoTable;
+      else if (state == "42000" || state == "42S22") error.code = kErrCommandErrors;
     }
   }
   if (error.description.empty()) error.description = std::string(context) + " failed.";
@@ -111,9 +105,7 @@ class OdbcSource : public Source {
     }
     SQLRETURN rc = table_list
                        ? SQLTables(statement->handle, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0)
-                       : SQLExecDirect(statement->handle,
-                                       reinterpret_cast<SQLCHAR*>(const_cast<char*>(statement_text.c_str())),
-                                       SQL_NTS);
+                       : OdbcExecDirect(statement->handle, statement_text);
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
       error = OdbcDiagnostics(SQL_HANDLE_STMT, statement->handle, "Running the statement");
       return nullptr;
@@ -139,18 +131,15 @@ std::unique_ptr<Source> OpenOdbcSource(const std::string& connection_string, Err
     error = OdbcDiagnostics(SQL_HANDLE_ENV, link->env, "Making a connection");
     return nullptr;
   }
-  std::string text = connection_string;
-  SQLRETURN rc = SQLDriverConnect(link->dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS, nullptr, 0,
-                                  nullptr, SQL_DRIVER_NOPROMPT);
+  SQLRETURN rc = OdbcDriverConnect(link->dbc, connection_string);
   if (!SQL_SUCCEEDED(rc)) {
     error = OdbcDiagnostics(SQL_HANDLE_DBC, link->dbc, "Connecting");
     return nullptr;
   }
   link->connected = true;
-  char quote[8] = {};
-  SQLSMALLINT length = 0;
-  if (SQL_SUCCEEDED(SQLGetInfo(link->dbc, SQL_IDENTIFIER_QUOTE_CHAR, quote, sizeof quote, &length)))
-    link->quote = quote[0] == ' ' ? 0 : quote[0];
+  std::string quote;
+  if (OdbcInfoText(link->dbc, SQL_IDENTIFIER_QUOTE_CHAR, quote))
+    link->quote = quote.empty() || quote[0] == ' ' ? 0 : quote[0];
   if (!SQL_SUCCEEDED(SQLGetInfo(link->dbc, SQL_GETDATA_EXTENSIONS, &link->getdata_ext, sizeof link->getdata_ext,
                                 nullptr)))
     link->getdata_ext = 0;

@@ -1,30 +1,36 @@
-// The data sources in the Windows build: not available yet (they are to run on ODBC32 with the Windows drivers).
-// Opening one fails with an error that says so; the rest of the data access layer works as elsewhere.
-#include "platform/ado/source.h"
+// The Windows build's Access and Excel files: through the Windows ODBC drivers for them, on the same ODBC source as
+// any other data source. (Elsewhere mdbtools and freexl read the files themselves.)
+#include "platform/ado/odbc_drivers.h"
 
 namespace platform::ado::detail {
 namespace {
 
-ErrorInfo Unavailable(std::string source, std::string_view kind) {
-  return MakeError(kErrProviderNotFound, std::move(source),
-                   std::string(kind) + " data sources are not available in this build.");
-}
+// The Excel driver's source, listing worksheets as the providers do.
+class ExcelDriverSource : public Source {
+ public:
+  explicit ExcelDriverSource(std::unique_ptr<Source> odbc) : odbc_(std::move(odbc)) {}
+
+  std::unique_ptr<Cursor> Query(std::string_view text, ErrorInfo& error) override { return odbc_->Query(text, error); }
+
+  std::unique_ptr<Cursor> Tables(ErrorInfo& error) override {
+    auto listing = odbc_->Tables(error);
+    return listing ? SheetsAsTables(*listing, error) : nullptr;
+  }
+
+ private:
+  std::unique_ptr<Source> odbc_;
+};
 
 }  // namespace
 
-std::unique_ptr<Source> OpenOdbcSource(const std::string&, ErrorInfo& error) {
-  error = Unavailable("Microsoft OLE DB Provider for ODBC Drivers", "ODBC");
-  return nullptr;
+std::unique_ptr<Source> OpenAccessSource(const std::string& path, ErrorInfo& error) {
+  return OpenOdbcSource(AccessDriverString(path), error);
 }
 
-std::unique_ptr<Source> OpenAccessSource(const std::string&, ErrorInfo& error) {
-  error = Unavailable("Microsoft JET Database Engine", "Access");
-  return nullptr;
-}
-
-std::unique_ptr<Source> OpenExcelSource(const std::string&, bool, ErrorInfo& error) {
-  error = Unavailable("Microsoft JET Database Engine", "Excel");
-  return nullptr;
+std::unique_ptr<Source> OpenExcelSource(const std::string& path, bool first_row_names, ErrorInfo& error) {
+  auto odbc = OpenOdbcSource(ExcelDriverString(path, first_row_names), error);
+  if (!odbc) return nullptr;
+  return std::make_unique<ExcelDriverSource>(std::move(odbc));
 }
 
 }  // namespace platform::ado::detail

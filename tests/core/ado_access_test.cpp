@@ -1,4 +1,5 @@
 // Database access to Access files: real databases shipped by npm packages (see tests/data/access/NOTICE).
+#include "tests/core/ado_access_tables.h"
 #include "tests/core/ado_test_util.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
@@ -17,7 +18,7 @@ using namespace torvane;
 
 namespace {
 
-std::string DataFile(const char* name) { return test::SourceDir() + "/tests/data/access/" + name; }
+std::string DataFile(const char* name) { return test::AccessFile(test::SourceDir(), name); }
 
 std::string AccessConnection(const std::string& path) {
   return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"" + path + "\";Persist Security Info=False";
@@ -30,7 +31,7 @@ TEST(AdoAccess, ListsTablesButNotQueriesOrSystemTables) {
   };
   const Case cases[] = {
       {"node-adodb.mdb", {"Users"}},
-      {"fruit.mdb", {"Fruit", "Fruit Salad", "Veggie Salad", "Muffin/Bread", "Dried"}},
+      {"fruit.mdb", test::FruitTables()},
   };
   for (const auto& c : cases) {
     std::vector<std::string> tables;
@@ -62,11 +63,7 @@ TEST(AdoAccess, ReadsATableWithTypesKindsAndText) {
   std::string text;
   ASSERT_TRUE(recordset->GetFieldValue("userbirthday", text, "%d.%m.%Y"));
   EXPECT_EQ(text, "25.01.1989");
-  EXPECT_EQ(test::ReadRows(*recordset), (test::Rows{
-                                            {"1", "Nuintun", "Male", "1989-01-25 00:00:00", "T"},
-                                            {"2", "Angela", "Female", "1988-12-18 00:00:00", "F"},
-                                            {"3", "张三", "男", "1986-12-18 00:00:00", "T"},
-                                        }));
+  EXPECT_EQ(test::ReadRows(*recordset), test::AccessUsersRows());
   AdoCloseDatabase(database);
 }
 
@@ -96,27 +93,7 @@ TEST(AdoAccess, TablesByNameAndQueries) {
   ADO::CADODatabase database;
   ASSERT_TRUE(database.Open(AccessConnection(DataFile("fruit.mdb"))));
   ADO::CADORecordset recordset(&database);
-  struct Case {
-    const char* source;
-    size_t columns;
-    test::Rows first_rows;
-    size_t row_count;
-  };
-  const Case cases[] = {
-      {"Muffin/Bread", 1, {{"Banana"}, {"Blueberry"}}, 13},
-      {"[Fruit Salad]", 1, {{"Apple"}, {"Banana"}}, 18},
-      {"fruit salad", 1, {{"Apple"}, {"Banana"}}, 18},
-      {"select Fruit, [Vit A] from Fruit where Fiber > 2", 2, {{"Avocado", "20"}, {"Olive", "50"}}, 2},
-      {"SELECT fruit FROM [Dried] WHERE fruit = 'Fig'", 1, {{"Fig"}}, 1},
-  };
-  for (const auto& c : cases) {
-    ASSERT_TRUE(recordset.Open(c.source)) << c.source << ": " << recordset.GetLastErrorString();
-    EXPECT_EQ(static_cast<size_t>(recordset.GetFieldCount()), c.columns) << c.source;
-    auto rows = test::ReadRows(recordset);
-    EXPECT_EQ(rows.size(), c.row_count) << c.source;
-    rows.resize(std::min(rows.size(), c.first_rows.size()));
-    EXPECT_EQ(rows, c.first_rows) << c.source;
-  }
+  test::ExpectFruitQueries(recordset);
   ASSERT_TRUE(recordset.Open("Select count(*)  from [Fruit]"));
   double count = 0;
   ASSERT_TRUE(recordset.GetFieldNumber(count));

@@ -1,5 +1,6 @@
 // Database access over ODBC: a SQLite database made here, reached through the SQLite ODBC driver by path, by a data
 // source name and by a driver name that unixODBC looks up in configuration files of the test's own.
+#include "tests/core/ado_odbc_tables.h"
 #include "tests/core/ado_test_util.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
@@ -19,14 +20,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libsqlite3od
 
 namespace {
 
-constexpr const char* kMakePeople = R"(
-CREATE TABLE people (id INTEGER, email TEXT, name VARCHAR(40), score REAL, born DATE, seen TIMESTAMP,
-                     active BOOLEAN, big BIGINT, small SMALLINT, tiny TINYINT, photo BLOB);
-INSERT INTO people VALUES (1, 'ann@example.test', 'Ann Öberg', 3.25, '2009-03-01', '2009-03-01 14:05:00', 1,
-                           7000000000, -5, 6, x'0102');
-INSERT INTO people VALUES (2, 'bob@example.test', '山田 太郎', 100, NULL, NULL, 0, NULL, NULL, NULL, NULL);
-INSERT INTO people (id, email) VALUES (3, 'cy@example.test');
-)";
+std::string OdbcSql(const char* name) { return test::ReadFile(test::OdbcSqlFile(test::SourceDir(), name)); }
 
 // The driver registered under a name and a data source of that driver, in files named by ODBCSYSINI and ODBCINI
 // before the driver manager reads its configuration: the test reaches the machine's own files not at all.
@@ -43,7 +37,7 @@ class OdbcConfiguration : public ::testing::Environment {
                     std::string("[") + kDriverName + "]\nDriver=" + SQLITE_ODBC_DRIVER + "\n");
     test::WriteFile(dir_->path() / "odbc.ini", std::string("[") + kDataSource + "]\nDriver=" + kDriverName +
                                                    "\nDatabase=" + database + "\nNoCreat=1\n");
-    test::WriteFile(dir_->path() / "make.sql", kMakePeople);
+    test::WriteFile(dir_->path() / "make.sql", OdbcSql("people.sql"));
     ASSERT_EQ(test::Shell("sqlite3 '" + database + "' < " + (*dir_ / "make.sql")), 0);
     setenv("ODBCSYSINI", dir_->path().c_str(), 1);
     setenv("ODBCINI", (*dir_ / "odbc.ini").c_str(), 1);
@@ -60,13 +54,7 @@ class OdbcConfiguration : public ::testing::Environment {
 class AdoOdbc : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::WriteFile(dir_ / "make.sql", std::string(kMakePeople) + R"(
-CREATE TABLE "odd name" (x TEXT);
-INSERT INTO "odd name" VALUES ('in odd');
-CREATE VIEW grown AS SELECT email FROM people WHERE id > 1;
-CREATE TABLE wide ("a column name of well over twenty-nine characters" TEXT, "Straße" INTEGER);
-INSERT INTO wide VALUES ('long', 1);
-)");
+    test::WriteFile(dir_ / "make.sql", OdbcSql("people.sql") + OdbcSql("tables.sql"));
     ASSERT_EQ(test::Shell("sqlite3 " + db_ + " < " + (dir_ / "make.sql")), 0);
   }
 
@@ -135,13 +123,7 @@ TEST_F(AdoOdbc, ReadsEveryRowWithTypesKindsAndText) {
   std::string text = "x";
   EXPECT_FALSE(recordset->GetFieldValue("photo", text));
   EXPECT_EQ(text, "");
-  EXPECT_EQ(test::ReadRows(*recordset),
-            (test::Rows{
-                {"1", "ann@example.test", "Ann Öberg", "3.25", "2009-03-01 00:00:00", "2009-03-01 14:05:00", "T",
-                 "7000000000", "-5", "6", ""},
-                {"2", "bob@example.test", "山田 太郎", "100.", "", "", "F", "", "", "", ""},
-                {"3", "cy@example.test", "", "", "", "", "", "", "", "", ""},
-            }));
+  EXPECT_EQ(test::ReadRows(*recordset), test::PeopleRows());
   EXPECT_TRUE(recordset->IsEOF());
   AdoFieldInfo at_end;
   ASSERT_TRUE(recordset->GetFieldInfo(0, at_end));
@@ -151,44 +133,13 @@ TEST_F(AdoOdbc, ReadsEveryRowWithTypesKindsAndText) {
   EXPECT_FALSE(database);
 }
 
-// Values longer than their declared size (SQLite keeps them whole) or than any read buffer, NULLs after them and
-// short values after those, a blob between text columns: each row reads whole and nothing leaks into the next.
 TEST_F(AdoOdbc, LongValuesNullsAndBlobsReadWholeRowAfterRow) {
-  const std::string tag = "a tag of well over thirty-two bytes, far past its declared five";
-  std::string note;
-  for (int i = 0; i < 5000; ++i) note += "é";
-  note += " end";
-  ASSERT_EQ(test::Shell("sqlite3 " + db_ + " \"CREATE TABLE longs (tag VARCHAR(5), photo BLOB, note TEXT, n INTEGER);"
-                                           " INSERT INTO longs VALUES ('" + tag + "', x'00ff00', replace(hex(zeroblob(5000)), '00', 'é') || ' end', 1);"
-                                           " INSERT INTO longs VALUES (NULL, NULL, NULL, 2);"
-                                           " INSERT INTO longs VALUES ('ab', x'', 'short', 3);\""),
-            0);
+  ASSERT_EQ(test::Shell("sqlite3 " + db_ + " < '" + test::OdbcSqlFile(test::SourceDir(), "notes.sql") + "'"), 0);
   ADO::CADODatabase database;
   ASSERT_TRUE(database.Open(connection_));
   ADO::CADORecordset recordset(&database);
-  ASSERT_TRUE(recordset.Open("select * from longs order by n")) << recordset.GetLastErrorString();
-  struct Row {
-    std::string tag, note, n;
-    long photo_size;
-  };
-  const Row expected[] = {{tag, note, "1", 3}, {"", "", "2", 0}, {"ab", "short", "3", 0}};
-  for (const Row& row : expected) {
-    ASSERT_FALSE(recordset.IsEOF()) << row.n;
-    std::string text;
-    EXPECT_TRUE(recordset.GetFieldValue("tag", text));
-    EXPECT_EQ(text, row.tag);
-    EXPECT_TRUE(recordset.GetFieldValue("note", text));
-    EXPECT_EQ(text.size(), row.note.size()) << "row " << row.n;
-    EXPECT_TRUE(text == row.note) << "row " << row.n << " starts " << text.substr(0, 40);
-    EXPECT_TRUE(recordset.GetFieldValue("n", text));
-    EXPECT_EQ(text, row.n);
-    AdoFieldInfo photo;
-    ASSERT_TRUE(recordset.GetFieldInfo(1, photo));
-    EXPECT_EQ(photo.actual_size, row.photo_size) << row.n;
-    recordset.MoveNext();
-  }
-  EXPECT_TRUE(recordset.IsEOF());
-  EXPECT_EQ(recordset.GetLastError(), 0) << recordset.GetLastErrorString();
+  ASSERT_TRUE(recordset.Open("select * from notes order by n")) << recordset.GetLastErrorString();
+  test::ExpectNotesReadWhole(recordset);
 }
 
 // SQLite keeps a date as whatever text was stored: the plain forms and the ones only the driver understands read the
