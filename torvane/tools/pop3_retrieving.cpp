@@ -68,8 +68,8 @@ std::string RetrievingSummary(const RetrievingTestResult& result) {
       return text;
     case kTimeNotSaved:
       std::snprintf(text, sizeof text,
-                    "Failed: Last Retrieved could not be saved (the data folder cannot be written); the messages were "
-                    "read: Total=%d, Subscribe=%d, Unsubscribe=%d, PossibleBounced=%d.",
+                    "Failed: Last Retrieved could not be saved. Total=%d, Subscribe=%d, Unsubscribe=%d, "
+                    "PossibleBounced=%d",
                     result.total, result.subscribe, result.unsubscribe, result.bounced);
       return text;
     case kMailboxBusy:

@@ -162,11 +162,13 @@ void RunModal(Dialog& dialog, const std::vector<Step>& steps, std::function<bool
   RunScripted(dialog, std::move(played), std::move(busy));
 }
 
-// A modeless window: the steps play on its page, one after the other, then it goes.
+// A modeless window shown on the tab of its page: the steps play on the page, one after the other, then it goes.
 template <class Window>
-void RunModeless(Window& window, int template_id, CWnd& page, const std::vector<Step>& steps) {
+void RunModeless(Window& window, int template_id, int tab, CWnd& page, const std::vector<Step>& steps) {
   ASSERT_TRUE(window.Create(template_id));
   window.ShowWindow(SW_SHOW);
+  window.m_tabs.ActivatePage(tab);
+  ::RedrawWindow(window.m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   for (const Step& step : steps) {
     if (::IsWindow(page.m_hWnd)) step(page.m_hWnd);
   }
@@ -310,7 +312,7 @@ const SaveCase kWindows[] = {
     {"ExclusionImport",
      [](const Stored&, const std::vector<Step>& steps) {
        CDlgExcludeManager manager;
-       RunModeless(manager, IDD_EXCLUDE_MANAGER, manager.m_pageGlobal, steps);
+       RunModeless(manager, IDD_EXCLUDE_MANAGER, 0, manager.m_pageGlobal, steps);
      },
      [](HWND page) { Of<CDlgExcludeManagerGlobal>(page).ImportFile(CString::FromUtf8(torvane::DataPath("import.txt"))); },
      [](HWND page) { return Rows(page, IDC_TOOL_LIST); }, L"old@example.test;",
@@ -318,7 +320,7 @@ const SaveCase kWindows[] = {
     {"ExclusionDelete",
      [](const Stored&, const std::vector<Step>& steps) {
        CDlgExcludeManager manager;
-       RunModeless(manager, IDD_EXCLUDE_MANAGER, manager.m_pageGlobal, steps);
+       RunModeless(manager, IDD_EXCLUDE_MANAGER, 0, manager.m_pageGlobal, steps);
      },
      [](HWND page) { DeleteFirstRow(page, IDC_TOOL_LIST, 5); },
      [](HWND page) { return Rows(page, IDC_TOOL_LIST); }, L"old@example.test;",
@@ -326,7 +328,7 @@ const SaveCase kWindows[] = {
     {"CollectedAddressRemove",
      [](const Stored&, const std::vector<Step>& steps) {
        CDlgExcludeManager manager;
-       RunModeless(manager, IDD_EXCLUDE_MANAGER, manager.m_pageSubscribed, steps);
+       RunModeless(manager, IDD_EXCLUDE_MANAGER, 1, manager.m_pageSubscribed, steps);
      },
      [](HWND page) { DeleteFirstRow(page, IDC_TOOL_LIST, 5); },
      [](HWND page) { return Rows(page, IDC_TOOL_LIST); }, L"ann@a.example;",
@@ -345,15 +347,14 @@ const SaveCase kWindows[] = {
     {"Pop3Retrieving",
      [](const Stored&, const std::vector<Step>& steps) {
        CDlgPop3Manager manager;
-       RunModeless(manager, IDD_POP3_MANAGER, manager.m_pageTest, steps);
+       RunModeless(manager, IDD_POP3_MANAGER, 1, manager.m_pageTest, steps);
      },
      [](HWND page) {
        gui_test::Choose(page, IDC_POP3_CHOICE, CString::FromUtf8(Environment("TORVANE_TEST_POP3_USER")));
        ::SendMessageW(::GetDlgItem(page, IDC_POP3_START), BM_CLICK, 0, 0);
      },
      [](HWND page) { return gui_test::Chosen(page, IDC_POP3_CHOICE); }, L"list@example.test",
-     L"Failed: Last Retrieved could not be saved (the data folder cannot be written); the messages were read: "
-     L"Total=4, Subscribe=0, Unsubscribe=0, PossibleBounced=0.",
+     L"Failed: Last Retrieved could not be saved. Total=4, Subscribe=0, Unsubscribe=0, PossibleBounced=0",
      IDC_RETRIEVE_SUMMARY, IDOK,
      // The mailbox read once through while there is room: a second pass finds nothing new to file, and only its
      // time is left to store.
@@ -465,7 +466,7 @@ TEST_P(FullDisk, TheWindowSaysSoKeepsTheEditsAndChangesNoFile) {
                       boxes = answer.boxes();
                     },
                     [&](HWND window) {
-                      open = ::IsWindow(window) && ::IsWindowVisible(::GetAncestor(window, GA_ROOT));
+                      open = ::IsWindowVisible(window) != FALSE;
                       shown = c.shown(window);
                       if (c.told_in) told = Text(window, c.told_in);
                       after = ReadTree(disk.folder());
