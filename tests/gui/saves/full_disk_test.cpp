@@ -1,8 +1,8 @@
-// Every window that saves, on a data folder whose disk is full: a small tmpfs of the test's own (mounted by
-// tests/support/small_disk.sh as root, named in TORVANE_SMALL_DISK), filled once the window is open. Each window tells
-// the user the save failed, keeps what the user typed in front of them, and leaves every file of the data folder as
-// it was, byte for byte, with no temporary file behind. The POP3 retrieving reads a dovecot of its own
-// (tests/gui/tools/with_dovecot.py).
+// Every window that saves (its deletes and imports too), on a data folder whose disk is full: a small tmpfs of the
+// test's own (mounted by tests/support/small_disk.sh as root, named in TORVANE_SMALL_DISK), filled once the window is
+// open. Each window tells the user the save failed, keeps what the user typed in front of them, and leaves every file
+// of the data folder as it was, byte for byte, with no temporary file behind. The POP3 retrieving reads a dovecot of
+// its own (tests/gui/tools/with_dovecot.py).
 #include "tests/gui/support/gtest_winelib.h"
 
 #include "platform/file_io.h"
@@ -127,7 +127,6 @@ struct Stored {
   int list_no = 0;
   int pop3_no = 0;
   int job_no = 0;
-  std::string pop3_address;
 };
 
 // The user's action on the window: the dialog, or the page that holds the fields.
@@ -182,7 +181,7 @@ Dialog& Of(HWND window) {
 
 CString Checked(HWND window, int id) { return ::IsDlgButtonChecked(window, id) == BST_CHECKED ? L"on" : L"off"; }
 
-// The list view's first cells, each followed by ";".
+// The list view's rows, each as its first cell (with between, then between and its second cell) and ";".
 CString Rows(HWND window, int id, const WCHAR* between = L"") {
   CString rows;
   const auto* list = static_cast<CListCtrl*>(CWnd::FromHandle(::GetDlgItem(window, id)));
@@ -314,7 +313,9 @@ const SaveCase kWindows[] = {
        CDlgExcludeManager manager;
        RunModeless(manager, IDD_EXCLUDE_MANAGER, 0, manager.m_pageGlobal, steps);
      },
-     [](HWND page) { Of<CDlgExcludeManagerGlobal>(page).ImportFile(CString::FromUtf8(torvane::DataPath("import.txt"))); },
+     [](HWND page) {
+       Of<CDlgExcludeManagerGlobal>(page).ImportFile(CString::FromUtf8(torvane::DataPath("import.txt")));
+     },
      [](HWND page) { return Rows(page, IDC_TOOL_LIST); }, L"old@example.test;",
      L"0 entries were imported. 2 entries could not be saved."},
     {"ExclusionDelete",
@@ -425,11 +426,11 @@ class FullDisk : public testing::TestWithParam<SaveCase> {
     ASSERT_TRUE(gui_test::WriteFile(torvane::DataPath("import.txt"), "new@example.test\r\nexample.net\r\n"));
 
     // The mailbox on the dovecot, with an address it collected.
-    stored.pop3_address = Environment("TORVANE_TEST_POP3_USER");
+    const std::string user = Environment("TORVANE_TEST_POP3_USER");
     const std::string port = Environment("TORVANE_TEST_POP3_PORT");
-    stored.pop3_no = test::Pop3MailboxBuilder(stored.pop3_address.empty() ? "list@example.test" : stored.pop3_address)
+    stored.pop3_no = test::Pop3MailboxBuilder(user.empty() ? "list@example.test" : user)
                          .Server("127.0.0.1", port.empty() ? 110 : std::atoi(port.c_str()))
-                         .Login(stored.pop3_address, Environment("TORVANE_TEST_POP3_PASSWORD"))
+                         .Login(user, Environment("TORVANE_TEST_POP3_PASSWORD"))
                          .Keywords("subscribe", "unsubscribe")
                          .Removes(false, false)
                          .NotPolled()
