@@ -1,6 +1,6 @@
 // The settings applied to the open main window: the language relabels the window, its menu and its toolbar; the tips
 // box follows its switch; start at log-in writes the autostart entry, and a failure to write it is shown and leaves the
-// setting off.
+// setting off; settings that cannot be saved are not applied.
 #include "tests/gui/main/opened_windows.h"
 
 #include "platform/program.h"
@@ -8,11 +8,13 @@
 #include "torvane/core/program/localisation.h"
 #include "torvane/core/program/product.h"
 #include "torvane/core/program/settings.h"
+#include "torvane/core/store/ini_access.h"
 #include "torvane/main/panes/torvane_dlg_left.h"
 #include "torvane/resource/tool_dialogs.h"
 #include "torvane/tools/settings_dialog.h"
 
 #include "tests/gui/support/message_box_answer.h"
+#include "tests/gui/support/test_files.h"
 
 namespace {
 
@@ -133,6 +135,32 @@ TEST_F(MainWindowSettings, TheTipsBoxFollowsItsSwitchAndCancelAppliesNothing) {
   EXPECT_FALSE(TipsShown(*tasks));
   ApplySettings([](CDlgSettings& settings) { Tick(settings, IDC_SHOW_TIPS, true); });
   EXPECT_TRUE(TipsShown(*tasks));
+}
+
+// A settings file that cannot be written (a folder stands in its place): OK says so and the dialog stays, so that
+// the window applies none of the choices the next start would not find.
+TEST_F(MainWindowSettings, SettingsThatCannotBeSavedAreNotApplied) {
+  OpenWithJob();
+  auto* tasks = dynamic_cast<CTorvaneDlgLeft*>(dialog.Chrome().m_pTaskPane.get());
+  ASSERT_NE(tasks, nullptr);
+  ASSERT_TRUE(TipsShown(*tasks));
+  ASSERT_NE(torvane::WriteSetting(torvane::kSettingTipsOfTheDay, 1), 0);
+  ASSERT_TRUE(gui_test::MakeUndeletable(torvane::SettingsFilePath()));
+  MessageBoxAnswer ok(IDOK);
+  bool stayed = false;
+  const auto opened = Run(ID_TOOLS_SETTINGS, [&](CWnd& window) {
+    auto* settings = dynamic_cast<CDlgSettings*>(&window);
+    if (!settings) return;
+    Tick(*settings, IDC_SHOW_TIPS, false);
+    settings->SendMessage(WM_COMMAND, IDOK, 0);
+    stayed = settings->IsWindowVisible() && ::IsDlgButtonChecked(settings->m_hWnd, IDC_SHOW_TIPS) == BST_UNCHECKED;
+  });  // then closed with Cancel
+  ASSERT_EQ(opened.size(), 1u) << Listed(opened);
+  ASSERT_EQ(ok.boxes().size(), 1u);
+  EXPECT_EQ(ok.boxes()[0].text, L"The settings could not be saved.");
+  EXPECT_TRUE(stayed) << "the dialog stays with the user's choice";
+  EXPECT_TRUE(TipsShown(*tasks)) << "nothing applied";
+  gui_test::RemoveTree(torvane::SettingsFilePath());
 }
 
 TEST_F(MainWindowSettings, StartAtLogInWritesTheStartCommandAndAFailureIsShown) {
