@@ -179,11 +179,22 @@ TEST_F(MainWindowSettings, StartAtLogInWritesTheStartCommandAndAFailureIsShown) 
   const std::string blocked = config_home->path() + "/blocked";
   gui_test::WriteFile(blocked, "a file, not a folder");
   setenv("XDG_CONFIG_HOME", blocked.c_str(), 1);
-  MessageBoxAnswer ok(IDOK);
+  {
+    MessageBoxAnswer ok(IDOK);
+    ApplySettings([](CDlgSettings& settings) { Tick(settings, IDC_AUTO_RUN, true); });
+    ASSERT_EQ(ok.boxes().size(), 1u);
+    EXPECT_GE(ok.boxes()[0].text.Find(L"could not be set to start"), 0);
+    EXPECT_EQ(torvane::ReadSetting(torvane::kSettingAutoRun), 0) << "the setting says what happens at log-in";
+  }
+
+  // The setting cannot be put back either (the settings file went while the failure was shown): that is said too.
+  MessageBoxAnswer blocked_too(IDOK, [](const ShownBox&) { gui_test::MakeUndeletable(torvane::SettingsFilePath()); });
   ApplySettings([](CDlgSettings& settings) { Tick(settings, IDC_AUTO_RUN, true); });
-  ASSERT_EQ(ok.boxes().size(), 1u);
-  EXPECT_GE(ok.boxes()[0].text.Find(L"could not be set to start"), 0);
-  EXPECT_EQ(torvane::ReadSetting(torvane::kSettingAutoRun), 0) << "the setting says what happens at log-in";
+  ASSERT_EQ(blocked_too.boxes().size(), 2u);
+  EXPECT_GE(blocked_too.boxes()[0].text.Find(L"could not be set to start"), 0);
+  EXPECT_EQ(blocked_too.boxes()[1].text,
+            L"The settings could not be saved: start at log-in stays chosen although it could not be set.");
+  gui_test::RemoveTree(torvane::SettingsFilePath());
 }
 
 }  // namespace
