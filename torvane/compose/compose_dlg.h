@@ -29,6 +29,8 @@ struct JobMessageRecord;
 
 namespace torvane::compose {
 
+class FileSetSave;
+
 // Page numbers, kept as the tabs' item data.
 enum ComposePage : int { kPageHtml = 0, kPageText = 1, kPageMore = 2, kPageJob = 3, kPageTest = 4 };
 
@@ -71,8 +73,9 @@ class CDlgCompose : public CDialog {
   BOOL SaveComposeJob();
   void GetJobFromDialog(JobRecord& job);
   void GetMessageFromDialog(JobMessageRecord& message);
-  // Writes both bodies to the working copies and over the job's bodies; false when a file could not be written.
-  bool SaveBodyFiles();
+  // Writes both bodies beside the job's bodies and their working copies, to replace them all at once; false when a
+  // file could not be written.
+  bool StageBodyFiles(FileSetSave& save);
   void ShowFormatTabs();
   void ShowComposePage(int page);
   void ShowOnlyPage(int page);

@@ -1,5 +1,6 @@
 #include "torvane/compose/compose_files.h"
 
+#include "platform/file_bytes.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/store/data_folder.h"
 #include "torvane/core/text/charset.h"
@@ -44,12 +45,8 @@ bool ReadFileBytes(const std::string& path, std::string* bytes) {
   return !std::ferror(file.get());
 }
 
-bool WriteFileBytes(const std::string& path, std::string_view bytes) {
-  FILE* raw = std::fopen(path.c_str(), "wb");
-  if (!raw) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), raw) == bytes.size();
-  return std::fclose(raw) == 0 && written;
-}
+// Replaced whole: a write the disk does not take leaves the file as it was, never emptied.
+bool WriteFileBytes(const std::string& path, std::string_view bytes) { return platform::ReplaceFileBytes(path, bytes); }
 
 bool CopyFileBytes(const std::string& from, const std::string& to) {
   std::string bytes;
@@ -73,20 +70,6 @@ bool PrepareWorkingCopies(const ComposeFiles& files) {
   const bool text = CopyFileBytes(files.job_text, files.working_text) || WriteFileBytes(files.working_text, "");
   const bool html = CopyFileBytes(files.job_html, files.working_html) || WriteFileBytes(files.working_html, "");
   return text && html;
-}
-
-bool CommitBody(const std::string& working_copy, const std::string& job_body, std::string_view text) {
-  // The body is replaced through a file beside it, so a failed write never leaves it half written.
-  const std::string staged = job_body + ".saving";
-  if (!WriteFileBytes(working_copy, text) || !WriteFileBytes(staged, text)) {
-    ::unlink(staged.c_str());
-    return false;
-  }
-  if (std::rename(staged.c_str(), job_body.c_str()) != 0) {
-    ::unlink(staged.c_str());
-    return false;
-  }
-  return true;
 }
 
 void ResetUnusedBody(const ComposeFiles& files, int stored_format) {

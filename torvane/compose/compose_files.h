@@ -28,10 +28,6 @@ std::string BlankHtml(const ComposeFiles& files);
 // False when a working copy cannot be written.
 bool PrepareWorkingCopies(const ComposeFiles& files);
 
-// Writes each text to its working copy and copies the working copy over the job's body. False, with the job's body
-// left as it was, when a working copy cannot be written or a body cannot be replaced.
-bool CommitBody(const std::string& working_copy, const std::string& job_body, std::string_view text);
-
 // After closing: the body that the stored format does not use goes back to its template (format 0 HTML only resets
 // the text body, 1 text only the HTML body, 2 resets nothing).
 void ResetUnusedBody(const ComposeFiles& files, int stored_format);

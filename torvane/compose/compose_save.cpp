@@ -3,6 +3,7 @@
 
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/win_app.h"
+#include "torvane/compose/file_set_save.h"
 #include "torvane/core/store/job_file.h"
 #include "torvane/core/text/text_format.h"
 #include "torvane/resource/resource.h"
@@ -92,11 +93,12 @@ void CDlgCompose::GetMessageFromDialog(JobMessageRecord& message) {
   m_pageMore.XFields(message.XFieldNames, message.XFieldValues);
 }
 
-bool CDlgCompose::SaveBodyFiles() {
+bool CDlgCompose::StageBodyFiles(FileSetSave& save) {
   const ComposeFiles& files = context_.files;
   const std::string text = std::string(kUtf8Mark) + m_pageText.m_strText.ToUtf8();
-  if (!CommitBody(files.working_text, files.job_text, text)) return false;
-  return CommitBody(files.working_html, files.job_html, m_pageHtml->BodyBytes(false));
+  const std::string html = m_pageHtml->BodyBytes(false);
+  return save.Stage(files.job_text, text) && save.Stage(files.job_html, html) &&
+         save.Stage(files.working_text, text) && save.Stage(files.working_html, html);
 }
 
 BOOL CDlgCompose::SaveComposeJob() {
@@ -123,7 +125,11 @@ BOOL CDlgCompose::SaveComposeJob() {
   GetJobFromDialog(job);
   GetMessageFromDialog(message);
 
-  if (!SaveBodyFiles()) {
+  // The bodies are written beside the job's files first and put in place only once the job's file took the rest: a
+  // save that fails anywhere leaves the job as it was.
+  FileSetSave save;
+  save.Keep(context_.files.job_file);
+  if (!StageBodyFiles(save)) {
     MessageBox(L"The message could not be saved: its body files cannot be written.", nullptr, MB_OK | MB_ICONERROR);
     return FALSE;
   }
@@ -132,7 +138,12 @@ BOOL CDlgCompose::SaveComposeJob() {
   const bool job_saved = SaveJob(job) != 0;
   const bool job_unwritable = !job_saved && job.AccountNo != 0 && job.RcptlistNo != 0;
   if (job_unwritable || !SaveJobMessage(message)) {
+    save.PutBack();
     MessageBox(L"The message could not be saved: the job's file cannot be written.", nullptr, MB_OK | MB_ICONERROR);
+    return FALSE;
+  }
+  if (!save.Commit()) {
+    MessageBox(L"The message could not be saved: its body files cannot be written.", nullptr, MB_OK | MB_ICONERROR);
     return FALSE;
   }
   stored_format_ = m_nFormat;

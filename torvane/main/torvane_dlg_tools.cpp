@@ -61,7 +61,10 @@ void CTorvaneDlg::OnToolsSettings() {
   if (CTorvaneDlgLeft* tasks = TaskPane()) tasks->ShowTips(settings.TipsOfTheDay != 0);
   if ((settings.AutoRun != 0) != (auto_run_before != 0) && !torvane::ApplyAutoRun(settings.AutoRun != 0, this)) {
     // The user was told; the setting keeps saying what really happens at log-in.
-    torvane::WriteSetting(torvane::kSettingAutoRun, auto_run_before);
+    if (!torvane::WriteSetting(torvane::kSettingAutoRun, auto_run_before)) {
+      MessageBox(L"The settings could not be saved: start at log-in stays chosen although it could not be set.",
+                 nullptr, MB_OK | MB_ICONERROR);
+    }
   }
   // No choice (no language file offered) is no change.
   if (!settings.Language.IsEmpty() && settings.Language.CompareNoCase(CString::FromUtf8(language_before)) != 0) {

@@ -1,5 +1,6 @@
 #include "torvane/tools/exclude_pages.h"
 
+#include "platform/text.h"
 #include "platform/ui/common_dialogs.h"
 #include "platform/win32/host_paths.h"
 #include "platform/ui/data_exchange.h"
@@ -24,6 +25,14 @@ constexpr WCHAR kAllMailboxes[] = L"<All>";
 constexpr int kAnsiText = 0;
 // How many skipped pieces an import names; the count says how many there were.
 constexpr size_t kSkippedShown = 10;
+
+// Whether a key read back from the store is still there: the store's removals answer nothing.
+bool Holds(const std::vector<std::string>& keys, const std::string& key) {
+  for (const std::string& stored : keys) {
+    if (platform::EqualsIgnoreCase(stored, key)) return true;
+  }
+  return false;
+}
 
 void AnchorList(ControlAnchoring& anchoring, CWnd& page) {
   anchoring.Start(page.m_hWnd);
@@ -129,10 +138,19 @@ void CDlgExcludeManagerGlobal::OnDelete() {
                                          static_cast<int>(rows.size())))) {
     return;
   }
+  CString kept;
   for (size_t i = rows.size(); i-- > 0;) {
-    torvane::RemoveGlobalExclude(m_list.GetItemText(rows[i], 0).ToUtf8());
-    m_list.DeleteItem(rows[i]);
+    const std::string key = m_list.GetItemText(rows[i], 0).ToUtf8();
+    torvane::RemoveGlobalExclude(key);
+    std::vector<std::string> keys, memos;
+    torvane::ReadGlobalExclude(keys, memos, torvane::kExcludeAll);
+    if (Holds(keys, key)) {
+      kept = L"\r\n" + torvane::Wide(key) + kept;
+    } else {
+      m_list.DeleteItem(rows[i]);
+    }
   }
+  if (!kept.IsEmpty()) MessageBox(L"These entries could not be deleted:" + kept, nullptr, MB_OK | MB_ICONERROR);
 }
 
 int CDlgExcludeManagerGlobal::ImportFile(const CString& path) {
@@ -144,17 +162,19 @@ int CDlgExcludeManagerGlobal::ImportFile(const CString& path) {
     written += torvane::AddGlobalExclude(entry.key, entry.memo.empty() ? default_memo : entry.memo) ? 1 : 0;
   }
   if (!found.entries.empty() || !found.skipped.empty()) RefreshGlobalExcludeList(-1);
+  const int unsaved = static_cast<int>(found.entries.size()) - written;
+  if (found.skipped.empty() && unsaved == 0) return written;
+  CString text = CString::Formatted(L"%d entries were imported.", written);
+  if (unsaved > 0) text += CString::Formatted(L" %d entries could not be saved.", unsaved);
   if (!found.skipped.empty()) {
-    CString text = CString::Formatted(
-        L"%d entries were imported. %d pieces of the file are neither an e-mail address nor a domain and were "
-        L"skipped:",
-        written, static_cast<int>(found.skipped.size()));
+    text += CString::Formatted(L" %d pieces of the file are neither an e-mail address nor a domain and were skipped:",
+                               static_cast<int>(found.skipped.size()));
     for (size_t i = 0; i < found.skipped.size() && i < kSkippedShown; ++i) {
       text += L"\r\n" + torvane::Wide(found.skipped[i]);
     }
     if (found.skipped.size() > kSkippedShown) text += L"\r\n...";
-    MessageBox(text, nullptr, MB_OK | MB_ICONINFORMATION);
   }
+  MessageBox(text, nullptr, MB_OK | (unsaved > 0 ? MB_ICONERROR : MB_ICONINFORMATION));
   return written;
 }
 
@@ -290,11 +310,20 @@ void CDlgExcludeManagerScribe::OnRemove() {
                                          static_cast<int>(rows.size())))) {
     return;
   }
+  CString kept;
   for (size_t i = rows.size(); i-- > 0;) {
-    torvane::RemoveScribeAddress(static_cast<int>(m_list.GetRowUserData(rows[i])),
-                                 m_list.GetItemText(rows[i], 0).ToUtf8(), m_nKind);
-    m_list.DeleteItem(rows[i]);
+    const int pop3_no = static_cast<int>(m_list.GetRowUserData(rows[i]));
+    const std::string address = m_list.GetItemText(rows[i], 0).ToUtf8();
+    torvane::RemoveScribeAddress(pop3_no, address, m_nKind);
+    std::vector<std::string> addresses;
+    torvane::ReadScribeSection(&addresses, nullptr, pop3_no, m_nKind);
+    if (Holds(addresses, address)) {
+      kept = L"\r\n" + torvane::Wide(address) + kept;
+    } else {
+      m_list.DeleteItem(rows[i]);
+    }
   }
+  if (!kept.IsEmpty()) MessageBox(L"These addresses could not be removed:" + kept, nullptr, MB_OK | MB_ICONERROR);
 }
 
 void CDlgExcludeManagerScribe::OnExport() {

@@ -235,8 +235,9 @@ void CDlgPop3ManagerTest::RunRetrievingTest() {
   if (!ended || !::IsWindow(m_hWnd)) return;
 
   SetDlgItemText(IDC_RETRIEVE_SUMMARY, torvane::Wide(torvane::RetrievingSummary(*result)));
-  // A pass cut short still lists what it filed; only a whole one has a new time to show.
-  if (result->outcome == torvane::kRetrieved || result->outcome == torvane::kIncomplete) {
+  // A pass cut short still lists what it filed; only one whose new time was stored has a time to show.
+  if (result->outcome == torvane::kRetrieved || result->outcome == torvane::kIncomplete ||
+      result->outcome == torvane::kTimeNotSaved) {
     const int end = result_edit->GetWindowTextLength();
     result_edit->SetSel(end, end);
     result_edit->ReplaceSel(torvane::Wide(result->list_text));

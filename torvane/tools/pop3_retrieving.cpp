@@ -48,7 +48,7 @@ RetrievingTestResult RetrieveMailboxNow(int pop3_no, platform::WindowHandle log_
   Pop3MailboxRecord stored;
   if (LoadPop3Mailbox(pop3_no, &stored)) {
     stored.LastRetrieved = NowText();
-    SavePop3Mailbox(stored);
+    if (!SavePop3Mailbox(stored)) result.outcome = kTimeNotSaved;
   }
   return result;
 }
@@ -65,6 +65,12 @@ std::string RetrievingSummary(const RetrievingTestResult& result) {
                     "Failed: %d of %d messages could not be read (the log below tells why); from the others "
                     "Subscribe=%d, Unsubscribe=%d, PossibleBounced=%d. Last Retrieved was not changed.",
                     result.unread, result.total, result.subscribe, result.unsubscribe, result.bounced);
+      return text;
+    case kTimeNotSaved:
+      std::snprintf(text, sizeof text,
+                    "Failed: Last Retrieved could not be saved. Total=%d, Subscribe=%d, Unsubscribe=%d, "
+                    "PossibleBounced=%d",
+                    result.total, result.subscribe, result.unsubscribe, result.bounced);
       return text;
     case kMailboxBusy:
       return "Failed: the mailbox is being read by the background retrieval; try again in a moment.";

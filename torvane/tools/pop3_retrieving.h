@@ -15,6 +15,7 @@ enum RetrievingOutcome : int {
   kMailboxBusy = 2,  // the background pass holds the mailbox's session
   kLoginFailed = 3,  // no connection, or the server refused the login
   kIncomplete = 4,   // some messages could not be read; the others were filed
+  kTimeNotSaved = 5,  // every message was read and filed, but the new LastRetrieved could not be stored
 };
 
 struct RetrievingTestResult {
@@ -28,7 +29,7 @@ struct RetrievingTestResult {
 };
 
 // log_window receives the session's log as it runs. Only a pass that read every message stores the mailbox's new
-// LastRetrieved.
+// LastRetrieved; kTimeNotSaved when that store failed.
 RetrievingTestResult RetrieveMailboxNow(int pop3_no, platform::WindowHandle log_window);
 
 // The one-line summary of a result: the totals, or what went wrong.

@@ -8,6 +8,7 @@
 #include "torvane/resource/resource.h"
 #include "torvane/tools/tool_support.h"
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,11 +60,19 @@ BOOL CDlgSettings::OnInitDialog() {
 
 void CDlgSettings::OnOK() {
   if (!UpdateData(TRUE)) return;
-  using torvane::WriteSetting;
-  WriteSetting(torvane::kSettingAutoMinimize, AutoMinimize);
-  WriteSetting(torvane::kSettingAutoRun, AutoRun);
-  WriteSetting(torvane::kSettingNoWizard, NoWizard);
-  WriteSetting(torvane::kSettingTipsOfTheDay, TipsOfTheDay);
+  // One replace of the settings file: the four switches are stored together or not at all.
+  torvane::IniWriter settings({});
+  for (const auto& [setting, value] : {std::pair{torvane::kSettingAutoMinimize, AutoMinimize},
+                                       std::pair{torvane::kSettingAutoRun, AutoRun},
+                                       std::pair{torvane::kSettingNoWizard, NoWizard},
+                                       std::pair{torvane::kSettingTipsOfTheDay, TipsOfTheDay}}) {
+    settings.Int(torvane::kSettingsSection, setting.key, value);
+  }
+  // Closing would have the caller apply choices the next start does not find: the dialog stays with them.
+  if (!settings.Commit()) {
+    MessageBox(L"The settings could not be saved.", nullptr, MB_OK | MB_ICONERROR);
+    return;
+  }
   EndDialog(IDOK);
 }
 

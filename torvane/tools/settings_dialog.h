@@ -1,5 +1,6 @@
 // Preference settings: language, start at log-in and in the tray, the new-job wizard, the tips box; shows the data
-// folder. OK writes the four switches; the caller applies the language, the start at log-in and the tips box.
+// folder. OK writes the four switches in one replace of the settings file (the dialog stays open when it fails); the
+// caller applies the language, the start at log-in and the tips box.
 #pragma once
 
 #include "platform/ui/dialog.h"

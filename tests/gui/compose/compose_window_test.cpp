@@ -4,7 +4,9 @@
 
 #include "tests/gui/support/dialog_input.h"
 #include "tests/gui/support/message_box_answer.h"
+#include "platform/file_io.h"
 #include "torvane/compose/compose_files.h"
+#include "torvane/core/program/paths.h"
 #include "torvane/core/store/account_file.h"
 #include "torvane/core/store/data_folder.h"
 #include "torvane/resource/compose_html_ids.h"
@@ -271,6 +273,49 @@ TEST_F(ComposeWindow, SaveThatCannotWriteTheJobSaysSo) {
   torvane::JobRecord job;
   torvane::LoadJob(job_no, &job);
   EXPECT_EQ(job.JobName, "Spring");
+}
+
+// The job's file cannot be written (a folder stands in its place): Save says so and replaces no body, so that
+// closing with No leaves the job exactly as it was before the window opened.
+TEST_F(ComposeWindow, ASaveTheJobsFileDoesNotTakeReplacesNoBody) {
+  MakeJob(torvane::kJobComposing);
+  const JobFiles before = ReadJobFiles();
+  const torvane::compose::ComposeFiles files = torvane::compose::ComposeFilesOf(job_no);
+  Window window;
+  window.m_nJobNo = job_no;
+  std::vector<ShownBox> boxes;
+  JobFiles after_save;
+  std::vector<std::string> left_beside;
+  window.Run({
+      [&] {
+        window.SetText(window, IDC_COMPOSE_SUBJECT, L"Autumn");
+        window.SetText(window.m_pageText, IDC_COMPOSE_TEXT_BODY, L"New words");
+        window.SetText(window.HtmlSourceView(), IDC_HTML_SOURCE, L"<p>New rich words</p>");
+      },
+      [&] {
+        ASSERT_TRUE(gui_test::MakeUndeletable(files.job_file));
+        MessageBoxAnswer answer(IDOK);
+        window.Command(ID_COMPOSE_SAVE);
+        boxes = answer.boxes();
+        after_save = {before.job, File(files.job_text), File(files.job_html)};
+        for (const std::string& name : platform::FolderNames(torvane::DataPath("", torvane::kJobsFolder))) {
+          if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) left_beside.push_back(name);
+        }
+        // The job's file comes back; closing without saving keeps the bodies as they are.
+        gui_test::RemoveTree(files.job_file);
+        ASSERT_TRUE(gui_test::WriteFile(files.job_file, before.job));
+      },
+      [&] {
+        MessageBoxAnswer answer(IDNO);
+        window.Command(ID_COMPOSE_CLOSE);
+      },
+  });
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, L"The message could not be saved: the job's file cannot be written.");
+  EXPECT_EQ(after_save, before) << "no body replaced by the failed save";
+  EXPECT_TRUE(left_beside.empty());
+  EXPECT_EQ(ReadJobFiles(), before);
+  EXPECT_TRUE(WorkingFilesGone());
 }
 
 TEST_F(ComposeWindow, BlankJobNameBringsTheJobPageForward) {

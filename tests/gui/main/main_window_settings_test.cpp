@@ -1,6 +1,6 @@
 // The settings applied to the open main window: the language relabels the window, its menu and its toolbar; the tips
 // box follows its switch; start at log-in writes the autostart entry, and a failure to write it is shown and leaves the
-// setting off.
+// setting off; settings that cannot be saved are not applied.
 #include "tests/gui/main/opened_windows.h"
 
 #include "platform/program.h"
@@ -8,11 +8,13 @@
 #include "torvane/core/program/localisation.h"
 #include "torvane/core/program/product.h"
 #include "torvane/core/program/settings.h"
+#include "torvane/core/store/ini_access.h"
 #include "torvane/main/panes/torvane_dlg_left.h"
 #include "torvane/resource/tool_dialogs.h"
 #include "torvane/tools/settings_dialog.h"
 
 #include "tests/gui/support/message_box_answer.h"
+#include "tests/gui/support/test_files.h"
 
 namespace {
 
@@ -135,6 +137,32 @@ TEST_F(MainWindowSettings, TheTipsBoxFollowsItsSwitchAndCancelAppliesNothing) {
   EXPECT_TRUE(TipsShown(*tasks));
 }
 
+// A settings file that cannot be written (a folder stands in its place): OK says so and the dialog stays, so that
+// the window applies none of the choices the next start would not find.
+TEST_F(MainWindowSettings, SettingsThatCannotBeSavedAreNotApplied) {
+  OpenWithJob();
+  auto* tasks = dynamic_cast<CTorvaneDlgLeft*>(dialog.Chrome().m_pTaskPane.get());
+  ASSERT_NE(tasks, nullptr);
+  ASSERT_TRUE(TipsShown(*tasks));
+  ASSERT_NE(torvane::WriteSetting(torvane::kSettingTipsOfTheDay, 1), 0);
+  ASSERT_TRUE(gui_test::MakeUndeletable(torvane::SettingsFilePath()));
+  MessageBoxAnswer ok(IDOK);
+  bool stayed = false;
+  const auto opened = Run(ID_TOOLS_SETTINGS, [&](CWnd& window) {
+    auto* settings = dynamic_cast<CDlgSettings*>(&window);
+    if (!settings) return;
+    Tick(*settings, IDC_SHOW_TIPS, false);
+    settings->SendMessage(WM_COMMAND, IDOK, 0);
+    stayed = settings->IsWindowVisible() && ::IsDlgButtonChecked(settings->m_hWnd, IDC_SHOW_TIPS) == BST_UNCHECKED;
+  });  // then closed with Cancel
+  ASSERT_EQ(opened.size(), 1u) << Listed(opened);
+  ASSERT_EQ(ok.boxes().size(), 1u);
+  EXPECT_EQ(ok.boxes()[0].text, L"The settings could not be saved.");
+  EXPECT_TRUE(stayed) << "the dialog stays with the user's choice";
+  EXPECT_TRUE(TipsShown(*tasks)) << "nothing applied";
+  gui_test::RemoveTree(torvane::SettingsFilePath());
+}
+
 TEST_F(MainWindowSettings, StartAtLogInWritesTheStartCommandAndAFailureIsShown) {
   OpenWithJob();
   ApplySettings([](CDlgSettings& settings) { Tick(settings, IDC_AUTO_RUN, true); });
@@ -151,11 +179,22 @@ TEST_F(MainWindowSettings, StartAtLogInWritesTheStartCommandAndAFailureIsShown) 
   const std::string blocked = config_home->path() + "/blocked";
   gui_test::WriteFile(blocked, "a file, not a folder");
   setenv("XDG_CONFIG_HOME", blocked.c_str(), 1);
-  MessageBoxAnswer ok(IDOK);
+  {
+    MessageBoxAnswer ok(IDOK);
+    ApplySettings([](CDlgSettings& settings) { Tick(settings, IDC_AUTO_RUN, true); });
+    ASSERT_EQ(ok.boxes().size(), 1u);
+    EXPECT_GE(ok.boxes()[0].text.Find(L"could not be set to start"), 0);
+    EXPECT_EQ(torvane::ReadSetting(torvane::kSettingAutoRun), 0) << "the setting says what happens at log-in";
+  }
+
+  // The setting cannot be put back either (the settings file went while the failure was shown): that is said too.
+  MessageBoxAnswer blocked_too(IDOK, [](const ShownBox&) { gui_test::MakeUndeletable(torvane::SettingsFilePath()); });
   ApplySettings([](CDlgSettings& settings) { Tick(settings, IDC_AUTO_RUN, true); });
-  ASSERT_EQ(ok.boxes().size(), 1u);
-  EXPECT_GE(ok.boxes()[0].text.Find(L"could not be set to start"), 0);
-  EXPECT_EQ(torvane::ReadSetting(torvane::kSettingAutoRun), 0) << "the setting says what happens at log-in";
+  ASSERT_EQ(blocked_too.boxes().size(), 2u);
+  EXPECT_GE(blocked_too.boxes()[0].text.Find(L"could not be set to start"), 0);
+  EXPECT_EQ(blocked_too.boxes()[1].text,
+            L"The settings could not be saved: start at log-in stays chosen although it could not be set.");
+  gui_test::RemoveTree(torvane::SettingsFilePath());
 }
 
 }  // namespace
