@@ -400,7 +400,7 @@ TEST_F(HtmlStaticTest, RulesInPercentStayInsideTheMeasuredText) {
   html.SetWindowPos(nullptr, 0, 0, 100, 70, SWP_NOMOVE | SWP_NOZORDER);
   html.SetWindowText((CString(kRuleTexts[0]) + L"<br>" + kRuleTexts[1]).GetString());
   const Image image = gui_test::PaintWindow(html.m_hWnd);
-  RECT measured = html.TextRect();
+  const RECT measured = html.TextRect();
   ASSERT_GT(measured.bottom - measured.top, 0);
   EXPECT_EQ(InkOutside(image, measured), 0);
   EXPECT_TRUE(gui_test::MatchesGoldenImage(image, "html_static_rules", kHtmlTolerance));

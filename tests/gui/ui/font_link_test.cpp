@@ -1,5 +1,5 @@
 // Characters the windows' own fonts lack (Chinese) are drawn from the fonts the test prefix links to them, in the
-// standard controls that draw their text with GDI, as on Windows.
+// standard controls that draw their text with GDI, as on Windows, and in edit boxes from the prefix's fallback face.
 #include "tests/gui/support/golden_image.h"
 
 #include <commctrl.h>
@@ -107,8 +107,7 @@ TEST(FontLinks, EditBoxesShowChineseBesideLatinText) {
   EXPECT_NE(PaintSubjectEdit(L"\u4e2d").pixels, PaintSubjectEdit(L"\u6587").pixels) << "Chinese drawn as boxes";
   const Image latin = PaintSubjectEdit(L"\u00e9 \u20ac");
   const Image mixed = PaintSubjectEdit(L"\u00e9 \u20ac \u4e2d\u6587");
-  // The accent and the euro sign, left of the Chinese, keep their glyphs; the line may sit lower, as high as the
-  // Chinese font's.
+  // The accent and the euro sign, left of the Chinese, are drawn as without it.
   int latin_right = 0;  // right of the last column the Latin text inks
   for (int y = 0; y < latin.height; ++y) {
     for (int x = 0; x < latin.width; ++x) {
@@ -116,13 +115,9 @@ TEST(FontLinks, EditBoxesShowChineseBesideLatinText) {
     }
   }
   ASSERT_GT(latin_right, 0) << "no Latin text drawn";
-  const RECT left_part{0, 2, latin_right, latin.height - 2};
-  bool same_glyphs = false;
-  for (int dy = -2; dy <= 2; ++dy) {
-    const RECT moved{left_part.left, left_part.top + dy, left_part.right, left_part.bottom + dy};
-    same_glyphs = same_glyphs || gui_test::Crop(mixed, moved).pixels == gui_test::Crop(latin, left_part).pixels;
-  }
-  EXPECT_TRUE(same_glyphs) << "the Latin text changed its font";
+  const RECT left_part{0, 0, latin_right, latin.height};
+  EXPECT_EQ(gui_test::Crop(mixed, left_part).pixels, gui_test::Crop(latin, left_part).pixels)
+      << "the Latin text changed its font";
   EXPECT_TRUE(gui_test::MatchesGoldenImage(mixed, "font_fallback_subject_edit", gui_test::kDialogTolerance));
 }
 
