@@ -9,24 +9,42 @@ export WINEPREFIX=$2
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winedbg.exe=d" LC_ALL=C.UTF-8
 
 # The prefix's make-up; a prefix made by an earlier one is made again.
-generation=fonts-2
+generation=fonts-3
 
 # Characters that the program's fonts lack are drawn from these, as Windows links fonts for them: Chinese, Japanese
 # and Korean (fonts-wqy-microhei), then symbols and emoji in one colour (fonts-symbola).
 linked_fonts=("wqy-microhei.ttc,WenQuanYi Micro Hei" "Symbola_hint.ttf,Symbola")
 # The installed faces the program's windows are drawn in: Wine's own (MS Shell Dlg is Tahoma) and those it draws in
-# place of fonts it lacks (Arial, Times New Roman, Courier New...). A face that is not installed gets no link: Wine
-# would draw all of its text in the first linked font.
-linking_faces=(Tahoma "MS Sans Serif" "DejaVu Sans" "DejaVu Serif" "DejaVu Sans Mono")
+# place of fonts it lacks (Arial, Times New Roman, Courier New...). Wine looks a face's links up by its full name, so
+# the bold and slanted faces (window captions are in Tahoma Bold) are named too. A face that is not installed gets no
+# link: Wine would draw all of its text in the first linked font.
+linking_faces=(Tahoma "Tahoma Bold" "MS Sans Serif"
+  "DejaVu Sans" "DejaVu Sans Bold" "DejaVu Sans Oblique" "DejaVu Sans Bold Oblique"
+  "DejaVu Serif" "DejaVu Serif Bold" "DejaVu Serif Italic" "DejaVu Serif Bold Italic"
+  "DejaVu Sans Mono" "DejaVu Sans Mono Bold" "DejaVu Sans Mono Oblique" "DejaVu Sans Mono Bold Oblique")
 
-# A registry file with the font links: REG_MULTI_SZ, each string ended by a NUL and one more NUL at the end, in
-# single bytes, which a REGEDIT4 file holds (the names are plain ASCII).
-font_links_file() {
-  local list face
+# Edit controls lay their text out with Uniscribe, which ignores font links: for a script the control's font lacks, it
+# draws that run in the script's fallback face, which Wine names per script (SimSun for Chinese, not installed here).
+# These scripts fall back to the CJK font instead: Han, kana, Hangul and Bopomofo, as OpenType script tags.
+cjk_scripts=(hani kana hang bopo)
+cjk_face="WenQuanYi Micro Hei"
+
+# The tag as Wine's fallback key names it: its four letters as a little-endian number, in hexadecimal.
+script_value() {
+  local tag=$1
+  printf '%02x%02x%02x%02x' "'${tag:3:1}" "'${tag:2:1}" "'${tag:1:1}" "'${tag:0:1}"
+}
+
+# A registry file with the font links and the fallback faces. The links are REG_MULTI_SZ, each string ended by a NUL
+# and one more NUL at the end, in single bytes, which a REGEDIT4 file holds (the names are plain ASCII).
+fonts_file() {
+  local list face tag
   list=$(printf '%s\0' "${linked_fonts[@]}" | od -An -v -tx1 | tr -s ' \n' ',')
   list=${list#,}00
   printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink]\n'
   for face in "${linking_faces[@]}"; do printf '"%s"=hex(7):%s\n' "$face" "$list"; done
+  printf '\n[HKEY_CURRENT_USER\\Software\\Wine\\Uniscribe\\Fallback]\n'
+  for tag in "${cjk_scripts[@]}"; do printf '"%s"="%s"\n' "$(script_value "$tag")" "$cjk_face"; done
 }
 
 # Wine copies each of its DLLs into the prefix's system32, some 650 MB per prefix. The copies equal the installed
@@ -52,8 +70,8 @@ case $action in
       else
         wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null
       fi
-      font_links_file >"$WINEPREFIX/font-links.reg"
-      env -u DISPLAY wine regedit /S "$WINEPREFIX/font-links.reg" >/dev/null 2>&1 </dev/null
+      fonts_file >"$WINEPREFIX/fonts.reg"
+      env -u DISPLAY wine regedit /S "$WINEPREFIX/fonts.reg" >/dev/null 2>&1 </dev/null
       wineserver -w
       share_builtin_dlls
       echo "$generation" >"$WINEPREFIX/.torvane-$driver"

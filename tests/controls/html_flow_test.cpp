@@ -19,7 +19,7 @@ TEST(HtmlFlow, MeasuresTexts) {
       {u"x<br=3>y", 0, {11, 81}},
       {u"x<br 3>y", 0, {11, 41}},  // the count after a space is lost
       {u"x<br=99999999999>y", 0, {11, 20 * 64 + 21}},
-      {u"<hr>", 0, {3, 10}},
+      {u"<hr>", 0, {2, 10}},  // a rule alone takes all of a box one pixel wide
       {u"hello world, this is", 100, {71, 61}},
       {u"a<t>b", 0, {43, 21}},
       {u"a<t=2>b", 0, {75, 21}},
@@ -86,36 +86,59 @@ TEST(HtmlFlow, WrapsAtBreakCharactersAndSplitsLongWords) {
   }
 }
 
-// A rule in percent is drawn its share of the width: what follows it on its line wraps as the drawing does, so every
-// line drawn lies inside the measured height.
-TEST(HtmlFlow, RulesInPercentWrapWhatFollowsAsDrawn) {
+// A rule in percent takes its share of the text's box: the wrapping width, or without wrapping (tooltips) the widest
+// line with the rules taking no room. What does not fit beside a rule goes to the next line. Drawn into the measured
+// size, as the controls draw, every text and rule lies inside it and no text covers a rule.
+TEST(HtmlFlow, RulesInPercentTakeTheirShareOfTheMeasuredBox) {
   struct Line {
     std::u16string text;
     int y;
     bool operator==(const Line&) const = default;
   };
+  struct Rule {
+    int left;
+    int right;
+    int y;
+    bool operator==(const Rule&) const = default;
+  };
   struct Case {
     std::u16string text;
+    int max_width;
     std::vector<Line> lines;
+    std::vector<Rule> rules;
   } cases[] = {
-      {u"<hr>abc", {{u"abc", 20}}},
-      {u"ab<hr>cd", {{u"ab", 0}, {u"cd", 20}}},
-      {u"<hr width=50%>abcd", {{u"abcd", 0}}},  // fits beside the half-wide rule
-      {u"<hr width=50%>abcdefghijkl", {{u"abcdefghij", 20}, {u"kl", 40}}},
-      {u"<hr width=30%><hr width=30%>abcd", {{u"abcd", 0}}},
-      {u"<hr width=30%><hr width=30%>abcde", {{u"abcde", 20}}},
+      {u"<hr>abc", 100, {{u"abc", 20}}, {{0, 100, 10}}},
+      {u"ab<hr>cd", 100, {{u"ab", 0}, {u"cd", 40}}, {{0, 100, 30}}},  // the rule on a line of its own
+      {u"<hr width=50%>abcd", 100, {{u"abcd", 0}}, {{0, 50, 10}}},  // fits beside the half-wide rule
+      {u"<hr width=50%>abcdefghijkl", 100, {{u"abcdefghij", 20}, {u"kl", 40}}, {{0, 50, 10}}},
+      {u"<hr width=30%><hr width=30%>abcd", 100, {{u"abcd", 0}}, {{0, 30, 10}, {30, 60, 10}}},
+      {u"<hr width=30%><hr width=30%>abcde", 100, {{u"abcde", 20}}, {{0, 30, 10}, {30, 60, 10}}},
+      {u"<hr width=40%>abcdefghijklm<br>end", 0, {{u"abcdefghijklm", 20}, {u"end", 40}}, {{0, 52, 10}}},
+      {u"<hr width=50%>abcd", 0, {{u"abcd", 20}}, {{0, 20, 10}}},
+      {u"abc<hr width=50%>de", 0, {{u"abc", 0}, {u"de", 20}}, {{0, 25, 30}}},
+      {u"<hr width=250%>ab", 0, {{u"ab", 20}}, {{0, 20, 10}}},  // never wider than the box
+      {u"<hr>", 0, {}, {{0, 1, 4}}},
   };
   for (const Case& c : cases) {
     HtmlFixedDrawing d;
-    d.drawer.max_width = 100;
+    d.drawer.max_width = c.max_width;
     const HtmlSize size = d.Measure(c.text);
-    d.Draw(100, size.cy);
+    d.Draw(size.cx, size.cy);
     std::vector<Line> drawn;
-    for (const FixedTextOut& out : d.canvas.texts) {
-      drawn.push_back(Line{out.text, out.y});
-      EXPECT_LE(out.y + 20, size.cy) << Narrow(c.text) << ": " << Narrow(out.text) << " below the measured height";
-    }
+    for (const FixedTextOut& out : d.canvas.texts) drawn.push_back(Line{out.text, out.y});
+    std::vector<Rule> rules;
+    for (const FixedStroke& stroke : d.canvas.strokes) rules.push_back(Rule{stroke.x1, stroke.x2, stroke.y1});
     EXPECT_EQ(drawn, c.lines) << Narrow(c.text);
+    EXPECT_EQ(rules, c.rules) << Narrow(c.text);
+    for (const FixedTextOut& out : d.canvas.texts) {
+      EXPECT_LE(out.x + out.width, size.cx) << Narrow(c.text) << ": " << Narrow(out.text) << " past the measured width";
+      EXPECT_LE(out.y + 20, size.cy) << Narrow(c.text) << ": " << Narrow(out.text) << " below the measured height";
+      for (const Rule& rule : rules) {
+        const bool covers = out.y <= rule.y && rule.y < out.y + 20 && out.x < rule.right && rule.left < out.x + out.width;
+        EXPECT_FALSE(covers) << Narrow(c.text) << ": " << Narrow(out.text) << " drawn over a rule";
+      }
+    }
+    for (const Rule& rule : rules) EXPECT_LE(rule.right, size.cx) << Narrow(c.text) << ": a rule past the measured width";
   }
 }
 

@@ -19,6 +19,13 @@ struct FixedTextOut {
   int width;  // with the justification in force
 };
 
+struct FixedStroke {
+  int x1;
+  int y1;
+  int x2;
+  int y2;
+};
+
 struct FixedFrame {
   HtmlRect rect;
   int line_type;
@@ -32,7 +39,7 @@ class HtmlFixedCanvas : public HtmlCanvas {
   std::vector<FixedFrame> frames;
   std::vector<HtmlRect> fills;
   std::vector<HtmlPictureDraw> pictures;
-  int lines_drawn = 0;
+  std::vector<FixedStroke> strokes;
   int loads = 0;
   int frees = 0;
   int passes_open = 0;
@@ -64,7 +71,9 @@ class HtmlFixedCanvas : public HtmlCanvas {
     if (keep_texts) texts.push_back(FixedTextOut{x, y, std::u16string(text), weight_, font_size_, MeasureText(text).cx});
   }
   int PixelsPerInchY() override { return 96; }
-  void StrokeLine(int, int, int, int, int, HtmlColour, int) override { ++lines_drawn; }
+  void StrokeLine(int, int x1, int y1, int x2, int y2, HtmlColour, int) override {
+    strokes.push_back(FixedStroke{x1, y1, x2, y2});
+  }
   void StrokeFrame(const HtmlRect& rect, HtmlColour, HtmlColour, int line_type, int pen_width) override {
     frames.push_back(FixedFrame{rect, line_type, pen_width});
   }
@@ -175,6 +184,7 @@ struct HtmlFixedDrawing {
   }
   void Draw(int width = 400, int height = 400) {
     canvas.texts.clear();
+    canvas.strokes.clear();
     drawer.DrawMeasuredHtml(canvas, HtmlRect{0, 0, width, height});
   }
   std::u16string DrawnText() const {

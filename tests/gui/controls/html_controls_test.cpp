@@ -103,6 +103,27 @@ TEST(HtmlGolden, ColoursFontsLinksAndPictures) {
   EXPECT_TRUE(gui_test::MatchesGoldenImage(image, "html_fonts_pictures", kHtmlTolerance));
 }
 
+// The pixels of the image outside `inner` that differ from its top left pixel (the background): what a control drew
+// beyond the rectangle it measured.
+long InkOutside(const Image& image, const RECT& inner) {
+  const std::uint32_t background = image.At(0, 0);
+  const auto differs = [&](std::uint32_t pixel, int shift) {
+    return std::abs(static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((background >> shift) & 0xFF)) > 32;
+  };
+  long ink = 0;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      if (::PtInRect(&inner, POINT{x, y})) continue;
+      const std::uint32_t pixel = image.At(x, y);
+      if (differs(pixel, 0) || differs(pixel, 8) || differs(pixel, 16)) ++ink;
+    }
+  }
+  return ink;
+}
+
+// Rules in percent, with text that fits beside them and text that does not.
+constexpr const WCHAR* kRuleTexts[] = {L"<hr width=40%>abcdefghijklm<br>end", L"<hr width=50%>abcd"};
+
 BOOL CALLBACK TakeNumberedName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR found) {
   if (!IS_INTRESOURCE(name)) return TRUE;
   *reinterpret_cast<WORD*>(found) = static_cast<WORD>(reinterpret_cast<std::uintptr_t>(name));
@@ -373,6 +394,18 @@ TEST_F(HtmlStaticTest, EachChangeOfHoveredLinkSendsOneRedraw) {
   EXPECT_EQ(html.Drawer().hot_areas().size(), 2u);  // redraws do not add hot areas
 }
 
+// The static draws into the size it measured: each rule keeps its own line, the text that does not fit beside it goes
+// below it, and nothing is drawn past that size.
+TEST_F(HtmlStaticTest, RulesInPercentStayInsideTheMeasuredText) {
+  html.SetWindowPos(nullptr, 0, 0, 100, 70, SWP_NOMOVE | SWP_NOZORDER);
+  html.SetWindowText((CString(kRuleTexts[0]) + L"<br>" + kRuleTexts[1]).GetString());
+  const Image image = gui_test::PaintWindow(html.m_hWnd);
+  const RECT measured = html.TextRect();
+  ASSERT_GT(measured.bottom - measured.top, 0);
+  EXPECT_EQ(InkOutside(image, measured), 0);
+  EXPECT_TRUE(gui_test::MatchesGoldenImage(image, "html_static_rules", kHtmlTolerance));
+}
+
 TEST_F(HtmlStaticTest, LoadsTextsAndRotatesTipsFromTheLanguageFile) {
   gui_test::TempFolder folder("html-static");
   const std::string ini = folder / "English.ini";
@@ -449,6 +482,31 @@ TEST_F(TooltipTest, ShowsAfterItsDelayAboveThePointAndHidesAfterItsTime) {
   PumpFor(1200);
   EXPECT_FALSE(tip.IsWindowVisible());
   EXPECT_EQ(tip.State(), 0);
+}
+
+// Tooltips never wrap: a rule in percent takes its share of the widest line, the text that does not fit beside it
+// goes below it, and the balloon holds all of it.
+TEST_F(TooltipTest, RulesInPercentStayInsideTheBalloonsText) {
+  const char* const goldens[] = {"html_tooltip_rule_lines", "html_tooltip_rule_short"};
+  tip.SetDelayTimes(0, 0);
+  for (size_t i = 0; i < std::size(kRuleTexts); ++i) {
+    tip.HideNow();
+    tip.AddTool(CWnd::FromHandle(button), kRuleTexts[i]);
+    MoveOverButton(30 + static_cast<int>(i), 10);
+    ASSERT_TRUE(tip.IsWindowVisible());
+    RECT window{};
+    ::GetWindowRect(tip.m_hWnd, &window);
+    const Image whole = gui_test::DrawOnWhite(window.right - window.left, window.bottom - window.top, [&](HDC dc) {
+      ::SendMessageW(tip.m_hWnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    });
+    // The text and a band of the balloon's background around it, clear of its rounded corners.
+    RECT around = tip.TextRect();
+    ::InflateRect(&around, 8, 8);
+    const Image image = gui_test::Crop(whole, around);
+    const RECT text{8, 8, image.width - 8, image.height - 8};
+    EXPECT_EQ(InkOutside(image, text), 0) << goldens[i];
+    EXPECT_TRUE(gui_test::MatchesGoldenImage(image, goldens[i], kHtmlTolerance));
+  }
 }
 
 TEST_F(TooltipTest, FlipsAtTheScreenEdges) {

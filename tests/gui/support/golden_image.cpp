@@ -211,6 +211,16 @@ Image DrawOnWhite(int width, int height, const std::function<void(HDC)>& draw) {
   });
 }
 
+Image Crop(const Image& image, const RECT& part) {
+  Image cropped;
+  cropped.width = part.right - part.left;
+  cropped.height = part.bottom - part.top;
+  for (int y = part.top; y < part.bottom; ++y) {
+    for (int x = part.left; x < part.right; ++x) cropped.pixels.push_back(image.At(x, y));
+  }
+  return cropped;
+}
+
 bool ReadPng(const std::string& path, Image* image) {
   std::string bytes;
   if (!ReadFileBytes(path, &bytes) || bytes.empty()) return false;

@@ -48,6 +48,9 @@ Image ScreenImage(HWND window);
 // without a window.
 Image DrawOnWhite(int width, int height, const std::function<void(HDC)>& draw);
 
+// The part of an image inside a rectangle, which must lie inside the image.
+Image Crop(const Image& image, const RECT& part);
+
 // PNG files through the system's imaging component (WIC); false when the file cannot be read or written.
 bool ReadPng(const std::string& path, Image* image);
 bool WritePng(const std::string& path, const Image& image);

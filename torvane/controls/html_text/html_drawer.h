@@ -111,6 +111,8 @@ class CPPHtmlDrawer {
   // Document and flowing text.
   void LayoutDocument(HtmlSize& size, HtmlRect rect);
   void ProcessFlowText(HtmlSize& size, std::u16string_view text, const HtmlRect& rect);
+  void LayOutFlow(HtmlSize& size, std::u16string_view text, const HtmlRect& rect);
+  int NaturalFlowWidth(std::u16string_view text, const HtmlRect& rect);
   void HandleRun(std::u16string& run);
   void HandleTag(std::u16string_view name, std::u16string_view params);
   void ApplyStyleTag(int kind, std::u16string_view params);
@@ -120,9 +122,12 @@ class CPPHtmlDrawer {
   bool SaveOrRestoreStyle(bool closing);
   void SelectCurrentStyle();
   int BeginLine(int left);
-  // What the current line has left of the rectangle's width. Measuring, a rule in percent took 1 pixel, but it will
-  // be drawn its share of the width: wrapping reckons with that share, so both passes break the same lines.
+  // What the current line has left of the rectangle's width.
   int RoomLeft() const;
+  // Whether the current segment's text wraps at the rectangle's width.
+  bool Wraps() const;
+  // Whether an item of this width starts a new line because it does not fit beside what the line holds.
+  bool BreaksBefore(int width) const;
   void BreakLine(HtmlSize& size, int count);
   int AlignRunVertically(int top, int height);
   int AlignObjectVertically(int top, int height);
@@ -178,11 +183,21 @@ class CPPHtmlDrawer {
   int animation_counter_ = -1;
   std::vector<HtmlAnimation> animations_;
 
+  // The box each segment of flowing text is laid out in, recorded when measuring and replayed when drawing: rules in
+  // percent take their share of its width, and text wraps in it, alike in both passes whatever rectangle the owner
+  // draws into. A segment that does not wrap is as wide as its widest line when its rules take no room.
+  struct FlowBox {
+    int width = 0;
+    bool wraps = false;
+  };
+  std::vector<FlowBox> flow_boxes_;
+  int flow_box_number_ = -1;
+  FlowBox box_;
+
   // Pen state of the flowing text being processed.
   int x_ = 0;
   int y_ = 0;
   int line_start_x_ = 0;
-  int line_percent_rules_ = 0;  // measuring: the rules in percent on the current line
   int content_left_ = 0;
   int breaks_left_ = 0;
   HtmlColour segment_shadow_colour_ = 0;

@@ -87,7 +87,9 @@ void CPPHtmlDrawer::LayoutDocument(HtmlSize& size, HtmlRect rect) {
   if (measuring_) {
     lines_.clear();
     animations_.clear();
+    flow_boxes_.clear();
   }
+  flow_box_number_ = -1;
   line_number_ = 0;
   table_number_ = -1;
   table_depth_ = 0;
@@ -129,12 +131,49 @@ void CPPHtmlDrawer::LayoutDocument(HtmlSize& size, HtmlRect rect) {
 
 void CPPHtmlDrawer::ProcessFlowText(HtmlSize& size, std::u16string_view text, const HtmlRect& rect) {
   segment_shadow_colour_ = enabled ? shadow_colour : disabled_colour;
+  const size_t number = static_cast<size_t>(++flow_box_number_);
+  if (measuring_) {
+    box_ = FlowBox{rect.Width(), max_width != 0 && rect.Width() != 0};
+    // Rules need a box to take shares of: at least one pixel when nothing else is there.
+    if (!box_.wraps) {
+      box_.width = text.find(u"<hr") == std::u16string_view::npos ? 0 : std::max(1, NaturalFlowWidth(text, rect));
+    }
+    if (flow_boxes_.size() <= number) flow_boxes_.resize(number + 1);
+    flow_boxes_[number] = box_;
+  } else if (number < flow_boxes_.size()) {
+    box_ = flow_boxes_[number];
+  } else {
+    box_ = FlowBox{rect.Width(), max_width != 0 && rect.Width() != 0};
+  }
+  LayOutFlow(size, text, rect);
+}
+
+// The width of the segment's widest line with every rule in percent taking no room; the layout it made is undone.
+int CPPHtmlDrawer::NaturalFlowWidth(std::u16string_view text, const HtmlRect& rect) {
+  const HtmlStyle style = style_;
+  const std::vector<HtmlStyle> style_stack = style_stack_;
+  const int line_number = line_number_;
+  const int link_counter = link_counter_;
+  const size_t animations = animations_.size();
+  box_ = FlowBox{};
+  HtmlSize natural;
+  LayOutFlow(natural, text, rect);
+  style_ = style;
+  style_stack_ = style_stack;
+  line_number_ = line_number;
+  lines_.resize(static_cast<size_t>(line_number));
+  link_counter_ = link_counter;
+  animations_.resize(animations);
+  SelectCurrentStyle();
+  return natural.cx;
+}
+
+void CPPHtmlDrawer::LayOutFlow(HtmlSize& size, std::u16string_view text, const HtmlRect& rect) {
   size = {};
   HtmlSize* const outer_size = segment_size_;
   segment_size_ = &size;
   rect_ = rect;
   y_ = rect.top;
-  const int entry_line = line_number_;
   x_ = BeginLine(rect.left);
   line_start_x_ = x_;
 
@@ -179,15 +218,6 @@ void CPPHtmlDrawer::ProcessFlowText(HtmlSize& size, std::u16string_view text, co
   }
   canvas_->SetJustification(0, 0);
   size.cy = y_ - rect.top;
-  if (measuring_) {
-    const int last = std::min(line_number_, static_cast<int>(lines_.size()) - 1);
-    for (int i = entry_line; i <= last; ++i) {
-      HtmlLine& line = lines_[i];
-      if (line.percent_width == 0) continue;
-      line.width += MulDiv(line.percent_width, size.cx, 100);
-      size.cx = std::max(size.cx, line.width);
-    }
-  }
   segment_size_ = outer_size;
 }
 
@@ -200,8 +230,11 @@ void CPPHtmlDrawer::HandleRun(std::u16string& run) {
     int w = extent.cx;
     const int top = AlignRunVertically(y_, extent.cy);
     const int room = RoomLeft();
-    if (max_width != 0 && rect_.Width() != 0 && w > room) {
+    if (Wraps() && w > room) {
       WrapRun(run, part_, w, room);
+    } else if (!Wraps() && BreaksBefore(w)) {
+      part_.clear();  // the whole run goes to the next line
+      w = 0;
     } else {
       part_.swap(run);
       run.clear();
@@ -450,22 +483,21 @@ void CPPHtmlDrawer::DrawRule(std::u16string_view params) {
       colour = enabled ? ParseColor(colour, value) : disabled_colour;
     }
   }
+  // A rule in percent takes its share of the segment's box, never more than the whole box.
+  const int advance = in_percent ? std::min(MulDiv(box_.width, percent, 100), box_.width) : width;
+  if (BreaksBefore(advance)) {
+    line_.justify = 1;
+    BreakLine(*segment_size_, 1);
+  }
   if (measuring_) {
-    int advance = width;
-    if (in_percent) {
-      line_.percent_width = std::min(line_.percent_width + percent, html_limits::kLength);
-      ++line_percent_rules_;
-      advance = 1;
-    }
+    if (in_percent) line_.percent_width = std::min(line_.percent_width + percent, html_limits::kLength);
     line_.height = std::max(line_.height, thickness + 8);
     line_.horizontal_align = style_.horizontal_align;
-    x_ += advance;
   } else {
-    const int advance = in_percent ? MulDiv(rect_.Width(), percent, 100) : width;
     const int y = y_ + line_.height / 2;
     canvas_->StrokeLine(thickness, x_, y, x_ + advance, y, colour, 1);
-    x_ += advance;
   }
+  x_ += advance;
 }
 
 void CPPHtmlDrawer::DrawResourceString(std::u16string_view params) {
@@ -515,7 +547,6 @@ void CPPHtmlDrawer::SelectCurrentStyle() {
 int CPPHtmlDrawer::BeginLine(int left) {
   if (measuring_) {
     line_ = HtmlLine{};
-    line_percent_rules_ = 0;
     line_.horizontal_align = style_.horizontal_align;
     if (lines_.size() <= static_cast<size_t>(line_number_)) lines_.resize(line_number_ + 1);
     return left;
@@ -530,7 +561,6 @@ int CPPHtmlDrawer::BeginLine(int left) {
     line_.horizontal_align = style_.horizontal_align;
   }
   const int available = rect_.Width();
-  if (line_.percent_width != 0) line_.width += MulDiv(available, line_.percent_width, 100);
   if (line_.horizontal_align == 3 && line_.justify) {
     canvas_->SetJustification(available - line_.width, line_.break_count);
   } else {
@@ -548,10 +578,14 @@ int CPPHtmlDrawer::BeginLine(int left) {
   }
 }
 
-int CPPHtmlDrawer::RoomLeft() const {
-  const int room = rect_.left + rect_.Width() - x_;
-  if (!measuring_ || line_.percent_width == 0) return room;
-  return room + line_percent_rules_ - MulDiv(rect_.Width(), line_.percent_width, 100);
+int CPPHtmlDrawer::RoomLeft() const { return rect_.left + rect_.Width() - x_; }
+
+bool CPPHtmlDrawer::Wraps() const { return box_.wraps && rect_.Width() != 0; }
+
+bool CPPHtmlDrawer::BreaksBefore(int width) const {
+  if (x_ == line_start_x_) return false;
+  if (Wraps()) return width > RoomLeft();
+  return box_.width != 0 && width > box_.width - (x_ - line_start_x_);
 }
 
 void CPPHtmlDrawer::BreakLine(HtmlSize& size, int count) {

@@ -130,7 +130,7 @@ void CPPHtmlDrawer::DrawPictureTag(int tag, std::u16string_view params) {
     const bool grows = shadowed && draw.width != 0 && draw.height != 0;
     const int box_width = draw.width + (grows ? shadow_offset_x : 0);
     const int box_height = draw.height + (grows ? shadow_offset_y : 0);
-    if (max_width != 0 && rect_.Width() != 0 && box_width > RoomLeft()) {
+    if (Wraps() && box_width > RoomLeft()) {
       line_.justify = 1;
       BreakLine(*segment_size_, 1);
     }

@@ -15,6 +15,7 @@ bool SameRect(const RECT& a, const RECT& b) { return ::EqualRect(&a, &b) != FALS
 
 BEGIN_MESSAGE_MAP(CPPToolTip, CWnd)
   ON_MESSAGE(WM_PAINT, OnPaintMessage)
+  ON_MESSAGE(WM_PRINTCLIENT, OnPrintClientMessage)
   ON_MESSAGE(WM_TIMER, OnTimerMessage)
   ON_MESSAGE(WM_SETCURSOR, OnSetCursorMessage)
   ON_MESSAGE(WM_ACTIVATEAPP, OnActivateAppMessage)
@@ -469,6 +470,12 @@ LRESULT CPPToolTip::OnPaintMessage(WPARAM, LPARAM) {
   displayed_window_ = pending_window_;
   DrawTip(dc, transparency_);
   ::EndPaint(m_hWnd, &paint);
+  return 0;
+}
+
+// A picture of the window (printing) shows the balloon as the screen does, without fading.
+LRESULT CPPToolTip::OnPrintClientMessage(WPARAM dc, LPARAM) {
+  DrawTip(reinterpret_cast<HDC>(dc), 0);
   return 0;
 }
 

@@ -56,11 +56,14 @@ class CPPToolTip : public CWnd {
   CPPHtmlDrawer& Drawer() { return drawer_; }
   int State() const { return state_; }
   const BalloonPlacement& Placement() const { return placement_; }
+  // Where the text is drawn, in the window's coordinates.
+  const RECT& TextRect() const { return text_rect_; }
   const RECT& ScreenRect() const { return screen_rect_; }
   ToolInfo defaults;  // taken by a shown tool for every field its override mask leaves out
 
  protected:
   LRESULT OnPaintMessage(WPARAM, LPARAM);
+  LRESULT OnPrintClientMessage(WPARAM, LPARAM);
   LRESULT OnTimerMessage(WPARAM, LPARAM);
   LRESULT OnSetCursorMessage(WPARAM, LPARAM);
   LRESULT OnActivateAppMessage(WPARAM, LPARAM);
