@@ -209,6 +209,21 @@ TEST_F(Pop3ProcessingTest, ARequestThatCannotBeFiledStaysOnTheServer) {
   EXPECT_EQ(RetrieveAllMailboxes(run_flag_, edit_).messages_filed, 0);
   EXPECT_EQ(server_.MailboxIds("full@example.test"), ids) << "nothing deleted that was not filed";
 
+  const std::string pane = platform::EditText(edit_);
+  EXPECT_EQ(pane.find("Last Retrieved could not be saved"), std::string::npos) << "not read through: no new time";
+
+  // A mailbox read through whose time cannot be kept says so.
+  ASSERT_TRUE(remount(0));
+  const int empty = test::StoreMailbox("empty@example.test", server_.port(), 1, 1);
+  server_.AddMailbox("empty@example.test", "secret", {});
+  ASSERT_TRUE(remount(MS_RDONLY));
+  RetrieveAllMailboxes(run_flag_, edit_);
+  EXPECT_NE(platform::EditText(edit_).find("] POP3: Last Retrieved could not be saved\r\n"), std::string::npos)
+      << platform::EditText(edit_);
+  Pop3MailboxRecord stored;
+  ASSERT_EQ(LoadPop3Mailbox(empty, &stored), 1);
+  EXPECT_EQ(stored.LastRetrieved, "");
+
   ASSERT_TRUE(remount(0));
   EXPECT_EQ(RetrieveAllMailboxes(run_flag_, edit_).messages_filed, 2);
   EXPECT_EQ(test::ScribeEntries(number, kFiledSubscribe).count("ann@example.test"), 1u);

@@ -123,7 +123,10 @@ bool RetrieveMailbox(const Pop3MailboxRecord& mailbox, const std::atomic<int>& r
   Pop3MailboxRecord stored;
   if (unread == 0 && LoadPop3Mailbox(mailbox.Pop3No, &stored)) {
     stored.LastRetrieved = NowText();
-    SavePop3Mailbox(stored);
+    // Said in the log: the mailbox would otherwise look as if never read through.
+    if (!SavePop3Mailbox(stored)) {
+      log += FormatText("[%s] POP3: Last Retrieved could not be saved\r\n", LogTime().c_str());
+    }
   }
   log += FormatText("[%s] POP3: Total=%d, Subscribe=%d, Unsubscribe=%d, PossibleBounced=%d\r\n\r\n", LogTime().c_str(),
                     count, counters.subscribe, counters.unsubscribe, counters.bounced);
