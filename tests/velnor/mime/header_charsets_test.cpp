@@ -94,9 +94,10 @@ const std::map<std::string_view, std::string_view> kMaybeMissing = {
     {"iso-2022-kr", "Wine 8 has no code page 50225, in its code pages or MLang"},
 };
 
-// Charset names Python's email package does not know: their messages are not handed to it.
+// Charset names Python's email package does not know: messages with words in them are not handed to it.
 const std::map<std::string_view, std::string_view> kPythonLacks = {
     {"windows-874", "Python knows code page 874 as cp874 only"},
+    {"x-euc", "Microsoft's name for EUC-JP (Windows converts it, iconv does not)"},
 };
 
 struct Row {
@@ -297,7 +298,8 @@ TEST_P(HeaderCharsets, StoredAsPrintableAsciiAndReadBack) {
   EXPECT_EQ(Field(decoded, "To"), Mailbox(row.name, "rcpt@example.com") + ", plain@example.com");
   DecodeClear(decoded);
 
-  if (auto lacks = kPythonLacks.find(row.charset); lacks != kPythonLacks.end()) {
+  if (auto lacks = kPythonLacks.find(row.charset);
+      lacks != kPythonLacks.end() && header.find("=?" + row.charset + "?") != std::string::npos) {
     std::cout << row.charset << " not read by Python: " << lacks->second << "\n";
     return;
   }
