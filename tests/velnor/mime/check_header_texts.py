@@ -4,7 +4,7 @@
 #   check_header_texts.py FOLDER   for each NAME.expected in FOLDER, reads NAME.eml; each line of NAME.expected is
 #                                  "Field<TAB>hex of the UTF-8 text<TAB>address": with an address, the text is the
 #                                  display name of the field's first mailbox, which has that address; without, the
-#                                  field's whole value.
+#                                  field's whole value. Field "filename": the one file name of the message's parts.
 # Exits with 1 and a line per difference when any text differs, a message or field has defects (but control
 # characters the text holds) or there is nothing to read.
 import email
@@ -28,6 +28,11 @@ def check(folder):
             for line in f:
                 field, text, address = line.rstrip("\n").split("\t")
                 text = bytes.fromhex(text).decode("utf-8")
+                if field == "filename":
+                    names = [part.get_filename() for part in message.walk() if part.get_filename()]
+                    if names != [text]:
+                        problems.append("%s: file names %r, not %r" % (name, names, [text]))
+                    continue
                 header = message[field]
                 if header is None:
                     problems.append("%s: no %s" % (name, field))

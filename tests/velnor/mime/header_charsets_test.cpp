@@ -1,13 +1,15 @@
-// Header texts in every charset the program offers: a subject, a sender's and a recipient's name and a custom field
-// in a language the charset holds. Every header line of the stored message is printable ASCII, each encoded word
-// holds whole characters (and, in a stateful charset, a sequence that starts and ends in ASCII), and DecodeHeader
-// reads the texts back. Each message also goes to TORVANE_HEADER_MESSAGES with the texts it must read as, for
-// check_header_texts.py to read them with Python's email package (a step of its own: the Windows build's test runs
-// under Wine).
+// Header texts in every charset the program offers: a subject, a sender's and a recipient's name, a custom field and
+// an attachment's name in a language the charset holds. Every line of the stored message is printable ASCII, each
+// encoded word holds whole characters (and, in a stateful charset, is a text of its own that starts and ends in
+// ASCII), and DecodeHeader reads the texts back. Each message also goes to TORVANE_HEADER_MESSAGES with the texts it
+// must read as, for check_header_texts.py to read them with Python's email package (a step of its own: the Windows
+// build's test runs under Wine).
 #include "tests/velnor/mime/encode_mail_fixture.h"
 
 #include "platform/base64.h"
 #include "platform/charset_table.h"
+#include "platform/file_io.h"
+#include "platform/path_separator.h"
 #include "velnor/mime/charset_codec.h"
 #include "velnor/mime/charset_convert.h"
 #include "velnor/text_util.h"
@@ -27,31 +29,32 @@ namespace {
 using namespace velnor;
 
 struct Language {
-  std::string subject, name;
+  std::string subject, name, file;
 };
 
 // Each language's text holds characters of the charsets that name it below, and no others.
 const std::map<std::string_view, Language> kLanguages = {
-    {"english", {"Your weekly news: 5 new offers, (and more)", "Ann Example"}},
-    {"german", {"Grüße aus Köln: Angebote der Woche", "Jörg Müller"}},
-    {"norwegian", {"Blåbærsyltetøy på tilbud", "Øystein Ås"}},
-    {"swedish", {"Räksmörgås för två", "Åsa Öberg"}},
-    {"polish", {"Nowości: zniżki na towary", "Józef Wałęsa"}},
-    {"esperanto", {"Ĉiuj ŝatas ĝin: novaĵoj", "Ĝorĝo Ŝtalo"}},
-    {"lithuanian", {"Naujienos: nuolaidos prekėms", "Jonas Žukauskas"}},
-    {"russian", {"Новости: скидки на товары", "Иван Петров"}},
-    {"ukrainian", {"Привіт: знижки на їжу", "Ґрицько Єрмоленко"}},
-    {"greek", {"Νέα: εκπτώσεις στα προϊόντα", "Γιώργος Παπαδόπουλος"}},
-    {"turkish", {"Haberler: ürünlerde büyük indirim", "Ayşe Yılmaz"}},
-    {"hebrew", {"חדשות: מבצע על מוצרים", "דוד כהן"}},
-    {"arabic", {"أخبار: تخفيضات على المنتجات", "محمد علي"}},
-    {"vietnamese", {"Cà phê đá và bánh", "Đào Văn Hùng"}},  // letters windows-1258 has whole
-    {"thai", {"ข่าวสาร: ลดราคาสินค้า", "สมชาย ใจดี"}},
-    {"japanese", {"日本語のお知らせ：新製品のご案内と、今週の特別価格のお知らせです", "山田 太郎"}},
-    {"chinese simplified", {"简体中文通知：新产品介绍和本周特别价格", "王 小明"}},
-    {"chinese traditional", {"繁體中文通知：新產品介紹和本週特別價格", "陳 大文"}},
-    {"korean", {"한국어 안내: 신제품 소개와 이번 주 특별 가격", "김 민수"}},
-    {"several scripts", {"Grüße – Привет – 日本語 – 한국어 – 😀", "Zoë 山田"}},
+    {"english", {"Your weekly news: 5 new offers, (and more)", "Ann Example", "report.txt"}},
+    {"german", {"Grüße aus Köln: Angebote der Woche", "Jörg Müller", "Übersicht.txt"}},
+    {"norwegian", {"Blåbærsyltetøy på tilbud", "Øystein Ås", "Prisliste på bær.txt"}},
+    {"swedish", {"Räksmörgås för två", "Åsa Öberg", "Översikt.txt"}},
+    {"polish", {"Nowości: zniżki na towary", "Józef Wałęsa", "Cennik źródło.txt"}},
+    {"esperanto", {"Ĉiuj ŝatas ĝin: novaĵoj", "Ĝorĝo Ŝtalo", "Ĉefa listo.txt"}},
+    {"lithuanian", {"Naujienos: nuolaidos prekėms", "Jonas Žukauskas", "Kainoraštis.txt"}},
+    {"russian", {"Новости: скидки на товары", "Иван Петров", "Прайс-лист.txt"}},
+    {"ukrainian", {"Привіт: знижки на їжу", "Ґрицько Єрмоленко", "Прайс-ліст.txt"}},
+    {"greek", {"Νέα: εκπτώσεις στα προϊόντα", "Γιώργος Παπαδόπουλος", "Τιμοκατάλογος.txt"}},
+    {"turkish", {"Haberler: ürünlerde büyük indirim", "Ayşe Yılmaz", "Şubat fiyatları.txt"}},
+    {"hebrew", {"חדשות: מבצע על מוצרים", "דוד כהן", "מחירון.txt"}},
+    {"arabic", {"أخبار: تخفيضات على المنتجات", "محمد علي", "قائمة الأسعار.txt"}},
+    // Letters windows-1258 has whole.
+    {"vietnamese", {"Cà phê đá và bánh", "Đào Văn Hùng", "Giá cà phê.txt"}},
+    {"thai", {"ข่าวสาร: ลดราคาสินค้า", "สมชาย ใจดี", "ราคา.txt"}},
+    {"japanese", {"日本語のお知らせ：新製品のご案内と、今週の特別価格のお知らせです", "山田 太郎", "価格表.txt"}},
+    {"chinese simplified", {"简体中文通知：新产品介绍和本周特别价格", "王 小明", "价格表.txt"}},
+    {"chinese traditional", {"繁體中文通知：新產品介紹和本週特別價格", "陳 大文", "價格表.txt"}},
+    {"korean", {"한국어 안내: 신제품 소개와 이번 주 특별 가격", "김 민수", "가격표.txt"}},
+    {"several scripts", {"Grüße – Привет – 日本語 – 한국어 – 😀", "Zoë 山田", "Grüße 日本.txt"}},
 };
 
 // The language of each charset, compared ignoring case.
@@ -103,7 +106,7 @@ const std::map<std::string_view, std::string_view> kPythonLacks = {
 struct Row {
   std::string charset;
   std::string language;  // empty when no language names the charset
-  std::string subject, name;
+  std::string subject, name, file;
 };
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.charset << " (" << row.language << ")"; }
@@ -136,18 +139,19 @@ std::vector<Row> Rows() {
     bool seen = false;
     for (const Row& row : rows) seen = seen || EqualsNoCase(row.charset, name);
     if (seen) continue;
-    Row row{name, "", "", ""};
+    Row row{name, "", "", "", ""};
     for (const auto& [charset, language] : kCharsetLanguages) {
       if (!EqualsNoCase(charset, name)) continue;
       row.language = language;
       row.subject = kLanguages.at(language).subject;
       row.name = kLanguages.at(language).name;
+      row.file = kLanguages.at(language).file;
     }
     rows.push_back(row);
   }
   // Text that is no language: control bytes, and the bytes of ISO-2022-JP given as they are, escapes and all.
   rows.push_back({"utf-8", "control bytes", "Alert\x07 \x1b$B$3$s$K$A$O\x1b(B and \x0b\x0c tabs\tstay",
-                  "Bell\x07 \x1b$B;3ED\x1b(B"});
+                  "Bell\x07 \x1b$B;3ED\x1b(B", "control.txt"});
   return rows;
 }
 
@@ -190,7 +194,7 @@ std::string Field(int handle, const char* name) {
   return buffer.data();
 }
 
-// Every encoded word of the header: its charset, letter and decoded bytes, and its whole length.
+// Every encoded word of the text: its charset, letter and decoded bytes, and its whole length.
 struct Word {
   std::string charset;
   char letter;
@@ -198,23 +202,23 @@ struct Word {
   size_t length;
 };
 
-std::vector<Word> EncodedWords(std::string_view header) {
+std::vector<Word> EncodedWords(std::string_view text) {
   std::vector<Word> words;
-  for (size_t open = 0; (open = header.find("=?", open)) != std::string_view::npos;) {
-    size_t mark = header.find('?', open + 2);
-    size_t close = mark == std::string_view::npos ? mark : header.find("?=", mark + 3);
+  for (size_t open = 0; (open = text.find("=?", open)) != std::string_view::npos;) {
+    size_t mark = text.find('?', open + 2);
+    size_t close = mark == std::string_view::npos ? mark : text.find("?=", mark + 3);
     if (close == std::string_view::npos) break;
-    Word word{std::string(header.substr(open + 2, mark - open - 2)), header[mark + 1], "", close + 2 - open};
-    std::string_view text = header.substr(mark + 3, close - mark - 3);
+    Word word{std::string(text.substr(open + 2, mark - open - 2)), text[mark + 1], "", close + 2 - open};
+    std::string_view payload = text.substr(mark + 3, close - mark - 3);
     if (word.letter == 'B' || word.letter == 'b') {
-      word.bytes = platform::Base64Decode(text);
+      word.bytes = platform::Base64Decode(payload);
     } else {
-      for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '=' && i + 2 < text.size()) {
-          word.bytes += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+      for (size_t i = 0; i < payload.size(); ++i) {
+        if (payload[i] == '=' && i + 2 < payload.size()) {
+          word.bytes += static_cast<char>(std::stoi(std::string(payload.substr(i + 1, 2)), nullptr, 16));
           i += 2;
         } else {
-          word.bytes += text[i] == '_' ? ' ' : text[i];
+          word.bytes += payload[i] == '_' ? ' ' : payload[i];
         }
       }
     }
@@ -260,21 +264,31 @@ TEST_P(HeaderCharsets, StoredAsPrintableAsciiAndReadBack) {
   SetMessageField(h, "To", to.c_str());
   SetMessageField(h, "X-Campaign", row.subject.c_str());
   SetMessageField(h, "MailBodyText", "body");
+  // Through the platform's file layer, whose paths are UTF-8 on both systems.
+  const std::string attachment = dir_.path().string() + platform::PathSeparator() + row.file;
+  {
+    platform::File file;
+    ASSERT_EQ(file.Open(attachment, platform::kOpenWrite | platform::kOpenCreate | platform::kOpenTruncate), 0);
+    ASSERT_EQ(file.WriteAll("attached"), 0);
+  }
+  AttachFile(h, attachment.c_str());
   ASSERT_EQ(EncodeMailToMemory(h), 1);
   const std::string message = Kept(h);
   const size_t end = message.find("\r\n\r\n");
   ASSERT_NE(end, std::string::npos);
   const std::string header = message.substr(0, end + 2);
 
-  for (size_t start = 0, number = 1; start < header.size(); ++number) {
-    size_t line_end = header.find("\r\n", start);
-    std::string_view line = std::string_view(header).substr(start, line_end - start);
+  // The parts' header lines too; the bodies are quoted-printable and base64, ASCII as well.
+  for (size_t start = 0, number = 1; start < message.size(); ++number) {
+    size_t line_end = message.find("\r\n", start);
+    ASSERT_NE(line_end, std::string::npos);
+    std::string_view line = std::string_view(message).substr(start, line_end - start);
     for (char c : line)
       EXPECT_TRUE((c >= ' ' && c <= '~') || c == '\t') << "line " << number << " holds byte " << Hex({&c, 1});
     EXPECT_LE(line.size(), 78u) << "line " << number;
     start = line_end + 2;
   }
-  for (const Word& word : EncodedWords(header)) {
+  for (const Word& word : EncodedWords(message)) {
     SCOPED_TRACE(word.charset + " word " + Hex(word.bytes));
     EXPECT_LE(word.length, 75u);
     // Whole characters, and the same bytes when its text is written again: a stateful charset's word ends in ASCII.
@@ -310,6 +324,7 @@ TEST_P(HeaderCharsets, StoredAsPrintableAsciiAndReadBack) {
   for (const char* field : {"Subject", "X-Campaign"}) expected += std::string(field) + "\t" + Hex(row.subject) + "\t\n";
   expected += "From\t" + Hex(row.name) + "\tsender@example.com\n";
   expected += "To\t" + Hex(row.name) + "\trcpt@example.com\n";
+  expected += "filename\t" + Hex(row.file) + "\t\n";
   test::WriteFile(MessagesFolder() / (file + ".expected"), expected);
 }
 
