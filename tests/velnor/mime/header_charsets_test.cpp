@@ -181,13 +181,6 @@ std::string Mailbox(const std::string& name, const std::string& address) {
   return quoted + "\" <" + address + ">";
 }
 
-std::string Kept(int handle) {
-  MailTable& table = GetMailTable();
-  std::lock_guard guard(table.lock);
-  MailRecord* r = MailRecordAt(table.Position(handle));
-  return r ? r->encoded : std::string();
-}
-
 std::string Field(int handle, const char* name) {
   std::vector<char> buffer(4096, '\0');
   EXPECT_EQ(DecodeGetField(handle, name, buffer.data(), static_cast<int>(buffer.size())), handle) << name;
@@ -273,7 +266,7 @@ TEST_P(HeaderCharsets, StoredAsPrintableAsciiAndReadBack) {
   }
   AttachFile(h, attachment.c_str());
   ASSERT_EQ(EncodeMailToMemory(h), 1);
-  const std::string message = Kept(h);
+  const std::string message = encode_mail::Kept(h);
   const size_t end = message.find("\r\n\r\n");
   ASSERT_NE(end, std::string::npos);
   const std::string header = message.substr(0, end + 2);
