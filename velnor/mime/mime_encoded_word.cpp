@@ -110,7 +110,8 @@ void EncodeB(std::string_view word, const std::string& charset, const WordShape&
 // Words in a stateful charset (ISO-2022-JP, ...): a reader decodes each word alone, so each is its own text, converted
 // alone from the characters it holds, and starts and ends in ASCII. "B" words, as Japanese mail programs write
 // them; a word before the last holds a multiple of 3 bytes where a character end near its end allows it (see
-// EncodeB). False, and nothing written, when the bytes are no text of the charset here.
+// EncodeB). False, and nothing written, when the bytes are no text of the charset here or a word would not read back
+// alone as its text.
 bool EncodeStatefulB(std::string_view word, const std::string& charset, const WordShape& shape, std::string& out) {
   std::optional<std::string> text = CharsetToUtf8(word, charset, false);
   if (!text) return false;
@@ -136,6 +137,8 @@ bool EncodeStatefulB(std::string_view word, const std::string& charset, const Wo
       piece = std::move(whole_groups);
       piece_end = groups_end;
     }
+    // Text that holds the charset's escape character itself may not read back alone: such bytes go as they are.
+    if (CharsetToUtf8(piece, charset, false) != std::string_view(*text).substr(start, piece_end - start)) return false;
     if (start) words += ' ';
     OpenWord(words, charset, 'B');
     words += platform::Base64Encode(piece);
