@@ -23,7 +23,8 @@ bool StartsShiftedRun(char c) { return c == kEscape || c == kShiftOut; }
 // an escape or shift out at `at`, where the run ends; an escape back to ASCII is a run of its own.
 size_t ShiftedRunEnd(std::string_view value, size_t at) {
   auto back_to_ascii = [&](size_t i) {
-    return i + 2 < value.size() && value[i] == kEscape && value[i + 1] == '(' && (value[i + 2] == 'B' || value[i + 2] == 'J');
+    return i + 2 < value.size() && value[i] == kEscape && value[i + 1] == '(' &&
+           (value[i + 2] == 'B' || value[i + 2] == 'J');
   };
   if (value[at] == kShiftOut) {
     size_t in = value.find(kShiftIn, at);

@@ -11,16 +11,17 @@
 #include "platform/file_io.h"
 #include "platform/path_separator.h"
 #include "velnor/mime/charset_codec.h"
-#include "velnor/mime/charset_convert.h"
 #include "velnor/text_util.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
