@@ -1,6 +1,7 @@
 // Encoded words and field values: decoding any text through every field coder, folding any value so that it
-// unfolds to itself, encoding a value the same with buffers that served another value before, and encoding any
-// bytes as encoded words that decode back to them.
+// unfolds to itself, encoding a value the same with buffers that served another value before, encoding any bytes as
+// encoded words that decode back to them, and ISO-2022-JP text as words that read back as that text.
+#include "velnor/mime/charset_codec.h"
 #include "velnor/mime/field_code.h"
 #include "velnor/mime/mime_encoded_word.h"
 
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -61,5 +63,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   back.SetQuotedStrings(false);
   back.SetInput(coded, false);
   if (back.CodeToString() != input) std::abort();
+
+  // In a stateful charset each word is a text of its own: the words of a text of ISO-2022-JP read back as that text;
+  // bytes that are none go as they are. (A text that holds the escape character itself has no certain form.)
+  velnor::CMimeEncodedWord jis('B', "iso-2022-jp");
+  jis.SetInput(input, true);
+  const std::string jis_coded = jis.CodeToString();
+  velnor::CMimeEncodedWord jis_back;
+  jis_back.SetInput(jis_coded, false);
+  std::optional<std::string> text = velnor::CharsetToUtf8(input, "iso-2022-jp", false);
+  if (text && text->find('\x1b') != std::string::npos) return 0;
+  if (text) {
+    jis_back.SetWordConverter([](std::string_view bytes, std::string_view charset) {
+      return velnor::CharsetToUtf8(bytes, charset, false).value_or("<no text>");
+    });
+  }
+  if (jis_back.CodeToString() != (text ? *text : input)) std::abort();
   return 0;
 }

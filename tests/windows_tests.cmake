@@ -65,6 +65,15 @@ torvane_add_test(velnor_charset_vectors_test ${velnor}/mime/charset_vectors_test
 torvane_add_test(velnor_encode_mail_own_test ${velnor}/mime/encode_mail_own_test.cpp LIBS velnor_static)
 torvane_add_test(velnor_encode_mail_bytes_test ${velnor}/mime/encode_mail_bytes_test.cpp LIBS velnor_static)
 torvane_add_test(velnor_message_parts_test ${velnor}/mime/message_parts_test.cpp LIBS velnor_static)
+# Header texts in every charset offered; Python's email package (a Linux program, run as a step of its own after
+# the PE test) reads the messages it stores.
+torvane_add_test(velnor_header_charsets_test ${velnor}/mime/header_charsets_test.cpp LIBS velnor_static)
+set_property(TEST velnor_header_charsets_test APPEND PROPERTY
+             ENVIRONMENT "TORVANE_HEADER_MESSAGES=${CMAKE_CURRENT_BINARY_DIR}/header_charsets")
+set_property(TEST velnor_header_charsets_test APPEND PROPERTY FIXTURES_SETUP header_charset_messages)
+add_test(NAME velnor_header_charsets_python
+         COMMAND /usr/bin/python3 ${velnor}/mime/check_header_texts.py ${CMAKE_CURRENT_BINARY_DIR}/header_charsets)
+set_tests_properties(velnor_header_charsets_python PROPERTIES FIXTURES_REQUIRED header_charset_messages)
 # The library as the program loads it: Velnor.dll by its file name.
 torvane_add_test(velnor_exports_test ${velnor}/exports_test.cpp LIBS platform)
 target_compile_definitions(velnor_exports_test PRIVATE VELNOR_LIBRARY="$<TARGET_FILE_NAME:Velnor>")

@@ -73,7 +73,7 @@ std::string TextFromCharset(std::string_view bytes, std::string_view charset) {
   const std::string name(IconvCharsetName(charset));
   // ASCII bytes are the same text in any ASCII-compatible charset; stateful ones (ISO-2022-JP, UTF-7) write whole
   // texts in bytes below 0x80 and need converting.
-  if (name.empty() || IsUtf8Charset(name) || (IsAscii(bytes) && IsHeaderCharset(name))) return RepairedUtf8(bytes);
+  if (name.empty() || IsUtf8Charset(name) || (IsAscii(bytes) && IsAsciiCompatible(name))) return RepairedUtf8(bytes);
   std::optional<std::string> text = Utf8FromCharset(bytes, name);
   return text ? *text : RepairedUtf8(bytes);  // a charset nobody here knows: its 8-bit bytes are no text
 }

@@ -29,6 +29,8 @@ inline const MixedCase kMixedCases[] = {
      "=?ISO-8859-1?Q?=E9?= =?x-unknown?Q?=E9?= =?KOI8-R?Q?=C1?=", "é\uFFFDа", false},
     {"a character split over two words of one charset", "Subject", "=?Shift_JIS?B?gw==?= =?shift_jis?B?XA==?=",
      "ソ", true},
+    {"ISO-2022-JP words, each from ASCII to ASCII", "Subject",
+     "=?iso-2022-jp?B?GyRCRnxLXBsoQg==?= =?iso-2022-jp?B?GyRCOGwbKEI=?=", "日本語", true},
     {"a quoted word whose bytes hold a backslash", "From", "\"=?Shift_JIS?B?g1w=?=\" <a@example.org>",
      "\"ソ\" <a@example.org>", true},
     {"mixed words in an address list", "To",

@@ -50,6 +50,7 @@ TEST(DecodeHeader, EncodedWordsInManyCharsetsComeBackAsUtf8) {
       {"Big5", "=?Big5?B?wWPF6aSkpOU=?=", "繁體中文"},
       // Stateful charsets whose bytes are all below 0x80.
       {"ISO-2022-JP", "=?ISO-2022-JP?B?GyRCJDMkcyRLJEEkTxsoQg==?=", "こんにちは"},
+      {"csISO2022JP", "=?csISO2022JP?B?GyRCJDMkcyRLJEEkTxsoQg==?=", "こんにちは"},
       {"UTF-7", "=?UTF-7?B?R3IrQVB3QTN3LWU=?=", "Grüße"},
       {"lower-case name", "=?iso-8859-1?q?Caf=E9?=", "Café"},
   };

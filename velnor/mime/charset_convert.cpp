@@ -21,10 +21,17 @@ bool IsUtf8Charset(std::string_view charset) {
   return EqualsNoCase(charset, "utf-8") || EqualsNoCase(charset, "utf8");
 }
 
-bool IsHeaderCharset(std::string_view charset) {
-  for (std::string_view prefix : {"iso-2022-", "utf-16", "utf-32", "ucs-", "utf-7", "hz-gb"})
+bool IsAsciiCompatible(std::string_view charset) {
+  for (std::string_view prefix : {"iso-2022-", "csiso2022", "utf-16", "utf-32", "ucs-", "utf-7", "hz-gb"})
     if (StartsWithNoCase(charset, prefix)) return false;
   return true;
+}
+
+std::string HeaderWordsCharset(std::string_view charset) {
+  if (charset.empty() || IsUtf8Charset(charset)) return "utf-8";
+  std::string ascii;
+  for (char c = ' '; c <= '~'; ++c) ascii += c;
+  return Utf8ToCharset(ascii, charset) == ascii ? std::string(charset) : "utf-8";
 }
 
 bool IsValidUtf8(std::string_view text) {

@@ -8,9 +8,15 @@
 namespace velnor {
 
 bool IsUtf8Charset(std::string_view charset);
-// Whether header words can be encoded in the charset: not in stateful or non-ASCII-compatible ones (ISO-2022-JP,
-// UTF-16, ...), whose bytes would not stay whole word by word.
-bool IsHeaderCharset(std::string_view charset);
+// Whether bytes below 0x80 are that ASCII text in the charset: not in stateful or non-ASCII-compatible ones
+// (ISO-2022-JP, UTF-7, HZ, UTF-16, ...), whose escapes and shifts are such bytes too.
+bool IsAsciiCompatible(std::string_view charset);
+// The charset the encoded words of a message in the charset are written in: the charset itself when it writes
+// every printable ASCII character as that character (ISO-2022-JP does, between its escapes), so that addresses
+// and the text around the words stay as they are; otherwise (ISO-2022-KR announces itself before any text, HZ and
+// UTF-7 shift on "~" and "+", the national ISO 646 sets put letters on brackets) and for a charset unknown here,
+// "utf-8".
+std::string HeaderWordsCharset(std::string_view charset);
 bool IsValidUtf8(std::string_view text);
 // The text with every byte that starts no valid UTF-8 sequence replaced by U+FFFD.
 std::string RepairedUtf8(std::string_view text);

@@ -65,7 +65,8 @@ std::string CFieldCodeBase::DecodeString() {
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
       i += 2;
-      while (i < text.size() && IsMimeSpace(text[i])) ++i;
+      // A fold's white space is blanks and tabs; other control characters are text.
+      while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
       out += ' ';
       --i;
       continue;

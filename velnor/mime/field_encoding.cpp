@@ -86,6 +86,15 @@ class HeaderWriter {
 
 bool HasHighByte(std::string_view text) { return std::any_of(text.begin(), text.end(), IsHighByte); }
 
+// Text a header line may not hold as it is: 8-bit bytes and control characters, the escapes and shifts of ISO-2022
+// charsets among them. CR and LF stand in a value only as folds.
+bool NeedsEncoding(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    auto u = static_cast<unsigned char>(c);
+    return u >= 0x7F || (u < 0x20 && c != '\t' && c != '\r' && c != '\n');
+  });
+}
+
 std::string WithoutLineBreaks(std::string_view text) {
   std::string out;
   for (char c : text)
@@ -169,7 +178,7 @@ class ValueEncoder {
     if (how_.syntax == FieldSyntax::kAddresses) AddressParts(tokens_, address_part_);
     else address_part_.assign(n, false);
     for (size_t i = 0; i < n; ++i)
-      needs_[i] = Encodable(i) && !how_.charset.empty() && HasHighByte(tokens_[i].text);
+      needs_[i] = Encodable(i) && !how_.charset.empty() && NeedsEncoding(tokens_[i].text);
     if (!how_.folding) return;
     // Text that no white space breaks and that would not fit a line of kMaxLine octets goes as encoded words.
     size_t limit = kMaxLine - std::max<size_t>(how_.column, 1) - 2;

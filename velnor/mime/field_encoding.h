@@ -1,4 +1,5 @@
-// A header value in its stored form: non-ASCII text as encoded words, long lines folded.
+// A header value in its stored form: text that is not printable ASCII (8-bit bytes, control characters and the
+// escapes of ISO-2022 charsets) as encoded words, long lines folded.
 //
 // Words that need encoding and stand next to each other, with only white space between them, become one run of
 // encoded words, white space included: the white space between two encoded words is not part of the text a

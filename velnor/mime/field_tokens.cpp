@@ -9,15 +9,52 @@ namespace velnor {
 
 namespace {
 
+constexpr char kEscape = '\x1b';
+constexpr char kShiftOut = '\x0e';
+constexpr char kShiftIn = '\x0f';
+
+// White space that separates tokens; other control characters are part of a word, which they make need encoding.
+constexpr bool IsTokenSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool StartsShiftedRun(char c) { return c == kEscape || c == kShiftOut; }
+
+// Text of a stateful 7-bit charset (ISO-2022-JP, ISO-2022-KR) shifted away from ASCII: its bytes are halves of
+// characters, whatever ASCII they look like, up to the escape back to ASCII (or JIS-Roman) or the shift in. From
+// an escape or shift out at `at`, where the run ends; an escape back to ASCII is a run of its own.
+size_t ShiftedRunEnd(std::string_view value, size_t at) {
+  auto back_to_ascii = [&](size_t i) {
+    return i + 2 < value.size() && value[i] == kEscape && value[i + 1] == '(' &&
+           (value[i + 2] == 'B' || value[i + 2] == 'J');
+  };
+  if (value[at] == kShiftOut) {
+    size_t in = value.find(kShiftIn, at);
+    return in == std::string_view::npos ? value.size() : in + 1;
+  }
+  for (size_t i = at; i < value.size(); ++i)
+    if (back_to_ascii(i)) return i + 3;
+  return value.size();
+}
+
 size_t SpaceEnd(std::string_view value, size_t at) {
-  while (at < value.size() && IsMimeSpace(value[at])) ++at;
+  while (at < value.size() && IsTokenSpace(value[at])) ++at;
+  return at;
+}
+
+size_t AtomEnd(std::string_view value, size_t at) {
+  while (at < value.size()) {
+    char c = value[at];
+    if (StartsShiftedRun(c)) at = ShiftedRunEnd(value, at);
+    else if (IsHighByte(c) || !(IsTokenSpace(c) || IsMimeSpecial(c))) ++at;
+    else break;
+  }
   return at;
 }
 
 // After the character that closes a delimited token opened at `at`, or the end of the value.
 size_t ClosingEnd(std::string_view value, size_t at, char closing, bool escapes) {
   for (size_t i = at + 1; i < value.size(); ++i) {
-    if (escapes && value[i] == '\\') ++i;
+    if (escapes && StartsShiftedRun(value[i])) i = ShiftedRunEnd(value, i) - 1;
+    else if (escapes && value[i] == '\\') ++i;
     else if (value[i] == closing) return i + 1;
   }
   return value.size();
@@ -32,7 +69,7 @@ void ScanStructuredValue(std::string_view value, std::vector<FieldToken>& tokens
     char c = value[i];
     FieldTokenKind kind = FieldTokenKind::kAtom;
     size_t end = i + 1;
-    if (IsMimeSpace(c)) {
+    if (IsTokenSpace(c)) {
       kind = FieldTokenKind::kSpace;
       end = SpaceEnd(value, i);
     } else if (c == '"') {
@@ -47,8 +84,7 @@ void ScanStructuredValue(std::string_view value, std::vector<FieldToken>& tokens
     } else if (IsMimeSpecial(c)) {
       kind = FieldTokenKind::kSpecial;
     } else {
-      while (end < value.size() && (IsHighByte(value[end]) || !(IsMimeSpace(value[end]) || IsMimeSpecial(value[end]))))
-        ++end;
+      end = AtomEnd(value, i);
     }
     tokens.push_back({kind, value.substr(i, end - i)});
     i = end;
@@ -59,9 +95,9 @@ void ScanFreeText(std::string_view value, std::vector<FieldToken>& tokens) {
   tokens.clear();
   size_t i = 0;
   while (i < value.size()) {
-    bool space = IsMimeSpace(value[i]);
+    bool space = IsTokenSpace(value[i]);
     size_t end = i;
-    while (end < value.size() && IsMimeSpace(value[end]) == space) ++end;
+    while (end < value.size() && IsTokenSpace(value[end]) == space) ++end;
     tokens.push_back({space ? FieldTokenKind::kSpace : FieldTokenKind::kAtom, value.substr(i, end - i)});
     i = end;
   }
@@ -116,6 +152,12 @@ std::string UnescapedContent(const FieldToken& token) {
   if (token.kind != FieldTokenKind::kQuoted && token.kind != FieldTokenKind::kComment) return std::string(text);
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
+    if (StartsShiftedRun(text[i])) {
+      size_t end = ShiftedRunEnd(text, i);
+      out.append(text.substr(i, end - i));
+      i = end - 1;
+      continue;
+    }
     if (text[i] == '\\' && i + 1 < text.size()) ++i;
     out += text[i];
   }

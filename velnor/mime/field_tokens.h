@@ -17,7 +17,8 @@ struct FieldToken {
 
 // A quoted string, a comment or an angle address runs to its closing character (a backslash escapes the next
 // character in the first two) or to the end of the value; comments do not nest. Bytes 0x80 and above never end
-// an atom.
+// an atom, nor do the bytes of text that an ISO-2022 escape or shift out moves away from ASCII, up to the escape
+// back or the shift in. White space is blanks, tabs, CR and LF; other control characters belong to words.
 // The tokens replace what the vector held; its room is kept, so one vector serves value after value.
 void ScanStructuredValue(std::string_view value, std::vector<FieldToken>& tokens);
 void ScanFreeText(std::string_view value, std::vector<FieldToken>& tokens);

@@ -237,10 +237,10 @@ void ComposeMail(MailFields fields, CMimeMessage& message) {
 
   // The texts are UTF-8; a message in another charset carries them converted, and one whose charset lacks a
   // character of them (or that iconv does not know) is sent in UTF-8 instead, so no character is lost and no
-  // byte goes out labelled as something it is not. Header words go in UTF-8 where the charset cannot carry
-  // them word by word.
+  // byte goes out labelled as something it is not. Header words go in UTF-8 where the charset would change the
+  // ASCII text around them.
   std::string charset = MessageCharset(fields.charset);
-  std::string header_charset = IsHeaderCharset(charset) ? charset : "utf-8";
+  std::string header_charset = HeaderWordsCharset(charset);
   // Texts in UTF-8 convert to it in place, never failing; others keep the UTF-8 texts to start again from.
   const bool all_utf8 = IsUtf8Charset(charset) && IsUtf8Charset(header_charset);
   Texts utf8_texts;

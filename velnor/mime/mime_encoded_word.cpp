@@ -3,6 +3,8 @@
 #include "platform/base64.h"
 #include "velnor/mime/char_class.h"
 #include "velnor/mime/charset_characters.h"
+#include "velnor/mime/charset_codec.h"
+#include "velnor/mime/charset_convert.h"
 #include "velnor/mime/mime_code_base64.h"
 #include "velnor/mime/mime_code_qp.h"
 #include "velnor/mime/out_buffer.h"
@@ -105,6 +107,48 @@ void EncodeB(std::string_view word, const std::string& charset, const WordShape&
   }
 }
 
+// Words in a stateful charset (ISO-2022-JP, ...): a reader decodes each word alone, so each is its own text, converted
+// alone from the characters it holds, and starts and ends in ASCII. "B" words, as Japanese mail programs write
+// them; a word before the last holds a multiple of 3 bytes where a character end near its end allows it (see
+// EncodeB). False, and nothing written, when the bytes are no text of the charset here or a word would not read back
+// alone as its text.
+bool EncodeStatefulB(std::string_view word, const std::string& charset, const WordShape& shape, std::string& out) {
+  std::optional<std::string> text = CharsetToUtf8(word, charset, false);
+  if (!text) return false;
+  std::vector<size_t> ends = CharacterEnds("utf-8", *text);
+  std::string words;
+  for (size_t start = 0; start < text->size();) {
+    size_t chunk = std::max<size_t>((start ? shape.room : shape.first_room) / 4 * 3, 3);
+    // The longest piece that fits (one character at least), and the longest of a multiple of 3 bytes.
+    std::string piece, whole_groups;
+    size_t piece_end = start, groups_end = start;
+    for (auto end = std::upper_bound(ends.begin(), ends.end(), start); end != ends.end(); ++end) {
+      std::optional<std::string> bytes = Utf8ToCharset(std::string_view(*text).substr(start, *end - start), charset);
+      if (!bytes) return false;
+      if (piece_end > start && bytes->size() > chunk) break;
+      piece = std::move(*bytes);
+      piece_end = *end;
+      if (piece.size() % 3 == 0) {
+        whole_groups = piece;
+        groups_end = piece_end;
+      }
+    }
+    if (piece_end < text->size() && groups_end > start && whole_groups.size() + 12 > chunk) {
+      piece = std::move(whole_groups);
+      piece_end = groups_end;
+    }
+    // Text that holds the charset's escape character itself may not read back alone: such bytes go as they are.
+    if (CharsetToUtf8(piece, charset, false) != std::string_view(*text).substr(start, piece_end - start)) return false;
+    if (start) words += ' ';
+    OpenWord(words, charset, 'B');
+    words += platform::Base64Encode(piece);
+    words += "?=";
+    start = piece_end;
+  }
+  out += words;
+  return true;
+}
+
 // Whether a quoted string is open after the text, given whether one was open before it.
 bool TrackQuotes(std::string_view text, bool in_quotes) {
   for (size_t i = 0; i < text.size(); ++i) {
@@ -145,6 +189,7 @@ std::string CMimeEncodedWord::EncodeString() const {
   // A first word too short for a few characters waits for the next line instead.
   size_t first_room = first_word_room_ >= overhead + 12 ? std::min(first_word_room_ - overhead, room) : room;
   WordShape shape{quoted_strings_, phrase_, first_room, room};
+  if (!IsAsciiCompatible(charset_) && EncodeStatefulB(word, charset_, shape, out)) return out;
   if (encoding_letter_ == 'Q' || encoding_letter_ == 'q') EncodeQ(word, charset_, shape, out);
   else EncodeB(word, charset_, shape, out);
   return out;

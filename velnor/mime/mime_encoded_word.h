@@ -1,5 +1,6 @@
 // Encoded words (RFC 2047) for header text: "=?charset?B?...?=" and "=?charset?Q?...?=". Every word holds whole
-// characters of its charset and is at most 75 characters long.
+// characters of its charset and is at most 75 characters long. In a stateful charset (ISO-2022-JP, ...) every word
+// is "B" and a whole text of its own, starting and ending in ASCII.
 #pragma once
 
 #include "velnor/mime/mime_code_base.h"

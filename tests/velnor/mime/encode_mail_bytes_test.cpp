@@ -21,13 +21,6 @@ using namespace encode_mail;
 
 namespace {
 
-std::string Kept(int handle) {
-  MailTable& table = GetMailTable();
-  std::lock_guard guard(table.lock);
-  MailRecord* r = MailRecordAt(table.Position(handle));
-  return r ? r->encoded : std::string();
-}
-
 std::string Lines(const std::string& line, int count) {
   std::string text;
   for (int i = 0; i < count; ++i) text += line + " " + std::to_string(i) + "\r\n";

@@ -81,6 +81,14 @@ inline Record RecordOf(int handle) {
   return r ? Record{r->state, r->encode_result, r->message_file} : Record{-1, 0, ""};
 }
 
+// The message EncodeMailToMemory kept in the record.
+inline std::string Kept(int handle) {
+  MailTable& table = GetMailTable();
+  std::lock_guard guard(table.lock);
+  MailRecord* r = MailRecordAt(table.Position(handle));
+  return r ? r->encoded : std::string();
+}
+
 class EncodeMailTest : public ::testing::Test {
  protected:
   // A mail with the usual header fields in UTF-8.

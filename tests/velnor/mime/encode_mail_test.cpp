@@ -212,7 +212,7 @@ TEST_F(EncodeMailTest, CharsetsCarryTheTextLabelledAndReadBackAsTheSameCharacter
       {"koi8-r", russian, "koi8-r", "koi8-r", ""},
       {"shift_jis", japanese, "shift_jis", "shift_jis", ""},
       {"euc-jp", japanese, "euc-jp", "euc-jp", ""},
-      {"iso-2022-jp", japanese, "iso-2022-jp", "utf-8", ""},  // header words cannot be cut from a stateful charset
+      {"iso-2022-jp", japanese, "iso-2022-jp", "iso-2022-jp", ""},  // each word a whole text, from ASCII to ASCII
       {"iso-8859-2", polish, "iso-8859-2", "iso-8859-2", ""},
       {"koi8-r", japanese, "utf-8", "utf-8", ""},  // koi8-r has no Japanese: the message goes out in UTF-8
       {"iso-8859-1", polish, "utf-8", "utf-8", ""},

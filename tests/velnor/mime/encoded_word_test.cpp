@@ -123,7 +123,8 @@ TEST(EncodedWord, MalformedWordsGiveADefinedResult) {
 }
 
 // Long words split into several encoded words of at most 75 characters, and each word holds whole characters of
-// its charset, so a reader that decodes word by word never shows a broken character.
+// its charset, so a reader that decodes word by word never shows a broken character. In a stateful charset each
+// word is a "B" word and a text of its own, starting and ending in ASCII: its bytes are what its text converts to.
 TEST(EncodedWord, LongWordsSplitAtCharacterBoundaries) {
   const std::string text =
       "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9\xE3\x83\x88 "
@@ -133,6 +134,7 @@ TEST(EncodedWord, LongWordsSplitAtCharacterBoundaries) {
   struct Charset {
     std::string name;
     std::string sample;  // the text in that charset
+    bool stateful = false;
   };
   std::vector<Charset> charsets;
   charsets.push_back({"utf-8", long_text});
@@ -143,6 +145,8 @@ TEST(EncodedWord, LongWordsSplitAtCharacterBoundaries) {
       {"gb2312", "\xE4\xB8\xAD\xE6\x96\x87\xE6\xB5\x8B\xE8\xAF\x95" "b"},
       {"big5", "\xE4\xB8\xAD\xE6\x96\x87\xE6\xB8\xAC\xE8\xA9\xA6" "c"},
       {"euc-kr", "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4" "d"},
+      {"iso-2022-jp",
+       "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9\xE3\x83\x88" "a"},
   };
   for (const auto& [name, utf8] : others) {
     std::string repeated;
@@ -150,26 +154,35 @@ TEST(EncodedWord, LongWordsSplitAtCharacterBoundaries) {
     // The platform's converter, which charset_vectors_test checks against Python's codecs.
     std::optional<std::string> converted = Utf8ToCharset(repeated, name);
     ASSERT_TRUE(converted) << name;
-    charsets.push_back({name, *converted});
+    charsets.push_back({name, *converted, name == "iso-2022-jp"});
   }
   for (const Charset& c : charsets) {
     for (char letter : {'B', 'Q'}) {
       std::string coded = EncodeWord(letter, c.name, c.sample);
       std::vector<std::string> words = Split(coded, ' ');
       ASSERT_GT(words.size(), 2u) << c.name;
-      std::string joined;
+      std::string joined, joined_text;
       for (const std::string& word : words) {
         EXPECT_LE(word.size(), 75u) << word;
         // Base64 padding only in the last word: readers that join adjacent words' base64 stop at it.
-        if (letter == 'B' && &word != &words.back()) {
+        if ((letter == 'B' || c.stateful) && &word != &words.back()) {
           EXPECT_NE(word[word.size() - 3], '=') << c.name << " " << word;
         }
         std::string bytes = DecodeWords(word);
-        EXPECT_TRUE(CharsetToUtf8(bytes, c.name, false)) << c.name << " " << letter << " word " << word;
+        std::optional<std::string> text = CharsetToUtf8(bytes, c.name, false);
+        ASSERT_TRUE(text) << c.name << " " << letter << " word " << word;
+        if (c.stateful) {
+          EXPECT_TRUE(word.starts_with("=?" + c.name + "?B?")) << word;
+          EXPECT_EQ(Utf8ToCharset(*text, c.name), bytes) << word;
+        }
         joined += bytes;
+        joined_text += *text;
       }
-      EXPECT_EQ(joined, c.sample) << c.name;
-      EXPECT_EQ(DecodeWords(coded), c.sample) << c.name;
+      EXPECT_EQ(joined_text, CharsetToUtf8(c.sample, c.name, false)) << c.name;
+      if (!c.stateful) {
+        EXPECT_EQ(joined, c.sample) << c.name;
+        EXPECT_EQ(DecodeWords(coded), c.sample) << c.name;
+      }
     }
   }
 }

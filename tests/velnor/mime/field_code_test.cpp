@@ -1,11 +1,13 @@
 // Field coders: which words become encoded words, where lines fold, and decoding back to the value.
 #include "velnor/mime/field_code.h"
+#include "velnor/mime/charset_codec.h"
 
 #include "tests/support/text.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -217,4 +219,47 @@ TEST(FieldCode, DecodesAdjacentWordsAndUnfoldsOnlyWithFolding) {
       {"", true, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(DecodeField<CFieldCodeAddress>(c.coded, c.folding), c.value) << c.coded;
+}
+
+// Text of ISO-2022-JP and control characters: every line is printable ASCII, and the value reads back. The bytes of
+// ISO-2022-JP between its escapes look like ASCII, quotes, backslashes and parentheses among them, yet belong to
+// characters: a phrase, quoted string or comment holding them is encoded whole, and the escape back to ASCII
+// ("ESC ( B") opens no comment.
+TEST(FieldCode, Iso2022JpAndControlCharactersGoAsEncodedWords) {
+  const std::string jis = "iso-2022-jp";
+  const struct {
+    std::unique_ptr<CFieldCodeBase> coder;
+    std::string charset;
+    std::string value;  // UTF-8, converted to the charset before encoding
+    std::string read;   // as read back, converted to UTF-8; empty: the value
+  } cases[] = {
+      {std::make_unique<CFieldCodeAddress>(), jis, "山田 太郎 <t@example.jp> (営業部)", ""},
+      {std::make_unique<CFieldCodeAddress>(), jis, "\"日本, Jr.\" <a@example.com>, b@example.com", ""},
+      {std::make_unique<CFieldCodeAddress>(), jis, "a@example.com (本社)", ""},
+      {std::make_unique<CFieldCodeBase>(), jis, "価格 100円 only", ""},
+      {std::make_unique<CFieldCodeText>(), jis, "日本語のお知らせ：新製品のご案内と、今週の特別価格のお知らせです", ""},
+      {std::make_unique<CFieldCodeText>(), kUtf8, "bell\x07 and \x1b[1mbold\x1b[0m", ""},
+      {std::make_unique<CFieldCodeBase>(), kUtf8, "tab\tstays, \x0b and \x7f do not", ""},
+      {std::make_unique<CFieldCodeAddress>(), kUtf8, "Bell\x07 <a@example.com>", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    std::optional<std::string> value = Utf8ToCharset(c.value, c.charset);
+    ASSERT_TRUE(value);
+    c.coder->SetCharset(c.charset);
+    c.coder->SetFolding(true);
+    c.coder->SetLineStart(6);
+    c.coder->SetInput(*value, true);
+    std::string coded = c.coder->CodeToString();
+    std::vector<std::string> lines = test::CrLfLines(coded);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_LE(lines[i].size() + (i == 0 ? 6 : 0), 78u) << lines[i];
+      for (char ch : lines[i]) EXPECT_TRUE((ch >= ' ' && ch <= '~') || ch == '\t') << coded;
+    }
+    c.coder->SetInput(coded, false);
+    c.coder->SetWordConverter([](std::string_view bytes, std::string_view charset) {
+      return CharsetToUtf8(bytes, charset, false).value_or("<not " + std::string(charset) + ">");
+    });
+    EXPECT_EQ(c.coder->CodeToString(), c.read.empty() ? c.value : c.read) << coded;
+  }
 }
