@@ -325,10 +325,11 @@ int main(int argc, char** argv) {
               "%.1f x report file from %d recipients\n",
               kMinRatio, kMinDelayedRatio, kDelayJudgedFrom, kMaxCpuRatio, kScalingBase, kMaxScaling, kScalingBase,
               kScalingBase, kMaxBuildSeconds, kMaxPeakPerReport, kPeakJudgedFrom);
+  // One word a heading, so that a script can read a figure by its name.
   std::printf("%6s %10s %7s %6s %9s %13s %6s %8s %9s %9s %10s %10s %9s %9s %10s %11s %6s %7s %6s %5s  %s\n", "delay",
-              "recipients", "workers", "body", "engine/s", "smtp-source/s", "ratio", "build s", "build CPU",
-              "sending/s", "engine us", "source us", "sink us/e", "sink us/s", "peak KiB", "report KiB", "peak/r",
-              "CPU e/s", "e/8w", "load", "verdict");
+              "recipients", "workers", "body", "engine/s", "smtp-source/s", "ratio", "build_s", "build_cpu",
+              "sending/s", "engine_us", "source_us", "sink_us/e", "sink_us/s", "peak_KiB", "report_KiB", "peak/r",
+              "cpu_e/s", "e/8w", "load", "verdict");
   bool ok = true, within = true;
   for (int delay : delays) {
     std::unique_ptr<bench::DelayRelay> relay;
