@@ -27,6 +27,7 @@ TEST(WebAddress, OnlyWebAndMailAddressesPassInTheFormTheOpenerGets) {
        "https://j%C3%B6rg:p%C3%A4ss@xn--bcher-kva.example:8443/%C3%BC#%C3%A4"},
       {"mailto:a@example.com,j\xC3\xB6rg@b\xC3\xBC" "cher.example?cc=c@b\xC3\xBC" "cher.example",
        "mailto:a@example.com,j%C3%B6rg@xn--bcher-kva.example?cc=c@b%C3%BCcher.example"},
+      {"http://h/caf\xC3\xA9", "http://h/caf%C3%A9"},
       {"http://h/?\xEE\x80\x80", "http://h/?%EE%80%80"},  // private use: the query's only
 
       // Not a web or mail address.
