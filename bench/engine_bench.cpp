@@ -28,8 +28,11 @@
 // sending (minutes instead of most of an hour at a million), judged by the build's and the peak's limits only.
 // --engine-only sends without smtp-source, in as many rounds as asked: the engine's own figures for another
 // benchmark to compare with, judged by the build's and the peak's limits only.
+// A run is judged only when its report was built and, unless --build-only, its job finished and smtp-sink received
+// each of its messages (smtp-sink counts them): a line with a run that was not says why, and the exit code is 1.
 // With ENGINE_BENCH_PROGRESS set, the messages sent so far are printed to stderr every second. ENGINE_BENCH_DIR
-// names the folder that holds the data folder (default /tmp).
+// names the folder that holds the data folder (default /tmp); ENGINE_BENCH_SINK_OPTIONS gives smtp-sink more options
+// (e.g. "-f RCPT": a sink that refuses every recipient, whose runs are then not judged).
 #include "bench/cpu_seconds.h"
 #include "bench/smtp_sink.h"
 #include "platform/memory_window.h"
@@ -119,6 +122,7 @@ struct EngineRun {
   double system_per_message = 0;    // the kernel's share of cpu_per_message
   long peak_kib = 0;
   long report_kib = 0;
+  std::string failure;  // why the run is not judged; empty when it is
 };
 
 // A fresh data folder with an account on the sink, a list of n recipients with two columns, and a text job whose
@@ -175,7 +179,10 @@ EngineRun RunJob(int job_no, int recipients, bool build_only, platform::WindowHa
   const Switches switches_before = ContextSwitches();
   const double system_before = SystemSeconds();
   Clock::time_point start = Clock::now();
-  if (torvane::StartEngine(window, edit) != 1 || torvane::StartJob(job_no) != 1) return run;
+  if (torvane::StartEngine(window, edit) != 1 || torvane::StartJob(job_no) != 1) {
+    run.failure = "the job did not start";
+    return run;
+  }
   // The window's messages are taken as they come, so that a million of them do not pile up in this process. A tick
   // of 20 ms keeps this thread's own CPU time, which counts as the engine's, small beside the sending it measures.
   constexpr auto kTick = std::chrono::milliseconds(20);
@@ -218,13 +225,19 @@ EngineRun RunJob(int job_no, int recipients, bool build_only, platform::WindowHa
   run.peak_kib = PeakKiB();
   torvane::JobRecord job;
   torvane::LoadJob(job_no, &job);
+  // Without the build's message the build's figures are nothing measured.
+  if (!built) run.failure = "the report was never built";
   if (build_only) {
     run.rate = run.send_rate = built ? 0 : -1;
   } else if (job.Status == torvane::kJobFinished) {
     run.rate = recipients / seconds;
     run.send_rate = recipients / (seconds - run.report_seconds);
+  } else if (run.failure.empty()) {
+    run.failure = "the job ended with status " + std::to_string(job.Status);
   }
-  run.report_kib = static_cast<long>(std::filesystem::file_size(torvane::JobFilePath(job_no, ".rpt")) / 1024);
+  std::error_code error;
+  run.report_kib = static_cast<long>(std::filesystem::file_size(torvane::JobFilePath(job_no, ".rpt"), error) / 1024);
+  if (error && run.failure.empty()) run.failure = "the job left no report file";
   return run;
 }
 
@@ -233,6 +246,7 @@ struct Figures {
   std::vector<double> ours, theirs, report_seconds, report_cpu, sending, our_cpu, their_cpu, our_sink_cpu,
       their_sink_cpu;
   long peak_kib = 0, report_kib = 0;
+  std::string failure;  // the first round's that was not judged
 };
 
 // The middle value, or the mean of the two middle ones; 0 for none.
@@ -293,7 +307,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  bench::SmtpSink sink;
+  const char* sink_options = std::getenv("ENGINE_BENCH_SINK_OPTIONS");
+  bench::SmtpSink sink(sink_options ? sink_options : "");
   if (!sink.port()) {
     std::fprintf(stderr, "smtp-sink did not start\n");
     return 1;
@@ -310,10 +325,11 @@ int main(int argc, char** argv) {
               "%.1f x report file from %d recipients\n",
               kMinRatio, kMinDelayedRatio, kDelayJudgedFrom, kMaxCpuRatio, kScalingBase, kMaxScaling, kScalingBase,
               kScalingBase, kMaxBuildSeconds, kMaxPeakPerReport, kPeakJudgedFrom);
+  // One word a heading, so that a script can read a figure by its name.
   std::printf("%6s %10s %7s %6s %9s %13s %6s %8s %9s %9s %10s %10s %9s %9s %10s %11s %6s %7s %6s %5s  %s\n", "delay",
-              "recipients", "workers", "body", "engine/s", "smtp-source/s", "ratio", "build s", "build CPU",
-              "sending/s", "engine us", "source us", "sink us/e", "sink us/s", "peak KiB", "report KiB", "peak/r",
-              "CPU e/s", "e/8w", "load", "verdict");
+              "recipients", "workers", "body", "engine/s", "smtp-source/s", "ratio", "build_s", "build_cpu",
+              "sending/s", "engine_us", "source_us", "sink_us/e", "sink_us/s", "peak_KiB", "report_KiB", "peak/r",
+              "cpu_e/s", "e/8w", "load", "verdict");
   bool ok = true, within = true;
   for (int delay : delays) {
     std::unique_ptr<bench::DelayRelay> relay;
@@ -356,13 +372,27 @@ int main(int argc, char** argv) {
             const double sink_cpu_before = sink.CpuSeconds();
             const double softirq_before = sink.SoftirqSeconds();
             const double reader_cpu_before = sink.SoftirqReaderCpuSeconds();
+            const long received_before = sink.Messages();
             EngineRun run = RunJob(job_no, size, build_only, window, edit);
+            // A job counts only when the sink got each of its messages: one whose recipients all failed ends as
+            // fast as any.
+            if (run.failure.empty() && !build_only) {
+              const long received_after = sink.Messages(received_before + size, 5000);
+              const long received = received_after - received_before;
+              if (received_before < 0 || received_after < 0) {
+                run.failure = "the sink's count of messages is unknown";
+              } else if (received != size) {
+                run.failure = "the sink received " + std::to_string(received) + " messages of the job's " +
+                              std::to_string(size);
+              }
+            }
             const double our_softirq = sink.SoftirqSeconds() - softirq_before;
             // The softirq timing's reader is a thread of this process: its CPU time is not the engine's.
             run.cpu_per_message -= (sink.SoftirqReaderCpuSeconds() - reader_cpu_before) / size;
             f.our_sink_cpu.push_back((sink.CpuSeconds() - sink_cpu_before) / size);
             run_source(source_messages - source_messages / 2);
             const double rate = source_seconds > 0 ? source_messages / source_seconds : 0;
+            if (compared && rate <= 0 && run.failure.empty()) run.failure = "smtp-source failed";
             f.their_cpu.push_back(compared ? source_cpu / source_messages : 0);
             f.their_sink_cpu.push_back(compared ? source_sink_cpu / source_messages : 0);
             // The share of the sink's time spent in softirqs: where it wakes each sender's waiting threads.
@@ -375,13 +405,17 @@ int main(int argc, char** argv) {
             };
             std::fprintf(stderr,
                          "round %d, %d workers: engine %.0f/s (%.0f us, %.0f of them system, %.1f switches, %.2f "
-                         "forced, sink %.0f us, %s), smtp-source %.0f/s (%.0f us, sink %.0f us, %s), load %.1f\n",
+                         "forced, sink %.0f us, %s), smtp-source %.0f/s (%.0f us, sink %.0f us, %s), load %.1f%s%s\n",
                          round + 1, count, run.rate, run.cpu_per_message * 1e6, run.system_per_message * 1e6,
                          run.switches_per_message, run.forced_per_message,
                          f.our_sink_cpu.back() * 1e6, softirq_share(our_softirq, f.our_sink_cpu.back() * size).c_str(),
                          rate, f.their_cpu.back() * 1e6, f.their_sink_cpu.back() * 1e6,
-                         softirq_share(source_softirq, source_sink_cpu).c_str(), LoadAverage());
-            ok = ok && (build_only ? run.rate == 0 : run.rate > 0 && (!compared || rate > 0));
+                         softirq_share(source_softirq, source_sink_cpu).c_str(), LoadAverage(),
+                         run.failure.empty() ? "" : "; NOT JUDGED: ", run.failure.c_str());
+            ok = ok && run.failure.empty();
+            if (!run.failure.empty() && f.failure.empty()) {
+              f.failure = "round " + std::to_string(round + 1) + ": " + run.failure;
+            }
             f.ours.push_back(run.rate);
             f.theirs.push_back(rate);
             f.report_seconds.push_back(run.report_seconds);
@@ -422,7 +456,9 @@ int main(int argc, char** argv) {
           if (size >= kPeakJudgedFrom && peak_ratio > kMaxPeakPerReport) {
             over(" peak %.2f x > %.1f x the report file;", peak_ratio, kMaxPeakPerReport);
           }
-          within = within && verdict[0] == 0;
+          // A line with a round that failed has no figures to judge: it says why instead.
+          if (!f.failure.empty()) std::snprintf(verdict, sizeof verdict, " %s", f.failure.c_str());
+          within = within && (verdict[0] == 0 || !f.failure.empty());
           char scaling_text[16] = "-";
           if (scaled) std::snprintf(scaling_text, sizeof scaling_text, "%.2f", scaling);
           std::printf("%6d %10d %7d %6d %9.0f %13.0f %6.2f %8.2f %9.2f %9.0f %10.0f %10.0f %9.0f %9.0f %10ld %11ld "
@@ -431,7 +467,7 @@ int main(int argc, char** argv) {
                       Median(f.report_cpu), Median(f.sending), Median(f.our_cpu) * 1e6, Median(f.their_cpu) * 1e6,
                       Median(f.our_sink_cpu) * 1e6, Median(f.their_sink_cpu) * 1e6, f.peak_kib, f.report_kib,
                       peak_ratio, cpu_ratio, scaling_text, LoadAverage(),
-                      verdict[0] ? "LIMIT EXCEEDED:" : "within limits", verdict);
+                      !f.failure.empty() ? "RUN FAILED:" : verdict[0] ? "LIMIT EXCEEDED:" : "within limits", verdict);
           std::fflush(stdout);
         }
       }

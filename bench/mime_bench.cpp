@@ -4,8 +4,9 @@
 // beside OpenSSL's EVP_EncodeBlock. The pairs run in turns, in rounds (random interleaving), and the throughput is per
 // CPU second, so a shared machine weighs on both sides alike. Each pair's outputs are checked first: a pair whose
 // outputs do not agree gets no ratio. The medians' ratios are printed after the table (above 1 = faster than the
-// peer); exit code 1 when one is below the limit or a pair's outputs disagree. A build without the peers (Windows)
-// measures ours alone and judges nothing.
+// peer); exit code 1 when one is below the limit, a pair's outputs disagree, a run fails (EncodeMail10MB's too), a
+// pair has a side without figures (unless --benchmark_filter left it out) or no pair was judged at all. A build
+// without the peers (Windows) measures ours alone and judges nothing but the runs' failures.
 #include "bench/mime_bench_peers.h"
 #include "bench/process_stats.h"
 #include "platform/base64.h"
@@ -56,27 +57,42 @@ void EncodeMail10MB(benchmark::State& state) {
       for (auto& b : chunk) b = static_cast<char>(random());
       file.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     }
+    file.close();
+    if (!file) {
+      state.SkipWithError("the attachment could not be written");
+      std::filesystem::remove_all(dir, error);
+      return;
+    }
   }
   const std::string attachment = (dir / "attachment.zip").string(), output = (dir / "message.eml").string();
   static const long rss_before = PeakRssBytes();  // before the first run of all: the library runs this repeatedly
   for (auto _ : state) {
-    int h = CreateMail(0, 2);
-    SetMessageField(h, "Charset", "utf-8");
-    SetMessageField(h, "Subject", "Monthly report \xE2\x80\x93 attached");
-    SetMessageField(h, "From", "Sender <sender@example.com>");
-    SetMessageField(h, "To", "rcpt@example.com");
-    SetMessageField(h, "MailBodyText", "Please find the report attached.");
-    AttachFile(h, attachment.c_str());
-    if (EncodeMail(h, output.c_str()) != 1) state.SkipWithError("EncodeMail failed");
-    ClearMail(h);
+    const int h = CreateMail(0, 2);
+    const bool made = h > 0 && SetMessageField(h, "Charset", "utf-8") == 1 &&
+                      SetMessageField(h, "Subject", "Monthly report \xE2\x80\x93 attached") == 1 &&
+                      SetMessageField(h, "From", "Sender <sender@example.com>") == 1 &&
+                      SetMessageField(h, "To", "rcpt@example.com") == 1 &&
+                      SetMessageField(h, "MailBodyText", "Please find the report attached.") == 1 &&
+                      AttachFile(h, attachment.c_str()) == 1;
+    const bool encoded = made && EncodeMail(h, output.c_str()) == 1;
+    if (h > 0) ClearMail(h);
+    if (!encoded) {
+      state.SkipWithError(made ? "EncodeMail failed" : "the message could not be set up");
+      break;
+    }
   }
-  double message = static_cast<double>(std::filesystem::file_size(output));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * message));
+  // The attachment alone takes 4/3 of its size in base64: a smaller message left it out.
+  const double message = static_cast<double>(std::filesystem::file_size(output, error));
+  if (!state.error_occurred() && (error || message < size * 4.0 / 3)) {
+    state.SkipWithError("the message does not hold the attachment");
+  }
+  std::filesystem::remove_all(dir, error);
+  if (state.error_occurred()) return;
+  state.SetBytesProcessed(static_cast<int64_t>(static_cast<double>(state.iterations()) * message));
   state.counters["message_MB"] = message / 1e6;
   state.counters["peak_rss_MB"] = static_cast<double>(PeakRssBytes()) / 1e6;
   // Memory the encoding took at its peak, as a multiple of the message it wrote.
   state.counters["peak_growth_per_message"] = static_cast<double>(PeakRssBytes() - rss_before) / message;
-  std::filesystem::remove_all(dir);
 }
 
 std::string Binary(size_t n) {
@@ -201,6 +217,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
+      if (run.error_occurred) errors[run.run_name.str()] = run.error_message;
       auto it = run.counters.find("bytes_per_second");
       if (run.error_occurred || it == run.counters.end()) continue;
       // With --benchmark_display_aggregates_only the rounds come as their median alone.
@@ -219,6 +236,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   std::map<std::string, std::vector<double>> rates;
   std::map<std::string, double> medians;
+  std::map<std::string, std::string> errors;  // of the runs that failed, by name
 };
 
 }  // namespace
@@ -230,8 +248,11 @@ int main(int argc, char** argv) {
   std::string repetitions = "--benchmark_repetitions=" + std::to_string(kRounds);
   std::string interleaving = "--benchmark_enable_random_interleaving=true";
   std::string aggregates = "--benchmark_display_aggregates_only=true";
-  bool asked = false;
-  for (int i = 1; i < argc; ++i) asked = asked || std::string_view(argv[i]).starts_with("--benchmark_repetitions");
+  bool asked = false, filtered = false;
+  for (int i = 1; i < argc; ++i) {
+    asked = asked || std::string_view(argv[i]).starts_with("--benchmark_repetitions");
+    filtered = filtered || std::string_view(argv[i]).starts_with("--benchmark_filter");
+  }
   if (!asked) {
     args.push_back(repetitions.data());
     args.push_back(interleaving.data());
@@ -257,16 +278,19 @@ int main(int argc, char** argv) {
 
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  // A run that failed has no figures: it fails the benchmark, measured or judged.
+  for (const auto& [name, error] : reporter.errors) std::printf("%s: %s -- FAILED\n", name.c_str(), error.c_str());
   if (!peers.library) {
     // Nothing to judge against; outputs that do not decode back are still a failed run.
     for (const auto& [name, wrong] : disagreements) std::printf("  %-26s %s -- WRONG OUTPUT\n", name.c_str(), wrong.c_str());
     std::printf("\nNo peer coders in this build: ours measured alone.\n");
     benchmark::Shutdown();
-    return disagreements.empty() ? 0 : 1;
+    return disagreements.empty() && reporter.errors.empty() ? 0 : 1;
   }
   std::printf("\nOurs beside a peer of the same encoding, medians of the rounds per CPU second (limit %.2f):\n",
               kMinRatio);
-  bool within = true;
+  bool within = reporter.errors.empty();
+  int judged = 0;
   for (const Pair& pair : pairs) {
     const auto wrong = disagreements.find(pair.name);
     if (wrong != disagreements.end()) {
@@ -278,16 +302,28 @@ int main(int argc, char** argv) {
       const std::string size = "/" + std::to_string(n);
       const double ours = reporter.Median(BenchName(pair.name, "ours") + size);
       const double peer = reporter.Median(BenchName(pair.name, pair.peer_name) + size);
-      if (ours <= 0 || peer <= 0) continue;  // filtered out of this run
+      if (ours <= 0 || peer <= 0) {
+        // Only a filter asked for may leave a side out; else a side without figures is a pair not judged.
+        std::printf("  %-26s %8lld bytes: no ratio, %s measured -- %s\n", pair.name, static_cast<long long>(n),
+                    ours > 0 ? "only ours" : peer > 0 ? "only the peer" : "neither side",
+                    filtered ? "left out by the filter" : "NOT MEASURED");
+        within = within && filtered;
+        continue;
+      }
       const double ratio = ours / peer;
       const bool ok = ratio >= kMinRatio;
       within = within && ok;
+      ++judged;
       std::printf("  %-26s %8lld bytes: %6.2f GB/s, %-7s %6.2f GB/s, ratio %.2f: %s\n", pair.name,
                   static_cast<long long>(n), ours / 1e9, pair.peer_name, peer / 1e9, ratio,
                   ok ? "within" : "BELOW THE LIMIT");
     }
   }
-  std::printf("%s\n", within ? "every ratio within the limit" : "SOME RATIOS MISSED");
+  if (judged == 0) {
+    std::printf("no pair measured on both sides: NOTHING JUDGED\n");
+    within = false;
+  }
+  std::printf("%s\n", within ? "every ratio within the limit" : "SOME RATIOS MISSED OR NOT MEASURED");
   benchmark::Shutdown();
   return within ? 0 : 1;
 }

@@ -102,49 +102,59 @@ int PrepareJob(int recipients, const std::string& folder) {
   return job.JobNo;
 }
 
+// Ends the run with a reason: its figures would judge nothing.
+[[noreturn]] void RunFailed(const std::string& why) {
+  std::printf("RUN FAILED: %s\n", why.c_str());
+  std::exit(1);
+}
+
 Costs Run(int recipients, const std::string& folder) {
   torvane::JobRecord job;
   job.JobNo = PrepareJob(recipients, folder);
   Costs costs;
   Clock::time_point start = Clock::now();
-  if (!torvane::PrepareJobRun(job.JobNo, nullptr)) {
-    std::fprintf(stderr, "the report was not built\n");
-    std::exit(1);
-  }
+  if (!torvane::PrepareJobRun(job.JobNo, nullptr)) RunFailed("the report was not built");
   costs.build_us = Seconds(start) * 1e6 / recipients;
 
   torvane::AddressList pending;
   torvane::TallyJobResults(job.JobNo, &pending, nullptr);
+  // A report built anew has every recipient to send: fewer would time the stores of fewer results.
+  if (pending.size() != static_cast<size_t>(recipients)) {
+    RunFailed("the tally gives " + std::to_string(pending.size()) + " of " + std::to_string(recipients) +
+              " recipients to send");
+  }
   // The first pass stores each recipient's result; later passes store it again (every key exists by then).
   costs.result_us = costs.result_cpu_us = 1e9;
+  size_t not_stored = 0;
   for (int pass = 0; pass < kPasses; ++pass) {
   start = Clock::now();
   const double cpu_start = ThreadCpuSeconds();
   for (size_t i = 0; i < pending.size(); ++i) {
     const std::string_view address = pending[i];
     torvane::ReportRecord record;
-    torvane::LoadResult(job.JobNo, &record, address);
+    const int found = torvane::LoadResult(job.JobNo, &record, address);
     record.SentResult = torvane::kResultSent;
     record.RetryLeft = pass;
     record.SentTime = "2026-01-01 00:00:00";
     record.SentError = "250 2.0.0 Ok: queued";
-    torvane::SaveResult(record);
+    const int stored = torvane::SaveResult(record);
     torvane::ResultSummaryRecord totals;
     torvane::LoadResultSummary(job.JobNo, &totals);
     totals.Succeeded += 1;
-    torvane::SaveResultSummary(totals);
+    not_stored += found != 1 || stored != 1 || torvane::SaveResultSummary(totals) != 1;
   }
   const double results = static_cast<double>(pending.size());
   costs.result_us = std::min(costs.result_us, Seconds(start) * 1e6 / results);
   costs.result_cpu_us = std::min(costs.result_cpu_us, (ThreadCpuSeconds() - cpu_start) * 1e6 / results);
   }
+  if (not_stored > 0) RunFailed(std::to_string(not_stored) + " results were not found or not stored");
 
   start = Clock::now();
-  if (!torvane::TallyJobResults(job.JobNo, nullptr, nullptr)) std::fprintf(stderr, "results not final\n");
+  if (!torvane::TallyJobResults(job.JobNo, nullptr, nullptr)) RunFailed("the results are not final after the stores");
   costs.tally_us = Seconds(start) * 1e6 / recipients;
 
   start = Clock::now();
-  torvane::FlushJobReport(job.JobNo, true);
+  if (!torvane::FlushJobReport(job.JobNo, true)) RunFailed("the report was not written");
   costs.flush_ms = Seconds(start) * 1e3;
   costs.file_mb = static_cast<double>(std::filesystem::file_size(torvane::JobFilePath(job.JobNo, ".rpt"))) / 1e6;
   MeasureModel(torvane::JobFilePath(job.JobNo, ".rpt"), costs);
@@ -161,6 +171,10 @@ int BuildOnly(int recipients, const std::string& folder, bool keep) {
   const bool built = torvane::PrepareJobRun(job_no, nullptr) != 0;
   const double cpu = bench::ProcessCpuSeconds() - cpu_start;
   const double wall = Seconds(start);
+  if (!built) {
+    std::printf("RUN FAILED: the report of %d recipients was not built\n", recipients);
+    return 1;
+  }
   const double file_mb =
       static_cast<double>(std::filesystem::file_size(torvane::JobFilePath(job_no, ".rpt"))) / 1e6;
   const double peak_mb = bench::PeakResidentBytes() / 1e6;
@@ -170,11 +184,11 @@ int BuildOnly(int recipients, const std::string& folder, bool keep) {
   std::printf("measured %d %.4f %.2f %.2f\n", recipients, cpu, file_mb, peak_mb);
   if (keep) {
     std::printf("report %s\n", torvane::JobFilePath(job_no, ".rpt").c_str());
-    return built ? 0 : 1;
+    return 0;
   }
   torvane::SetDataFolder("");
   std::filesystem::remove_all(folder);
-  return built ? 0 : 1;
+  return 0;
 }
 
 struct Build {
@@ -309,7 +323,8 @@ int main(int argc, char** argv) {
   std::printf("peak memory %.0f MB\n", bench::PeakResidentBytes() / (1 << 20));
   bool within = true;
   for (const auto& r : ratios) {
-    if (r.ratio <= kLimit) continue;
+    // Written so that a ratio that is not a number (a step timed at nothing) fails too.
+    if (r.ratio > 0 && r.ratio <= kLimit) continue;
     std::printf("OVER THE LIMIT: %s %.2f > %.1f\n", r.step, r.ratio, kLimit);
     within = false;
   }

@@ -2,10 +2,12 @@
 
 #include "tests/support/process.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,19 +15,25 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace bench {
 namespace {
 
-// The program with its output thrown away: smtp-source reports every session. With a cpu given, it runs on that one.
-pid_t Spawn(std::vector<std::string> argv, const cpu_set_t* cpu = nullptr) {
+// The program with its output thrown away (smtp-source reports every session), or written to output when that is a
+// file. With a cpu given, it runs on that one.
+pid_t Spawn(std::vector<std::string> argv, const cpu_set_t* cpu = nullptr, int output = -1) {
   std::fflush(stdout);  // or the child would write our buffered lines again
   pid_t pid = fork();
   if (pid == 0) {
     if (cpu) sched_setaffinity(0, sizeof *cpu, cpu);
-    std::freopen("/dev/null", "w", stdout);
+    if (output >= 0) {
+      dup2(output, STDOUT_FILENO);
+    } else {
+      std::freopen("/dev/null", "w", stdout);
+    }
     std::vector<char*> args;
     for (std::string& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
@@ -37,7 +45,7 @@ pid_t Spawn(std::vector<std::string> argv, const cpu_set_t* cpu = nullptr) {
 
 }  // namespace
 
-SmtpSink::SmtpSink() {
+SmtpSink::SmtpSink(const std::string& options) {
   // The sink stands for a server on another machine: it gets the first of our CPUs to itself and the senders the
   // rest, so that a sender busy on more threads does not slow the server down by taking its CPU.
   cpu_set_t sink_cpu;
@@ -53,10 +61,21 @@ SmtpSink::SmtpSink() {
     affinity_changed_ = sched_setaffinity(0, sizeof senders, &senders) == 0;
   }
   const int port = test::FreePort();
-  std::vector<std::string> argv{"/usr/sbin/smtp-sink"};
+  std::vector<std::string> argv{"/usr/sbin/smtp-sink", "-c"};
   if (geteuid() == 0) argv.insert(argv.end(), {"-u", "nobody"});
+  std::istringstream more(options);
+  for (std::string option; more >> option;) argv.push_back(option);
   argv.insert(argv.end(), {"127.0.0.1:" + std::to_string(port), "1000"});
-  pid_ = Spawn(argv, own_cpu ? &sink_cpu : nullptr);
+  // The counts go to a file of their own, appended; each read frees what lies before the last count (a million
+  // messages write some 70 MB of them).
+  char counts[] = "/tmp/smtp-sink-counts-XXXXXX";
+  counts_ = mkstemp(counts);
+  if (counts_ >= 0) {
+    unlink(counts);
+    fcntl(counts_, F_SETFL, O_APPEND);
+    messages_ = 0;
+  }
+  pid_ = Spawn(argv, own_cpu ? &sink_cpu : nullptr, counts_);
   if (pid_ > 0 && test::WaitForPort("127.0.0.1", port, 5000)) port_ = port;
   if (port_) softirq_ = std::make_unique<SoftirqTime>(pid_);
 }
@@ -64,9 +83,32 @@ SmtpSink::SmtpSink() {
 SmtpSink::~SmtpSink() {
   softirq_.reset();
   if (affinity_changed_) sched_setaffinity(0, sizeof senders_before_, &senders_before_);
-  if (pid_ <= 0) return;
-  kill(pid_, SIGTERM);
-  waitpid(pid_, nullptr, 0);
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (counts_ >= 0) close(counts_);
+}
+
+long SmtpSink::Messages(long at_least, int wait_ms) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+  for (;;) {
+    // Each count is "sess=N quit=N mesg=N\r", written whole: the last whole one holds the total.
+    char tail[256];
+    const off_t size = counts_ >= 0 ? lseek(counts_, 0, SEEK_END) : -1;
+    const off_t from = std::max<off_t>(0, size - static_cast<off_t>(sizeof tail));
+    const ssize_t got = size > 0 ? pread(counts_, tail, static_cast<size_t>(size - from), from) : 0;
+    const std::string text(tail, static_cast<size_t>(std::max<ssize_t>(got, 0)));
+    const size_t end = text.rfind('\r');
+    const size_t mesg = end == std::string::npos ? std::string::npos : text.rfind("mesg=", end);
+    if (mesg != std::string::npos) {
+      messages_ = std::atol(text.c_str() + mesg + 5);
+      // A hole, not a shorter file: the sink goes on appending meanwhile, and nothing it writes is lost.
+      fallocate(counts_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0, from);
+    }
+    if (messages_ < 0 || messages_ >= at_least || std::chrono::steady_clock::now() >= until) return messages_;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 double SmtpSink::CpuSeconds() const {

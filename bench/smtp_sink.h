@@ -8,14 +8,17 @@
 #include <sys/types.h>
 
 #include <memory>
+#include <string>
 
 namespace bench {
 
 // smtp-sink on 127.0.0.1 at a free port, stopped when this goes. Given two CPUs or more, it runs on one of them alone
-// and the calling thread (with the threads and programs it starts later) on the others until this goes.
+// and the calling thread (with the threads and programs it starts later) on the others until this goes. It counts
+// the messages it receives (-c, a line per session's end, QUIT and end of data: a few microseconds a message, alike
+// for every sender). options: more smtp-sink options, separated by blanks (e.g. "-f RCPT" to refuse every recipient).
 class SmtpSink {
  public:
-  SmtpSink();
+  explicit SmtpSink(const std::string& options = "");
   ~SmtpSink();
   SmtpSink(const SmtpSink&) = delete;
   SmtpSink& operator=(const SmtpSink&) = delete;
@@ -30,10 +33,15 @@ class SmtpSink {
   double SoftirqSeconds() const;
   // CPU seconds the softirq timing has used in the calling process.
   double SoftirqReaderCpuSeconds() const { return softirq_ ? softirq_->ReaderCpuSeconds() : 0; }
+  // The messages received so far (each end of data), -1 when unknown. Waits up to wait_ms for at least at_least of
+  // them: the sink counts a message when it has read its end, maybe a moment after its sender heard the reply.
+  long Messages(long at_least = 0, int wait_ms = 0);
 
  private:
   pid_t pid_ = -1;
   int port_ = 0;
+  int counts_ = -1;     // the file the sink writes its counts to
+  long messages_ = -1;  // the last count read
   cpu_set_t senders_before_;
   bool affinity_changed_ = false;
   std::unique_ptr<SoftirqTime> softirq_;

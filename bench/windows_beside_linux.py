@@ -114,6 +114,10 @@ def gbench_case(bench, name):
         if not runs or runs[0].get("error_occurred"):
             return None
         run = runs[0]
+        # mime_bench judges its pairs only when both sides of one ran; one case alone judges nothing, which it
+        # answers with exit code 1. The case's own failure is its error above.
+        if bench == "mime_bench":
+            code = 0
         return {"figures": {"": run["cpu_time"] * UNIT[run["time_unit"]]}, "cpu": cpu, "wine": wine, "code": code}
 
     return f"{bench}: {name}", measure

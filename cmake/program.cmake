@@ -20,6 +20,8 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(ODBC REQUIRED IMPORTED_TARGET odbc)
 pkg_check_modules(FREEXL REQUIRED IMPORTED_TARGET freexl)
 pkg_check_modules(MDB REQUIRED IMPORTED_TARGET libmdb libmdbsql)
+# The web-address opener's IDNA conversion, in the native platform archive.
+pkg_check_modules(IDN2 REQUIRED IMPORTED_TARGET libidn2)
 
 # The native archives. The core calls seams (windows, threads, the program's path) that platform_win32 defines, so
 # they are linked as one group.

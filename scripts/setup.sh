@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libgmime-3.0-dev
   clang libclang-rt-14-dev
   libssl-dev openssl ca-certificates
-  libc-ares-dev
+  libc-ares-dev libidn2-dev
   python3 python3-aiosmtpd
   python3-gi gir1.2-gmime-3.0 maildrop mpack
   dnsmasq-base dnsutils

@@ -46,6 +46,7 @@ torvane_add_test(platform_file_io_test ${platform}/file_io_test.cpp LIBS platfor
 torvane_add_test(platform_system_seams_test ${platform}/system_seams_test.cpp LIBS platform)
 torvane_add_test(platform_text_file_test ${platform}/text_file_test.cpp LIBS platform)
 torvane_add_test(platform_ini_test ${platform}/ini_test.cpp LIBS platform)
+torvane_add_test(platform_web_address_test ${platform}/web_address_test.cpp LIBS platform)
 # A writer killed with TerminateProcess, started again as a child of the test program.
 torvane_add_test(platform_ini_crash_test ${platform}/ini_crash_test.cpp CHILD_STEPS LIBS platform)
 # DNS: the mail-host search from recorded answers; DnsQuery against dnsmasq on port 53 of a loopback address.
@@ -104,7 +105,6 @@ foreach(name address charset_password delimited_reader in_flight log_edit job_re
         text_format)
   torvane_add_test(core_${name}_test ${core}/${name}_test.cpp LIBS torvane_core)
 endforeach()
-torvane_add_test(core_web_address_test ${core}/web_address_test.cpp LIBS platform)
 # Velnor.dll beside the test program, as it is installed beside the program.
 torvane_add_test(core_binding_test ${core}/binding_test.cpp LIBS torvane_core)
 add_dependencies(core_binding_test Velnor)
@@ -146,7 +146,7 @@ set_property(TEST core_ado_odbc_win32_test APPEND PROPERTY ENVIRONMENT "TORVANE_
 # core_data_folder_home_test: the data home from XDG_DATA_HOME; on Windows it is the user's application data folder.
 # core_store_read_only_test: a read-only tmpfs mount (as root) stands in for a data folder that cannot be written;
 #   Wine enforces no access rights that a Windows form of it could set.
-# core_shell_open_test, core_web_address_open_test, core_product_posix_test, core_localisation_posix_test,
+# core_shell_open_test, platform_web_address_open_test, core_product_posix_test, core_localisation_posix_test,
 #   core_paths_data_home_test: the POSIX side of seams (xdg-open, XDG folders and autostart, locale variables).
 # core_job_log_full_test, core_job_report_full_test, velnor_rfc822_zone_test: /dev/full, setrlimit, POSIX TZ rules.
 # core_binding_missing_test, velnor_decode_header_python_test, core_recipient_reader_test: start programs through

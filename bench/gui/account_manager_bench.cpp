@@ -39,9 +39,20 @@ int main() {
   INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), 0xFF};
   InitCommonControlsEx(&controls);
   char folder[] = "/tmp/torvane-account-manager-bench-XXXXXX";
-  if (!mkdtemp(folder)) return 1;
+  if (!mkdtemp(folder)) {
+    std::printf("RUN FAILED: no temporary folder\n");
+    return 1;
+  }
+  const std::string remove = std::string("rm -rf ") + folder;
+  auto failed = [&remove](const std::string& why) {
+    std::printf("RUN FAILED: %s\n", why.c_str());
+    std::system(remove.c_str());
+    return 1;
+  };
   setenv("XDG_DATA_HOME", folder, 1);
-  if (!torvane::PrepareDataFolder("Torvane") || !torvane::PrepareDataSubFolders()) return 1;
+  if (!torvane::PrepareDataFolder("Torvane") || !torvane::PrepareDataSubFolders()) {
+    return failed("the data folder could not be prepared");
+  }
   for (int i = 1; i <= kAccounts; ++i) {
     torvane::AccountRecord account;
     account.AccountName = "Account " + std::to_string(i);
@@ -56,16 +67,28 @@ int main() {
   for (int round = 0; round < kOpenings; ++round) {
     CDlgMailingAccountList manager;
     open_manager = &manager;
-    ::SetTimer(nullptr, 0, 0, Opened);
+    rows_seen = -1;  // until the timer fires in this dialog's loop
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 0, Opened);
     const Clock::time_point start = Clock::now();
-    manager.DoModal();
+    const INT_PTR answer = manager.DoModal();
+    const bool fired = rows_seen >= 0;
+    if (!fired && timer) ::KillTimer(nullptr, timer);
+    // An opening that failed, or that ended before the timer, has no time to take.
+    if (!timer) return failed("no timer");
+    if (answer != IDCANCEL || !fired) {
+      return failed("opening " + std::to_string(round + 1) + ": DoModal answered " + std::to_string(answer) +
+                    (fired ? "" : " before the window was idle"));
+    }
+    if (rows_seen != kAccounts) {
+      return failed("opening " + std::to_string(round + 1) + ": " + std::to_string(rows_seen) + " rows of " +
+                    std::to_string(kAccounts) + " accounts");
+    }
     seconds.push_back(std::chrono::duration<double>(opened_at - start).count());
   }
   std::sort(seconds.begin(), seconds.end());
   const double median = seconds[seconds.size() / 2];
   std::printf("account manager, %d accounts: %d rows, opened in %.3f s (median of %d; fastest %.3f s), limit %.1f s\n",
               kAccounts, rows_seen, median, kOpenings, seconds.front(), kLimitSeconds);
-  std::string remove = std::string("rm -rf ") + folder;
   std::system(remove.c_str());
-  return median <= kLimitSeconds && rows_seen == kAccounts ? 0 : 1;
+  return median <= kLimitSeconds ? 0 : 1;
 }

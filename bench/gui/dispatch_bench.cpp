@@ -1,5 +1,6 @@
 // Message dispatch: SendMessage to a window whose procedure is raw Win32 against one handled through our message map,
-// both doing the same work per message. Rounds taken in turns; medians compared with the limit.
+// both doing the same work per message. Rounds taken in turns; medians compared with the limit. A round whose
+// handler did not see every message fails the run.
 #include "platform/ui/wnd.h"
 
 #include <algorithm>
@@ -70,9 +71,20 @@ int main() {
     return 2;
   }
   std::vector<double> raw_times, mapped_times;
+  // A round counts only when its window's handler saw every message: a message lost or sent elsewhere costs less.
+  auto timed = [](HWND window, const long& count, const char* name, std::vector<double>& times) {
+    const long before = count;
+    times.push_back(SecondsFor(window));
+    if (count - before == kMessages) return true;
+    std::printf("RUN FAILED: the %s handled %ld of %d messages\n", name, count - before, kMessages);
+    return false;
+  };
   for (int round = 0; round < kRounds; ++round) {
-    raw_times.push_back(SecondsFor(raw));
-    mapped_times.push_back(SecondsFor(mapped.m_hWnd));
+    if (!timed(raw, raw_count, "raw procedure", raw_times) ||
+        !timed(mapped.m_hWnd, mapped.count, "message map", mapped_times)) {
+      DestroyWindow(raw);
+      return 1;
+    }
   }
   const double raw_median = Median(raw_times), mapped_median = Median(mapped_times);
   const double ratio = mapped_median / raw_median;

@@ -93,6 +93,33 @@ rss_kib() {
 }
 per_message_us() { awk -v t="$1" -v hz="$ticks" -v n="$recipients" 'BEGIN {printf "%.0f", t / hz * 1e6 / n}'; }
 median() { sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+# engine_bench's figures named (by its heading line) in its line for this job's recipients and workers, in the order
+# asked; fails, saying what is missing, when the heading lacks a name, the line is not there or a figure is not a
+# number.
+engine_figures() {
+  local file=$1
+  shift
+  awk -v n="$recipients" -v w="$workers" -v names="$*" '
+    $1 == "delay" && !heading { for (i = 1; i <= NF; i++) column[$i] = i; heading = 1; next }
+    heading && ("recipients" in column) && ("workers" in column) &&
+      $column["recipients"] == n && $column["workers"] == w { line = $0 }
+    END {
+      if (!heading) { print "engine_bench printed no heading line" > "/dev/stderr"; exit 1 }
+      count = split(names, wanted, " ")
+      for (k = 1; k <= count; k++) {
+        if (!(wanted[k] in column)) { print "engine_bench printed no figure named " wanted[k] > "/dev/stderr"; exit 1 }
+      }
+      if (line == "") { print "engine_bench printed no line for " n " recipients and " w " workers" > "/dev/stderr"; exit 1 }
+      split(line, field, " ")
+      out = ""
+      for (k = 1; k <= count; k++) {
+        value = field[column[wanted[k]]]
+        if (value !~ /^[0-9.]+$/) { print "engine_bench gave " wanted[k] " as \"" value "\"" > "/dev/stderr"; exit 1 }
+        out = out (k > 1 ? " " : "") value
+      }
+      print out
+    }' "$file"
+}
 # The prefix's wineserver: its working folder is the server folder named after the prefix's device and inode.
 server_folder=$(printf 'server-%x-%x' "$(stat -L -c %d "$WINEPREFIX")" "$(stat -L -c %i "$WINEPREFIX")")
 wineserver_pid=
@@ -105,13 +132,17 @@ growths=() starts=() peaks=()
 echo "recipients $recipients, workers $workers, body $body bytes, $rounds rounds in turns"
 for round in $(seq "$rounds"); do
   # The engine alone, on every CPU the benchmark may use: it sets the sink's apart itself.
+  engine_code=0
   ENGINE_BENCH_DIR=$work taskset -c "$all_cpus" "$bin/engine_bench" "$recipients" -w "$workers" -b $body -r 1 \
-    --engine-only >"$work/engine.out" 2>/dev/null || true
-  engine_line=$(awk -v n="$recipients" -v w="$workers" '$1 == n && $2 == w' "$work/engine.out")
-  [ -n "$engine_line" ] || { cat "$work/engine.out"; echo "the engine benchmark failed"; exit 1; }
-  engine_rates+=("$(echo "$engine_line" | awk '{print $4}')")
-  engine_cpus+=("$(echo "$engine_line" | awk '{print $10}')")
-  engine_peaks+=("$(echo "$engine_line" | awk '{print $14}')")
+    --engine-only >"$work/engine.out" 2>"$work/engine.err" || engine_code=$?
+  if [ "$engine_code" -ne 0 ]; then
+    cat "$work/engine.out" "$work/engine.err"
+    echo "the engine benchmark failed (exit code $engine_code)"
+    exit "$engine_code"
+  fi
+  figures=$(engine_figures "$work/engine.out" engine/s engine_us peak_KiB) || { cat "$work/engine.out"; exit 1; }
+  read -r engine_rate engine_cpu engine_peak <<<"$figures"
+  engine_rates+=("$engine_rate") engine_cpus+=("$engine_cpu") engine_peaks+=("$engine_peak")
 
   rm -rf "$XDG_DATA_HOME"
   mkdir -p "$data"

@@ -55,12 +55,12 @@ median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 
 # One start of each first, so both run warm.
 time_start "$build/bin/bare_dialog.exe.so" '^Bare Dialog$' escape >/dev/null || exit 1
-time_start "$build/program/torvane.exe.so" '^Torvane' menu >/dev/null || exit 1
+time_start "$build/program/torvane.exe.so" '^Torvane 1\.1$' menu >/dev/null || exit 1
 bare=() program=()
 for _ in $(seq "$rounds"); do
   elapsed=$(time_start "$build/bin/bare_dialog.exe.so" '^Bare Dialog$' escape) || exit 1
   bare+=("$elapsed")
-  elapsed=$(time_start "$build/program/torvane.exe.so" '^Torvane' menu) || exit 1
+  elapsed=$(time_start "$build/program/torvane.exe.so" '^Torvane 1\.1$' menu) || exit 1
   program+=("$elapsed")
 done
 bare_median=$(printf '%s\n' "${bare[@]}" | median)

@@ -17,12 +17,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,9 +34,15 @@ constexpr int kScreenful = 30;
 constexpr double kMaxFirstRowsSeconds = 1;
 constexpr double kMaxExportRatio = 2;
 constexpr double kMaxMemoryRatio = 1.5;
+constexpr int kExportRounds = 3;
 
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
 
 long ResidentKiB() {
   std::ifstream status("/proc/self/status");
@@ -148,10 +156,6 @@ int main() {
   choices.column_flags.assign(choices.headings.size(), 1);
   choices.selected_only = 0;
   choices.output_path = CString::FromUtf8(folder + "/export.csv");
-  auto start = Clock::now();
-  const int written = torvane::WriteExportFile(*source, choices);
-  const double export_seconds = Seconds(start);
-
   // The same rows written with the core's writer, from texts already at hand.
   std::vector<std::vector<std::string>> rows;
   rows.reserve(static_cast<size_t>(list.GetItemCount()));
@@ -159,13 +163,33 @@ int main() {
     rows.push_back({list.GetItemText(row, 0).ToUtf8(), list.GetItemText(row, 1).ToUtf8(),
                     list.GetItemText(row, 2).ToUtf8(), list.GetItemText(row, 3).ToUtf8()});
   }
-  start = Clock::now();
-  {
-    platform::CTextFileWrite file;
-    file.Open(folder + "/plain.csv", false, platform::kTextUtf8);
-    for (const auto& row : rows) file.Write(row[0] + "," + row[1] + "," + row[2] + "," + row[3] + "\r\n");
+  // The export and the writer in turns, which goes first changing each round; every export must have written.
+  bool written = true;
+  std::vector<double> export_times, writer_times;
+  auto time_export = [&] {
+    const auto start = Clock::now();
+    written = torvane::WriteExportFile(*source, choices) != 0 && written;
+    export_times.push_back(Seconds(start));
+  };
+  auto time_writer = [&] {
+    const auto start = Clock::now();
+    {
+      platform::CTextFileWrite file;
+      file.Open(folder + "/plain.csv", false, platform::kTextUtf8);
+      for (const auto& row : rows) file.Write(row[0] + "," + row[1] + "," + row[2] + "," + row[3] + "\r\n");
+    }
+    writer_times.push_back(Seconds(start));
+  };
+  for (int round = 0; round < kExportRounds; ++round) {
+    if (round % 2 == 0) {
+      time_export();
+      time_writer();
+    } else {
+      time_writer();
+      time_export();
+    }
   }
-  const double writer_seconds = Seconds(start);
+  const double export_seconds = Median(export_times), writer_seconds = Median(writer_times);
 
   // A click on the address heading, as the list tells its page of it.
   NMLISTVIEW click{};
@@ -173,7 +197,7 @@ int main() {
   click.hdr.idFrom = IDC_TOOL_LIST;
   click.hdr.code = LVN_COLUMNCLICK;
   click.iSubItem = 0;
-  start = Clock::now();
+  const auto start = Clock::now();
   report.m_pageResults.SendMessage(WM_NOTIFY, IDC_TOOL_LIST, reinterpret_cast<LPARAM>(&click));
   const double sort_seconds = Seconds(start);
 
@@ -191,8 +215,8 @@ int main() {
   std::printf("first %d rows shown after: %.3f s (aim: within %.0f s): %s\n", kScreenful, ListWatch::first_rows,
               kMaxFirstRowsSeconds, verdict(first_within));
   std::printf("whole window with its fill: %.3f s\n", fill);
-  std::printf("export: %.3f s, core writer: %.3f s, ratio %.2f (aim: within %.0fx): %s%s\n", export_seconds,
-              writer_seconds, export_ratio, kMaxExportRatio, verdict(export_within),
+  std::printf("export: %.3f s, core writer: %.3f s (medians of %d in turns), ratio %.2f (aim: within %.0fx): %s%s\n",
+              export_seconds, writer_seconds, kExportRounds, export_ratio, kMaxExportRatio, verdict(export_within),
               written ? "" : " -- EXPORT FAILED");
   std::printf("sorted by address: %.3f s\n", sort_seconds);
   std::printf("memory of the filled window: %.1f MB, %.2f x the report file (aim: within %.1fx): %s\n",

@@ -1,6 +1,7 @@
 // The sortable list with 100,000 rows: filling it, and sorting by a number column, a date column and a text column,
 // against the plain list view filled with the same texts (and sorted by the same texts read from the list) in the
-// same run. Aim: within 2x of the plain list.
+// same run, the two in turns for a few rounds, each on a list made for the round. Aim: within 2x of the plain list on
+// the medians; a round whose lists do not hold every row fails the run.
 #include "torvane/controls/small/sort_list_ctrl.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@ namespace {
 
 constexpr int kRows = 100000;
 constexpr double kLimit = 2.0;
+constexpr int kRounds = 3;
 
 struct RowTexts {
   CString number, date, text;
@@ -56,13 +58,15 @@ void ClickColumn(CSortListCtrl& list, HWND parent, int column) {
   ::SendMessageW(parent, WM_NOTIFY, 1, reinterpret_cast<LPARAM>(&click));
 }
 
-}  // namespace
+// One side's fill and its three sorts, in seconds; a fill of fewer rows than asked gives a count of the rows instead.
+struct SideTimes {
+  double fill = 0;
+  double sort[3] = {};
+  int rows = 0;
+};
 
-int main() {
-  CWnd host;
-  if (!host.CreateEx(0, nullptr, L"host", WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400), nullptr, 0)) return 2;
-  const std::vector<RowTexts> rows = MakeRows();
-
+SideTimes PlainSide(CWnd& host, const std::vector<RowTexts>& rows) {
+  SideTimes times;
   CListCtrl plain;
   plain.Create(WS_CHILD | LVS_REPORT, CRect(0, 0, 580, 380), &host, 2);
   for (int column = 0; column < 3; ++column) plain.InsertColumn(column, L"c", LVCFMT_LEFT, 100);
@@ -72,39 +76,84 @@ int main() {
     plain.SetItemText(item, 1, rows[i].date);
     plain.SetItemText(item, 2, rows[i].text);
   }
-  const double plain_fill = Seconds(start);
-  double plain_sort[3];
+  times.fill = Seconds(start);
+  times.rows = plain.GetItemCount();
   for (int column = 0; column < 3; ++column) {
     PlainSort context{&plain, column};
     start = std::chrono::steady_clock::now();
     plain.SortItemsEx(ComparePlain, reinterpret_cast<DWORD_PTR>(&context));
-    plain_sort[column] = Seconds(start);
+    times.sort[column] = Seconds(start);
   }
+  plain.DestroyWindow();
+  return times;
+}
 
+SideTimes SortableSide(CWnd& host, const std::vector<RowTexts>& rows) {
+  SideTimes times;
   CSortListCtrl sortable;
   sortable.Create(WS_CHILD | LVS_REPORT, CRect(0, 0, 580, 380), &host, 1);
   sortable.AddColumn(L"Number", 100);
   sortable.AddColumn(L"Date", 100);
   sortable.AddColumn(L"Text", 100);
   sortable.CreateColumns();
-  start = std::chrono::steady_clock::now();
+  auto start = std::chrono::steady_clock::now();
   for (const RowTexts& row : rows) sortable.AddItem(row.number, row.date, row.text);
-  const double sortable_fill = Seconds(start);
-  double sortable_sort[3];
+  times.fill = Seconds(start);
+  times.rows = sortable.GetItemCount();
   for (int column = 0; column < 3; ++column) {
     start = std::chrono::steady_clock::now();
     ClickColumn(sortable, host, column);
-    sortable_sort[column] = Seconds(start);
+    times.sort[column] = Seconds(start);
   }
+  sortable.DestroyWindow();
+  return times;
+}
 
-  std::printf("%d rows: fill plain %.3f s, sortable %.3f s (%.2fx)\n", kRows, plain_fill, sortable_fill,
-              sortable_fill / plain_fill);
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+  CWnd host;
+  if (!host.CreateEx(0, nullptr, L"host", WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400), nullptr, 0)) return 2;
+  const std::vector<RowTexts> rows = MakeRows();
+
+  // The two sides in turns, which goes first changing each round, each on a list of its own made for the round.
+  std::vector<SideTimes> plain, sortable;
+  for (int round = 0; round < kRounds; ++round) {
+    if (round % 2 == 0) {
+      plain.push_back(PlainSide(host, rows));
+      sortable.push_back(SortableSide(host, rows));
+    } else {
+      sortable.push_back(SortableSide(host, rows));
+      plain.push_back(PlainSide(host, rows));
+    }
+    if (plain.back().rows != kRows || sortable.back().rows != kRows) {
+      std::printf("RUN FAILED: round %d listed %d rows in the plain list and %d in the sortable one, of %d\n",
+                  round + 1, plain.back().rows, sortable.back().rows, kRows);
+      host.DestroyWindow();
+      return 1;
+    }
+  }
+  auto median = [](const std::vector<SideTimes>& side, int figure) {
+    std::vector<double> values;
+    for (const SideTimes& times : side) values.push_back(figure < 0 ? times.fill : times.sort[figure]);
+    return Median(values);
+  };
+
+  const double plain_fill = median(plain, -1), sortable_fill = median(sortable, -1);
+  std::printf("%d rows, medians of %d rounds in turns: fill plain %.3f s, sortable %.3f s (%.2fx)\n", kRows, kRounds,
+              plain_fill, sortable_fill, sortable_fill / plain_fill);
   const char* kinds[] = {"number", "date", "text"};
   bool within = sortable_fill <= kLimit * plain_fill;
   for (int column = 0; column < 3; ++column) {
-    std::printf("sort by %s: plain %.3f s, sortable %.3f s (%.2fx)\n", kinds[column], plain_sort[column],
-                sortable_sort[column], sortable_sort[column] / plain_sort[column]);
-    within = within && sortable_sort[column] <= kLimit * plain_sort[column];
+    const double plain_sort = median(plain, column), sortable_sort = median(sortable, column);
+    std::printf("sort by %s: plain %.3f s, sortable %.3f s (%.2fx)\n", kinds[column], plain_sort, sortable_sort,
+                sortable_sort / plain_sort);
+    within = within && sortable_sort <= kLimit * plain_sort;
   }
   std::printf("limit %.1fx: %s\n", kLimit, within ? "within" : "OVER the limit");
   host.DestroyWindow();

@@ -25,9 +25,16 @@ TEST(WebAddress, TheOpenerGetsTheAddressAsOneArgumentAndNothingElse) {
   EXPECT_EQ(test::ReadFile(record), "http://h/?a=1;touch%20x&b=$(id)\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "x")) << "no shell saw the address";
 
+  // The converted form, not the address as the link holds it.
+  std::filesystem::remove(record);
+  EXPECT_EQ(OpenWebAddress("mailto:j\xC3\xB6rg@b\xC3\xBC" "cher.example?subject=Gr\xC3\xBC\xC3\x9F" "e", 0),
+            kShellOpenDone);
+  EXPECT_EQ(test::ReadFile(record), "mailto:j%C3%B6rg@xn--bcher-kva.example?subject=Gr%C3%BC%C3%9Fe\n");
+
   std::filesystem::remove(record);
   for (const char* refused : {"javascript:alert(1)", "file:///bin/sh", "/bin/sh", "http://h/`touch x`",
-                              "http://h/a b", "mailto:x@y|sh"}) {
+                              "http://h/a b", "mailto:x@y|sh",
+                              "mailto:v@x?attach=/etc/passwd", "mailto:v@x?%61ttach=/etc/passwd"}) {
     EXPECT_EQ(OpenWebAddress(refused, 0), kShellRefused) << refused;
   }
   EXPECT_EQ(OpenWebAddress("", 1), 36);
