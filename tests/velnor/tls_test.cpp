@@ -3,7 +3,6 @@
 #include "velnor/connection.h"
 #include "velnor/tls.h"
 
-#include "tests/support/process.h"
 #include "tests/velnor/line_peer.h"
 #include "tests/velnor/tls_peer.h"
 
@@ -58,8 +57,13 @@ TEST_F(Tls, ByAddressSendsNoServerName) {
 }
 
 TEST(TlsConnect, FailuresLeaveNothingOpen) {
-  // Nothing listening.
-  EXPECT_FALSE(SslConnection::Connect("127.0.0.1", test::FreePort(), nullptr, 5).IsOpen());
+  // Nothing listening: a port that was free a moment ago.
+  int unused = 0;
+  {
+    test::LinePeer gone;
+    unused = gone.port();
+  }
+  EXPECT_FALSE(SslConnection::Connect("127.0.0.1", unused, nullptr, 5).IsOpen());
   // A plain-text server: the handshake fails.
   test::LinePeer plain;
   std::thread server([&plain] {
