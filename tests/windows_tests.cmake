@@ -79,10 +79,12 @@ torvane_add_test(velnor_file_names_test ${velnor}/file_names_test.cpp LIBS velno
 # TLS on Schannel against openssl s_server, a Unix program that Wine starts (tests/velnor/unix_bridge.py), with the
 # test authority in the prefix's machine Root store.
 add_library(velnor_tls_peers STATIC ${velnor}/test_authority.cpp ${velnor}/test_authority_win32.cpp
-            ${velnor}/unix_tool_win32.cpp ${velnor}/tls_peer_win32.cpp)
+            ${velnor}/unix_tool_win32.cpp ${velnor}/tls_peer_win32.cpp ${velnor}/stream_peer.cpp)
 target_link_libraries(velnor_tls_peers PUBLIC velnor_test_peers platform GTest::gtest crypt32 ws2_32)
 torvane_add_test(velnor_tls_test ${velnor}/tls_test.cpp LIBS velnor_static velnor_tls_peers)
 torvane_add_test(velnor_tls_verify_test ${velnor}/tls_verify_test.cpp LIBS velnor_static velnor_tls_peers)
+# Reading and writing over both transports: records split across reads, the peer's close, the stop.
+torvane_add_test(velnor_connection_test ${velnor}/connection_test.cpp LIBS velnor_static velnor_tls_peers)
 
 # The core: records, the ini store, reports, personalisation, delimited text.
 foreach(name address charset_password delimited_reader in_flight log_edit job_resend report_model report_store
@@ -108,7 +110,7 @@ foreach(name job_file localisation product report_page)
 endforeach()
 
 # Not yet in the Windows build:
-# velnor_socket_test, velnor_connection_test, velnor_reply_reader_test, velnor_send_mail_*_test,
+# velnor_socket_test, velnor_reply_reader_test, velnor_send_mail_*_test,
 #   velnor_smtp_check_test, velnor_pop3_*_test, core_pop3_*_test, core_send_engine_test, core_send_worker_test,
 #   core_engine_*_test, demo_test: network peers (aiosmtpd, dovecot, postfix, dnsmasq, openssl s_server) and TLS.
 # velnor_mime_python_test, velnor_encode_mail_peers_test, velnor_encode_mail_test: their mail parsers are Linux
