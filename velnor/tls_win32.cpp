@@ -140,6 +140,7 @@ struct ssl_st {
   std::string plain;        // decrypted, not yet taken
   size_t plain_taken = 0;
   ssize_t ended = 1;  // 0 once the peer closed or said close_notify, -1 once the connection broke
+  int* run_flag = nullptr;  // the reader's, from its last wait: a renegotiation inside a read stops with it
 };
 
 namespace velnor {
@@ -247,7 +248,7 @@ bool Decrypt(ssl_st& s) {
     s.plain += data;
     s.input.erase(s.input.begin(), s.input.end() - std::min(extra, s.input.size()));
     if (status == SEC_I_RENEGOTIATE &&
-        !Handshake(s, nullptr, Clock::now() + std::chrono::seconds(kRenegotiateSeconds), false)) {
+        !Handshake(s, s.run_flag, Clock::now() + std::chrono::seconds(kRenegotiateSeconds), false)) {
       s.ended = -1;
       return false;
     }
@@ -323,6 +324,7 @@ SslConnection SslConnection::Connect(std::string_view host, int port, int* run_f
 WaitResult SslConnection::WaitReadable(int* run_flag, int timeout_ms) {
   if (!IsRunning(run_flag)) return WaitResult::kStopped;
   ssl_st& s = *session_;
+  s.run_flag = run_flag;
   if (Available(s) > 0 || s.ended <= 0) return WaitResult::kReady;
   // A whole record may already be waiting in input.
   if (!s.input.empty() && (!Decrypt(s) || Available(s) > 0)) return WaitResult::kReady;
