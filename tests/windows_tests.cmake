@@ -116,7 +116,8 @@ endforeach()
 #   test support (tests/support/process.h), which the Windows build's has not; their TLS runs on Schannel as above.
 # A server's renegotiation in the middle of a read: Wine 8's Schannel reports it (SEC_I_RENEGOTIATE) but then makes
 #   no new ClientHello (InitializeSecurityContext answers SEC_E_INCOMPLETE_MESSAGE with nothing to send), so the
-#   connection ends when the new handshake's time-out passes; s_server under TLS 1.3 (the Linux build's) has none to test.
+#   connection ends when the new handshake's time-out passes; s_server under TLS 1.3 (the Linux build's) has none to
+#   test.
 # velnor_mime_python_test, velnor_encode_mail_peers_test, velnor_encode_mail_test: their mail parsers are Linux
 #   programs (Python, gmime, reformime, munpack) started by test/support/process.cpp (velnor_encode_mail_own_test
 #   has the encoding tests that need none).

@@ -8,14 +8,12 @@
 namespace test {
 namespace {
 
-const std::string kKeyOptions = "-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
-
 std::string Quoted(const std::string& path) { return "'" + ToolPath(path) + "'"; }
 
 // The authority's folder with ca.pem and ca.key, made on first use, and trusted by the TLS library.
 struct AuthorityFolder {
   AuthorityFolder() {
-    if (RunTool("openssl req -x509 " + kKeyOptions + " -subj '/CN=Torvane test authority' -days 30 -keyout " +
+    if (RunTool("openssl req -x509 " + KeyOptions() + " -subj '/CN=Torvane test authority' -days 30 -keyout " +
               Quoted(dir / "ca.key") + " -out " + Quoted(dir / "ca.pem") + " >/dev/null 2>&1") == 0)
       trusted = TrustAuthority(dir / "ca.pem");
   }
@@ -51,7 +49,7 @@ bool IssueCertificate(const std::string& folder, const CertificateSpec& spec) {
   const std::string signer = spec.self_signed ? " -signkey " + key
                                               : " -CA " + Quoted(Authority() / "ca.pem") + " -CAkey " +
                                                     Quoted(Authority() / "ca.key");
-  return RunTool("openssl req -new " + kKeyOptions + " -subj /CN=localhost -keyout " + key + " -out " + request +
+  return RunTool("openssl req -new " + KeyOptions() + " -subj /CN=localhost -keyout " + key + " -out " + request +
                " >/dev/null 2>&1 && openssl x509 -req -in " + request + signer + " -days " +
                std::to_string(spec.days) + " -extfile " + Quoted(extensions) + " -out " + cert + " >/dev/null 2>&1") ==
          0;

@@ -9,6 +9,9 @@ namespace test {
 // Runs a shell command line that calls openssl; its exit code.
 int RunTool(const std::string& command);
 
+// openssl's options for a new key of the authority or a peer.
+std::string KeyOptions();
+
 // A path as the command line's programs see it.
 std::string ToolPath(const std::string& path);
 

@@ -12,6 +12,10 @@ namespace test {
 
 int RunTool(const std::string& command) { return RunUnixShell(command); }
 
+// RSA: Wine 8's crypt32 now and then finds a good ECDSA signature bad (TRUST_E_CERT_SIGNATURE, the chain's
+// CERT_TRUST_IS_NOT_SIGNATURE_VALID), which would make a certificate that verifies look forged.
+std::string KeyOptions() { return "-newkey rsa:2048 -nodes"; }
+
 std::string ToolPath(const std::string& path) { return UnixPath(path); }
 
 // Crypt32 ignores SSL_CERT_FILE: the authority goes into the machine's Root store, which the prefix keeps in its
