@@ -123,6 +123,8 @@ unsigned CertificateFaults(PCCERT_CONTEXT certificate, std::string_view host) {
   return faults;
 }
 
+bool IsAddressLiteral(std::string_view host) { return !AddressBytes(host).empty(); }
+
 bool CertificateSha256(PCCERT_CONTEXT certificate, CertificateFingerprint* fingerprint) {
   DWORD size = static_cast<DWORD>(fingerprint->size());
   if (CertGetCertificateContextProperty(certificate, CERT_SHA256_HASH_PROP_ID, fingerprint->data(), &size) &&

@@ -15,6 +15,9 @@ namespace velnor {
 // an IP address; 0 when it verified.
 unsigned CertificateFaults(PCCERT_CONTEXT certificate, std::string_view host);
 
+// Whether host is an IPv4 or IPv6 address rather than a name.
+bool IsAddressLiteral(std::string_view host);
+
 // The SHA-256 fingerprint of the certificate's DER bytes; false when it cannot be had.
 bool CertificateSha256(PCCERT_CONTEXT certificate, CertificateFingerprint* fingerprint);
 

@@ -48,12 +48,6 @@ struct CertificateFree {
   void operator()(PCCERT_CONTEXT certificate) const { CertFreeCertificateContext(certificate); }
 };
 
-bool IsAddressLiteral(std::string_view host) {
-  std::string copy(host);
-  unsigned char scratch[16];
-  return inet_pton(AF_INET, copy.c_str(), scratch) == 1 || inet_pton(AF_INET6, copy.c_str(), scratch) == 1;
-}
-
 int MillisecondsUntil(Clock::time_point deadline) {
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return static_cast<int>(std::clamp<long long>(left, 0, 1 << 30));
