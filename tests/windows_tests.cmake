@@ -98,6 +98,16 @@ torvane_add_test(velnor_send_mail_direct_address_test ${velnor}/send_mail_direct
 target_compile_definitions(velnor_send_mail_direct_address_test PRIVATE TEST_NET="127.0.27")
 set_property(TEST velnor_send_mail_direct_address_test APPEND PROPERTY ENVIRONMENT "TORVANE_DNS_SERVER=127.0.0.1:1")
 
+# TLS on Schannel against openssl s_server, a Unix program that Wine starts (tests/velnor/unix_bridge.py), with the
+# test authority in the prefix's machine Root store.
+add_library(velnor_tls_peers STATIC ${velnor}/test_authority.cpp ${velnor}/test_authority_win32.cpp
+            ${velnor}/unix_tool_win32.cpp ${velnor}/tls_peer_win32.cpp ${velnor}/stream_peer.cpp)
+target_link_libraries(velnor_tls_peers PUBLIC velnor_test_peers platform GTest::gtest crypt32 ws2_32)
+torvane_add_test(velnor_tls_test ${velnor}/tls_test.cpp LIBS velnor_static velnor_tls_peers)
+torvane_add_test(velnor_tls_verify_test ${velnor}/tls_verify_test.cpp LIBS velnor_static velnor_tls_peers)
+# Reading and writing over both transports: records split across reads, the peer's close, the stop.
+torvane_add_test(velnor_connection_test ${velnor}/connection_test.cpp LIBS velnor_static velnor_tls_peers)
+
 # The core: records, the ini store, reports, personalisation, delimited text.
 foreach(name address charset_password delimited_reader in_flight log_edit job_resend report_model report_store
         account_file job_file pop3_mailbox_file recipients_list_file record_names store_delete web_text
@@ -133,11 +143,16 @@ set_property(TEST core_ado_odbc_win32_test APPEND PROPERTY ENVIRONMENT "TORVANE_
              "ODBCSYSINI=${odbc_fixture}" "ODBCINI=${odbc_fixture}/odbc.ini")
 
 # Not yet in the Windows build:
-# velnor_socket_test, velnor_tls_test, velnor_connection_test, velnor_reply_reader_test, velnor_send_mail_*_test,
+# velnor_socket_test, velnor_reply_reader_test, velnor_send_mail_*_test,
 #   velnor_smtp_check_test, velnor_pop3_*_test, core_pop3_*_test, core_send_engine_test, core_send_worker_test,
-#   core_engine_*_test, demo_test: network peers (aiosmtpd, dovecot, postfix, dnsmasq, openssl s_server) and TLS.
+#   core_engine_*_test, demo_test: network peers (aiosmtpd, dovecot, postfix) that the tests hand Unix paths of
+#   their certificates and mail folders; their TLS runs on Schannel as above.
 #   velnor_send_mail_direct_test also needs MX and CNAME answers, which Wine 8's DnsQuery fails to read (9502,
 #   DNS_ERROR_BAD_PACKET): its A-record cases run as velnor_send_mail_direct_address_test.
+# A server's renegotiation in the middle of a read: Wine 8's Schannel reports it (SEC_I_RENEGOTIATE) but then makes
+#   no new ClientHello (InitializeSecurityContext answers SEC_E_INCOMPLETE_MESSAGE with nothing to send), so the
+#   connection ends when the new handshake's time-out passes; s_server under TLS 1.3 (the Linux build's) has none to
+#   test.
 # velnor_mime_python_test, velnor_encode_mail_peers_test, velnor_encode_mail_test: their mail parsers are Linux
 #   programs (Python, gmime, reformime, munpack) started by test/support/process.cpp (velnor_encode_mail_own_test
 #   has the encoding tests that need none).

@@ -1,10 +1,8 @@
 // The plain TCP transport on Winsock, against a peer the test plays on loopback: connecting, sending with a full
-// buffer and a run flag, reading lines, the errors a failed connect reports, and TLS refusing cleanly until it is
-// written.
+// buffer and a run flag, reading lines, and the errors a failed connect reports.
 #include "velnor/connection.h"
 #include "velnor/handle_table.h"
 #include "velnor/socket.h"
-#include "velnor/tls.h"
 
 #include "tests/velnor/line_peer.h"
 
@@ -135,10 +133,4 @@ TEST(Address, DottedAndFormatted) {
   EXPECT_EQ(FormatIpv4(a), "127.0.0.2");
   EXPECT_EQ(ResolveIpv4("127.0.0.2"), std::vector<Ipv4Address>{a});
   for (const char* bad : {"", "127.0.0", "mx1.example.test", "1.2.3.4.5", "256.0.0.1"}) EXPECT_FALSE(ParseIpv4(bad, &a)) << bad;
-}
-
-TEST(Tls, RefusedCleanlyInThisBuild) {
-  EXPECT_EQ(SslInitLibrary(), 0);
-  test::LinePeer peer;
-  EXPECT_FALSE(ConnectTls("127.0.0.1", peer.port(), nullptr, 5).connection.IsOpen());
 }

@@ -1,38 +1,40 @@
 #include "tests/velnor/test_authority.h"
 
-#include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/velnor/test_authority_system.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace test {
 namespace {
 
-const std::string kKeyOptions = "-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
+std::string Quoted(const std::string& path) { return "'" + ToolPath(path) + "'"; }
 
-std::string Quoted(const std::string& path) { return "'" + path + "'"; }
-
-// The authority's folder with ca.pem and ca.key, made on first use, and SSL_CERT_FILE naming its certificate.
+// The authority's folder with ca.pem and ca.key, made on first use, and trusted by the TLS library.
 struct AuthorityFolder {
   AuthorityFolder() {
-    if (Shell("openssl req -x509 " + kKeyOptions + " -subj '/CN=Torvane test authority' -days 30 -keyout " +
+    if (RunTool("openssl req -x509 " + KeyOptions() + " -subj '/CN=Torvane test authority' -days 30 -keyout " +
               Quoted(dir / "ca.key") + " -out " + Quoted(dir / "ca.pem") + " >/dev/null 2>&1") == 0)
-      setenv("SSL_CERT_FILE", (dir / "ca.pem").c_str(), 1);
+      trusted = TrustAuthority(dir / "ca.pem");
   }
   TempDir dir{"test-authority"};
+  bool trusted = false;
 };
 
-const TempDir& Authority() {
+const AuthorityFolder& Made() {
   static const AuthorityFolder authority;
-  return authority.dir;
+  return authority;
 }
+
+const TempDir& Authority() { return Made().dir; }
 
 // Makes the authority before the first test runs.
 class AuthorityEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override { ASSERT_EQ(ReadFile(Authority() / "ca.pem").empty(), false) << "openssl made no authority"; }
+  void SetUp() override {
+    ASSERT_EQ(ReadFile(Authority() / "ca.pem").empty(), false) << "openssl made no authority";
+    ASSERT_TRUE(Made().trusted) << "the TLS library does not trust the authority";
+  }
 };
 [[maybe_unused]] ::testing::Environment* const kAuthority =
     ::testing::AddGlobalTestEnvironment(new AuthorityEnvironment);
@@ -47,7 +49,7 @@ bool IssueCertificate(const std::string& folder, const CertificateSpec& spec) {
   const std::string signer = spec.self_signed ? " -signkey " + key
                                               : " -CA " + Quoted(Authority() / "ca.pem") + " -CAkey " +
                                                     Quoted(Authority() / "ca.key");
-  return Shell("openssl req -new " + kKeyOptions + " -subj /CN=localhost -keyout " + key + " -out " + request +
+  return RunTool("openssl req -new " + KeyOptions() + " -subj /CN=localhost -keyout " + key + " -out " + request +
                " >/dev/null 2>&1 && openssl x509 -req -in " + request + signer + " -days " +
                std::to_string(spec.days) + " -extfile " + Quoted(extensions) + " -out " + cert + " >/dev/null 2>&1") ==
          0;
@@ -55,7 +57,7 @@ bool IssueCertificate(const std::string& folder, const CertificateSpec& spec) {
 
 std::string CertificateFingerprint(const std::string& certificate_file) {
   TempDir scratch("fingerprint");
-  if (Shell("openssl x509 -noout -fingerprint -sha256 -in " + Quoted(certificate_file) + " > " +
+  if (RunTool("openssl x509 -noout -fingerprint -sha256 -in " + Quoted(certificate_file) + " > " +
             Quoted(scratch / "out") + " 2>/dev/null") != 0)
     return {};
   std::string line = ReadFile(scratch / "out");  // "sha256 Fingerprint=5C:75:...\n"

@@ -1,6 +1,6 @@
 // Certificates for the TLS test peers. Every test program that links this trusts one certificate authority of its
-// own, made before its first test: SSL_CERT_FILE names it, so that the library's trust store holds it and nothing
-// else, whichever test starts the first TLS connection.
+// own, made and handed to the TLS library's trust store (test_authority_system.h) before its first test, whichever
+// test starts the first TLS connection.
 #pragma once
 
 #include <string>

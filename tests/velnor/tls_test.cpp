@@ -1,9 +1,9 @@
 // Implicit TLS against openssl s_server: the server name, and connections that fail. Reading and writing are in
 // connection_test, over both transports.
 #include "velnor/connection.h"
+#include "velnor/handle_table.h"
 #include "velnor/tls.h"
 
-#include "tests/support/process.h"
 #include "tests/velnor/line_peer.h"
 #include "tests/velnor/tls_peer.h"
 
@@ -58,8 +58,13 @@ TEST_F(Tls, ByAddressSendsNoServerName) {
 }
 
 TEST(TlsConnect, FailuresLeaveNothingOpen) {
-  // Nothing listening.
-  EXPECT_FALSE(SslConnection::Connect("127.0.0.1", test::FreePort(), nullptr, 5).IsOpen());
+  // Nothing listening: a port that was free a moment ago.
+  int unused = 0;
+  {
+    test::LinePeer gone;
+    unused = gone.port();
+  }
+  EXPECT_FALSE(SslConnection::Connect("127.0.0.1", unused, nullptr, 5).IsOpen());
   // A plain-text server: the handshake fails.
   test::LinePeer plain;
   std::thread server([&plain] {
@@ -88,4 +93,35 @@ TEST(TlsConnect, AHandshakeThatDripsEndsAtTheConnectTimeOut) {
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 3.0);
   done = true;
   server.join();
+}
+
+TEST(TlsConnect, ARecordLongerThanTLSAllowsEndsTheHandshake) {
+  // A record that announces 64 KiB, then bytes for it without end: refused long before the time-out, nothing piled up.
+  test::LinePeer flooding;
+  std::atomic<bool> done = false;
+  std::thread server([&] {
+    if (!flooding.Accept()) return;
+    flooding.Send(std::string("\x16\x03\x03\xff\xff", 5));
+    const std::string block(1 << 16, '\x02');
+    while (!done && flooding.Send(block)) {
+    }
+  });
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(SslConnection::Connect("127.0.0.1", flooding.port(), nullptr, 20).IsOpen());
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+  done = true;
+  server.join();
+}
+
+TEST(TlsConnect, AClearedRunFlagEndsAHandshakeWithinASecond) {
+  test::LinePeer silent;
+  int run = 1;
+  std::thread stopper([&run] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    StopRunning(&run);
+  });
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(SslConnection::Connect("127.0.0.1", silent.port(), &run, 30).IsOpen());
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.3);
+  stopper.join();
 }

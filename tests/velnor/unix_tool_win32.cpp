@@ -1,0 +1,96 @@
+#include "tests/velnor/unix_tool_win32.h"
+
+#include "platform/wide_win32.h"
+#include "platform/winsock_win32.h"
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#include <windows.h>
+
+#include <cstdlib>
+
+namespace test {
+namespace {
+
+// One argument as the C runtime's parser (and Wine's, for a Unix program) reads it back.
+std::wstring Quoted(const std::wstring& arg) {
+  std::wstring out = L"\"";
+  size_t backslashes = 0;
+  for (wchar_t c : arg) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(backslashes * 2, L'\\');
+  return out + L"\"";
+}
+
+std::string SourceFolder() {
+  const char* dir = std::getenv("TORVANE_SOURCE_DIR");
+  return dir ? dir : ".";
+}
+
+}  // namespace
+
+std::string UnixPath(const std::string& windows_path) {
+  using ToUnix = char*(CDECL*)(const wchar_t*);
+  auto to_unix = reinterpret_cast<ToUnix>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (!to_unix) return {};
+  char* path = to_unix(platform::WideFromUtf8(windows_path).c_str());
+  if (!path) return {};
+  std::string unix_path(path);
+  HeapFree(GetProcessHeap(), 0, path);
+  return unix_path;
+}
+
+int StartUnixProgram(const std::vector<std::string>& argv, bool status) {
+  if (!platform::StartWinsock()) return -1;
+  const SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  int length = sizeof a;
+  if (bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listener, 1) != 0 ||
+      getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length) != 0) {
+    closesocket(listener);
+    return -1;
+  }
+  std::vector<std::string> bridge{"/usr/bin/python3", SourceFolder() + "/tests/velnor/unix_bridge.py",
+                                  std::to_string(ntohs(a.sin_port))};
+  if (status) bridge.push_back("--status");
+  bridge.insert(bridge.end(), argv.begin(), argv.end());
+  std::wstring command;
+  for (const std::string& arg : bridge) command += (command.empty() ? L"" : L" ") + Quoted(platform::WideFromUtf8(arg));
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  const bool ran =
+      CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started);
+  // Wine hands back no real handles for a Unix program; close any it gave.
+  if (started.hProcess) CloseHandle(started.hProcess);
+  if (started.hThread) CloseHandle(started.hThread);
+  SOCKET link = INVALID_SOCKET;
+  WSAPOLLFD wait{listener, POLLIN, 0};
+  if (ran && WSAPoll(&wait, 1, 15000) > 0) link = accept(listener, nullptr, nullptr);
+  closesocket(listener);
+  return link == INVALID_SOCKET ? -1 : static_cast<int>(link);
+}
+
+int RunUnixShell(const std::string& command) {
+  const int link = StartUnixProgram({"/bin/sh", "-c", command}, true);
+  if (link < 0) return -1;
+  std::string output;
+  char buffer[4096];
+  for (int n; (n = recv(static_cast<SOCKET>(link), buffer, sizeof buffer, 0)) > 0;)
+    output.append(buffer, static_cast<size_t>(n));
+  closesocket(static_cast<SOCKET>(link));
+  const size_t last = output.rfind("exit ");
+  return last == std::string::npos ? -1 : std::atoi(output.c_str() + last + 5);
+}
+
+}  // namespace test

@@ -1,0 +1,20 @@
+// Unix programs for the TLS tests under Wine (openssl, its s_server): started through tests/velnor/unix_bridge.py,
+// which carries their standard input and output over a loopback connection.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace test {
+
+// The Unix path of a Windows path, as Wine maps it; "" when it cannot.
+std::string UnixPath(const std::string& windows_path);
+
+// Starts argv through the bridge: the bridge's connection (a SOCKET, kept in an int), -1 when it did not come. With
+// status, the program reads no input and "exit N" follows its output once it ended.
+int StartUnixProgram(const std::vector<std::string>& argv, bool status = false);
+
+// Runs a /bin/sh command line to its end: its exit code, -1 when it could not run.
+int RunUnixShell(const std::string& command);
+
+}  // namespace test
