@@ -2,6 +2,7 @@
 
 #include "platform/wide_win32.h"
 #include "platform/winsock_win32.h"
+#include "tests/support/command_line_win32.h"
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
@@ -11,23 +12,6 @@
 
 namespace test {
 namespace {
-
-// One argument as the C runtime's parser (and Wine's, for a Unix program) reads it back.
-std::wstring Quoted(const std::wstring& arg) {
-  std::wstring out = L"\"";
-  size_t backslashes = 0;
-  for (wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(backslashes * 2, L'\\');
-  return out + L"\"";
-}
 
 std::string SourceFolder() {
   const char* dir = std::getenv("TORVANE_SOURCE_DIR");
@@ -64,8 +48,7 @@ int StartUnixProgram(const std::vector<std::string>& argv, bool status) {
                                   std::to_string(ntohs(a.sin_port))};
   if (status) bridge.push_back("--status");
   bridge.insert(bridge.end(), argv.begin(), argv.end());
-  std::wstring command;
-  for (const std::string& arg : bridge) command += (command.empty() ? L"" : L" ") + Quoted(platform::WideFromUtf8(arg));
+  std::wstring command = CommandLine(bridge);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};
