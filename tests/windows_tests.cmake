@@ -76,7 +76,7 @@ torvane_add_test(velnor_file_names_test ${velnor}/file_names_test.cpp LIBS velno
 
 # The core: records, the ini store, reports, personalisation, delimited text.
 foreach(name address charset_password delimited_reader in_flight log_edit job_resend report_model report_store
-        account_file job_file pop3_mailbox_file recipients_list_file record_names store_delete web_text
+        account_file job_file long_values pop3_mailbox_file recipients_list_file record_names store_delete web_text
         ini_access job_log job_report_build job_report_io localisation paths personalise product report_page
         text_format)
   torvane_add_test(core_${name}_test ${core}/${name}_test.cpp LIBS torvane_core)
