@@ -112,6 +112,7 @@ endforeach()
 # core_shell_open_test, core_web_address_open_test, core_product_posix_test, core_localisation_posix_test,
 #   core_paths_data_home_test: the POSIX side of seams (xdg-open, XDG folders and autostart, locale variables).
 # core_job_log_full_test, core_job_report_full_test, velnor_rfc822_zone_test: /dev/full, setrlimit, POSIX TZ rules.
+# core_save_order_test: strace, a Linux program, watches what the saves ask of the system.
 # core_binding_missing_test, velnor_decode_header_python_test, core_recipient_reader_test: start programs through
 #   the shell (a copy of the test, Python, sqlite3); the recipient reader's sources are also the data sources below.
 # core_program_files_test: the program's files are not part of the Windows build.
