@@ -29,6 +29,21 @@ std::string LongText(size_t chars) {
   return text;
 }
 
+// Sets the text in the stored record of the number (or a new one), saves it, and reads it back with a fresh load.
+template <class Record, class Save>
+std::function<std::string(const std::string&)> SavedText(int number, int (*load)(int, Record*), Save save,
+                                                         std::string Record::*field) {
+  return [=](const std::string& text) {
+    Record record;
+    load(number, &record);
+    record.*field = text;
+    save(record);
+    Record loaded;
+    load(number, &loaded);
+    return loaded.*field;
+  };
+}
+
 struct Case {
   const char* kind;
   // Saves the text, then reads it back; the file that holds it and the line it is stored as ("" where the stored form
@@ -53,65 +68,22 @@ TEST_F(LongValues, ComeBackWholeInEveryRecordKind) {
   const auto key_line = [this](std::string_view value) { return Line("Key", value); };
 
   const std::vector<Case> cases = {
-      {"account name",
-       [](const std::string& text) {
-         AccountRecord account;
-         account.AccountNo = 20;
-         account.AccountName = text;
-         SaveAccount(account);
-         AccountRecord loaded;
-         LoadAccount(20, &loaded);
-         return loaded.AccountName;
-       },
+      {"account name", SavedText(20, LoadAccount, SaveAccount, &AccountRecord::AccountName),
        [this] { return Jobs("0000000020.acc"); },
        [this](const std::string& text) { return Line("AccountName", text); }},
-      {"account password (stored encoded)",
-       [](const std::string& text) {
-         AccountRecord account;
-         account.AccountNo = 21;
-         account.LoginPwd = text;
-         SaveAccount(account);
-         AccountRecord loaded;
-         LoadAccount(21, &loaded);
-         return loaded.LoginPwd;
-       },
+      {"account password (stored encoded)", SavedText(21, LoadAccount, SaveAccount, &AccountRecord::LoginPwd),
        [this] { return Jobs("0000000021.acc"); }, [](const std::string&) { return std::string(); }},
-      {"recipients list source and query",
-       [](const std::string& text) {
-         RecipientsListSettings list;
-         list.RcptlistNo = 22;
-         list.TargetFile = text;
-         list.SQL = "SELECT " + text;
-         SaveRecipientsList(list);
-         RecipientsListSettings loaded;
-         LoadRecipientsList(22, &loaded);
-         return loaded.SQL == "SELECT " + text ? loaded.TargetFile : "SQL: " + loaded.SQL;
-       },
+      {"recipients list source",
+       SavedText(22, LoadRecipientsList, SaveRecipientsList, &RecipientsListSettings::TargetFile),
        [this] { return Jobs("0000000022.lst"); },
        [this](const std::string& text) { return Line("TargetFile", text); }},
-      {"POP3 mailbox",
-       [](const std::string& text) {
-         Pop3MailboxRecord mailbox;
-         mailbox.Pop3No = 23;
-         mailbox.Pop3Mailbox = text;
-         SavePop3Mailbox(mailbox);
-         Pop3MailboxRecord loaded;
-         LoadPop3Mailbox(23, &loaded);
-         return loaded.Pop3Mailbox;
-       },
+      {"recipients list query", SavedText(22, LoadRecipientsList, SaveRecipientsList, &RecipientsListSettings::SQL),
+       [this] { return Jobs("0000000022.lst"); }, [this](const std::string& text) { return Line("SQL", text); }},
+      {"POP3 mailbox", SavedText(23, LoadPop3Mailbox, SavePop3Mailbox, &Pop3MailboxRecord::Pop3Mailbox),
        [this] { return Jobs("0000000023.pop"); },
        [this](const std::string& text) { return Line("Pop3Mailbox", text); }},
-      {"job name",
-       [job_no](const std::string& text) {
-         JobRecord job;
-         LoadJob(job_no, &job);
-         job.JobName = text;
-         SaveJob(job);
-         JobRecord loaded;
-         LoadJob(job_no, &loaded);
-         return loaded.JobName;
-       },
-       [job_file] { return job_file; }, [this](const std::string& text) { return Line("JobName", text); }},
+      {"job name", SavedText(job_no, LoadJob, SaveJob, &JobRecord::JobName), [job_file] { return job_file; },
+       [this](const std::string& text) { return Line("JobName", text); }},
       {"job exclusion file (a key)",
        [job_no](const std::string& text) {
          JobRecord job;
@@ -123,27 +95,9 @@ TEST_F(LongValues, ComeBackWholeInEveryRecordKind) {
          return loaded.ExcludeList.size() == 1 ? loaded.ExcludeList[0] : std::string();
        },
        [job_file] { return job_file; }, [this](const std::string& text) { return Line(text, "1"); }},
-      {"message subject",
-       [job_no](const std::string& text) {
-         JobMessageRecord message;
-         LoadJobMessage(job_no, &message);
-         message.Subject = text;
-         SaveJobMessage(message);
-         JobMessageRecord loaded;
-         LoadJobMessage(job_no, &loaded);
-         return loaded.Subject;
-       },
+      {"message subject", SavedText(job_no, LoadJobMessage, SaveJobMessage, &JobMessageRecord::Subject),
        [job_file] { return job_file; }, [this](const std::string& text) { return Line("Subject", text); }},
-      {"message From line",
-       [job_no](const std::string& text) {
-         JobMessageRecord message;
-         LoadJobMessage(job_no, &message);
-         message.From = text;
-         SaveJobMessage(message);
-         JobMessageRecord loaded;
-         LoadJobMessage(job_no, &loaded);
-         return loaded.From;
-       },
+      {"message From line", SavedText(job_no, LoadJobMessage, SaveJobMessage, &JobMessageRecord::From),
        [job_file] { return job_file; }, [this](const std::string& text) { return Line("From", text); }},
       {"message header field",
        [job_no](const std::string& text) {
