@@ -7,7 +7,7 @@
 // A line is written whole or not at all; one that is cut short or damaged anyway (a kill in the middle of a write,
 // which the system may cut at any page, or a disk that filled up) fails its check and is passed over, and never joins
 // the line written after it. Appends are not each waited for on the disk: the report store has them flushed at an
-// interval (SyncHandle), so a power cut loses at most the lines of that interval, and of a line it cuts the check tells.
+// interval (SyncHandle), so a power cut loses at most the lines of that interval, and a line it cuts fails its check.
 #pragma once
 
 #include "platform/file_bytes.h"
