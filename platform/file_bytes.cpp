@@ -33,6 +33,12 @@ int OpenTemporary(const std::string& path, File* file, std::string* temp) {
 
 }  // namespace
 
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  if (slash == std::string::npos) return ".";
+  return slash == 0 || path[slash - 1] == ':' ? path.substr(0, slash + 1) : path.substr(0, slash);
+}
+
 FileStamp StampFile(const std::string& path) {
   FileInfo info;
   if (PathInfo(path, &info) != 0) return {};
@@ -98,6 +104,8 @@ bool FileReplacement::Commit(FileStamp* stamp) {
   KeepPermissions(temp_, path_);
   FileInfo written;
   bool ok = !stamp || file_.Info(&written) == 0;
+  // On the disk before it takes the name: renamed first, a power cut could leave the name to a file not yet written.
+  ok = ok && file_.Sync() == 0;
   ok = file_.Close() == 0 && ok;
   if (ok) ok = ReplaceWith(temp_, path_) == 0;
   if (!ok) {
@@ -107,6 +115,9 @@ bool FileReplacement::Commit(FileStamp* stamp) {
     failed_ = true;
     return false;
   }
+  // Until the rename is on the disk a power cut finds the old file, which is whole too; the new one is in place either
+  // way, so a failure here changes nothing of the outcome.
+  SyncFolder(FolderOf(path_));
   if (stamp) *stamp = StampOf(written);
   return true;
 }

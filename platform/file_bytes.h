@@ -21,6 +21,9 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 
+// The folder that holds path: "." for a bare name; a root ("/", "C:\\") keeps its separator.
+std::string FolderOf(const std::string& path);
+
 // The stamp of the file as it is now; not present when it cannot be examined.
 FileStamp StampFile(const std::string& path);
 
@@ -34,8 +37,9 @@ int ReadFilePieces(const std::string& path,
                    FileStamp* stamp = nullptr);
 
 // A new content for a file, written piece by piece to a temporary file beside it that replaces the file in one rename
-// once complete, keeping the old file's permissions: the file is always either the old or the new content, whenever
-// the process stops. A replacement not committed leaves the file unchanged and no temporary file behind.
+// once complete and on the disk, keeping the old file's permissions: the file is always either the old or the new
+// content, whenever the process or the machine stops. A replacement not committed leaves the file unchanged and no
+// temporary file behind.
 class FileReplacement {
  public:
   explicit FileReplacement(const std::string& path);
@@ -45,7 +49,8 @@ class FileReplacement {
 
   // False once any write failed (a full disk, among others); later writes then do nothing.
   bool Write(std::string_view bytes);
-  // Puts the new content in place. stamp, when given, receives the new file's stamp. False when any step failed.
+  // Puts the new content in place: on the disk first, then renamed over the file, then the rename on the disk too.
+  // stamp, when given, receives the new file's stamp. False when any step up to the rename failed.
   bool Commit(FileStamp* stamp = nullptr);
 
  private:
@@ -55,8 +60,8 @@ class FileReplacement {
   bool failed_ = false;
 };
 
-// Writes bytes to a new file beside path and renames it over path, keeping the old file's permissions: the file is
-// always either the old or the new content, whenever the process stops. stamp, when given, receives the new file's
+// Writes bytes to a new file beside path and renames it over path, as FileReplacement does: the file is always either
+// the old or the new content, whenever the process or the machine stops. stamp, when given, receives the new file's
 // stamp. False when it failed; path is then unchanged and no temporary file is left.
 bool ReplaceFileBytes(const std::string& path, std::string_view bytes, FileStamp* stamp = nullptr);
 

@@ -63,6 +63,12 @@ class File {
   // Writes every byte, going on after partial writes; 0 or the error.
   int WriteAll(std::string_view bytes);
   int Truncate(std::uint64_t size);
+  // Waits until everything written through the file is on the disk, its length with it: what a power cut keeps. 0 or
+  // the error (a write the disk refused shows here too).
+  int Sync();
+  // A second handle of the same open file, closed on its own: to wait for the disk on one thread while another goes on
+  // writing. Not valid when it could not be made.
+  File Duplicate() const;
   int Info(FileInfo* info) const;
   // Info without the file's identity (volume and id left 0), for callers that want its kind, size or time: Wine
   // answers for the volume through another process, milliseconds a call.
@@ -83,6 +89,9 @@ int ReplaceWith(const std::string& from, const std::string& to);
 // Moves from to the name to, which must not exist (EEXIST, and both are left as they are): of two movers to one name,
 // one wins.
 int MoveToNew(const std::string& from, const std::string& to);
+// Waits until the names made, renamed and removed in the folder are on the disk, so that a power cut keeps them; 0 or
+// the error. Windows keeps names in its file system's log and its moves here write through: nothing to wait for there.
+int SyncFolder(const std::string& folder);
 // Gives the file at path the permissions of the file at model, when model exists.
 void KeepPermissions(const std::string& path, const std::string& model);
 int RemoveFile(const std::string& path);

@@ -84,6 +84,24 @@ int File::Truncate(std::uint64_t size) {
   return ::ftruncate(Fd(handle_), static_cast<off_t>(size)) == 0 ? 0 : Failed();
 }
 
+int File::Sync() {
+  int result;
+  do {
+    result = ::fsync(Fd(handle_));
+  } while (result != 0 && errno == EINTR);
+  return result == 0 ? 0 : Failed();
+}
+
+File File::Duplicate() const {
+  File copy;
+  if (handle_ < 0) return copy;
+  const int fd = ::fcntl(Fd(handle_), F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return copy;
+  copy.handle_ = fd;
+  copy.flags_ = flags_;
+  return copy;
+}
+
 int File::Info(FileInfo* info) const {
   struct stat st {};
   if (::fstat(Fd(handle_), &st) != 0) return Failed();
@@ -115,6 +133,13 @@ int MoveToNew(const std::string& from, const std::string& to) {
   if (::link(from.c_str(), to.c_str()) != 0) return Failed();
   ::unlink(from.c_str());
   return 0;
+}
+
+// A folder opens for reading as a file does here.
+int SyncFolder(const std::string& folder) {
+  File handle;
+  if (const int error = handle.Open(folder, kOpenRead); error != 0) return error;
+  return handle.Sync();
 }
 
 void KeepPermissions(const std::string& path, const std::string& model) {

@@ -217,6 +217,20 @@ int File::Truncate(std::uint64_t size) {
   return Done(::SetEndOfFile(Handle(handle_)));
 }
 
+int File::Sync() { return Done(::FlushFileBuffers(Handle(handle_))); }
+
+File File::Duplicate() const {
+  File copy;
+  HANDLE duplicate = nullptr;
+  if (handle_ == -1 || !::DuplicateHandle(::GetCurrentProcess(), Handle(handle_), ::GetCurrentProcess(), &duplicate, 0,
+                                          FALSE, DUPLICATE_SAME_ACCESS)) {
+    return copy;
+  }
+  copy.handle_ = Stored(duplicate);
+  copy.flags_ = flags_;
+  return copy;
+}
+
 int File::Info(FileInfo* info) const {
   BY_HANDLE_FILE_INFORMATION data{};
   if (!::GetFileInformationByHandle(Handle(handle_), &data)) return Failed();
@@ -306,6 +320,8 @@ int ReplaceWith(const std::string& from, const std::string& to) {
 int MoveToNew(const std::string& from, const std::string& to) {
   return Done(::MoveFileExW(WideFromUtf8(from).c_str(), WideFromUtf8(to).c_str(), MOVEFILE_WRITE_THROUGH));
 }
+
+int SyncFolder(const std::string&) { return 0; }
 
 // Files take their access rights from the folder here; what the user sees of a file is its hidden and system marks.
 void KeepPermissions(const std::string& path, const std::string& model) {

@@ -9,9 +9,10 @@
 // the key. New lines take the line end the file already uses (CR LF for new files). A file that starts with a UTF-16LE
 // byte-order mark is read and written as UTF-16LE, one with a UTF-8 mark keeps its mark; text is UTF-8 inside.
 //
-// A write goes to a temporary file in the same folder that then replaces the old file in one rename, so a reader or a
-// process that dies mid-write never leaves or sees a partly written file. Writers to one file are serialised within
-// the process and, through a lock on the folder, across processes; readers take no lock.
+// A write goes to a temporary file in the same folder that reaches the disk and then replaces the old file in one
+// rename, so a reader, a process that dies mid-write or a power cut never leaves or sees a partly written file.
+// Writers to one file are serialised within the process and, through a lock on the folder, across processes; readers
+// take no lock.
 #pragma once
 
 #include <cstdint>

@@ -11,13 +11,6 @@
 namespace platform {
 namespace {
 
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.find_last_of("/\\");
-  if (slash == std::string::npos) return ".";
-  // A root ("/", "C:\\") keeps its separator.
-  return slash == 0 || path[slash - 1] == ':' ? path.substr(0, slash + 1) : path.substr(0, slash);
-}
-
 // Writers of one file in this process take the same mutex (files spread over a fixed set).
 std::mutex& WriterMutex(const std::string& path) {
   static std::array<std::mutex, 64> mutexes;

@@ -15,7 +15,7 @@ packages=(
   dovecot-core dovecot-pop3d
   postfix
   mdbtools mdbtools-dev odbc-mdbtools libfreexl-dev unixodbc-dev odbcinst libsqliteodbc sqlite3 python3-xlwt
-  locales
+  locales strace
   g++-mingw-w64-x86-64-posix
   wine wine64 wine64-tools libwine-dev xvfb xauth xdotool imagemagick icoutils tango-icon-theme
   fonts-wine fonts-wqy-microhei fonts-symbola

@@ -110,7 +110,7 @@ torvane_add_test(velnor_connection_test ${velnor}/connection_test.cpp LIBS velno
 
 # The core: records, the ini store, reports, personalisation, delimited text.
 foreach(name address charset_password delimited_reader in_flight log_edit job_resend report_model report_store
-        account_file job_file pop3_mailbox_file recipients_list_file record_names store_delete web_text
+        account_file job_file long_values pop3_mailbox_file recipients_list_file record_names store_delete web_text
         ini_access job_log job_report_build job_report_io localisation paths personalise product report_page
         text_format)
   torvane_add_test(core_${name}_test ${core}/${name}_test.cpp LIBS torvane_core)
@@ -164,6 +164,7 @@ set_property(TEST core_ado_odbc_win32_test APPEND PROPERTY ENVIRONMENT "TORVANE_
 # core_shell_open_test, platform_web_address_open_test, core_product_posix_test, core_localisation_posix_test,
 #   core_paths_data_home_test: the POSIX side of seams (xdg-open, XDG folders and autostart, locale variables).
 # core_job_log_full_test, core_job_report_full_test, velnor_rfc822_zone_test: /dev/full, setrlimit, POSIX TZ rules.
+# core_save_order_test: strace, a Linux program, watches what the saves ask of the system.
 # core_binding_missing_test, velnor_decode_header_python_test, core_recipient_reader_test: start programs through
 #   the shell (a copy of the test, Python, sqlite3).
 # core_program_files_test: the program's files are not part of the Windows build.

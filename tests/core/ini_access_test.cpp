@@ -44,15 +44,16 @@ TEST_F(IniAccess, ReadIniIntParsesTheValuesStart) {
   EXPECT_EQ(ReadIniInt("Report", "Value", 5, File("none.rpt")), 5);
 }
 
-TEST_F(IniAccess, ReadIniStringCutsAt1023Characters) {
+TEST_F(IniAccess, ReadIniStringReadsTheWholeValue) {
   std::string file = File("s.ini");
   WriteIniString("S", "ascii", std::string(2000, 'a'), file);
-  EXPECT_EQ(ReadIniString("", "S", "ascii", file), std::string(1023, 'a'));
+  EXPECT_EQ(ReadIniString("", "S", "ascii", file), std::string(2000, 'a'));
   std::string umlauts;
   for (int i = 0; i < 1100; ++i) umlauts += "ü";
   WriteIniString("S", "utf8", umlauts, file);
-  std::string got = ReadIniString("", "S", "utf8", file);
-  EXPECT_EQ(got.size(), 1023u * 2) << "1,023 characters, none split";
+  EXPECT_EQ(ReadIniString("", "S", "utf8", file), umlauts);
+  IniReader reader(file);
+  EXPECT_EQ(reader.String("s", "UTF8", ""), umlauts);
   EXPECT_EQ(ReadIniString("fallback", "S", "missing", file), "fallback");
   EXPECT_EQ(ReadIniString("fallback", "S", "missing", File("none.ini")), "fallback");
 }

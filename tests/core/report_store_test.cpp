@@ -3,6 +3,7 @@
 
 #include "platform/file_bytes.h"
 #include "platform/ini.h"
+#include "tests/core/report_clock.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -43,45 +44,7 @@ class ReportStoreTest : public testing::Test {
   std::string path_ = dir_ / "0000000001.rpt";
 };
 
-// The store's clock in the test's hands while it lives, starting at the steady clock's time; it notes the readings
-// the flusher takes (every reading not taken on the test's own thread).
-class HeldClock {
- public:
-  HeldClock() {
-    now_ = std::chrono::steady_clock::now().time_since_epoch().count();
-    test_thread_ = std::this_thread::get_id();
-    SetReportClock(&Read);
-  }
-  ~HeldClock() { SetReportClock(nullptr); }
-  HeldClock(const HeldClock&) = delete;
-  HeldClock& operator=(const HeldClock&) = delete;
-
-  void Advance(std::chrono::steady_clock::duration by) { now_ += by.count(); }
-  // Wakes the flusher twice through wake(i), a change only a write keeps, and waits for the second pass to begin:
-  // the first, begun after the clock last moved, has then been through every report. False when it never came.
-  bool WaitForFlusherPass(const std::function<void(int)>& wake) {
-    for (int i = 0; i < 2; ++i) {
-      const int readings = flusher_readings_;
-      wake(i);
-      const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-      while (flusher_readings_ == readings) {
-        if (std::chrono::steady_clock::now() > give_up) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    }
-    return true;
-  }
-
- private:
-  static std::chrono::steady_clock::time_point Read() {
-    if (std::this_thread::get_id() != test_thread_) ++flusher_readings_;
-    return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(now_.load()));
-  }
-
-  static inline std::atomic<std::chrono::steady_clock::rep> now_{0};
-  static inline std::atomic<int> flusher_readings_{0};
-  static inline std::thread::id test_thread_;
-};
+using HeldClock = test::HeldReportClock;
 
 TEST_F(ReportStoreTest, FlushWritesTheWholeReport) {
   Write("ResultSummary", "JobNo", "1");

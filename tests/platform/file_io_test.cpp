@@ -156,6 +156,25 @@ TEST_F(FileIoTest, AppendersWriteAtTheEndWhateverTheOthersDid) {
   EXPECT_EQ(Read("log"), "one,two,four");
 }
 
+// A second handle of an open file, as a journal's flush takes one: the same file, open until it is closed itself.
+TEST_F(FileIoTest, ADuplicateGoesOnWithTheFileAfterTheOriginalCloses) {
+  platform::File journal;
+  ASSERT_EQ(journal.Open(Path("journal"), platform::kOpenRead | platform::kOpenAppend | platform::kOpenCreate), 0);
+  EXPECT_EQ(journal.WriteAll("one,"), 0);
+  platform::File copy = journal.Duplicate();
+  ASSERT_TRUE(copy.valid());
+  EXPECT_EQ(journal.Close(), 0);
+  EXPECT_EQ(copy.WriteAll("two"), 0) << "appends at the end, as the original does";
+  EXPECT_EQ(copy.Sync(), 0);
+  char buffer[8] = {};
+  EXPECT_EQ(copy.ReadAt(buffer, sizeof buffer, 0), 7);
+  EXPECT_EQ(std::string(buffer, 7), "one,two");
+  EXPECT_EQ(copy.Close(), 0);
+  EXPECT_EQ(Read("journal"), "one,two");
+  EXPECT_FALSE(platform::File().Duplicate().valid());
+  EXPECT_EQ(platform::SyncFolder(folder_), 0);
+}
+
 // Log writers in threads of their own, each through its own handle: every piece lands whole, none over another.
 TEST_F(FileIoTest, AppendersInThreadsNeverOverwriteEachOther) {
   constexpr int kThreads = 8, kPieces = 200;

@@ -136,6 +136,7 @@ bool JournalFile::Open() {
   }
   const auto length = static_cast<std::int64_t>(info.size);
   size_ = length;
+  opened_ = true;
   char last = '\n';
   if (length > 0 && file_.ReadAt(&last, 1, info.size - 1) != 1) last = 0;
   if (last == '\n') return true;
@@ -162,6 +163,12 @@ bool JournalFile::Append(std::string_view lines) {
   // A part of the lines may be in the file: take it out again, or leave the repair to the next open.
   if (file_.Truncate(static_cast<std::uint64_t>(size_)) != 0) Close();
   return false;
+}
+
+platform::File JournalFile::SyncHandle(bool* opened) {
+  *opened = opened_;
+  opened_ = false;
+  return file_.Duplicate();
 }
 
 }  // namespace torvane::detail

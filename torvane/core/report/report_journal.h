@@ -6,7 +6,8 @@
 // digits, so that they are taken together or not at all: a message's results never without its count in the totals.
 // A line is written whole or not at all; one that is cut short or damaged anyway (a kill in the middle of a write,
 // which the system may cut at any page, or a disk that filled up) fails its check and is passed over, and never joins
-// the line written after it.
+// the line written after it. Appends are not each waited for on the disk: the report store has them flushed at an
+// interval (SyncHandle), so a power cut loses at most the lines of that interval, and a line it cuts fails its check.
 #pragma once
 
 #include "platform/file_bytes.h"
@@ -40,6 +41,10 @@ class JournalFile {
   bool Append(std::string_view lines);
   void Close() { file_.Close(); }
   const std::string& path() const { return path_; }
+  // A second handle of the open journal, to wait for the disk on while appends go on (not valid when the journal is
+  // not open); opened tells whether the journal was opened since the last one was taken: the name of a file that may
+  // be new reaches the disk with its folder.
+  platform::File SyncHandle(bool* opened);
 
  private:
   // Opens the file and cuts off a last line that lacks its line end (left by a kill, or by a write that could not be
@@ -49,6 +54,7 @@ class JournalFile {
   const std::string path_;
   platform::File file_;
   std::int64_t size_ = 0;  // the file's length while open: only this object appends to it
+  bool opened_ = false;    // opened since the last SyncHandle
 };
 
 }  // namespace torvane::detail

@@ -42,6 +42,9 @@ constexpr size_t kWritePiece = 1 << 20;
 constexpr int kFreeRewrites = 2;
 // What the writes left free in the heap is given back at most this often.
 constexpr Clock::duration kTrimInterval = std::chrono::seconds(60);
+// The journal's lines reach the disk at most this long after their append: what a power cut can take. Waiting for the
+// disk after every append would cost each message a flush.
+constexpr Clock::duration kJournalFlush = std::chrono::seconds(1);
 
 std::uint64_t FileSize(const std::string& path) {
   platform::FileInfo info;
@@ -89,6 +92,9 @@ struct ReportEntry {
   std::uint64_t settled_batches = 0;  // appended, failed or dropped
   bool appending = false;
   std::deque<std::pair<std::uint64_t, std::uint64_t>> failed_batches;  // first and last batch of recent failed writes
+  Clock::time_point flushed_at{};  // when the journal's last flush to the disk began
+  bool unflushed = false;          // lines appended since then
+  bool flushing = false;           // a flush is under way, without the lock
 
   const std::string& JournalPath() const { return journal.path(); }
   std::string OldJournalPath() const { return path + ".journal.old"; }
@@ -110,6 +116,13 @@ struct ReportEntry {
   bool AppendQueued(std::uint64_t batch);
   // The journal's file and queue for exclusive use: no append is under way while the lock is held.
   std::unique_lock<std::mutex> QuietJournal();
+  // Under journal_mutex with no append under way: a handle of the journal to flush to the disk when lines appended are
+  // due at now (folder: its name too), else one not valid and wake_at (when given) lowered to when they are due.
+  platform::File TakeJournalFlush(Clock::time_point now, Clock::time_point* wake_at, bool* folder);
+  // Without locks: flushes what was taken, then lets the next flush begin.
+  void RunJournalFlush(platform::File file, bool folder);
+  // The flusher's share of the journal's flushes: the last lines of a run, which no later append flushes.
+  void FlushJournalIfDue(Clock::time_point now, Clock::time_point& wake_at);
   // Whether the flusher writes the report now; otherwise wake_at is lowered to when it may.
   bool WriteDue(Clock::time_point now, Clock::time_point& wake_at) const;
 };
@@ -126,6 +139,7 @@ void ReportEntry::DeleteJournals() {
   platform::RemoveFile(JournalPath());
   platform::RemoveFile(OldJournalPath());
   old_journal = false;
+  unflushed = false;
   queued.clear();
   settled_batches = queued_batches;
   journal_done.notify_all();
@@ -159,6 +173,32 @@ std::uint64_t ReportEntry::QueueLines(std::string& lines) {
   queued += lines;
   lines.clear();
   return ++queued_batches;
+}
+
+platform::File ReportEntry::TakeJournalFlush(Clock::time_point now, Clock::time_point* wake_at, bool* folder) {
+  if (!unflushed) return {};
+  if (flushing || now - flushed_at < kJournalFlush) {
+    if (wake_at) *wake_at = std::min(*wake_at, flushed_at + kJournalFlush);
+    return {};
+  }
+  // A journal closed since is the previous journal now, which the report's write makes needless.
+  unflushed = false;
+  platform::File file = journal.SyncHandle(folder);
+  if (file.valid()) {
+    flushing = true;
+    flushed_at = now;
+  }
+  return file;
+}
+
+void ReportEntry::FlushJournalIfDue(Clock::time_point now, Clock::time_point& wake_at) {
+  bool folder = false;
+  platform::File file;
+  {
+    std::unique_lock quiet = QuietJournal();
+    file = TakeJournalFlush(now, &wake_at, &folder);
+  }
+  if (file.valid()) RunJournalFlush(std::move(file), folder);
 }
 
 bool ReportEntry::WriteDue(Clock::time_point now, Clock::time_point& wake_at) const {
@@ -248,6 +288,18 @@ class ReportStore {
 
 }  // namespace
 
+void ReportEntry::RunJournalFlush(platform::File file, bool folder) {
+  if (file.Sync() != 0) {
+    // Lines the disk may not hold: only a write of the file keeps them now.
+    unjournaled = true;
+    ReportStore::Get().Wake();
+  }
+  if (folder) platform::SyncFolder(platform::FolderOf(JournalPath()));
+  file.Close();
+  std::lock_guard lock(journal_mutex);
+  flushing = false;
+}
+
 bool ReportEntry::AppendQueued(std::uint64_t batch) {
   constexpr size_t kFailuresKept = 256;
   std::unique_lock lock(journal_mutex);
@@ -272,6 +324,15 @@ bool ReportEntry::AppendQueued(std::uint64_t batch) {
     }
     lines.clear();
     lock.lock();
+    // Flushed here when due, else by the flusher: it learns of the first lines appended since the last flush.
+    platform::File flush;
+    bool flush_folder = false;
+    if (written) {
+      const bool had_unflushed = unflushed;
+      unflushed = true;
+      flush = TakeJournalFlush(Now(), nullptr, &flush_folder);
+      woke = woke || (!had_unflushed && unflushed);
+    }
     // The two buffers trade places at each append: one that grew large is not kept.
     if (lines.capacity() > (1 << 20)) lines = {};
     if (!written) {
@@ -281,9 +342,10 @@ bool ReportEntry::AppendQueued(std::uint64_t batch) {
     settled_batches = last;
     appending = false;
     journal_done.notify_all();
-    if (woke) {
+    if (woke || flush.valid()) {
       lock.unlock();
-      ReportStore::Get().Wake();
+      if (woke) ReportStore::Get().Wake();
+      if (flush.valid()) RunJournalFlush(std::move(flush), flush_folder);
       lock.lock();
     }
   }
@@ -375,6 +437,7 @@ void ReportStore::FlusherLoop() {
     const Clock::time_point now = Now();
     bool wrote = false;
     for (const std::shared_ptr<ReportEntry>& entry : All()) {
+      entry->FlushJournalIfDue(now, wake_at);
       std::unique_lock file_lock(entry->file_mutex, std::defer_lock);
       std::unique_lock state(entry->mutex);
       if (entry->dead) continue;

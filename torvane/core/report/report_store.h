@@ -4,12 +4,14 @@
 // change would make a job cost the square of its size. So each report is read once into memory and edited there, and
 // each value set through Record is appended to a journal beside the report before the access that set it returns (short
 // writes in the order the values were set; accesses that end at once share one, made without holding the report); a
-// report read from disk takes its journal's values again, so a killed process loses none of them. The whole file is
-// written (a temporary file renamed over the old one, put together section by section while the workers go on) only
-// when the journal has grown to a quarter of the file, so the bytes written stay a fixed multiple of what changed
-// however large the report; changes made through Edit, which no journal holds, are written once the report was left
-// alone for a second. FlushReport writes at once. A write turns the journal into the previous journal and deletes that
-// once the new file is in place; a report released or dropped with everything written has no journal left.
+// report read from disk takes its journal's values again, so a killed process loses none of them. The journal reaches
+// the disk at most a second after its lines (a power cut loses at most that second), flushed by the first append after
+// the second is up or else by the store itself. The whole file is written (a temporary file renamed over the old one,
+// put together section by section while the workers go on) only when the journal has grown to a quarter of the file, so
+// the bytes written stay a fixed multiple of what changed however large the report; changes made through Edit, which no
+// journal holds, are written once the report was left alone for a second. FlushReport writes at once. A write turns the
+// journal into the previous journal and deletes that once the new file is in place; a report released or dropped with
+// everything written has no journal left.
 //
 // A copy without pending changes is checked against the file (identity, size, time) on each use and read again when
 // something else replaced the file; one with pending changes is what the file will hold. Copies idle for a while

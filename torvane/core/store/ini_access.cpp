@@ -9,19 +9,7 @@
 namespace torvane {
 namespace {
 
-constexpr size_t kMaxStringChars = 1023;
-
 std::string FileOrSettings(std::string_view file) { return file.empty() ? SettingsFilePath() : std::string(file); }
-
-// The first max_chars characters of UTF-8 text, never splitting a character.
-std::string_view FirstChars(std::string_view text, size_t max_chars) {
-  size_t chars = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-    if (chars++ == max_chars) return text.substr(0, i);
-  }
-  return text;
-}
 
 int FillSection(std::vector<platform::IniEntry> entries, std::vector<std::string>* keys,
                 std::vector<std::string>* values) {
@@ -55,7 +43,7 @@ std::string IniValueString(std::optional<std::string_view> value, std::string_vi
 }
 
 std::string_view IniValueText(std::optional<std::string_view> value, std::string_view default_value) {
-  return FirstChars(value ? *value : default_value, kMaxStringChars);
+  return value ? *value : default_value;
 }
 
 std::string SettingsFilePath() { return DataPath(".ini"); }

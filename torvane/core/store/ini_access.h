@@ -20,8 +20,8 @@ std::string SettingsFilePath();
 // empty.
 int ReadIniInt(std::string_view section, std::string_view key, int default_value, std::string_view file = {});
 
-// The value, without surrounding blanks and one pair of enclosing quotes, cut to its first 1,023 characters;
-// default_value when the file, section or key is missing.
+// The whole value, without surrounding blanks and one pair of enclosing quotes; default_value when the file, section
+// or key is missing.
 std::string ReadIniString(std::string_view default_value, std::string_view section, std::string_view key,
                           std::string_view file = {});
 

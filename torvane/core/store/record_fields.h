@@ -76,7 +76,7 @@ constexpr RecordField<Record> Text(std::string_view key, std::string Record::*me
 // empty, or its value is anything else.
 int ReadStoredInt(const IniReader& ini, std::string_view section, std::string_view key, int default_value,
                   int min, int max);
-// The value (cut as ReadIniString cuts it), decoded when it is a stored password.
+// The value as ReadIniString reads it, decoded when it is a stored password.
 std::string ReadStoredText(const IniReader& ini, std::string_view section, std::string_view key,
                            std::string_view default_value, bool password);
 // Sets the key so that ReadStoredText reads the same text back; a stored password is encoded first.
