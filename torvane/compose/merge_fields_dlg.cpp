@@ -1,6 +1,5 @@
 #include "torvane/compose/merge_fields_dlg.h"
 
-#include "platform/text.h"
 #include "platform/ui/data_exchange.h"
 #include "torvane/core/program/localisation.h"
 #include "torvane/core/store/global_lists.h"
@@ -70,15 +69,9 @@ void CDlgMergeFields::OnDelete() {
                  MB_YESNO | MB_ICONQUESTION) != IDYES) {
     return;
   }
-  RemoveGlobalField(name.ToUtf8());
-  // The removal answers nothing: the fields read back tell whether it was written.
-  std::vector<std::string> values, names;
-  ReadGlobalFields(values, names);
-  for (const std::string& stored : names) {
-    if (platform::EqualsIgnoreCase(stored, name.ToUtf8())) {
-      MessageBox(L"The merge field could not be deleted.", nullptr, MB_OK | MB_ICONERROR);
-      return;
-    }
+  if (!RemoveGlobalField(name.ToUtf8())) {
+    MessageBox(L"The merge field could not be deleted.", nullptr, MB_OK | MB_ICONERROR);
+    return;
   }
   const int row = m_listFields.FindItemText(name, 0);
   if (row >= 0) m_listFields.DeleteItem(row);

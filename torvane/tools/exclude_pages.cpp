@@ -1,6 +1,5 @@
 #include "torvane/tools/exclude_pages.h"
 
-#include "platform/text.h"
 #include "platform/ui/common_dialogs.h"
 #include "platform/win32/host_paths.h"
 #include "platform/ui/data_exchange.h"
@@ -25,14 +24,6 @@ constexpr WCHAR kAllMailboxes[] = L"<All>";
 constexpr int kAnsiText = 0;
 // How many skipped pieces an import names; the count says how many there were.
 constexpr size_t kSkippedShown = 10;
-
-// Whether a key read back from the store is still there: the store's removals answer nothing.
-bool Holds(const std::vector<std::string>& keys, const std::string& key) {
-  for (const std::string& stored : keys) {
-    if (platform::EqualsIgnoreCase(stored, key)) return true;
-  }
-  return false;
-}
 
 void AnchorList(ControlAnchoring& anchoring, CWnd& page) {
   anchoring.Start(page.m_hWnd);
@@ -141,10 +132,7 @@ void CDlgExcludeManagerGlobal::OnDelete() {
   CString kept;
   for (size_t i = rows.size(); i-- > 0;) {
     const std::string key = m_list.GetItemText(rows[i], 0).ToUtf8();
-    torvane::RemoveGlobalExclude(key);
-    std::vector<std::string> keys, memos;
-    torvane::ReadGlobalExclude(keys, memos, torvane::kExcludeAll);
-    if (Holds(keys, key)) {
+    if (!torvane::RemoveGlobalExclude(key)) {
       kept = L"\r\n" + torvane::Wide(key) + kept;
     } else {
       m_list.DeleteItem(rows[i]);
@@ -314,10 +302,7 @@ void CDlgExcludeManagerScribe::OnRemove() {
   for (size_t i = rows.size(); i-- > 0;) {
     const int pop3_no = static_cast<int>(m_list.GetRowUserData(rows[i]));
     const std::string address = m_list.GetItemText(rows[i], 0).ToUtf8();
-    torvane::RemoveScribeAddress(pop3_no, address, m_nKind);
-    std::vector<std::string> addresses;
-    torvane::ReadScribeSection(&addresses, nullptr, pop3_no, m_nKind);
-    if (Holds(addresses, address)) {
+    if (!torvane::RemoveScribeAddress(pop3_no, address, m_nKind)) {
       kept = L"\r\n" + torvane::Wide(address) + kept;
     } else {
       m_list.DeleteItem(rows[i]);

@@ -63,8 +63,8 @@ int ReadGlobalExclude(std::vector<std::string>& keys, std::vector<std::string>& 
   return static_cast<int>(keys.size());
 }
 
-void RemoveGlobalExclude(std::string_view key) {
-  if (!key.empty()) WriteIniString(kExcludeSection, key, nullptr, StoreIndexPath());
+bool RemoveGlobalExclude(std::string_view key) {
+  return key.empty() || WriteIniString(kExcludeSection, key, nullptr, StoreIndexPath()) != 0;
 }
 
 int ReadGlobalFields(std::vector<std::string>& values, std::vector<std::string>& names) {
@@ -76,8 +76,8 @@ int SetGlobalField(std::string_view name, std::string_view value) {
   return WriteIniString(kFieldsSection, name, value, StoreIndexPath());
 }
 
-void RemoveGlobalField(std::string_view name) {
-  if (!name.empty()) WriteIniString(kFieldsSection, name, nullptr, StoreIndexPath());
+bool RemoveGlobalField(std::string_view name) {
+  return name.empty() || WriteIniString(kFieldsSection, name, nullptr, StoreIndexPath()) != 0;
 }
 
 }  // namespace torvane

@@ -27,12 +27,12 @@ std::vector<GlobalExcludeEntry> SplitGlobalExcludeText(std::string_view text);
 int ImportGlobalExclude(std::string_view text);
 // The entries of the kind in file order (kExcludeAll, or any other value: all); returns their number.
 int ReadGlobalExclude(std::vector<std::string>& keys, std::vector<std::string>& memos, int kind);
-void RemoveGlobalExclude(std::string_view key);
+bool RemoveGlobalExclude(std::string_view key);
 
 // The fields in file order; returns their number.
 int ReadGlobalFields(std::vector<std::string>& values, std::vector<std::string>& names);
 // 1 when the field was written; 0 for an empty name or one that cannot be stored.
 int SetGlobalField(std::string_view name, std::string_view value);
-void RemoveGlobalField(std::string_view name);
+bool RemoveGlobalField(std::string_view name);
 
 }  // namespace torvane

@@ -103,13 +103,13 @@ int RememberUidl(int pop3_no, std::string_view uidl, std::string_view sender) {
   return WriteIniString(kUidlSection, uidl, value, path) ? 1 : 0;
 }
 
-void RemoveScribeAddress(int pop3_no, std::string_view address, int kind) {
-  if (pop3_no <= 0 || address.empty()) return;
+bool RemoveScribeAddress(int pop3_no, std::string_view address, int kind) {
+  if (pop3_no <= 0 || address.empty()) return true;
   const std::string path = MailboxPath(pop3_no);
-  if (!FileExists(path)) return;
+  if (!FileExists(path)) return true;
   const std::string bare = NormalizeAddress(address);
-  if (bare.empty()) return;
-  WriteIniString(ScribeSection(kind), AddressKey(bare), nullptr, path);
+  if (bare.empty()) return true;
+  return WriteIniString(ScribeSection(kind), AddressKey(bare), nullptr, path) != 0;
 }
 
 int ClassifyRetrievedMessage(int pop3_no, std::string_view subject, std::string_view sender,

@@ -60,7 +60,7 @@ int IsUidlSeen(int pop3_no, std::string_view uidl);
 int RememberUidl(int pop3_no, std::string_view uidl, std::string_view sender);
 // Deletes the sender's entry (its bare address) from [Subscribe] (kind 1), [Unsubscribe] (0) or, for any other
 // kind, [PossibleBounced]. Nothing happens for an empty address or a missing mailbox file.
-void RemoveScribeAddress(int pop3_no, std::string_view address, int kind);
+bool RemoveScribeAddress(int pop3_no, std::string_view address, int kind);
 // Files a retrieved message's sender: a subject starting with the mailbox's Unsubscribe keyword (any case) under
 // [Unsubscribe], else one starting with its Subscribe keyword under [Subscribe], taking the address out of the other
 // of the two; anything else, an empty subject included, under [PossibleBounced]. With a date (even an empty one) the
