@@ -47,7 +47,10 @@ bool WritePipe(std::intptr_t pipe, const void* data, std::size_t size) {
 
 Child::Child(const std::string& step, const std::vector<std::string>& args) {
   HANDLE read_end = nullptr, write_end = nullptr;
-  if (!::CreatePipe(&read_end, &write_end, nullptr, 0)) return;
+  if (!::CreatePipe(&read_end, &write_end, nullptr, 0)) {
+    std::fprintf(stderr, "child process pipe not made: error %lu\n", static_cast<unsigned long>(::GetLastError()));
+    return;
+  }
   // A child inherits every inheritable handle: the writing end is one only while its own child starts, so that a
   // child started from another thread never holds it (the reader would wait for that child's end too).
   static std::mutex starting;
@@ -66,8 +69,17 @@ Child::Child(const std::string& step, const std::vector<std::string>& args) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};
-  const BOOL ok = ::CreateProcessW(platform::WideFromUtf8(argv[0]).c_str(), command.data(), nullptr, nullptr, TRUE, 0,
-                                   nullptr, nullptr, &startup, &started);
+  // Under Wine on a loaded machine a start has failed once just after a child was killed (cause not known): each
+  // failure is said, and the start tried again a few times before the step counts as not started.
+  BOOL ok = FALSE;
+  for (int attempt = 0; attempt < 5 && !ok; ++attempt) {
+    if (attempt > 0) ::Sleep(200);
+    ok = ::CreateProcessW(platform::WideFromUtf8(argv[0]).c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                          nullptr, &startup, &started);
+    if (!ok) {
+      std::fprintf(stderr, "child process not started: error %lu\n", static_cast<unsigned long>(::GetLastError()));
+    }
+  }
   ::CloseHandle(inherited);
   if (!ok) {
     ::CloseHandle(read_end);

@@ -109,6 +109,8 @@ std::string SourceDir() {
   return dir ? dir : ".";
 }
 
+std::string PeerPath(const std::string& path) { return path; }
+
 int Shell(const std::string& command) {
   int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -38,6 +38,9 @@ int FreePort();
 bool WaitForPort(const std::string& host, int port, int timeout_ms = 10000);
 // Path of the source tree (tests run from the build folder).
 std::string SourceDir();
+// A path of this program's as the peers' programs see it: the same on Linux; under Wine the Unix path it maps to ("" when
+// it maps to none).
+std::string PeerPath(const std::string& path);
 // Runs a shell command; returns its exit code.
 int Shell(const std::string& command);
 

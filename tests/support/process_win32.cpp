@@ -4,6 +4,7 @@
 // connection closes.
 #include "tests/support/process.h"
 
+#include "platform/wide_win32.h"
 #include "tests/support/command_line_win32.h"
 #include "tests/support/text.h"
 
@@ -145,6 +146,18 @@ bool WaitForPort(const std::string& host, int port, int timeout_ms) {
 std::string SourceDir() {
   const char* dir = std::getenv("TORVANE_SOURCE_DIR");
   return dir ? dir : ".";
+}
+
+std::string PeerPath(const std::string& path) {
+  using ToUnix = char*(CDECL*)(const wchar_t*);
+  auto to_unix = reinterpret_cast<ToUnix>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (!to_unix) return {};
+  char* unix_path = to_unix(platform::WideFromUtf8(path).c_str());
+  if (!unix_path) return {};
+  std::string copy(unix_path);
+  HeapFree(GetProcessHeap(), 0, unix_path);
+  return copy;
 }
 
 }  // namespace test

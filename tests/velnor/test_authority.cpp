@@ -1,5 +1,6 @@
 #include "tests/velnor/test_authority.h"
 
+#include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/velnor/test_authority_system.h"
 
@@ -8,7 +9,7 @@
 namespace test {
 namespace {
 
-std::string Quoted(const std::string& path) { return "'" + ToolPath(path) + "'"; }
+std::string Quoted(const std::string& path) { return "'" + PeerPath(path) + "'"; }
 
 // The authority's folder with ca.pem and ca.key, made on first use, and trusted by the TLS library.
 struct AuthorityFolder {

@@ -10,8 +10,6 @@ int RunTool(const std::string& command) { return Shell(command); }
 
 std::string KeyOptions() { return "-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes"; }
 
-std::string ToolPath(const std::string& path) { return path; }
-
 // OpenSSL's default trust store, read at the library's first connection, is this file alone.
 bool TrustAuthority(const std::string& certificate_file) {
   return setenv("SSL_CERT_FILE", certificate_file.c_str(), 1) == 0;

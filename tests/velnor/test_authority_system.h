@@ -12,9 +12,6 @@ int RunTool(const std::string& command);
 // openssl's options for a new key of the authority or a peer.
 std::string KeyOptions();
 
-// A path as the command line's programs see it.
-std::string ToolPath(const std::string& path);
-
 // Makes the TLS library trust the authority's certificate (a PEM file) and nothing else that tests make.
 bool TrustAuthority(const std::string& certificate_file);
 

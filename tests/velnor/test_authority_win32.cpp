@@ -16,8 +16,6 @@ int RunTool(const std::string& command) { return RunUnixShell(command); }
 // CERT_TRUST_IS_NOT_SIGNATURE_VALID), which would make a certificate that verifies look forged.
 std::string KeyOptions() { return "-newkey rsa:2048 -nodes"; }
 
-std::string ToolPath(const std::string& path) { return UnixPath(path); }
-
 // Crypt32 ignores SSL_CERT_FILE: the authority goes into the machine's Root store, which the prefix keeps in its
 // registry. Each run's authority is a new one; those of earlier runs stay trusted, their keys gone with their folders.
 bool TrustAuthority(const std::string& certificate_file) {

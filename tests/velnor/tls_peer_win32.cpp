@@ -3,6 +3,7 @@
 #include "tests/velnor/tls_peer.h"
 
 #include "platform/winsock_win32.h"
+#include "tests/support/process.h"
 #include "tests/velnor/test_authority.h"
 #include "tests/velnor/unix_tool_win32.h"
 
@@ -39,7 +40,7 @@ bool MakeCertificate(const TempDir& dir) { return IssueCertificate(dir.path().st
 TlsPeer::TlsPeer(const TempDir& dir, int port) {
   port_ = port ? port : UnusedPort();
   in_ = StartUnixProgram({"/usr/bin/openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port_), "-cert",
-                          UnixPath(dir / "cert.pem"), "-key", UnixPath(dir / "key.pem"),
+                          PeerPath(dir / "cert.pem"), "-key", PeerPath(dir / "key.pem"),
                           "-tlsextdebug"});
   // s_server prints ACCEPT once it listens.
   ready_ = in_ >= 0 && Output("ACCEPT").find("ACCEPT") != std::string::npos;

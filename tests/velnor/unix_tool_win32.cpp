@@ -1,6 +1,5 @@
 #include "tests/velnor/unix_tool_win32.h"
 
-#include "platform/wide_win32.h"
 #include "platform/winsock_win32.h"
 #include "tests/support/command_line_win32.h"
 
@@ -19,18 +18,6 @@ std::string SourceFolder() {
 }
 
 }  // namespace
-
-std::string UnixPath(const std::string& windows_path) {
-  using ToUnix = char*(CDECL*)(const wchar_t*);
-  auto to_unix = reinterpret_cast<ToUnix>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-  if (!to_unix) return {};
-  char* path = to_unix(platform::WideFromUtf8(windows_path).c_str());
-  if (!path) return {};
-  std::string unix_path(path);
-  HeapFree(GetProcessHeap(), 0, path);
-  return unix_path;
-}
 
 int StartUnixProgram(const std::vector<std::string>& argv, bool status) {
   if (!platform::StartWinsock()) return -1;

@@ -7,9 +7,6 @@
 
 namespace test {
 
-// The Unix path of a Windows path, as Wine maps it; "" when it cannot.
-std::string UnixPath(const std::string& windows_path);
-
 // Starts argv through the bridge: the bridge's connection (a SOCKET, kept in an int), -1 when it did not come. With
 // status, the program reads no input and "exit N" follows its output once it ended.
 int StartUnixProgram(const std::vector<std::string>& argv, bool status = false);
