@@ -27,6 +27,14 @@ TEST_F(Product, OpenProductPageOpensTheAddress) {
   WriteProduct("[Software]\r\nWebsite=www.acme.test\r\nHelp=help.htm\r\n");
   OpenProductPage("help");
   EXPECT_EQ(test::ReadFile(record), "http://www.acme.test/help.htm\n");
+
+  // A product file's text that is no web address reaches no opener.
+  for (const char* website : {"www.acme.test/x y", "www.acme.test/`touch pwned`", "www.acme.test/a\"b"}) {
+    std::filesystem::remove(record);
+    WriteProduct(std::string("[Software]\r\nWebsite=") + website + "\r\n");
+    OpenProductPage("Help");
+    EXPECT_FALSE(std::filesystem::exists(record)) << website;
+  }
 }
 
 class AutoRun : public testing::Test {

@@ -4,7 +4,7 @@
 
 #include "platform/autostart.h"
 #include "platform/clock.h"
-#include "platform/shell_open.h"
+#include "platform/web_address.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/store/ini_access.h"
 
@@ -143,7 +143,8 @@ std::string ProductPageAddress(std::string_view page_key) {
 
 void OpenProductPage(std::string_view page_key) {
   std::string address = ProductPageAddress(page_key);
-  if (!address.empty()) platform::ShellOpenUrl(address, 0);
+  // The product file is text anyone can edit: its address is opened only as a web address.
+  if (!address.empty()) platform::OpenWebAddress(address, 0);
 }
 
 int SetAutoRun(std::optional<std::string_view> command_line) {

@@ -53,7 +53,7 @@ void ForgetProductPlaceholders();
 // "http://<Website>/<page>" with the page from the [Software] key named by page_key (keys match without regard to
 // case; default "index.htm"); "" when the product file names no web site.
 std::string ProductPageAddress(std::string_view page_key);
-// Opens ProductPageAddress in the user's browser; nothing when there is no address.
+// Opens ProductPageAddress in the user's browser; nothing when there is no address or it is not a web address.
 void OpenProductPage(std::string_view page_key);
 
 // Starts the program at log-in with the command line, or no longer when there is none. 1 when the entry was written
