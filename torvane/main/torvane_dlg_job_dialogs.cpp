@@ -5,24 +5,12 @@
 #include "torvane/compose/preview/preview_window.h"
 #include "torvane/core/store/job_file.h"
 #include "torvane/dialogs/lists/new_job_wizard.h"
-#include "torvane/main/new_job.h"
 #include "torvane/main/program_dialogs.h"
 #include "torvane/resource/resource.h"
 
 void CTorvaneDlg::OnJobNew() {
-  CDlgNewJob wizard(this);
-  if (wizard.DoModal() != IDOK) return;
-  const torvane::NewJobChoices choices{wizard.JobName().ToUtf8(), wizard.CloneJobNo(), wizard.AccountNo(),
-                                       wizard.ListNo()};
-  const int job_no = torvane::CreateJobFromChoices(choices);
-  if (job_no == 0) {
-    // Finish was pressed: saying nothing would leave the user looking for a job that is not there.
-    MessageBox(CString::Formatted(L"The job \"%s\" could not be created: its files could not be written in the data "
-                                  L"folder.",
-                                  static_cast<const WCHAR*>(wizard.JobName())),
-               nullptr, MB_OK | MB_ICONWARNING);
-    return;
-  }
+  const int job_no = RunNewJobWizard(this);
+  if (job_no == 0) return;
   RefreshJobRow(job_no, kAddRow, TRUE);
   PostMessage(WM_COMMAND, ID_JOB_COMPOSE);
 }

@@ -121,7 +121,12 @@ TEST_F(NewJobWizard, WalksThroughItsPagesAndHandsBackTheChoices) {
   EXPECT_EQ(wizard.CloneJobNo(), 0);
   EXPECT_EQ(wizard.AccountNo(), relay);
   EXPECT_EQ(wizard.ListNo(), list);
-  EXPECT_EQ(torvane::ListJobs(), 0);  // the caller builds the job
+  // Finish stored the job the choices describe.
+  torvane::JobRecord job;
+  ASSERT_EQ(torvane::LoadJob(wizard.NewJobNo(), &job), 1);
+  EXPECT_EQ(job.JobName, "Spring Sale");
+  EXPECT_EQ(job.AccountNo, relay);
+  EXPECT_EQ(job.RcptlistNo, list);
 }
 
 // What the user stored (server, mailbox, description, statement, table, file) shows in the summaries as text: markup
@@ -234,6 +239,9 @@ TEST_F(NewJobWizard, GoingWithoutTheWizardNeedsAnAccountAndAList) {
 }
 
 TEST_F(NewJobWizard, TheNamePageRefusesAnEmptyOrTakenNameAndClonesAChosenJob) {
+  // A copy takes the first account and list when its job names none.
+  StoreAccount("Relay", torvane::kSendThroughRelay, "Ann", "ann@example.com");
+  StoreTextList("Customers", Csv());
   StoreJob(7, "Winter");
   StoreJob(8, "Autumn");
   struct Case {
@@ -291,6 +299,9 @@ TEST_F(NewJobWizard, TheNamePageRefusesAnEmptyOrTakenNameAndClonesAChosenJob) {
       EXPECT_EQ(clone_choice, L"Autumn");
       EXPECT_EQ(wizard.CloneJobNo(), 8);
       EXPECT_EQ(wizard.JobName(), L"Copy");
+      torvane::JobRecord copy;
+      ASSERT_EQ(torvane::LoadJob(wizard.NewJobNo(), &copy), 1);
+      EXPECT_EQ(copy.JobName, "Copy");
     } else {
       EXPECT_EQ(result, IDCANCEL);
       EXPECT_EQ(page, 1);

@@ -18,7 +18,7 @@
 #include "torvane/dialogs/lists/recipients_list_manager.h"
 #include "torvane/dialogs/new_account_wizard.h"
 #include "torvane/dialogs/pop3_editor.h"
-#include "torvane/main/new_job.h"
+#include "torvane/dialogs/lists/new_job.h"
 #include "torvane/main/panes/torvane_dlg_left.h"
 #include "torvane/resource/list_dialogs.h"
 #include "torvane/resource/tool_dialogs.h"

@@ -26,6 +26,7 @@
 #include "torvane/core/store/pop3_mailbox_file.h"
 #include "torvane/core/store/recipients_list_file.h"
 #include "torvane/dialogs/account_editor.h"
+#include "torvane/dialogs/lists/new_job_wizard.h"
 #include "torvane/dialogs/lists/text_list_editor.h"
 #include "torvane/dialogs/pop3_editor.h"
 #include "torvane/resource/list_dialogs.h"
@@ -273,6 +274,33 @@ const SaveCase kWindows[] = {
        return Text(window, IDC_COMPOSE_SUBJECT) + L"|" + Text(compose.m_pageText.m_hWnd, IDC_COMPOSE_TEXT_BODY);
      },
      L"Autumn news|New words", L"The message could not be saved: its body files cannot be written."},
+    {"NewJobWizard",
+     [](const Stored&, const std::vector<Step>& steps) {
+       CDlgNewJob wizard;
+       // The user's choices on the three pages, made while the disk has room; Finish comes in the steps.
+       std::vector<Step> all = {
+           [&wizard](HWND) {
+             wizard.SetActivePage(&wizard.m_pageJobset);
+             Type(wizard.m_pageJobset.m_hWnd, IDC_JOB_NAME, L"Autumn");
+           },
+           [&wizard](HWND) {
+             wizard.SetActivePage(&wizard.m_pageMailing);
+             gui_test::Choose(wizard.m_pageMailing.m_hWnd, IDC_JOB_ACCOUNT, L"Office");
+           },
+           [&wizard](HWND) {
+             wizard.SetActivePage(&wizard.m_pageRcptlist);
+             gui_test::Choose(wizard.m_pageRcptlist.m_hWnd, IDC_NEW_JOB_LIST, L"People");
+           }};
+       all.insert(all.end(), steps.begin(), steps.end());
+       RunModal(wizard, all, [&wizard] { return wizard.m_pageRcptlist.IsCounting(); });
+     },
+     [](HWND window) { ::SendMessageW(window, PSM_PRESSBUTTON, PSBTN_FINISH, 0); },
+     [](HWND window) {
+       const auto& wizard = Of<CDlgNewJob>(window);
+       return Text(wizard.m_pageJobset.m_hWnd, IDC_JOB_NAME) + L"|" + Text(wizard.m_pageMailing.m_hWnd, IDC_JOB_ACCOUNT) +
+              L"|" + Text(wizard.m_pageRcptlist.m_hWnd, IDC_NEW_JOB_LIST);
+     },
+     L"Autumn|Office|People", L"The job \"Autumn\" could not be created: its files could not be written in the data folder."},
     {"Settings",
      [](const Stored&, const std::vector<Step>& steps) {
        CDlgSettings settings;

@@ -9,9 +9,8 @@
 #include "torvane/core/store/job_file.h"
 #include "torvane/core/store/record_names.h"
 #include "torvane/core/store/recipients_list_file.h"
-#include "torvane/core/text/charset.h"
-#include "torvane/core/text/text_format.h"
 #include "torvane/dialogs/account_manager.h"
+#include "torvane/dialogs/lists/new_job.h"
 #include "torvane/dialogs/lists/list_source_fields.h"
 #include "torvane/dialogs/lists/new_list_wizard.h"
 #include "torvane/dialogs/lists/recipients_list_manager.h"
@@ -182,28 +181,18 @@ CString CDlgNewJob::JobName() const {
 bool CDlgNewJob::FinishWizard() {
   if (m_pageRcptlist.IsCounting()) return false;
   if (m_pageBegin.m_hWnd && !m_pageBegin.UpdateData(TRUE)) return false;
-  return m_pageJobset.CheckNewJobName() && m_pageMailing.CheckChoice() && m_pageRcptlist.CheckChoice();
+  if (!m_pageJobset.CheckNewJobName() || !m_pageMailing.CheckChoice() || !m_pageRcptlist.CheckChoice()) return false;
+  // Stored while the wizard is open: when it cannot be, the user keeps every choice to try again or cancel.
+  m_nNewJobNo = torvane::CreateJobFromChoices({JobName().ToUtf8(), CloneJobNo(), AccountNo(), ListNo()});
+  if (m_nNewJobNo != 0) return true;
+  MessageBox(CString::Formatted(L"The job \"%s\" could not be created: its files could not be written in the data "
+                                L"folder.",
+                                static_cast<const WCHAR*>(JobName())),
+             nullptr, MB_OK | MB_ICONWARNING);
+  return false;
 }
 
 int RunNewJobWizard(CWnd* parent) {
   CDlgNewJob wizard(parent);
-  if (wizard.DoModal() != IDOK) return 0;
-  const std::string name = wizard.JobName().ToUtf8();
-  if (wizard.CloneJobNo() != 0) return torvane::CloneJob(wizard.CloneJobNo(), name);
-  torvane::JobRecord job;
-  job.JobName = name;
-  job.AccountNo = wizard.AccountNo();
-  job.RcptlistNo = wizard.ListNo();
-  job.Modified = torvane::NowText();
-  if (!torvane::SaveJob(job)) return 0;
-  torvane::JobMessageRecord message;
-  message.JobNo = job.JobNo;
-  message.Subject = name;
-  message.Charset = torvane::DefaultCharset();
-  // A job without its message would open in the compose window with nothing the user chose.
-  if (!torvane::SaveJobMessage(message)) {
-    torvane::DeleteJobFiles(job.JobNo);
-    return 0;
-  }
-  return job.JobNo;
+  return wizard.DoModal() == IDOK ? wizard.NewJobNo() : 0;
 }

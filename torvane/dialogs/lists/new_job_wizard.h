@@ -169,11 +169,13 @@ class CDlgNewJob : public CWizardSheet {
   CDlgNewJobMailing m_pageMailing;
   CDlgNewJobRcptlist m_pageRcptlist;
 
-  // What the caller builds the job from after IDOK.
+  // The user's choices.
   CString JobName() const;
   int CloneJobNo() const { return m_pageJobset.m_nCloneJobNo; }
   int AccountNo() const { return m_pageMailing.m_nChosenNo; }
   int ListNo() const { return m_pageRcptlist.m_nChosenNo; }
+  // The job stored by Finish; 0 before.
+  int NewJobNo() const { return m_nNewJobNo; }
 
   // The dialogs that create and manage accounts and lists (the new-account and new-list wizards, the two managers
   // unless a test puts its own): each create gives the new object's number (0 when cancelled).
@@ -190,9 +192,12 @@ class CDlgNewJob : public CWizardSheet {
     if (LOWORD(wparam) == IDCANCEL && m_pageRcptlist.GiveUpCounting()) return TRUE;
     return CWizardSheet::OnCommand(wparam, lparam);
   }
+
+ private:
+  int m_nNewJobNo = 0;
 };
 
-// The New Job command's whole work: runs the wizard modally and, after Finish, stores the job it describes (a copy of
-// the chosen job under the new name, or a new job on the chosen account and list with the name as its subject). The
-// stored job's number; 0 when the wizard was cancelled or the job could not be stored.
+// The New Job command's whole work: runs the wizard modally; its Finish stores the job it describes (a copy of the
+// chosen job under the new name, or a new job on the chosen account and list with the name as its subject), and
+// keeps the wizard open with the user's choices when it cannot. The stored job's number; 0 when cancelled.
 int RunNewJobWizard(CWnd* parent);

@@ -1,4 +1,4 @@
-#include "torvane/main/new_job.h"
+#include "torvane/dialogs/lists/new_job.h"
 
 #include "torvane/core/store/job_file.h"
 #include "torvane/core/text/charset.h"
