@@ -1,5 +1,5 @@
 // std::filesystem paths from and to UTF-8, the form every path takes in this program. A path made from a narrow
-// string reads it in the system's narrow encoding, which on Windows is no UTF-8 (the MinGW runtime takes each byte as
+// string reads it in the system's narrow encoding, which on Windows is not UTF-8 (the MinGW runtime takes each byte as
 // a character there, whatever the process's code page), so a path is made and read back through these.
 #pragma once
 
