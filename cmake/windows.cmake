@@ -14,12 +14,15 @@ add_library(windows_manifest OBJECT ${PROJECT_SOURCE_DIR}/cmake/windows/utf8.rc)
 set_source_files_properties(${PROJECT_SOURCE_DIR}/cmake/windows/utf8.rc PROPERTIES
                             OBJECT_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/windows/utf8.manifest)
 
-# Gives the manifest to every executable defined in dir and the folders below it.
+# Gives the manifest to every executable defined in dir and the folders below it, but those whose property
+# TORVANE_ANSI_CODE_PAGE is set: they start with the system's ANSI code page, as on Windows before 10 1903, which
+# ignores the manifest's code page.
 function(torvane_windows_manifest dir)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)
-    if(type STREQUAL "EXECUTABLE")
+    get_target_property(ansi ${target} TORVANE_ANSI_CODE_PAGE)
+    if(type STREQUAL "EXECUTABLE" AND NOT ansi)
       target_link_libraries(${target} PRIVATE windows_manifest)
     endif()
   endforeach()

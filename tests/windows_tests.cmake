@@ -88,7 +88,11 @@ torvane_add_test(velnor_tls_trust_test ${velnor}/tls_trust_test.cpp LIBS velnor_
 add_library(velnor_test_peers STATIC ${velnor}/line_peer_win32.cpp)
 target_link_libraries(velnor_test_peers PUBLIC test_support platform_dns)
 torvane_add_test(velnor_socket_win32_test ${velnor}/socket_win32_test.cpp LIBS velnor_static velnor_test_peers)
-torvane_add_test(velnor_file_names_test ${velnor}/file_names_test.cpp LIBS velnor_static velnor_test_peers)
+# Files named outside ASCII, with UTF-8 as the process's code page and with the system's ANSI code page.
+foreach(name velnor_file_names_test velnor_file_names_ansi_test)
+  torvane_add_test(${name} ${velnor}/file_names_test.cpp LIBS velnor_static velnor_test_peers)
+endforeach()
+set_target_properties(velnor_file_names_ansi_test PROPERTIES TORVANE_ANSI_CODE_PAGE ON)
 # Direct delivery by the domain's A records (DnsQuery here reads no MX or CNAME answer): dnsmasq, and SMTP servers the
 # test plays on port 25, on loopback addresses apart from the Linux build's.
 target_sources(velnor_test_peers PRIVATE ${velnor}/smtp_peers.cpp ${velnor}/mail_fixture.cpp)
@@ -118,6 +122,13 @@ endforeach()
 # Velnor.dll beside the test program, as it is installed beside the program.
 torvane_add_test(core_binding_test ${core}/binding_test.cpp LIBS torvane_core)
 add_dependencies(core_binding_test Velnor)
+# A job under names outside ASCII: with UTF-8 as the process's code page, and with the system's ANSI code page, as
+# on Windows before 10 1903 and in a program without the manifest that loads the library.
+foreach(name core_file_names_test core_file_names_ansi_test)
+  torvane_add_test(${name} ${core}/file_names_test.cpp LIBS torvane_core)
+  add_dependencies(${name} Velnor)
+endforeach()
+set_target_properties(core_file_names_ansi_test PROPERTIES TORVANE_ANSI_CODE_PAGE ON)
 # Steps killed with TerminateProcess; they are the test program started again as a child.
 torvane_add_test(core_data_folder_test ${core}/data_folder_test.cpp CHILD_STEPS LIBS torvane_core)
 torvane_add_test(core_report_journal_test ${core}/report_journal_test.cpp CHILD_STEPS LIBS torvane_core)

@@ -1,6 +1,8 @@
 // A temporary folder under /tmp, removed with everything in it when the object goes.
 #pragma once
 
+#include "platform/utf8_path.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -15,7 +17,10 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  std::string operator/(std::string_view name) const { return (path_ / name).string(); }
+  // The path of name (UTF-8) in the folder, as UTF-8.
+  std::string operator/(std::string_view name) const {
+    return platform::Utf8FromPath(path_ / platform::PathFromUtf8(name));
+  }
 
  private:
   std::filesystem::path path_;

@@ -1,16 +1,19 @@
 // Every file the library opens by name, under names outside ASCII: the body, the attachment, the encoded message,
-// the message SendMail reads and the one Pop3RETR writes. The names are UTF-8 and must reach the file system as they
-// are, on Windows as well (where the narrow C-runtime calls would take them in the ANSI code page). The peers are
-// played by the test on loopback.
+// the message SendMail reads, the one Pop3RETR writes and the trust file of TLS certificates. The names are UTF-8 and
+// must reach the file system as they are, on Windows as well (where the narrow C-runtime calls would take them in the
+// ANSI code page): the Windows build runs this with UTF-8 as the process's code page and with the system's ANSI code
+// page. The peers are played by the test on loopback.
 #include "velnor/velnor.h"
 
 #include "platform/base64.h"
 #include "platform/file_bytes.h"
 #include "platform/file_io.h"
 #include "platform/process.h"
+#include "platform/utf8_path.h"
 
 #include "tests/velnor/line_peer.h"
 #include "tests/velnor/pop3/pop3_test_util.h"
+#include "velnor/tls_trust.h"
 
 #include <gtest/gtest.h>
 
@@ -26,19 +29,19 @@ const std::string kBodyName = "Grüße-текст.txt";
 const std::string kAttachmentName = "Anhang-äöü-日本.bin";
 const std::string kMessageName = "Nachricht-ß.eml";
 const std::string kRetrievedName = "Empfangen-ü €.eml";
+const std::string kTrustName = "Zertifikate-Ö 中文 😀.ini";
 
 class FileNames : public testing::Test {
  protected:
   void SetUp() override {
     static int counter = 0;
-    const std::u8string temp = std::filesystem::temp_directory_path().u8string();
-    folder_ = std::string(temp.begin(), temp.end()) + "/torvane-names-" + std::to_string(platform::ProcessNumber()) +
-              "-" + std::to_string(counter++);
+    folder_ = platform::Utf8FromPath(std::filesystem::temp_directory_path()) + "/torvane-names-" +
+              std::to_string(platform::ProcessNumber()) + "-" + std::to_string(counter++);
     ASSERT_EQ(platform::MakeFolder(folder_), 0) << folder_;
   }
   void TearDown() override {
     std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::path(std::u8string(folder_.begin(), folder_.end())), ignored);
+    std::filesystem::remove_all(platform::PathFromUtf8(folder_), ignored);
   }
   std::string Path(const std::string& name) const { return folder_ + "/" + name; }
   std::string Read(const std::string& name) const {
@@ -125,4 +128,16 @@ TEST_F(FileNames, Pop3RetrWritesTheFileUnderItsName) {
   EXPECT_EQ(sent, "USER u\r\nPASS p\r\nRETR 1\r\n");
   EXPECT_EQ(Names(), std::vector<std::string>{kRetrievedName});
   EXPECT_EQ(Read(kRetrievedName), "Subject: x\r\n\r\n.dot\r\n");
+}
+
+TEST_F(FileNames, TheTrustFileIsWrittenUnderItsName) {
+  ASSERT_EQ(SslTrustFile(Path(kTrustName).c_str()), 1);
+  velnor::CertificateFingerprint print{};
+  print.fill(0xAB);
+  EXPECT_TRUE(velnor::JudgeCertificate("relay.example.test", 465, velnor::kCertificateUnknownIssuer, print).accepted)
+      << "a first sight, recorded";
+  SslTrustFile(nullptr);
+  EXPECT_EQ(Names(), std::vector<std::string>{kTrustName});
+  EXPECT_NE(Read(kTrustName).find("relay.example.test:465=" + velnor::FingerprintText(print)), std::string::npos)
+      << Read(kTrustName);
 }

@@ -1,5 +1,6 @@
 #include "torvane/core/engine/personalise.h"
 
+#include "platform/file_io.h"
 #include "platform/utf8.h"
 #include "torvane/core/report/job_report.h"
 #include "torvane/core/report/report_names.h"
@@ -232,6 +233,11 @@ int PrepareRecipientMessage(const JobMessageTemplate& shared, JobMessageRecord& 
   if (path.empty()) return 1;
   if (unwritten) *unwritten = std::move(path);
   return 0;
+}
+
+void RemoveRecipientBodies(const JobMessageRecord& message) {
+  if (message.MessageFile.empty()) return;
+  for (const char* extension : {".txt", ".htm"}) platform::RemoveFile(ChangeExtension(extension, message.MessageFile));
 }
 
 }  // namespace torvane

@@ -65,6 +65,9 @@ int PrepareRecipientMessage(const JobMessageTemplate& shared, JobMessageRecord& 
                             std::string_view address, std::string* unwritten = nullptr,
                             const MessagePaths* paths = nullptr, const RecipientEntry* recipient = nullptr);
 
+// Deletes the bodies PrepareRecipientMessage wrote beside the message file (".txt" and ".htm" of MessageFile).
+void RemoveRecipientBodies(const JobMessageRecord& message);
+
 // Replaces every merge field in the text: the global fields first, then the recipient's fields (of the address, or of
 // the job's preview when the address is empty). Placeholders of fields that do not exist stay as they are.
 void MergeFields(int job_no, std::string& text, std::string_view address);

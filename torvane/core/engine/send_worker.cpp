@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <ctime>
 #include <mutex>
 #include <optional>
@@ -125,10 +124,7 @@ bool CutOffByStop(SendEngineTable& table, unsigned stops_before) {
 
 // Deletes the body files named after the address; the worker's files in memory are reused instead.
 void RemoveMessageFiles(const JobMessageRecord& message, const MessagePaths* in_memory) {
-  if (in_memory || message.MessageFile.empty()) return;
-  for (const char* extension : {".txt", ".htm"}) {
-    std::remove(ChangeExtension(extension, message.MessageFile).c_str());
-  }
+  if (!in_memory) RemoveRecipientBodies(message);
 }
 
 // A place among the few workers whose message's bodies lie in the mail folder at once, held from writing them until
