@@ -3,6 +3,7 @@
 // small kernel handles, as OpenSSL and others rely on.
 #include "velnor/socket.h"
 
+#include "platform/wide_win32.h"
 #include "platform/winsock_win32.h"
 #include "velnor/handle_table.h"
 
@@ -178,11 +179,12 @@ Socket ConnectTcp(Ipv4Address address, int port, int timeout_seconds, int* run_f
 std::string SystemErrorText(int error) {
   for (const ErrorPair& e : kErrors) {
     if (e.posix != error) continue;
-    char* text = nullptr;
-    const DWORD length = FormatMessageA(
+    // Wide, so that the text is UTF-8 whatever code page the program that loaded the library runs in.
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        static_cast<DWORD>(e.winsock), 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string out(text ? text : "", length);
+        static_cast<DWORD>(e.winsock), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string out = platform::Utf8FromWide(std::wstring_view(text ? text : L"", text ? length : 0));
     LocalFree(text);
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == '.')) out.pop_back();
     if (!out.empty()) return out;
