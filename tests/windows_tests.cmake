@@ -87,7 +87,7 @@ torvane_add_test(velnor_tls_trust_test ${velnor}/tls_trust_test.cpp LIBS velnor_
 # Plain TCP on Winsock against a peer the test plays on loopback.
 add_library(velnor_test_peers STATIC ${velnor}/line_peer_win32.cpp)
 target_link_libraries(velnor_test_peers PUBLIC test_support platform_dns)
-torvane_add_test(velnor_socket_win32_test ${velnor}/socket_win32_test.cpp LIBS velnor_static velnor_test_peers)
+torvane_add_test(velnor_socket_test ${velnor}/socket_test.cpp LIBS velnor_static velnor_test_peers)
 torvane_add_test(velnor_file_names_test ${velnor}/file_names_test.cpp LIBS velnor_static velnor_test_peers)
 # Direct delivery by the domain's A records (DnsQuery here reads no MX or CNAME answer): dnsmasq, and SMTP servers the
 # test plays on port 25, on loopback addresses apart from the Linux build's.
@@ -105,8 +105,10 @@ add_library(velnor_tls_peers STATIC ${velnor}/test_authority.cpp ${velnor}/test_
 target_link_libraries(velnor_tls_peers PUBLIC velnor_test_peers platform GTest::gtest crypt32 ws2_32)
 torvane_add_test(velnor_tls_test ${velnor}/tls_test.cpp LIBS velnor_static velnor_tls_peers)
 torvane_add_test(velnor_tls_verify_test ${velnor}/tls_verify_test.cpp LIBS velnor_static velnor_tls_peers)
-# Reading and writing over both transports: records split across reads, the peer's close, the stop.
+# Reading and writing over both transports: records split across reads, the peer's close, the stop; SMTP and POP3
+# replies held to their deadlines and size bounds.
 torvane_add_test(velnor_connection_test ${velnor}/connection_test.cpp LIBS velnor_static velnor_tls_peers)
+torvane_add_test(velnor_reply_reader_test ${velnor}/reply_reader_test.cpp LIBS velnor_static velnor_tls_peers)
 
 # The core: records, the ini store, reports, personalisation, delimited text.
 foreach(name address charset_password delimited_reader in_flight log_edit job_resend report_model report_store
@@ -173,9 +175,13 @@ set_property(TEST core_ado_odbc_win32_test APPEND PROPERTY ENVIRONMENT "TORVANE_
 #   of source on ODBC32 (Excel has no ODBC driver under Wine).
 # core_ado_value_text_test: the user's currency format from a POSIX locale built with localedef.
 
-# The fuzz targets' seed corpora, replayed once each without libFuzzer.
-foreach(name base64 quoted_printable encoded_word mime_parser decode_header)
+# The fuzz targets' seed corpora, replayed once each without libFuzzer. The reply readers' inputs reach them through
+# a loopback connection (Windows has no socket pairs).
+foreach(name base64 quoted_printable encoded_word mime_parser decode_header pop3_reply smtp_reply)
   add_executable(${name}_replay ${PROJECT_SOURCE_DIR}/fuzz/${name}_fuzz.cpp ${PROJECT_SOURCE_DIR}/fuzz/corpus_replay.cpp)
+  if(name MATCHES "_reply$")
+    target_sources(${name}_replay PRIVATE ${PROJECT_SOURCE_DIR}/fuzz/server_bytes_win32.cpp)
+  endif()
   target_include_directories(${name}_replay PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name}_replay PRIVATE velnor_static)
   add_test(NAME fuzz_${name}_replay COMMAND ${name}_replay ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
@@ -185,5 +191,4 @@ add_executable(text_file_replay ${PROJECT_SOURCE_DIR}/fuzz/text_file_fuzz.cpp ${
 target_link_libraries(text_file_replay PRIVATE torvane_core)
 add_test(NAME fuzz_text_file_replay COMMAND text_file_replay ${PROJECT_SOURCE_DIR}/fuzz/corpus/text_file)
 set_tests_properties(fuzz_text_file_replay PROPERTIES FIXTURES_REQUIRED wine)
-# Not replayed: pop3_reply and smtp_reply (their peer is a POSIX socketpair), html_drawer (the controls are not in the
-# Windows build).
+# Not replayed: html_drawer (the controls are not in the Windows build).
