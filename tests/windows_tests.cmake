@@ -109,6 +109,12 @@ torvane_add_test(velnor_tls_verify_test ${velnor}/tls_verify_test.cpp LIBS velno
 # replies held to their deadlines and size bounds.
 torvane_add_test(velnor_connection_test ${velnor}/connection_test.cpp LIBS velnor_static velnor_tls_peers)
 torvane_add_test(velnor_reply_reader_test ${velnor}/reply_reader_test.cpp LIBS velnor_static velnor_tls_peers)
+# Delivery through a relay and the account test: aiosmtpd (plain, implicit TLS with AUTH LOGIN), and servers the test
+# plays, on 127.0.0.1 with ports of the system's choice.
+foreach(name send_mail_relay send_mail_script smtp_check)
+  torvane_add_test(velnor_${name}_test ${velnor}/${name}_test.cpp LIBS velnor_static velnor_tls_peers)
+  set_property(TEST velnor_${name}_test APPEND PROPERTY ENVIRONMENT "TORVANE_DNS_SERVER=127.0.0.1:1")
+endforeach()
 
 # The core: records, the ini store, reports, personalisation, delimited text.
 foreach(name address charset_password delimited_reader in_flight log_edit job_resend report_model report_store
