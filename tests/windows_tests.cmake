@@ -115,6 +115,14 @@ foreach(name send_mail_relay send_mail_script smtp_check)
   torvane_add_test(velnor_${name}_test ${velnor}/${name}_test.cpp LIBS velnor_static velnor_tls_peers)
   set_property(TEST velnor_${name}_test APPEND PROPERTY ENVIRONMENT "TORVANE_DNS_SERVER=127.0.0.1:1")
 endforeach()
+# POP3: the session table, and servers the test plays that answer as no real server does.
+set(pop3 ${velnor}/pop3)
+add_library(pop3_peers STATIC ${pop3}/script_peer.cpp ${pop3}/peer_socket_win32.cpp)
+target_link_libraries(pop3_peers PUBLIC test_support platform ws2_32)
+foreach(name session script limits)
+  torvane_add_test(velnor_pop3_${name}_test ${pop3}/${name}_test.cpp LIBS velnor_static pop3_peers)
+  set_property(TEST velnor_pop3_${name}_test APPEND PROPERTY ENVIRONMENT "TORVANE_DNS_SERVER=127.0.0.1:1")
+endforeach()
 
 # The core: records, the ini store, reports, personalisation, delimited text.
 foreach(name address charset_password delimited_reader in_flight log_edit job_resend report_model report_store
