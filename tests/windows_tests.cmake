@@ -159,10 +159,16 @@ set_property(TEST core_ado_odbc_win32_test APPEND PROPERTY ENVIRONMENT "TORVANE_
              "ODBCSYSINI=${odbc_fixture}" "ODBCINI=${odbc_fixture}/odbc.ini")
 
 # Not yet in the Windows build:
-# velnor_socket_test, velnor_reply_reader_test, velnor_send_mail_*_test,
-#   velnor_smtp_check_test, velnor_pop3_*_test, core_pop3_*_test, core_send_engine_test, core_send_worker_test,
-#   core_engine_*_test, demo_test: network peers (aiosmtpd, dovecot, postfix) that the tests hand Unix paths of
-#   their certificates and mail folders; their TLS runs on Schannel as above.
+# velnor_send_mail_wire_test, velnor_send_mail_pipelining_test: postfix (tests/velnor/postfix_peer.cpp) is set up
+#   with POSIX calls (getpwnam, chown of its queue as root) that have no Wine form yet; the same steps run as a Unix
+#   program (like the chown of a mailbox through test::Process) would do. Not a limit of Wine: not done yet.
+# velnor_pop3_login_test, velnor_pop3_dovecot_test: dovecot_peer.cpp starts dovecot with fork and setsid and kills
+#   its process group; a form on test::Process (config and mail folders as PeerPath, chown run as a Unix program)
+#   was tried and left out: under Wine the PE test spun at full CPU for minutes without an answer, not yet looked
+#   into. velnor_pop3_dovecot_test also stops and kills the server's session process (SIGSTOP, SIGKILL, found in
+#   /proc) and reads the retrieved message through a FIFO, which need Unix helpers of their own.
+# core_pop3_*_test, core_send_engine_test, core_send_worker_test, core_engine_*_test, demo_test: the core's
+#   network tests (moved separately).
 #   velnor_send_mail_direct_test also needs MX and CNAME answers, which Wine 8's DnsQuery fails to read (9502,
 #   DNS_ERROR_BAD_PACKET): its A-record cases run as velnor_send_mail_direct_address_test.
 # A server's renegotiation in the middle of a read: Wine 8's Schannel reports it (SEC_I_RENEGOTIATE) but then makes
