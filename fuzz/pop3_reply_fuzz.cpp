@@ -2,6 +2,7 @@
 // against a plain model of the line rules (CR, LF or CR LF end a line; the "." line ends the answer; ".." loses a
 // dot) — including that the reply after an answer, refused or not, is the line after its "." line.
 #include "fuzz/line_model.h"
+#include "fuzz/server_bytes.h"
 #include "velnor/pop3_protocol.h"
 #include "velnor/session_log.h"
 

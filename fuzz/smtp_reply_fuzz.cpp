@@ -2,6 +2,7 @@
 // CR, LF or CR LF end a line; a reply is its lines up to the first whose fourth character is not "-"; the reader
 // keeps the last of them, cut to the reply room, and the next reply starts with the line after it.
 #include "fuzz/line_model.h"
+#include "fuzz/server_bytes.h"
 #include "velnor/reply_reader.h"
 #include "velnor/smtp_reply.h"
 

@@ -87,7 +87,7 @@ torvane_add_test(velnor_tls_trust_test ${velnor}/tls_trust_test.cpp LIBS velnor_
 # Plain TCP on Winsock against a peer the test plays on loopback.
 add_library(velnor_test_peers STATIC ${velnor}/line_peer_win32.cpp)
 target_link_libraries(velnor_test_peers PUBLIC test_support platform_dns)
-torvane_add_test(velnor_socket_win32_test ${velnor}/socket_win32_test.cpp LIBS velnor_static velnor_test_peers)
+torvane_add_test(velnor_socket_test ${velnor}/socket_test.cpp LIBS velnor_static velnor_test_peers)
 # Files named outside ASCII, with UTF-8 as the process's code page and with the system's ANSI code page.
 foreach(name velnor_file_names_test velnor_file_names_ansi_test)
   torvane_add_test(${name} ${velnor}/file_names_test.cpp LIBS velnor_static velnor_test_peers)
@@ -109,8 +109,24 @@ add_library(velnor_tls_peers STATIC ${velnor}/test_authority.cpp ${velnor}/test_
 target_link_libraries(velnor_tls_peers PUBLIC velnor_test_peers platform GTest::gtest crypt32 ws2_32)
 torvane_add_test(velnor_tls_test ${velnor}/tls_test.cpp LIBS velnor_static velnor_tls_peers)
 torvane_add_test(velnor_tls_verify_test ${velnor}/tls_verify_test.cpp LIBS velnor_static velnor_tls_peers)
-# Reading and writing over both transports: records split across reads, the peer's close, the stop.
+# Reading and writing over both transports: records split across reads, the peer's close, the stop; SMTP and POP3
+# replies held to their deadlines and size bounds.
 torvane_add_test(velnor_connection_test ${velnor}/connection_test.cpp LIBS velnor_static velnor_tls_peers)
+torvane_add_test(velnor_reply_reader_test ${velnor}/reply_reader_test.cpp LIBS velnor_static velnor_tls_peers)
+# Delivery through a relay and the account test: aiosmtpd (plain, implicit TLS with AUTH LOGIN), and servers the test
+# plays, on 127.0.0.1 with ports of the system's choice.
+foreach(name send_mail_relay send_mail_script smtp_check)
+  torvane_add_test(velnor_${name}_test ${velnor}/${name}_test.cpp LIBS velnor_static velnor_tls_peers)
+  set_property(TEST velnor_${name}_test APPEND PROPERTY ENVIRONMENT "TORVANE_DNS_SERVER=127.0.0.1:1")
+endforeach()
+# POP3: the session table, and servers the test plays that answer as no real server does.
+set(pop3 ${velnor}/pop3)
+add_library(pop3_peers STATIC ${pop3}/script_peer.cpp ${pop3}/peer_socket_win32.cpp)
+target_link_libraries(pop3_peers PUBLIC test_support platform ws2_32)
+foreach(name session script limits)
+  torvane_add_test(velnor_pop3_${name}_test ${pop3}/${name}_test.cpp LIBS velnor_static pop3_peers)
+  set_property(TEST velnor_pop3_${name}_test APPEND PROPERTY ENVIRONMENT "TORVANE_DNS_SERVER=127.0.0.1:1")
+endforeach()
 
 # The core: records, the ini store, reports, personalisation, delimited text.
 foreach(name address charset_password delimited_reader in_flight log_edit job_resend report_model report_store
@@ -154,10 +170,16 @@ set_property(TEST core_ado_odbc_win32_test APPEND PROPERTY ENVIRONMENT "TORVANE_
              "ODBCSYSINI=${odbc_fixture}" "ODBCINI=${odbc_fixture}/odbc.ini")
 
 # Not yet in the Windows build:
-# velnor_socket_test, velnor_reply_reader_test, velnor_send_mail_*_test,
-#   velnor_smtp_check_test, velnor_pop3_*_test, core_pop3_*_test, core_send_engine_test, core_send_worker_test,
-#   core_engine_*_test, demo_test: network peers (aiosmtpd, dovecot, postfix) that the tests hand Unix paths of
-#   their certificates and mail folders; their TLS runs on Schannel as above.
+# velnor_send_mail_wire_test, velnor_send_mail_pipelining_test: postfix (tests/velnor/postfix_peer.cpp) is set up
+#   with POSIX calls (getpwnam, chown of its queue as root) that have no Wine form yet; the same steps run as a Unix
+#   program (like the chown of a mailbox through test::Process) would do. Not a limit of Wine: not done yet.
+# velnor_pop3_login_test, velnor_pop3_dovecot_test: dovecot_peer.cpp starts dovecot with fork and setsid and kills
+#   its process group; a form on test::Process (config and mail folders as PeerPath, chown run as a Unix program)
+#   was tried and left out: under Wine the PE test spun at full CPU for minutes without an answer, not yet looked
+#   into. velnor_pop3_dovecot_test also stops and kills the server's session process (SIGSTOP, SIGKILL, found in
+#   /proc) and reads the retrieved message through a FIFO, which need Unix helpers of their own.
+# core_pop3_*_test, core_send_engine_test, core_send_worker_test, core_engine_*_test, demo_test: the core's
+#   network tests (moved separately).
 #   velnor_send_mail_direct_test also needs MX and CNAME answers, which Wine 8's DnsQuery fails to read (9502,
 #   DNS_ERROR_BAD_PACKET): its A-record cases run as velnor_send_mail_direct_address_test.
 # A server's renegotiation in the middle of a read: Wine 8's Schannel reports it (SEC_I_RENEGOTIATE) but then makes
@@ -184,9 +206,13 @@ set_property(TEST core_ado_odbc_win32_test APPEND PROPERTY ENVIRONMENT "TORVANE_
 #   of source on ODBC32 (Excel has no ODBC driver under Wine).
 # core_ado_value_text_test: the user's currency format from a POSIX locale built with localedef.
 
-# The fuzz targets' seed corpora, replayed once each without libFuzzer.
-foreach(name base64 quoted_printable encoded_word mime_parser decode_header)
+# The fuzz targets' seed corpora, replayed once each without libFuzzer. The reply readers' inputs reach them through
+# a loopback connection (Windows has no socket pairs).
+foreach(name base64 quoted_printable encoded_word mime_parser decode_header pop3_reply smtp_reply)
   add_executable(${name}_replay ${PROJECT_SOURCE_DIR}/fuzz/${name}_fuzz.cpp ${PROJECT_SOURCE_DIR}/fuzz/corpus_replay.cpp)
+  if(name MATCHES "_reply$")
+    target_sources(${name}_replay PRIVATE ${PROJECT_SOURCE_DIR}/fuzz/server_bytes_win32.cpp)
+  endif()
   target_include_directories(${name}_replay PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name}_replay PRIVATE velnor_static)
   add_test(NAME fuzz_${name}_replay COMMAND ${name}_replay ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
@@ -196,5 +222,4 @@ add_executable(text_file_replay ${PROJECT_SOURCE_DIR}/fuzz/text_file_fuzz.cpp ${
 target_link_libraries(text_file_replay PRIVATE torvane_core)
 add_test(NAME fuzz_text_file_replay COMMAND text_file_replay ${PROJECT_SOURCE_DIR}/fuzz/corpus/text_file)
 set_tests_properties(fuzz_text_file_replay PROPERTIES FIXTURES_REQUIRED wine)
-# Not replayed: pop3_reply and smtp_reply (their peer is a POSIX socketpair), html_drawer (the controls are not in the
-# Windows build).
+# Not replayed: html_drawer (the controls are not in the Windows build).

@@ -69,7 +69,9 @@ class Relay : public ::testing::Test {
     SetSmtpRelay(h, host, "me@sender.test", port, tls, auth, user, password);
     return h;
   }
-  std::vector<std::string> TlsArgs() const { return {"--tls-cert", *dir / "cert.pem", "--tls-key", *dir / "key.pem"}; }
+  std::vector<std::string> TlsArgs() const {
+    return {"--tls-cert", test::PeerPath(*dir / "cert.pem"), "--tls-key", test::PeerPath(*dir / "key.pem")};
+  }
 
   static test::TempDir* dir;
   static std::string message;
@@ -173,7 +175,7 @@ TEST_F(Relay, ARelayWithACertificateForAnotherNameGetsNothing) {
   test::TempDir other("other-name");
   ASSERT_TRUE(test::IssueCertificate(other.path().string(), {.names = "DNS:other.test"}));
   test::SmtpPeer peer(other, "other-name", "127.0.0.1", 0,
-                      {"--tls-cert", other / "cert.pem", "--tls-key", other / "key.pem", "--auth",
+                      {"--tls-cert", test::PeerPath(other / "cert.pem"), "--tls-key", test::PeerPath(other / "key.pem"), "--auth",
                        "me@sender.test:s3cret"});
   ASSERT_TRUE(peer.ready());
   int h = Mail({"a@x.test"}, "localhost", peer.port(), 1, 1, "me@sender.test", "s3cret");

@@ -1,6 +1,7 @@
 // SMTPTest: the account test against aiosmtpd, scripted servers and dnsmasq.
 #include "platform/base64.h"
 #include "velnor/smtp_check.h"
+#include "velnor/socket.h"
 #include "velnor/velnor.h"
 
 #include "tests/velnor/smtp_peers.h"
@@ -8,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
-#include <unistd.h>
 
 namespace {
 
@@ -93,7 +94,8 @@ TEST_F(AccountTest, ServerThatCannotBeReached) {
   }
   int closed = test::FreePort();
   EXPECT_EQ(Check("127.0.0.1", closed, 0, 0),
-            (Outcome{-2, "CONNECT (127.0.0.1:" + std::to_string(closed) + "): Connection refused\r\n"}));
+            (Outcome{-2, "CONNECT (127.0.0.1:" + std::to_string(closed) + "): " + velnor::SystemErrorText(ECONNREFUSED) +
+                             "\r\n"}));
   test::ScriptedPeer plain({">220 plain text only\r\n", "wait"});
   EXPECT_EQ(Check("127.0.0.1", plain.port(), 1, 0),
             (Outcome{-2, "CONNECT (127.0.0.1:" + std::to_string(plain.port()) + "): SSL connect failed\r\n"}));
@@ -106,7 +108,7 @@ TEST_F(AccountTest, RealServer) {
   EXPECT_EQ(Check("127.0.0.1", open.port(), 0, 0, "wrong"), (Outcome{1, ""}));
 
   test::SmtpPeer secure(*dir, "secure", "127.0.0.1", 0,
-                        {"--tls-cert", *dir / "cert.pem", "--tls-key", *dir / "key.pem", "--auth",
+                        {"--tls-cert", test::PeerPath(*dir / "cert.pem"), "--tls-key", test::PeerPath(*dir / "key.pem"), "--auth",
                          "me@sender.test:s3cret"});
   ASSERT_TRUE(secure.ready());
   EXPECT_EQ(Check("localhost", secure.port(), 1, 1), (Outcome{1, ""}));
@@ -116,8 +118,10 @@ TEST_F(AccountTest, RealServer) {
 }
 
 TEST_F(AccountTest, WithoutHeloNameOrSenderDomainTheComputerNameIsAnnounced) {
-  char name[256] = {};
-  ASSERT_EQ(gethostname(name, sizeof name - 1), 0);
+  // The kernel's host name, which Wine's Winsock also reports as the computer's.
+  std::string name = test::ReadFile("/proc/sys/kernel/hostname");
+  while (!name.empty() && name.back() == '\n') name.pop_back();
+  ASSERT_FALSE(name.empty());
   test::ScriptedPeer peer({">220 hi\r\n", "<", ">250 ok\r\n", "<", ">250 ok\r\n", "<", ">221 bye\r\n"});
   char buffer[64];
   EXPECT_EQ(SMTPTest("nodomain", "127.0.0.1", peer.port(), 0, 0, "", "", "", buffer, sizeof buffer), 1);

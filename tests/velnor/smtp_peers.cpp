@@ -22,7 +22,7 @@ std::string Name(int n) {
 SmtpPeer::SmtpPeer(const TempDir& dir, const std::string& name, const std::string& host, int port,
                    std::vector<std::string> extra) {
   out_ = dir / name;
-  std::vector<std::string> argv{"/usr/bin/python3", SourceDir() + "/tests/peers/smtp_peer.py", "--out", out_,
+  std::vector<std::string> argv{"/usr/bin/python3", SourceDir() + "/tests/peers/smtp_peer.py", "--out", PeerPath(out_),
                                 "--host", host, "--port", std::to_string(port)};
   argv.insert(argv.end(), extra.begin(), extra.end());
   process_ = std::make_unique<Process>(argv);

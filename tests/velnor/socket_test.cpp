@@ -39,12 +39,13 @@ class PlainPeer : public ::testing::Test {
 
 TEST_F(PlainPeer, ClearedRunFlagStopsASendThatCannotProceed) {
   // The peer reads nothing: the socket buffers fill and the send waits until the flag is cleared, also on a socket
-  // whose receives wait (its sends must not).
+  // whose receives wait (its sends must not). Winsock has no per-call non-blocking receive: there the socket refuses
+  // to wait in its receives and keeps polling.
   for (bool receive_waits : {false, true}) {
     SCOPED_TRACE(receive_waits ? "receives wait" : "polls");
     if (receive_waits) {
       SetUp();
-      ASSERT_TRUE(client.ReceiveWithWait());
+      client.ReceiveWithWait();
     }
     int run = 1;
     std::thread stopper([&run] {
@@ -76,7 +77,10 @@ TEST(Connect, RefusedPortGivesTheSystemError) {
   Socket s = ConnectTcp("127.0.0.1", port, 5, nullptr, &error);
   EXPECT_FALSE(s.IsOpen());
   EXPECT_EQ(error, ECONNREFUSED);
-  EXPECT_EQ(SystemErrorText(error), "Connection refused");
+  // The system's own words, without the line end Windows puts after them.
+  std::string text = SystemErrorText(error);
+  EXPECT_NE(text.find("refused"), std::string::npos) << text;
+  EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << text;
 }
 
 TEST(Connect, ByName) {
@@ -84,6 +88,7 @@ TEST(Connect, ByName) {
   int error = -1;
   Socket s = ConnectTcp("localhost", peer.port(), 5, nullptr, &error);
   EXPECT_TRUE(s.IsOpen()) << SystemErrorText(error);
+  EXPECT_TRUE(peer.Accept());
 }
 
 TEST(Connect, TimesOutWhenTheServerDoesNotAnswer) {

@@ -1,34 +1,26 @@
 #include "tests/velnor/pop3/script_peer.h"
 
-#include <arpa/inet.h>
-#include <cerrno>
+#include "tests/velnor/pop3/peer_socket.h"
+
 #include <chrono>
-#include <netinet/in.h>
-#include <poll.h>
 #include <stdexcept>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace test {
 namespace {
 
+namespace ps = peer_socket;
+
 constexpr int kSliceMs = 20;           // every wait is cut into slices so that the destructor is seen promptly
 constexpr int kAcceptLimitMs = 30000;  // a client that never comes
+constexpr long kEndlessBatch = 256;
 
 }  // namespace
 
 ScriptPeer::ScriptPeer(Reply greeting, std::vector<Reply> replies) {
   script_.push_back(std::move(greeting));
   script_.insert(script_.end(), replies.begin(), replies.end());
-  int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof a;
-  if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listener, 1) != 0 ||
-      getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length) != 0)
-    throw std::runtime_error("script peer cannot listen");
-  port_ = ntohs(a.sin_port);
+  const int listener = ps::ListenLoopback(&port_);
+  if (listener < 0) throw std::runtime_error("script peer cannot listen");
   thread_ = std::thread([this, listener] { Run(listener); });
 }
 
@@ -44,14 +36,13 @@ std::string ScriptPeer::Received(int timeout_ms) {
 }
 
 void ScriptPeer::Run(int listener) {
-  pollfd p{listener, POLLIN, 0};
   int fd = -1;
   for (int waited = 0; fd < 0 && !stop_ && waited < kAcceptLimitMs; waited += kSliceMs)
-    if (poll(&p, 1, kSliceMs) > 0) fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-  close(listener);
+    if (ps::Wait(listener, false, kSliceMs).readable) fd = ps::Accept(listener);
+  ps::Close(listener);
   if (fd >= 0) {
     Serve(fd);
-    close(fd);
+    ps::Close(fd);
   }
   std::lock_guard lock(mutex_);
   done_ = true;
@@ -88,12 +79,16 @@ void ScriptPeer::Serve(int fd) {
       case Reply::Then::kDripped:
         break;
       case Reply::Then::kClose:
-        shutdown(fd, SHUT_RDWR);
+        ps::ShutdownBoth(fd);
         return;
       case Reply::Then::kEndless:
+        // In batches of lines: a send per line is too slow under Wine to fill a megabyte within the bounds.
         for (;;) {
-          if (!SendAll(fd, "line " + std::to_string(endless_lines_ + 1) + "\r\n")) return;
-          ++endless_lines_;
+          std::string batch;
+          for (long n = endless_lines_ + 1; n <= endless_lines_ + kEndlessBatch; ++n)
+            batch += "line " + std::to_string(n) + "\r\n";
+          if (!SendAll(fd, batch)) return;
+          endless_lines_ += kEndlessBatch;
         }
       case Reply::Then::kSilent:
         while (ReadSome(fd)) {
@@ -109,12 +104,12 @@ bool ScriptPeer::SendAll(int fd, const std::string& bytes) {
   size_t sent = 0;
   while (sent < bytes.size()) {
     if (stop_) return false;
-    pollfd p{fd, POLLOUT | POLLIN, 0};
-    if (poll(&p, 1, kSliceMs) <= 0) continue;
-    if ((p.revents & POLLIN) && !ReadSome(fd)) return false;  // keep recording what the client says meanwhile
-    if (!(p.revents & POLLOUT)) continue;
-    ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    const ps::Ready ready = ps::Wait(fd, true, kSliceMs);
+    if (ready.failed) return false;
+    if (ready.readable && !ReadSome(fd)) return false;  // keep recording what the client says meanwhile
+    if (!ready.writable) continue;
+    const long n = ps::SendSome(fd, bytes.data() + sent, bytes.size() - sent);
+    if (n == ps::kWouldBlock) continue;
     if (n <= 0) return false;
     sent += static_cast<size_t>(n);
   }
@@ -124,13 +119,12 @@ bool ScriptPeer::SendAll(int fd, const std::string& bytes) {
 bool ScriptPeer::ReadSome(int fd) {
   for (;;) {
     if (stop_) return false;
-    pollfd p{fd, POLLIN, 0};
-    int ready = poll(&p, 1, kSliceMs);
-    if (ready == 0) continue;
-    if (ready < 0) return errno == EINTR;
+    const ps::Ready ready = ps::Wait(fd, false, kSliceMs);
+    if (ready.failed) return false;
+    if (!ready.readable) continue;
     char buffer[4096];
-    ssize_t n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
-    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    const long n = ps::ReceiveSome(fd, buffer, sizeof buffer);
+    if (n == ps::kWouldBlock) continue;
     if (n <= 0) return false;
     std::lock_guard lock(mutex_);
     received_.append(buffer, static_cast<size_t>(n));
