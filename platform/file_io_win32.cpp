@@ -164,17 +164,25 @@ namespace {
 
 // Appenders take turns through a lock on a byte no file reaches, held for a whole append: the end-of-file offset
 // alone does not keep them apart under Wine, where appenders in threads overwrote each other's texts. The lock is
-// the system's, so appenders in other processes take turns too, and it goes with the handle.
+// the system's, so appenders in other processes take turns too, and it goes with the handle. This process's
+// appenders take turns among themselves first, so that they never wait for that lock: under Wine a file lock is a
+// round trip to its server, and one that has to wait is four (the engine's workers append to a job's log and
+// journal with every message).
+SRWLOCK process_appenders = SRWLOCK_INIT;
+
 class AppendTurn {
  public:
   explicit AppendTurn(HANDLE handle) : handle_(handle) {
+    ::AcquireSRWLockExclusive(&process_appenders);
     OVERLAPPED at = Place();
     held_ = ::LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at) != 0;
   }
   ~AppendTurn() {
-    if (!held_) return;
-    OVERLAPPED at = Place();
-    ::UnlockFileEx(handle_, 0, 1, 0, &at);
+    if (held_) {
+      OVERLAPPED at = Place();
+      ::UnlockFileEx(handle_, 0, 1, 0, &at);
+    }
+    ::ReleaseSRWLockExclusive(&process_appenders);
   }
   AppendTurn(const AppendTurn&) = delete;
   AppendTurn& operator=(const AppendTurn&) = delete;
