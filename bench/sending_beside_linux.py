@@ -2,13 +2,13 @@
 """The Windows build's sending under Wine beside the Linux build's and postfix's smtp-source, judged on CPU time.
 
     bench/sending_beside_linux.py [--linux DIR] [--windows DIR] [--rounds N] [--recipients N] [--messages N]
-                                  [--workers N...] [--bodies BYTES...] [--only REGEX]
+                                  [--workers N...] [--bodies BYTES...] [--tls-recipients N] [--only REGEX]
 
 DIR are build folders configured with -DTORVANE_BENCH=ON (defaults build-bench and build-windows in the source tree),
 which hold engine_once and smtp_once. One smtp-sink serves every run, on a CPU of its own, with a TLS front
 (bench/tls_front.py, implicit TLS, a certificate of its own for "localhost") on another CPU; the senders share the
-rest. Per configuration (the engine's job of --recipients recipients, default 10,000, and the library's SendMail of
---messages messages, default 2,000; 8 and 64 workers, 1 KB and 10 KB bodies, plain and TLS) the Linux program, the
+rest. Per configuration (the engine's job of --recipients recipients, default 10,000, --tls-recipients with TLS, and
+the library's SendMail of --messages messages, default 2,000; 8 and 64 workers, 1 KB and 10 KB bodies, plain and TLS) the Linux program, the
 Windows program under Wine (its own prefix, one warm wineserver) and, for plain SMTP, smtp-source at the same
 concurrency run in turns (which goes first changes each round), each in a process of its own. Each program prepares,
 then sends on the script's word: its CPU time per message is that of the sending alone (the report's build included
@@ -21,6 +21,7 @@ import argparse
 import os
 import re
 import shutil
+import signal
 import socket
 import statistics
 import subprocess
@@ -175,6 +176,7 @@ def main():
     parser.add_argument("--windows", default=os.path.join(SOURCE, "build-windows"))
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--recipients", type=int, default=10000)
+    parser.add_argument("--tls-recipients", type=int, default=10000, help="the engine's job with TLS")
     parser.add_argument("--messages", type=int, default=2000)
     parser.add_argument("--workers", type=int, nargs="+", default=[8, 64])
     parser.add_argument("--bodies", type=int, nargs="+", default=[1024, 10240])
@@ -198,6 +200,8 @@ def main():
     if len(cpus) < 4:
         sys.exit("four CPUs or more")
     os.sched_setaffinity(0, set(cpus[2:]))
+    # Stopped, it still stops its sink and its Wine server.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped"))
     work = tempfile.mkdtemp(prefix="sending-beside-")
     sink = Sink(work, cpus)
     subprocess.run([os.path.join(SOURCE, "scripts/wine_prefix.sh"), "start", prefix, "null"], env=env, check=True)
@@ -211,8 +215,9 @@ def main():
 
 def compare(args, linux, windows, sink, work):
     configs = []
-    for program, count in (("engine_once", args.recipients), ("smtp_once", args.messages)):
+    for program, plain_count in (("engine_once", args.recipients), ("smtp_once", args.messages)):
         for tls in (False, True):
+            count = args.tls_recipients if tls and program == "engine_once" else plain_count
             for body in args.bodies:
                 for workers in args.workers:
                     name = f"{program.split('_')[0]} {'TLS' if tls else 'plain'} {body} B {workers} workers"
