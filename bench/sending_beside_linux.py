@@ -107,6 +107,16 @@ class Sink:
         found = re.findall(rb"mesg=(\d+)\r", self.counts.read())
         return int(found[-1]) if found else 0
 
+    def wait_for(self, count, seconds=10):
+        """Whether the count reaches count within seconds: the sink counts a message once it has read its end, and
+        through the TLS front that may be a while after its sender heard the reply."""
+        end = time.time() + seconds
+        while self.received() < count:
+            if time.time() > end:
+                return False
+            time.sleep(0.05)
+        return True
+
     def stop(self):
         for child in (self.front, self.sink):
             child.terminate()
@@ -138,6 +148,7 @@ class Side:
             child.wait()
             return None
         server, others = prefix_processes(self.prefix) if self.prefix else (None, [])
+        others = [pid for pid in others if pid != child.pid]  # the program itself runs in the prefix too
         server_before = cpu_seconds(server) if server else 0.0
         others_before = {pid: cpu_seconds(pid) for pid in others}
         received_before = sink.received()
@@ -149,8 +160,7 @@ class Side:
         child.stdin.close()
         child.wait()
         m = re.match(r"result messages=(\d+) cpu=([\d.]+) seconds=([\d.]+) ok", result)
-        time.sleep(0.2)  # the sink counts a message once it has read its end
-        if not m or sink.received() - received_before != count:
+        if not m or not sink.wait_for(received_before + count):
             print(f"  {self.name} {program}: FAILED ({result.strip() or 'no result'}; sink got "
                   f"{sink.received() - received_before} of {count})", file=sys.stderr)
             return None
@@ -164,8 +174,7 @@ def smtp_source(port, count, sessions, body, sink):
                               "a@sender.test", "-t", "rcpt@example.test", "-M", "client.test", f"127.0.0.1:{port}"],
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     _, status, usage = os.wait4(child.pid, 0)
-    time.sleep(0.2)
-    if os.waitstatus_to_exitcode(status) != 0 or sink.received() - before != count:
+    if os.waitstatus_to_exitcode(status) != 0 or not sink.wait_for(before + count):
         return None
     return (usage.ru_utime + usage.ru_stime) / count
 

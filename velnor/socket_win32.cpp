@@ -178,12 +178,12 @@ Socket ConnectTcp(Ipv4Address address, int port, int timeout_seconds, int* run_f
       case WaitResult::kReady:
         break;
     }
-    // Writable without an error is connected: the socket's error is asked only when the poll saw one (under Wine
-    // each such question is a round trip to its server, for every message).
+    // Writable without an error is connected: the socket's error is asked only otherwise (under Wine each such
+    // question is a round trip to its server, for every message).
+    const bool connected = (happened & POLLOUT) && !(happened & (POLLERR | POLLHUP));
     int result = 0;
     int length = sizeof result;
-    if ((happened & (POLLERR | POLLHUP)) &&
-        getsockopt(handle, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&result), &length) != 0)
+    if (!connected && getsockopt(handle, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&result), &length) != 0)
       return fail(PosixError(WSAGetLastError()));
     if (result != 0) return fail(PosixError(result));
   }
