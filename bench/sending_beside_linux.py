@@ -13,8 +13,8 @@ Windows program under Wine (its own prefix, one warm wineserver) and, for plain 
 concurrency run in turns (which goes first changes each round), each in a process of its own. Each program prepares,
 then sends on the script's word: its CPU time per message is that of the sending alone (the report's build included
 for the engine), and for the Windows program the CPU time wineserver spent meanwhile (read from /proc before and after)
-is added, as is that of Wine's other processes in the prefix. A run counts only when it says it sent every message and
-smtp-sink counted as many. Printed: the medians of the rounds and the ratio Windows (with wineserver) / Linux. Limit:
+is added, as is that of Wine's other processes in the prefix. A run counts only when the program reports no failure
+and smtp-sink counted every message (the engine's job ends as finished with recipients that failed too). Printed: the medians of the rounds and the ratio Windows (with wineserver) / Linux. Limit:
 for the engine, at most 1.5; exit code 1 when a line misses it or a run failed.
 """
 import argparse

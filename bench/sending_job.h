@@ -1,5 +1,6 @@
-// What the sending benchmarks send: a stored job for the mailing engine (engine_bench, engine_once) and one encoded
-// message for the library's SendMail (smtp_bench, smtp_once), on both systems.
+// What the sending benchmarks send, on both systems: a stored job for the mailing engine (engine_bench, engine_once;
+// sending_job.cpp, with the core) and one encoded message for the library's SendMail (smtp_bench, smtp_once;
+// library_send.cpp, with the library linked in).
 #pragma once
 
 #include <string>
