@@ -34,13 +34,11 @@
 // names the folder that holds the data folder (default /tmp); ENGINE_BENCH_SINK_OPTIONS gives smtp-sink more options
 // (e.g. "-f RCPT": a sink that refuses every recipient, whose runs are then not judged).
 #include "bench/cpu_seconds.h"
+#include "bench/sending_job.h"
 #include "bench/smtp_sink.h"
 #include "platform/memory_window.h"
 #include "torvane/core/engine/send_engine.h"
-#include "torvane/core/program/paths.h"
-#include "torvane/core/store/account_file.h"
 #include "torvane/core/store/job_file.h"
-#include "torvane/core/store/recipients_list_file.h"
 
 #include <algorithm>
 #include <chrono>
@@ -124,50 +122,6 @@ struct EngineRun {
   long report_kib = 0;
   std::string failure;  // why the run is not judged; empty when it is
 };
-
-// A fresh data folder with an account on the sink, a list of n recipients with two columns, and a text job whose
-// body of body_size bytes holds merge fields.
-int MakeJob(const std::string& folder, int port, int recipients, int workers, int body_size) {
-  std::filesystem::remove_all(folder);
-  for (const char* sub : {"jobs", "logs", "mail", "misc"}) std::filesystem::create_directories(folder + "/" + sub);
-  torvane::SetDataFolder(folder);
-  torvane::AccountRecord account;
-  account.Method = torvane::kSendThroughRelay;
-  account.SenderName = "Bench";
-  account.EmailAddress = "a@sender.test";
-  account.SmtpServer = "127.0.0.1";
-  account.SmtpMailbox = "a@sender.test";
-  account.SmtpPort = port;
-  torvane::SaveAccount(account);
-  {
-    std::ofstream list(folder + "/list.csv", std::ios::binary);
-    list << "Email,Name,City\r\n";
-    for (int i = 0; i < recipients; ++i) list << "rcpt" << i << "@example.test,Name " << i << ",City " << i << "\r\n";
-  }
-  torvane::RecipientsListSettings list;
-  list.TargetFile = folder + "/list.csv";
-  list.FieldEmail = "Email";
-  list.FieldName = "Name";
-  torvane::SaveRecipientsList(list);
-  torvane::JobRecord job;
-  job.JobName = "Bench";
-  job.AccountNo = account.AccountNo;
-  job.RcptlistNo = list.RcptlistNo;
-  job.Threads = workers;
-  torvane::SaveJob(job);
-  torvane::JobMessageRecord message;
-  message.JobNo = job.JobNo;
-  message.MailType = torvane::kMailText;
-  message.Subject = "Hello (%Name%)";
-  torvane::SaveJobMessage(message);
-  std::string body = "Dear (%Name%) of (%City%),\r\n";
-  while (body.size() < static_cast<size_t>(body_size)) {
-    body += "0123456789012345678901234567890123456789012345678901234567890123456789\r\n";
-  }
-  body.resize(static_cast<size_t>(body_size) - 2);
-  std::ofstream(torvane::JobFilePath(job.JobNo, ".txt"), std::ios::binary) << body << "\r\n";
-  return job.JobNo;
-}
 
 EngineRun RunJob(int job_no, int recipients, bool build_only, platform::WindowHandle window,
                platform::WindowHandle edit) {
@@ -349,7 +303,7 @@ int main(int argc, char** argv) {
         for (int round = 0; round < round_count; ++round) {
           for (int count : workers) {
             Figures& f = figures[count];
-            const int job_no = MakeJob(folder, port, size, count, body);
+            const int job_no = bench::MakeJob(folder, {"127.0.0.1", port, false}, size, count, body);
             // smtp-source at the same concurrency. Its cost per message does not grow with the count, so a smaller one
             // keeps the single-session run and the million's short. It sends half its messages just before the job and
             // half just after, so that a machine whose speed drifts during a long job weighs on both rates alike.

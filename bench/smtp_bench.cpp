@@ -8,20 +8,16 @@
 // message was not accepted or a file was left open.
 //   smtp_bench [messages=2000] [thread counts...=1 8 64]
 #include "bench/cpu_seconds.h"
+#include "bench/sending_job.h"
 #include "bench/smtp_sink.h"
-#include "velnor/mail_record.h"
-#include "velnor/velnor.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -47,45 +43,11 @@ long ResidentKiB() {
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// A message like smtp-source's: a few headers and kBodySize bytes of body in lines.
-std::string Message() {
-  std::string m = "From: <a@sender.test>\r\nTo: <rcpt@example.test>\r\nSubject: bench\r\n\r\n";
-  std::string body;
-  while (body.size() < kBodySize) body += "0123456789012345678901234567890123456789012345678901234567890123456789\r\n";
-  body.resize(kBodySize - 2);
-  return m + body + "\r\n";
-}
-
-int EncodedMail(const std::string& file, int port) {
-  int h = CreateMail(0, 3);
-  SetMailFile(h, file.c_str());
-  SmtpCommand(h, "RCPT TO", "rcpt@example.test");
-  SmtpCommand(h, "HELO", "client.test");
-  SetSmtpRelay(h, "127.0.0.1", "a@sender.test", port, 0, 0, "", "");
-  velnor::MailTable& table = velnor::GetMailTable();
-  std::lock_guard guard(table.lock);
-  velnor::MailRecord* record = velnor::MailRecordAt(velnor::FindMailRecord(h));
-  record->state = velnor::kMailEncoded;
-  record->encode_result = 1;
-  return h;
-}
-
-// Messages per second through SendMail; -1 when a message was not accepted. Each worker makes its message's handle
-// just before sending and clears it after, so the table holds a handle per worker, as with the mailing workers.
+// Messages per second through SendMail; -1 when a message was not accepted.
 double SendMailRate(const std::string& file, int port, int messages, int threads) {
-  std::atomic<int> next{0}, failed{0};
-  Clock::time_point start = Clock::now();
-  std::vector<std::thread> workers;
-  for (int t = 0; t < threads; ++t)
-    workers.emplace_back([&] {
-      while (next++ < messages) {
-        const int handle = EncodedMail(file, port);
-        if (SendMail(handle, 0, 0) != 1) ++failed;
-        ClearMail(handle);
-      }
-    });
-  for (std::thread& w : workers) w.join();
-  double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const Clock::time_point start = Clock::now();
+  const int failed = bench::SendMessages(file, {"127.0.0.1", port, false}, messages, threads);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   return failed ? -1 : messages / seconds;
 }
 
@@ -105,7 +67,7 @@ int main(int argc, char** argv) {
   std::string dir = "/tmp/smtp-bench-" + std::to_string(getpid());
   std::filesystem::create_directories(dir);
   std::string file = dir + "/message.eml";
-  std::ofstream(file, std::ios::binary) << Message();
+  std::ofstream(file, std::ios::binary) << bench::SourceMessage(kBodySize);
 
   bench::SmtpSink sink;
   const int port = sink.port();
@@ -115,7 +77,7 @@ int main(int argc, char** argv) {
   }
 
   std::printf("%d messages of %zu bytes to smtp-sink on 127.0.0.1:%d, medians of %d rounds in turns\n", messages,
-              Message().size(), port, kRounds);
+              bench::SourceMessage(kBodySize).size(), port, kRounds);
   std::printf("limits from %d threads: ratio >= %.2f, CPU per message <= %.2f x smtp-source's\n", kJudgedFrom,
               kMinRatio, kMaxCpuRatio);
   std::printf("%8s %11s %14s %6s %8s %10s %10s %10s %7s %14s %16s  %s\n", "threads", "SendMail/s", "smtp-source/s",

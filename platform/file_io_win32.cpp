@@ -4,10 +4,14 @@
 #include "platform/utf8.h"
 
 #include <windows.h>
+#include <winternl.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace platform {
@@ -160,17 +164,25 @@ namespace {
 
 // Appenders take turns through a lock on a byte no file reaches, held for a whole append: the end-of-file offset
 // alone does not keep them apart under Wine, where appenders in threads overwrote each other's texts. The lock is
-// the system's, so appenders in other processes take turns too, and it goes with the handle.
+// the system's, so appenders in other processes take turns too, and it goes with the handle. This process's
+// appenders take turns among themselves first, so that they never wait for that lock: under Wine a file lock is a
+// round trip to its server, and one that has to wait is four (the engine's workers append to a job's log and
+// journal with every message).
+SRWLOCK process_appenders = SRWLOCK_INIT;
+
 class AppendTurn {
  public:
   explicit AppendTurn(HANDLE handle) : handle_(handle) {
+    ::AcquireSRWLockExclusive(&process_appenders);
     OVERLAPPED at = Place();
     held_ = ::LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at) != 0;
   }
   ~AppendTurn() {
-    if (!held_) return;
-    OVERLAPPED at = Place();
-    ::UnlockFileEx(handle_, 0, 1, 0, &at);
+    if (held_) {
+      OVERLAPPED at = Place();
+      ::UnlockFileEx(handle_, 0, 1, 0, &at);
+    }
+    ::ReleaseSRWLockExclusive(&process_appenders);
   }
   AppendTurn(const AppendTurn&) = delete;
   AppendTurn& operator=(const AppendTurn&) = delete;
@@ -238,12 +250,14 @@ int File::Info(FileInfo* info) const {
   return 0;
 }
 
+namespace {
+
 // Two queries that Wine answers from the file itself, where GetFileInformationByHandle also asks for the volume.
-int File::BasicInfo(FileInfo* info) const {
+int BasicInfoOf(HANDLE handle, FileInfo* info) {
   FILE_STANDARD_INFO standard{};
   FILE_BASIC_INFO basic{};
-  if (!::GetFileInformationByHandleEx(Handle(handle_), FileStandardInfo, &standard, sizeof standard) ||
-      !::GetFileInformationByHandleEx(Handle(handle_), FileBasicInfo, &basic, sizeof basic)) {
+  if (!::GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard) ||
+      !::GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) {
     return Failed();
   }
   *info = {};
@@ -256,14 +270,94 @@ int File::BasicInfo(FileInfo* info) const {
   return 0;
 }
 
+// The file's index on its volume (GetFileInformationByHandle's nFileIndex), without the volume's serial number.
+std::optional<std::uint64_t> FileIndex(HANDLE handle) {
+  constexpr auto kInternalInformation = static_cast<FILE_INFORMATION_CLASS>(6);  // FILE_INTERNAL_INFORMATION
+  IO_STATUS_BLOCK status{};
+  LARGE_INTEGER index{};
+  if (!NT_SUCCESS(::NtQueryInformationFile(handle, &status, &index, sizeof index, kInternalInformation))) return {};
+  return static_cast<std::uint64_t>(index.QuadPart);
+}
+
+// The serial numbers of the volumes seen, by the full path of a folder: a folder's files are on its volume. Wine asks
+// its mount manager, in another process, for a serial number (milliseconds a call), and network drives are slow to
+// answer too, so PathInfo asks once per folder. A folder is its own key, as another volume may be mounted on it.
+class VolumeSerials {
+ public:
+  std::optional<DWORD> Find(const std::wstring& folder) {
+    std::lock_guard guard(lock_);
+    const auto found = serials_.find(folder);
+    if (found == serials_.end()) return {};
+    return found->second;
+  }
+  void Keep(const std::wstring& folder, DWORD serial) {
+    std::lock_guard guard(lock_);
+    if (serials_.size() >= kMost) serials_.clear();  // a program walking many folders keeps only the recent ones
+    serials_.emplace(folder, serial);
+  }
+
+ private:
+  static constexpr size_t kMost = 256;
+  std::mutex lock_;
+  std::unordered_map<std::wstring, DWORD> serials_;
+};
+
+VolumeSerials& Serials() {
+  static VolumeSerials serials;
+  return serials;
+}
+
+// The absolute path, with "\\" for "/"; empty when it cannot be had.
+std::wstring FullPath(const std::wstring& path) {
+  std::wstring full(MAX_PATH, L'\0');
+  DWORD length = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (length >= full.size()) {
+    full.resize(length);
+    length = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  }
+  if (length == 0 || length >= full.size()) return {};
+  full.resize(length);
+  std::replace(full.begin(), full.end(), L'/', L'\\');
+  return full;
+}
+
+// The key of the volume path is on: the full path of path itself when it is a folder, else of the folder holding it.
+std::wstring VolumeKey(const std::wstring& path, bool is_folder) {
+  std::wstring full = FullPath(path);
+  if (full.empty()) return {};
+  if (!is_folder) full.resize(full.find_last_of(L'\\') + 1);
+  while (full.size() > 3 && full.back() == L'\\') full.pop_back();  // a root ("C:\\") keeps its separator
+  return full;
+}
+
+}  // namespace
+
+int File::BasicInfo(FileInfo* info) const { return BasicInfoOf(Handle(handle_), info); }
+
 int PathInfo(const std::string& path, FileInfo* info) {
+  const std::wstring wide = WideFromUtf8(path);
   // No access asked: this opens folders and files others hold open, for their attributes only.
-  HANDLE handle = ::CreateFileW(WideFromUtf8(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+  HANDLE handle = ::CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
                                 nullptr);
   if (handle == INVALID_HANDLE_VALUE) return Failed();
-  BY_HANDLE_FILE_INFORMATION data{};
-  const int error = Done(::GetFileInformationByHandle(handle, &data));
-  if (error == 0) *info = InfoOf(handle, data);
+  FileInfo found;
+  int error = BasicInfoOf(handle, &found);
+  const std::optional<std::uint64_t> index = error == 0 ? FileIndex(handle) : std::nullopt;
+  const std::wstring key = error == 0 ? VolumeKey(wide, found.is_folder) : std::wstring();
+  const std::optional<DWORD> serial = index && !key.empty() ? Serials().Find(key) : std::nullopt;
+  if (serial) {
+    found.is_regular = !found.is_folder && ::GetFileType(handle) == FILE_TYPE_DISK;
+    found.volume = *serial;
+    found.id = *index;
+    *info = found;
+  } else if (error == 0) {
+    BY_HANDLE_FILE_INFORMATION data{};
+    error = Done(::GetFileInformationByHandle(handle, &data));
+    if (error == 0) {
+      *info = InfoOf(handle, data);
+      if (!key.empty()) Serials().Keep(key, data.dwVolumeSerialNumber);
+    }
+  }
   ::CloseHandle(handle);
   errno = error;
   return error;
@@ -403,16 +497,8 @@ std::string CurrentFolder() {
 // A folder handle takes no lock here, so the lock is a named mutex, one per folder: the system lets it go when its
 // owner ends, whatever way.
 FolderLock::FolderLock(const std::string& folder, bool wait) {
-  std::wstring full(MAX_PATH, L'\0');
-  const std::wstring wide = WideFromUtf8(folder);
-  DWORD length = ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-  if (length >= full.size()) {
-    full.resize(length);
-    length = ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-  }
-  if (length == 0 || length >= full.size()) return;
-  full.resize(length);
-  std::replace(full.begin(), full.end(), L'/', L'\\');
+  std::wstring full = FullPath(WideFromUtf8(folder));
+  if (full.empty()) return;
   while (full.size() > 3 && full.back() == L'\\') full.pop_back();
   ::CharUpperBuffW(full.data(), static_cast<DWORD>(full.size()));
   std::uint64_t hash = 14695981039346656037ull;  // FNV-1a of the units: one name per folder, however written

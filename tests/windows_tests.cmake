@@ -43,6 +43,7 @@ torvane_add_test(platform_ado_variant_test ${platform}/ado/variant_test.cpp LIBS
 torvane_add_test(platform_ado_connection_target_test ${platform}/ado/connection_target_test.cpp LIBS platform_ado)
 torvane_add_test(platform_memory_window_test ${platform}/memory_window_test.cpp LIBS platform)
 torvane_add_test(platform_file_io_test ${platform}/file_io_test.cpp LIBS platform)
+torvane_small_disk(platform_file_io_test)
 torvane_add_test(platform_system_seams_test ${platform}/system_seams_test.cpp LIBS platform)
 torvane_add_test(platform_text_file_test ${platform}/text_file_test.cpp LIBS platform)
 torvane_add_test(platform_ini_test ${platform}/ini_test.cpp LIBS platform)

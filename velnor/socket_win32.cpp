@@ -44,16 +44,29 @@ SOCKET Handle(int fd) { return static_cast<SOCKET>(fd); }
 
 }  // namespace
 
-WaitResult WaitForFd(int fd, short events, int* run_flag, int timeout_ms) {
+namespace {
+
+// WaitForFd, giving the events that ended the wait (0 unless ready).
+WaitResult WaitForEvents(int fd, short events, int* run_flag, int timeout_ms, short* happened) {
   auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
     if (!IsRunning(run_flag)) return WaitResult::kStopped;
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     WSAPOLLFD p{Handle(fd), events, 0};
     int ready = WSAPoll(&p, 1, static_cast<int>(std::clamp<long long>(left, 0, kPollSliceMs)));
-    if (ready != 0) return WaitResult::kReady;
+    if (ready != 0) {
+      *happened = p.revents;
+      return WaitResult::kReady;
+    }
     if (Clock::now() >= deadline) return WaitResult::kTimeout;
   }
+}
+
+}  // namespace
+
+WaitResult WaitForFd(int fd, short events, int* run_flag, int timeout_ms) {
+  short happened = 0;
+  return WaitForEvents(fd, events, run_flag, timeout_ms, &happened);
 }
 
 void Socket::Close() {
@@ -157,7 +170,8 @@ Socket ConnectTcp(Ipv4Address address, int port, int timeout_seconds, int* run_f
   target.sin_addr.s_addr = address;
   if (connect(handle, reinterpret_cast<sockaddr*>(&target), sizeof target) != 0) {
     if (WSAGetLastError() != WSAEWOULDBLOCK) return fail(PosixError(WSAGetLastError()));
-    switch (WaitForFd(socket.fd(), POLLOUT, run_flag, timeout_seconds * 1000)) {
+    short happened = 0;
+    switch (WaitForEvents(socket.fd(), POLLOUT, run_flag, timeout_seconds * 1000, &happened)) {
       case WaitResult::kTimeout:
         return fail(ETIMEDOUT);
       case WaitResult::kStopped:
@@ -165,9 +179,12 @@ Socket ConnectTcp(Ipv4Address address, int port, int timeout_seconds, int* run_f
       case WaitResult::kReady:
         break;
     }
+    // Writable without an error is connected: the socket's error is asked only otherwise (under Wine each such
+    // question is a round trip to its server, for every message).
+    const bool connected = (happened & POLLOUT) && !(happened & (POLLERR | POLLHUP));
     int result = 0;
     int length = sizeof result;
-    if (getsockopt(handle, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&result), &length) != 0)
+    if (!connected && getsockopt(handle, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&result), &length) != 0)
       return fail(PosixError(WSAGetLastError()));
     if (result != 0) return fail(PosixError(result));
   }

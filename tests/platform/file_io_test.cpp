@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -267,6 +268,56 @@ TEST_F(FileIoTest, FileTimesAndIdentity) {
   ASSERT_EQ(platform::PathInfo(folder_, &folder), 0);
   EXPECT_TRUE(folder.is_folder);
   EXPECT_FALSE(folder.is_regular);
+}
+
+// PathInfo gives each file the volume the open file reports, however the folders and volumes it is asked about take
+// turns: a file in the temporary folder, one of the same name on the small disk (a volume of its own, mounted on a
+// folder, when the test has one) and the folders themselves, the mount point among them. A stamp taken by path and
+// one taken while reading agree.
+TEST_F(FileIoTest, EachFolderAndVolumeHasItsOwnSerial) {
+  const std::optional<std::string> disk = [] () -> std::optional<std::string> {
+    const char* root = std::getenv("TORVANE_SMALL_DISK");
+    if (!root || !platform::PathExists(std::string(root) + "/.small-disk")) return {};
+    return std::string(root);
+  }();
+  std::vector<std::string> files{Path("same.txt"), Path("inner/same.txt")};
+  ASSERT_EQ(platform::MakeFolder(Path("inner")), 0);
+  if (disk) files.push_back(*disk + "/same.txt");
+  for (const std::string& file : files) ASSERT_TRUE(platform::ReplaceFileBytes(file, file)) << file;
+  auto volume_of = [](const std::string& path) {
+    platform::FileInfo info;
+    EXPECT_EQ(platform::PathInfo(path, &info), 0) << path;
+    return info.volume;
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const std::string& file : files) {
+      platform::FileInfo by_path, by_file;
+      ASSERT_EQ(platform::PathInfo(file, &by_path), 0) << file;
+      platform::File open;
+      ASSERT_EQ(open.Open(file, platform::kOpenRead), 0) << file;
+      ASSERT_EQ(open.Info(&by_file), 0) << file;
+      EXPECT_EQ(by_path.volume, by_file.volume) << file << ", pass " << pass;
+      EXPECT_EQ(by_path.id, by_file.id) << file << ", pass " << pass;
+      EXPECT_TRUE(by_path.is_regular) << file;
+      std::string bytes;
+      platform::FileStamp read;
+      ASSERT_EQ(platform::ReadFileBytes(file, &bytes, &read), 0) << file;
+      EXPECT_EQ(platform::StampFile(file), read) << file << ", pass " << pass;
+    }
+    EXPECT_EQ(volume_of(Path("inner")), volume_of(Path("inner/same.txt")));
+    if (!disk) continue;
+    EXPECT_NE(volume_of(Path("same.txt")), volume_of(*disk + "/same.txt")) << "two volumes, one serial";
+    // The mount point is on its own volume, unlike the folder that holds it and that folder's other entries, asked
+    // first.
+    const std::string parent = platform::FolderOf(*disk);
+    for (const std::string& name : platform::FolderNames(parent)) {
+      if (name == "." || name == ".." || parent + "/" + name == *disk) continue;
+      volume_of(parent + "/" + name);
+      break;
+    }
+    EXPECT_EQ(volume_of(*disk), volume_of(*disk + "/same.txt"));
+    EXPECT_NE(volume_of(*disk), volume_of(parent));
+  }
 }
 
 // The lighter query gives the same kind, size and time, and no identity, on a file that has just grown.
