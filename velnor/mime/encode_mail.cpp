@@ -8,6 +8,7 @@
 #include "velnor/text_util.h"
 #include "velnor/velnor.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -19,32 +20,49 @@ namespace {
 // Room for a stored body, roughly: header values at most doubled by encoded words, contents as much as their
 // transfer encodings grow usual texts. A guess that falls short costs the string one reallocation.
 size_t StoredSizeHint(const CMime::CMimeBody& body) {
-  size_t n = body.Content().size() * 2 + 64;
+  size_t n = static_cast<size_t>(body.ContentLength()) * 2 + 64;
   for (const CMime::CMimeFieldEntry& f : body.Fields()) n += f.name.size() + f.value.size() * 2 + 8;
   for (const auto& part : body.Parts()) n += StoredSizeHint(*part) + 80;  // with its delimiter line
   return n;
 }
 
-// Builds and stores the message, ending with CR LF; empty when it stores to nothing.
-std::string EncodeFields(MailFields fields) {
+// A message stored into a file goes out whenever this much of it is held, while its attachments are coded: room the
+// heap reuses, where a whole message would be fresh memory each time (Windows's heap gives large blocks back).
+constexpr size_t kFileWriteSize = 256 << 10;
+
+// Builds and stores the message into text, ending with CR LF; false when it cannot be stored. With a spill the text
+// holds what the spill left of it.
+bool StoreFields(MailFields fields, std::string& text, const CMime::StoreSpill& spill) {
   CMime::CMimeMessage message;
   ComposeMail(std::move(fields), message);
   RegisterSevenBitCoders();
   EnableFolding();
-  std::string text;
-  text.reserve(StoredSizeHint(message));
+  text.reserve(spill ? std::min(StoredSizeHint(message), kFileWriteSize + (128 << 10)) : StoredSizeHint(message));
   FieldEncodingBuffers buffers;
-  if (!message.AppendTo(text, buffers)) return {};
+  if (!message.AppendTo(text, buffers, spill)) return false;
   if (!text.ends_with("\r\n")) text += "\r\n";
-  return text;
+  return true;
 }
 
-// Creates or truncates the file and writes the bytes as they are, in large writes. A file that cannot be written
+// Creates or truncates the file and stores the message in it, in large writes. A file that cannot be written
 // completely is removed, so nothing half-written is sent.
-bool WriteMessageFile(const std::string& path, std::string_view bytes) {
+bool StoreToFile(MailFields fields, const std::string& path) {
   platform::File file;
   if (file.Open(path, platform::kOpenWrite | platform::kOpenCreate | platform::kOpenTruncate) != 0) return false;
-  bool ok = file.WriteAll(bytes) == 0;
+  // The last two bytes stay in the text, where the message's end looks for its CR LF.
+  auto spill = [&file](std::string& text) {
+    if (text.size() < kFileWriteSize) return true;
+    const size_t n = text.size() - 2;
+    if (file.WriteAll(std::string_view(text).substr(0, n)) != 0) return false;
+    text.erase(0, n);
+    return true;
+  };
+  bool ok = false;
+  try {
+    std::string text;
+    ok = StoreFields(std::move(fields), text, spill) && file.WriteAll(text) == 0;
+  } catch (const std::exception&) {  // out of memory: the file is removed all the same
+  }
   if (file.Close() != 0) ok = false;
   if (!ok) platform::RemoveFile(path);
   return ok;
@@ -68,13 +86,11 @@ int Encode(int handle, std::string path) {
   bool encoded = false;
   std::string kept;
   try {
-    std::string text = EncodeFields(std::move(fields));
     if (in_memory) {
-      encoded = !text.empty();
-      kept = std::move(text);
+      encoded = StoreFields(std::move(fields), kept, {});
     } else {
       // A file that cannot be written is a failed encoding, not a message ready to send.
-      encoded = !text.empty() && WriteMessageFile(path, text);
+      encoded = StoreToFile(std::move(fields), path);
     }
   } catch (const std::exception&) {  // out of memory for a huge attachment
     encoded = false;

@@ -14,8 +14,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <optional>
 
 namespace velnor {
@@ -23,6 +25,7 @@ namespace velnor {
 using CMime::CMimeBody;
 using CMime::CMimeFieldEntry;
 using CMime::CMimeMessage;
+using CMime::ContentSource;
 
 namespace {
 
@@ -179,23 +182,35 @@ void SetMessageIdField(CMimeMessage& message) {
   message.SetFieldValue("Message-ID", id);
 }
 
+// An attachment's file, open from the message's making to its storing, read up to the size it had when opened.
+class FileContent : public ContentSource {
+ public:
+  FileContent(platform::File file, std::uint64_t size) : file_(std::move(file)), size_(size) {}
+  std::uint64_t Size() const override { return size_; }
+  std::int64_t ReadAt(char* out, size_t size, std::uint64_t offset) override {
+    if (offset >= size_) return 0;
+    size = static_cast<size_t>(std::min<std::uint64_t>(size, size_ - offset));
+    if (offset != position_) return file_.ReadAt(out, size, offset);
+    // Reads in order go on from the file's position: a read at an offset costs Windows more calls.
+    const std::int64_t n = file_.Read(out, size);
+    if (n > 0) position_ += static_cast<std::uint64_t>(n);
+    return n;
+  }
+
+ private:
+  platform::File file_;
+  std::uint64_t size_;
+  std::uint64_t position_ = 0;  // of file_, moved by Read alone
+};
+
 bool AddAttachmentPart(CMimeBody& body, const std::string& path, const std::string& name,
                        const std::string& charset, const std::string& content_id) {
   platform::File file;
   platform::FileInfo info;
   if (file.Open(path, platform::kOpenRead) != 0 || file.Info(&info) != 0 || !info.is_regular) return false;
-  // Read straight into the part: a large attachment is held once.
+  // Read as the message is stored, in pieces: a large attachment is never held whole.
   auto part = std::make_unique<CMimeBody>();
-  char* room = part->PrepareContent(static_cast<size_t>(info.size));
-  if (!room) return false;
-  size_t filled = 0;
-  while (filled < info.size) {
-    const std::int64_t n = file.Read(room + filled, static_cast<size_t>(info.size) - filled);
-    if (n < 0) return false;
-    if (n == 0) break;  // shorter than it was a moment ago
-    filled += static_cast<size_t>(n);
-  }
-  part->TrimContent(filled);
+  part->SetContentSource(std::make_unique<FileContent>(std::move(file), info.size));
 
   part->SetFieldValue("Content-Transfer-Encoding", "base64");
   CMimeFieldEntry type("Content-Type", MimeTypeFromExtension(path), charset);

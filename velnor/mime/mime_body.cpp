@@ -43,9 +43,26 @@ size_t FindUuencodeStart(std::string_view text, size_t from) {
   return std::string_view::npos;
 }
 
-std::unique_ptr<CMimeCodeBase> TransferCoder(const CMimeHeader& header) {
+std::string_view TransferEncoding(const CMimeHeader& header) {
   const CMimeFieldEntry* encoding = header.FindField("Content-Transfer-Encoding");
-  return CMimeCoderRegistry::Instance().CreateContentCoder(encoding ? Trim(encoding->value) : std::string_view());
+  return encoding ? Trim(encoding->value) : std::string_view();
+}
+
+std::unique_ptr<CMimeCodeBase> TransferCoder(const CMimeHeader& header) {
+  return CMimeCoderRegistry::Instance().CreateContentCoder(TransferEncoding(header));
+}
+
+// A source is read this much at a time where its code allows: 1,024 base64 lines of 57 bytes, whose codes joined are
+// the code of the whole. Small enough for the heap to reuse the room from one piece and one message to the next.
+constexpr size_t kSourcePiece = 57 * 1024;
+
+// Appends the coder's code of its input to out.
+bool AppendCode(std::string& out, CMimeCodeBase& coder) {
+  const size_t at = out.size();
+  const size_t room = coder.GetEncodeLength();
+  out.resize(at + room);
+  out.resize(at + coder.Encode(out.data() + at, room));
+  return !coder.WasCut();
 }
 
 }  // namespace
@@ -56,12 +73,14 @@ void CMimeBody::Clear() {
   DeleteAllParts();
   content_.reset();
   content_size_ = 0;
+  source_.reset();
   CMimeHeader::Clear();
 }
 
 char* CMimeBody::PrepareContent(size_t n) {
   content_.reset();
   content_size_ = 0;
+  source_.reset();
   try {
     content_ = std::make_unique_for_overwrite<char[]>(n + 4);
   } catch (const std::bad_alloc&) {
@@ -82,6 +101,7 @@ ptrdiff_t CMimeBody::SetContent(std::string_view bytes) {
   if (bytes.empty()) {
     content_.reset();
     content_size_ = 0;
+    source_.reset();
     return 0;
   }
   char* room = PrepareContent(bytes.size());
@@ -93,6 +113,12 @@ ptrdiff_t CMimeBody::SetContent(std::string_view bytes) {
 ptrdiff_t CMimeBody::SetContent(const char* bytes, size_t length) {
   if (!bytes) return SetContent(std::string_view());
   return SetContent(std::string_view(bytes, length ? length : std::strlen(bytes)));
+}
+
+void CMimeBody::SetContentSource(std::unique_ptr<ContentSource> source) {
+  content_.reset();
+  content_size_ = 0;
+  source_ = std::move(source);
 }
 
 CMimeBody* CMimeBody::CreatePart(std::string_view media_type) {
@@ -130,7 +156,8 @@ void CMimeBody::SetMultipartBoundary() {
 size_t CMimeBody::GetLength() const {
   std::unique_ptr<CMimeCodeBase> coder = TransferCoder(*this);
   coder->SetInput(Content(), true);
-  size_t n = CMimeHeader::GetLength() + coder->GetEncodeLength();
+  // A source's code is taken at its largest: quoted-printable's three characters a byte and soft line breaks.
+  size_t n = CMimeHeader::GetLength() + coder->GetEncodeLength() + (source_ ? source_->Size() * 4 + 4 : 0);
   if (!parts_.empty()) {
     size_t b = GetBoundary().size();
     for (const auto& part : parts_) n += b + part->GetLength() + 6;
@@ -149,16 +176,38 @@ ptrdiff_t CMimeBody::Store(char* out, size_t size) const {
   return static_cast<ptrdiff_t>(text.size());
 }
 
-bool CMimeBody::AppendTo(std::string& out, FieldEncodingBuffers& buffers) const {
+bool CMimeBody::AppendSourceContent(std::string& out, CMimeCodeBase& coder, const StoreSpill& spill) const {
+  // Other codes than base64 depend on where a line starts: the source is coded in one piece.
+  const std::uint64_t size = source_->Size();
+  const bool in_pieces = EqualsNoCase(TransferEncoding(*this), "base64");
+  const size_t piece_size = in_pieces ? kSourcePiece : static_cast<size_t>(size);
+  std::unique_ptr<char[]> piece = std::make_unique_for_overwrite<char[]>(piece_size + 1);
+  for (std::uint64_t offset = 0;; offset += piece_size) {
+    size_t filled = 0;
+    while (filled < piece_size) {
+      const std::int64_t n = source_->ReadAt(piece.get() + filled, piece_size - filled, offset + filled);
+      if (n < 0) return false;
+      if (n == 0) break;
+      filled += static_cast<size_t>(n);
+    }
+    coder.SetInput(piece.get(), filled, true);
+    if (!AppendCode(out, coder)) return false;
+    // A body with parts looks back at the end of its content in out before its first delimiter: not spilled.
+    if (spill && parts_.empty() && !spill(out)) return false;
+    if (!in_pieces || filled < piece_size || offset + filled >= size) return true;
+  }
+}
+
+bool CMimeBody::AppendTo(std::string& out, FieldEncodingBuffers& buffers, const StoreSpill& spill) const {
   const size_t start = out.size();
   AppendHeader(out, buffers);
   std::unique_ptr<CMimeCodeBase> coder = TransferCoder(*this);
-  coder->SetInput(Content(), true);
-  const size_t content = out.size();
-  const size_t room = coder->GetEncodeLength();
-  out.resize(content + room);
-  out.resize(content + coder->Encode(out.data() + content, room));
-  if (coder->WasCut()) return false;
+  if (source_) {
+    if (!AppendSourceContent(out, *coder, spill)) return false;
+  } else {
+    coder->SetInput(Content(), true);
+    if (!AppendCode(out, *coder)) return false;
+  }
   if (parts_.empty()) return true;
   std::string boundary = GetBoundary();
   if (boundary.empty()) return false;
@@ -168,7 +217,7 @@ bool CMimeBody::AppendTo(std::string& out, FieldEncodingBuffers& buffers) const 
     out += "\r\n--";
     out += boundary;
     out += "\r\n";
-    if (!parts_[i]->AppendTo(out, buffers)) return false;
+    if (!parts_[i]->AppendTo(out, buffers, spill)) return false;
   }
   out += "\r\n--";
   out += boundary;

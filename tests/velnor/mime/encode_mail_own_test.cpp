@@ -94,6 +94,34 @@ TEST_F(EncodeMailTest, FiftyMegabyteAttachment) {
   EXPECT_EQ(Base64Decode(last_line), std::string(rest - 3, '\0') + "END");
 }
 
+// An attachment is read and coded in pieces as the message is stored, and a file's message written out as it grows:
+// around a piece's size and across several writes, the attachment's code is that of the whole file, in lines of 57
+// bytes, and the message kept in memory has the same bytes.
+TEST_F(EncodeMailTest, AnAttachmentIsCodedWholeAcrossItsPieces) {
+  const size_t piece = 57 * 1024;
+  for (size_t size : {size_t{1}, piece - 1, piece, piece + 1, 3 * piece, size_t{700001}}) {
+    SCOPED_TRACE(size);
+    const std::string bytes = Binary(size, static_cast<int>(size % 251));
+    const std::string path = dir_ / "data.bin";
+    test::WriteFile(path, bytes);
+    int h = NewMail(kMailText);
+    SetMessageField(h, "MailBodyText", "pieces");
+    AttachFile(h, path.c_str());
+    const std::string file = ReadWhole(Encode(h));
+    std::string code;
+    for (size_t at = 0; at < size; at += 57) code += Base64Encode(bytes.substr(at, 57)) + "\r\n";
+    const std::string marker = "filename=\"data.bin\"\r\n\r\n";
+    const size_t start = file.find(marker);
+    ASSERT_NE(start, std::string::npos);
+    EXPECT_EQ(file.compare(start + marker.size(), code.size(), code), 0);
+    const std::string boundary = file.substr(file.rfind("\r\n--", file.size() - 3));
+    EXPECT_EQ(file.size(), start + marker.size() + code.size() + boundary.size());
+    EXPECT_TRUE(boundary.ends_with("--\r\n"));
+    ASSERT_EQ(EncodeMailToMemory(h), 1);
+    EXPECT_EQ(MaskedDrawnParts(Kept(h)), MaskedDrawnParts(file));
+  }
+}
+
 TEST_F(EncodeMailTest, CallsThatCannotEncodeLeaveTheRecordOrReportFailure) {
   int h = NewMail(kMailText);
   EXPECT_EQ(EncodeMail(h, ""), 0);
