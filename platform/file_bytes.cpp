@@ -83,7 +83,7 @@ int ReadFileBytes(const std::string& path, std::string* out, FileStamp* stamp) {
       stamp);
 }
 
-FileReplacement::FileReplacement(const std::string& path) : path_(path) {
+FileReplacement::FileReplacement(const std::string& path, bool flush) : path_(path), flush_(flush) {
   failed_ = OpenTemporary(path, &file_, &temp_) != 0;
 }
 
@@ -101,11 +101,11 @@ bool FileReplacement::Write(std::string_view bytes) {
 
 bool FileReplacement::Commit(FileStamp* stamp) {
   if (failed_) return false;
-  KeepPermissions(temp_, path_);
+  if (flush_) KeepPermissions(temp_, path_);
   FileInfo written;
   bool ok = !stamp || file_.Info(&written) == 0;
   // On the disk before it takes the name: renamed first, a power cut could leave the name to a file not yet written.
-  ok = ok && file_.Sync() == 0;
+  ok = ok && (!flush_ || file_.Sync() == 0);
   ok = file_.Close() == 0 && ok;
   if (ok) ok = ReplaceWith(temp_, path_) == 0;
   if (!ok) {
@@ -117,7 +117,7 @@ bool FileReplacement::Commit(FileStamp* stamp) {
   }
   // Until the rename is on the disk a power cut finds the old file, which is whole too; the new one is in place either
   // way, so a failure here changes nothing of the outcome.
-  SyncFolder(FolderOf(path_));
+  if (flush_) SyncFolder(FolderOf(path_));
   if (stamp) *stamp = StampOf(written);
   return true;
 }

@@ -39,10 +39,11 @@ int ReadFilePieces(const std::string& path,
 // A new content for a file, written piece by piece to a temporary file beside it that replaces the file in one rename
 // once complete and on the disk, keeping the old file's permissions: the file is always either the old or the new
 // content, whenever the process or the machine stops. A replacement not committed leaves the file unchanged and no
-// temporary file behind.
+// temporary file behind. Without flush (a working file, made again whenever it is needed) it is neither flushed to the
+// disk nor keeps the old file's permissions: a power cut may then leave either content or an empty file.
 class FileReplacement {
  public:
-  explicit FileReplacement(const std::string& path);
+  explicit FileReplacement(const std::string& path, bool flush = true);
   ~FileReplacement();
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
@@ -57,6 +58,7 @@ class FileReplacement {
   std::string path_;
   std::string temp_;
   File file_;
+  bool flush_;
   bool failed_ = false;
 };
 

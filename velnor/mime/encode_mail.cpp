@@ -1,6 +1,6 @@
 // EncodeMail: the mail record's message as a MIME file, for SendMail to stream; EncodeMailToMemory: the same kept in
 // the record.
-#include "platform/file_io.h"
+#include "platform/file_bytes.h"
 #include "velnor/mail_record.h"
 #include "velnor/mime/coder_registry.h"
 #include "velnor/mime/folding.h"
@@ -44,28 +44,26 @@ bool StoreFields(MailFields fields, std::string& text, const CMime::StoreSpill& 
   return true;
 }
 
-// Creates or truncates the file and stores the message in it, in large writes. A file that cannot be written
-// completely is removed, so nothing half-written is sent.
+// Stores the message, in large writes, in a new file beside path that takes its name once whole: nothing half-written
+// is ever found at path, and a path naming one of the message's own attachments is read whole while the message is
+// stored. A working file, made again before each send: not flushed to the disk.
 bool StoreToFile(MailFields fields, const std::string& path) {
-  platform::File file;
-  if (file.Open(path, platform::kOpenWrite | platform::kOpenCreate | platform::kOpenTruncate) != 0) return false;
+  platform::FileReplacement file(path, false);
   // The last two bytes stay in the text, where the message's end looks for its CR LF.
   auto spill = [&file](std::string& text) {
     if (text.size() < kFileWriteSize) return true;
     const size_t n = text.size() - 2;
-    if (file.WriteAll(std::string_view(text).substr(0, n)) != 0) return false;
+    if (!file.Write(std::string_view(text).substr(0, n))) return false;
     text.erase(0, n);
     return true;
   };
   bool ok = false;
   try {
     std::string text;
-    ok = StoreFields(std::move(fields), text, spill) && file.WriteAll(text) == 0;
-  } catch (const std::exception&) {  // out of memory: the file is removed all the same
+    ok = StoreFields(std::move(fields), text, spill) && file.Write(text);
+  } catch (const std::exception&) {  // out of memory: the new file goes with the replacement
   }
-  if (file.Close() != 0) ok = false;
-  if (!ok) platform::RemoveFile(path);
-  return ok;
+  return ok && file.Commit();
 }
 
 // Encodes the record's message and stores it in the file at path, or in the record itself when path is empty.

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,19 @@ TEST_F(EncodeMailTest, FiftyMegabyteAttachment) {
 // An attachment is read and coded in pieces as the message is stored, and a file's message written out as it grows:
 // around a piece's size and across several writes, the attachment's code is that of the whole file, in lines of 57
 // bytes, and the message kept in memory has the same bytes.
+// The message's last part is data.bin holding bytes, coded whole, and then the message ends.
+void ExpectLastAttachment(const std::string& message, const std::string& bytes) {
+  std::string code;
+  for (size_t at = 0; at < bytes.size(); at += 57) code += Base64Encode(bytes.substr(at, 57)) + "\r\n";
+  const std::string marker = "filename=\"data.bin\"\r\n\r\n";
+  const size_t start = message.find(marker);
+  ASSERT_NE(start, std::string::npos);
+  EXPECT_EQ(message.compare(start + marker.size(), code.size(), code), 0);
+  const std::string boundary = message.substr(message.rfind("\r\n--", message.size() - 3));
+  EXPECT_EQ(message.size(), start + marker.size() + code.size() + boundary.size());
+  EXPECT_TRUE(boundary.ends_with("--\r\n"));
+}
+
 TEST_F(EncodeMailTest, AnAttachmentIsCodedWholeAcrossItsPieces) {
   const size_t piece = 57 * 1024;
   for (size_t size : {size_t{1}, piece - 1, piece, piece + 1, 3 * piece, size_t{700001}}) {
@@ -108,18 +123,24 @@ TEST_F(EncodeMailTest, AnAttachmentIsCodedWholeAcrossItsPieces) {
     SetMessageField(h, "MailBodyText", "pieces");
     AttachFile(h, path.c_str());
     const std::string file = ReadWhole(Encode(h));
-    std::string code;
-    for (size_t at = 0; at < size; at += 57) code += Base64Encode(bytes.substr(at, 57)) + "\r\n";
-    const std::string marker = "filename=\"data.bin\"\r\n\r\n";
-    const size_t start = file.find(marker);
-    ASSERT_NE(start, std::string::npos);
-    EXPECT_EQ(file.compare(start + marker.size(), code.size(), code), 0);
-    const std::string boundary = file.substr(file.rfind("\r\n--", file.size() - 3));
-    EXPECT_EQ(file.size(), start + marker.size() + code.size() + boundary.size());
-    EXPECT_TRUE(boundary.ends_with("--\r\n"));
+    ExpectLastAttachment(file, bytes);
     ASSERT_EQ(EncodeMailToMemory(h), 1);
     EXPECT_EQ(MaskedDrawnParts(Kept(h)), MaskedDrawnParts(file));
   }
+}
+
+// The message takes its file's name only once whole: stored over its own attachment, it still holds all of it, and
+// nothing else is left in the folder.
+TEST_F(EncodeMailTest, AMessageStoredOverItsOwnAttachmentHoldsItWhole) {
+  const std::string bytes = Binary(3 * 57 * 1024 + 5, 9);
+  const std::string path = dir_ / "data.bin";
+  test::WriteFile(path, bytes);
+  int h = NewMail(kMailText);
+  SetMessageField(h, "MailBodyText", "over itself");
+  AttachFile(h, path.c_str());
+  ASSERT_EQ(EncodeMail(h, path.c_str()), 1);
+  ExpectLastAttachment(ReadWhole(path), bytes);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), std::filesystem::directory_iterator()), 1);
 }
 
 TEST_F(EncodeMailTest, CallsThatCannotEncodeLeaveTheRecordOrReportFailure) {
