@@ -29,7 +29,9 @@ import sys
 import tempfile
 import time
 
-SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+import beside_linux
+
+SOURCE = beside_linux.SOURCE
 TICK = os.sysconf("SC_CLK_TCK")
 LIMIT = 1.5
 
@@ -181,9 +183,7 @@ def smtp_source(port, count, sessions, body, sink):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--linux", default=os.path.join(SOURCE, "build-bench"))
-    parser.add_argument("--windows", default=os.path.join(SOURCE, "build-windows"))
-    parser.add_argument("--rounds", type=int, default=3)
+    beside_linux.add_arguments(parser)
     parser.add_argument("--recipients", type=int, default=10000)
     parser.add_argument("--tls-recipients", type=int, default=10000, help="the engine's job with TLS")
     parser.add_argument("--messages", type=int, default=2000)
@@ -191,18 +191,12 @@ def main():
     parser.add_argument("--bodies", type=int, nargs="+", default=[1024, 10240])
     parser.add_argument("--only", default="", help="configurations whose name matches this pattern")
     args = parser.parse_args()
-    if args.rounds < 3:
-        parser.error("three rounds or more")
+    beside_linux.check_arguments(parser, args)
 
-    prefix = os.path.join(os.path.abspath(args.windows), "wine-bench")
-    env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml,winedbg.exe=d")
-    env.pop("DISPLAY", None)
+    prefix, env = beside_linux.wine_environment(args.windows)
     linux = Side("Linux", os.path.abspath(args.linux), [], dict(os.environ))
     windows = Side("Windows", os.path.abspath(args.windows), ["wine"], env, prefix)
-    for side in (linux, windows):
-        for program in ("engine_once", "smtp_once"):
-            if not os.path.exists(side.program(program)):
-                sys.exit(f"{side.program(program)} is missing: build with -DTORVANE_BENCH=ON")
+    beside_linux.require_programs((linux, windows), ("engine_once", "smtp_once"))
 
     # The sink and the TLS front get a CPU each; the senders (and the wineserver started below) the others.
     cpus = sorted(os.sched_getaffinity(0))
@@ -213,11 +207,10 @@ def main():
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped"))
     work = tempfile.mkdtemp(prefix="sending-beside-")
     sink = Sink(work, cpus)
-    subprocess.run([os.path.join(SOURCE, "scripts/wine_prefix.sh"), "start", prefix, "null"], env=env, check=True)
     try:
-        return compare(args, linux, windows, sink, work)
+        with beside_linux.warm_prefix(prefix, env):
+            return compare(args, linux, windows, sink, work)
     finally:
-        subprocess.run([os.path.join(SOURCE, "scripts/wine_prefix.sh"), "stop", prefix], env=env)
         sink.stop()
         shutil.rmtree(work, ignore_errors=True)
 

@@ -21,7 +21,7 @@ import sys
 import tempfile
 import time
 
-SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+import beside_linux
 TICK = os.sysconf("SC_CLK_TCK")
 
 
@@ -158,29 +158,17 @@ def seconds(value):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--linux", default=os.path.join(SOURCE, "build-bench"))
-    parser.add_argument("--windows", default=os.path.join(SOURCE, "build-windows"))
-    parser.add_argument("--rounds", type=int, default=3)
+    beside_linux.add_arguments(parser)
     parser.add_argument("--only", default="", help="cases whose name matches this pattern")
     args = parser.parse_args()
-    if args.rounds < 3:
-        parser.error("three rounds or more")
+    beside_linux.check_arguments(parser, args)
 
-    prefix = os.path.join(os.path.abspath(args.windows), "wine-bench")
-    env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml,winedbg.exe=d")
-    env.pop("DISPLAY", None)
+    prefix, env = beside_linux.wine_environment(args.windows)
     linux = Side("Linux", os.path.abspath(args.linux), [], dict(os.environ))
     windows = Side("Windows", os.path.abspath(args.windows), ["wine"], env, prefix)
-    for side in (linux, windows):
-        for bench in ("mime_bench", "ini_bench", "report_bench"):
-            if not os.path.exists(side.program(bench)):
-                sys.exit(f"{side.program(bench)} is missing: build with -DTORVANE_BENCH=ON")
-
-    subprocess.run([os.path.join(SOURCE, "scripts/wine_prefix.sh"), "start", prefix, "null"], env=env, check=True)
-    try:
+    beside_linux.require_programs((linux, windows), ("mime_bench", "ini_bench", "report_bench"))
+    with beside_linux.warm_prefix(prefix, env):
         return compare(args, linux, windows)
-    finally:
-        subprocess.run([os.path.join(SOURCE, "scripts/wine_prefix.sh"), "stop", prefix], env=env)
 
 
 def compare(args, linux, windows):
