@@ -130,6 +130,23 @@ foreach(name job_file localisation product report_page)
   set_target_properties(core_${name}_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${name})
 endforeach()
 
+# The mailing engine through Velnor.dll against aiosmtpd, a Unix program that Wine starts (tests/peers/smtp_peer.py),
+# on ports the system picks; jobs killed with TerminateProcess in children of the test program.
+add_library(engine_fixture STATIC ${core}/engine_fixture.cpp ${core}/engine_fixture_win32.cpp)
+target_link_libraries(engine_fixture PUBLIC torvane_core test_support GTest::gtest)
+torvane_add_test(core_engine_stop_test ${core}/engine_stop_test.cpp CHILD_STEPS LIBS engine_fixture)
+foreach(name send_engine send_worker engine_cut_send engine_local_failure)
+  torvane_add_test(core_${name}_test ${core}/${name}_test.cpp LIBS engine_fixture)
+endforeach()
+foreach(name send_engine send_worker engine_stop engine_cut_send engine_local_failure)
+  add_dependencies(core_${name}_test Velnor)
+  set_property(TEST core_${name}_test APPEND PROPERTY ENVIRONMENT "TORVANE_DNS_SERVER=127.0.0.1:1")
+endforeach()
+# A data folder on a small disk that fills up mid-job.
+torvane_small_disk(core_engine_local_failure_test 4m)
+# A relay with a certificate of its own: its fingerprint as openssl prints it.
+target_link_libraries(core_send_worker_test PRIVATE velnor_tls_peers)
+
 # Databases on ODBC32: under Wine its calls reach the host's unixODBC, which reads the driver and data source entries
 # the fixture writes (the Windows drivers' names standing for the host's drivers) and the database it makes.
 set(odbc_fixture ${CMAKE_CURRENT_BINARY_DIR}/odbc)
