@@ -135,17 +135,13 @@ endforeach()
 add_library(engine_fixture STATIC ${core}/engine_fixture.cpp ${core}/engine_fixture_win32.cpp)
 target_link_libraries(engine_fixture PUBLIC torvane_core test_support GTest::gtest)
 torvane_add_test(core_engine_stop_test ${core}/engine_stop_test.cpp CHILD_STEPS LIBS engine_fixture)
-foreach(name send_engine send_worker engine_cut_send engine_local_failure)
+foreach(name send_engine engine_cut_send)
   torvane_add_test(core_${name}_test ${core}/${name}_test.cpp LIBS engine_fixture)
 endforeach()
-foreach(name send_engine send_worker engine_stop engine_cut_send engine_local_failure)
+foreach(name send_engine engine_stop engine_cut_send)
   add_dependencies(core_${name}_test Velnor)
   set_property(TEST core_${name}_test APPEND PROPERTY ENVIRONMENT "TORVANE_DNS_SERVER=127.0.0.1:1")
 endforeach()
-# A data folder on a small disk that fills up mid-job.
-torvane_small_disk(core_engine_local_failure_test 4m)
-# A relay with a certificate of its own: its fingerprint as openssl prints it.
-target_link_libraries(core_send_worker_test PRIVATE velnor_tls_peers)
 
 # Databases on ODBC32: under Wine its calls reach the host's unixODBC, which reads the driver and data source entries
 # the fixture writes (the Windows drivers' names standing for the host's drivers) and the database it makes.
@@ -161,11 +157,20 @@ set_property(TEST core_ado_odbc_win32_test APPEND PROPERTY ENVIRONMENT "TORVANE_
 
 # Not yet in the Windows build:
 # velnor_socket_test, velnor_reply_reader_test, velnor_send_mail_*_test,
-#   velnor_smtp_check_test, velnor_pop3_*_test, core_pop3_*_test, core_send_engine_test, core_send_worker_test,
-#   core_engine_*_test, demo_test: network peers (aiosmtpd, dovecot, postfix) that the tests hand Unix paths of
-#   their certificates and mail folders; their TLS runs on Schannel as above.
+#   velnor_smtp_check_test, velnor_pop3_*_test: network peers (aiosmtpd, dovecot, postfix) that the tests hand Unix
+#   paths of their certificates and mail folders; their TLS runs on Schannel as above.
 #   velnor_send_mail_direct_test also needs MX and CNAME answers, which Wine 8's DnsQuery fails to read (9502,
 #   DNS_ERROR_BAD_PACKET): its A-record cases run as velnor_send_mail_direct_address_test.
+# core_pop3_binding_test, core_pop3_processing_test, core_pop3_job_test: their dovecot (tests/velnor/pop3/dovecot_peer)
+#   is started with fork and setsid, its folders given to the mail user with chown, its sessions found in /proc.
+# core_send_worker_test: builds and runs (the engine fixture is the Windows one), but its TLS relay case failed under
+#   Wine 8: 2 of 12 handshakes made side by side by 4 workers ended with "GnuTLS error: Public key signature
+#   verification has failed" from Wine's Schannel (which runs on GnuTLS), the sends stored as "SSL init or connect
+#   failed"; not yet looked into. Its other cases passed but one, which a thread count taken with Wine's own threads
+#   failed (since mended in the fixture, not yet run again).
+# core_engine_local_failure_test: builds; under Wine the job's log linked to /dev/full by ln was not seen by
+#   std::filesystem::exists, and libstdc++'s remove_all spins for ever on a file Wine cannot delete; not yet mended.
+# demo_test: the demo program is not part of the Windows build.
 # A server's renegotiation in the middle of a read: Wine 8's Schannel reports it (SEC_I_RENEGOTIATE) but then makes
 #   no new ClientHello (InitializeSecurityContext answers SEC_E_INCOMPLETE_MESSAGE with nothing to send), so the
 #   connection ends when the new handshake's time-out passes; s_server under TLS 1.3 (the Linux build's) has none to

@@ -139,14 +139,18 @@ class SmallDisk {
   fs::path folder_;
 };
 
-// Makes path name a device whose every write fails for want of space: the Unix /dev/full, linked by ln (a Unix
-// program, so that under Wine the link is one the system follows).
-void LinkFullDevice(const std::string& path) {
-  test::Process ln({"/bin/ln", "-s", "/dev/full", test::PeerPath(path)});
-  while (!ln.ReadLine(30000).empty()) {
+// Runs a Unix program to its end.
+void RunUnixProgram(const std::vector<std::string>& argv) {
+  test::Process program(argv);
+  while (!program.ReadLine(30000).empty()) {
   }
-  ln.Stop();
+  program.Stop();
 }
+
+// Makes path name a device whose every write fails for want of space: the Unix /dev/full, linked by ln, and unlinked
+// by rm (Unix programs, so that under Wine the link is one the system follows, and goes though Wine deletes no device).
+void LinkFullDevice(const std::string& path) { RunUnixProgram({"/bin/ln", "-s", "/dev/full", test::PeerPath(path)}); }
+void UnlinkFullDevice(const std::string& path) { RunUnixProgram({"/bin/rm", "-f", test::PeerPath(path)}); }
 
 // A file that cannot be written, with one worker so that the address it meets is known: before the send (the
 // recipient stays pending) or after it (the message counts as sent). The personalised bodies are in the mail folder
@@ -205,7 +209,11 @@ TEST_F(LocalFailure, AFileThatCannotBeWrittenPausesTheJob) {
     EXPECT_EQ(JobStatus(job.JobNo), kJobPaused);
 
     // Once the file can be written, the job's log gets what it missed, and the job sends the rest.
-    fs::remove_all(file);
+    if (c.sent) {
+      UnlinkFullDevice(file);
+    } else {
+      fs::remove_all(file);
+    }
     ASSERT_TRUE(test::WaitUntil([&] {
       return test::ReadFile(JobFilePath(job.JobNo, ".log")).find("Paused: " + file) != std::string::npos;
     })) << "the pause is in the job's log";
