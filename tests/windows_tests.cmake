@@ -163,11 +163,11 @@ set_property(TEST core_ado_odbc_win32_test APPEND PROPERTY ENVIRONMENT "TORVANE_
 #   DNS_ERROR_BAD_PACKET): its A-record cases run as velnor_send_mail_direct_address_test.
 # core_pop3_binding_test, core_pop3_processing_test, core_pop3_job_test: their dovecot (tests/velnor/pop3/dovecot_peer)
 #   is started with fork and setsid, its folders given to the mail user with chown, its sessions found in /proc.
-# core_send_worker_test: builds and runs (the engine fixture is the Windows one), but its TLS relay case failed under
-#   Wine 8: 2 of 12 handshakes made side by side by 4 workers ended with "GnuTLS error: Public key signature
-#   verification has failed" from Wine's Schannel (which runs on GnuTLS), the sends stored as "SSL init or connect
-#   failed"; not yet looked into. Its other cases passed but one, which a thread count taken with Wine's own threads
-#   failed (since mended in the fixture, not yet run again).
+# core_send_worker_test: builds and runs under Wine, 10 of its 11 cases pass; not listed until these are looked into:
+#   AddressesSharingAMessageFileNameEachGetTheirOwnMessage left one thread started by the program's code running for
+#   over 60 s after its job finished (2 runs of 2; its bodies-in-the-mail-folder half, with TMP naming no folder);
+#   ThroughATlsRelayEveryAddressGetsOneMessage failed in 1 run of 2: 2 of 12 handshakes made side by side ended with
+#   "GnuTLS error: Public key signature verification has failed" from Wine's Schannel (on GnuTLS).
 # core_engine_local_failure_test: builds; under Wine the job's log linked to /dev/full by ln was not seen by
 #   std::filesystem::exists, and libstdc++'s remove_all spins for ever on a file Wine cannot delete; not yet mended.
 # demo_test: the demo program is not part of the Windows build.
