@@ -158,6 +158,19 @@ foreach(name job_file localisation product report_page)
   set_target_properties(core_${name}_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${name})
 endforeach()
 
+# The mailing engine through Velnor.dll against aiosmtpd, a Unix program that Wine starts (tests/peers/smtp_peer.py),
+# on ports the system picks; jobs killed with TerminateProcess in children of the test program.
+add_library(engine_fixture STATIC ${core}/engine_fixture.cpp ${core}/engine_fixture_win32.cpp)
+target_link_libraries(engine_fixture PUBLIC torvane_core test_support GTest::gtest)
+torvane_add_test(core_engine_stop_test ${core}/engine_stop_test.cpp CHILD_STEPS LIBS engine_fixture)
+foreach(name send_engine engine_cut_send)
+  torvane_add_test(core_${name}_test ${core}/${name}_test.cpp LIBS engine_fixture)
+endforeach()
+foreach(name send_engine engine_stop engine_cut_send)
+  add_dependencies(core_${name}_test Velnor)
+  set_property(TEST core_${name}_test APPEND PROPERTY ENVIRONMENT "TORVANE_DNS_SERVER=127.0.0.1:1")
+endforeach()
+
 # Databases on ODBC32: under Wine its calls reach the host's unixODBC, which reads the driver and data source entries
 # the fixture writes (the Windows drivers' names standing for the host's drivers) and the database it makes.
 set(odbc_fixture ${CMAKE_CURRENT_BINARY_DIR}/odbc)
@@ -179,10 +192,18 @@ set_property(TEST core_ado_odbc_win32_test APPEND PROPERTY ENVIRONMENT "TORVANE_
 #   was tried and left out: under Wine the PE test spun at full CPU for minutes without an answer, not yet looked
 #   into. velnor_pop3_dovecot_test also stops and kills the server's session process (SIGSTOP, SIGKILL, found in
 #   /proc) and reads the retrieved message through a FIFO, which need Unix helpers of their own.
-# core_pop3_*_test, core_send_engine_test, core_send_worker_test, core_engine_*_test, demo_test: the core's
-#   network tests (moved separately).
 #   velnor_send_mail_direct_test also needs MX and CNAME answers, which Wine 8's DnsQuery fails to read (9502,
 #   DNS_ERROR_BAD_PACKET): its A-record cases run as velnor_send_mail_direct_address_test.
+# core_pop3_binding_test, core_pop3_processing_test, core_pop3_job_test: their dovecot (tests/velnor/pop3/dovecot_peer)
+#   is started with fork and setsid, its folders given to the mail user with chown, its sessions found in /proc.
+# core_send_worker_test: builds and runs under Wine, 10 of its 11 cases pass; not listed until these are looked into:
+#   AddressesSharingAMessageFileNameEachGetTheirOwnMessage left one thread started by the program's code running for
+#   over 60 s after its job finished (2 runs of 2; its bodies-in-the-mail-folder half, with TMP naming no folder);
+#   ThroughATlsRelayEveryAddressGetsOneMessage failed in 1 run of 2: 2 of 12 handshakes made side by side ended with
+#   "GnuTLS error: Public key signature verification has failed" from Wine's Schannel (on GnuTLS).
+# core_engine_local_failure_test: builds; under Wine the job's log linked to /dev/full by ln was not seen by
+#   std::filesystem::exists, and libstdc++'s remove_all spins for ever on a file Wine cannot delete; not yet mended.
+# demo_test: the demo program is not part of the Windows build.
 # A server's renegotiation in the middle of a read: Wine 8's Schannel reports it (SEC_I_RENEGOTIATE) but then makes
 #   no new ClientHello (InitializeSecurityContext answers SEC_E_INCOMPLETE_MESSAGE with nothing to send), so the
 #   connection ends when the new handshake's time-out passes; s_server under TLS 1.3 (the Linux build's) has none to

@@ -64,7 +64,7 @@ class EngineCutSend : public test::EngineTest, public testing::WithParamInterfac
     test::WriteFile(slow_file_, GetParam().data_end_delay);
     server_ = std::make_unique<test::MailServer>(
         dir_, "received",
-        std::vector<std::string>{"--slow-file", slow_file_, "--quit-delay", GetParam().quit_delay});
+        std::vector<std::string>{"--slow-file", test::PeerPath(slow_file_), "--quit-delay", GetParam().quit_delay});
     ASSERT_TRUE(server_->port());
   }
 

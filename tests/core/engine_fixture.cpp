@@ -24,21 +24,11 @@ std::vector<std::string> SplitTabs(const std::string& line) {
   return fields;
 }
 
-std::string CommandOutput(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return output;
-  char buffer[65536];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-  pclose(pipe);
-  return output;
-}
-
 }  // namespace
 
 MailServer::MailServer(const TempDir& dir, const std::string& name, std::vector<std::string> extra) {
   out_ = dir / name;
-  std::vector<std::string> argv{"/usr/bin/python3", SourceDir() + "/tests/peers/smtp_peer.py", "--out", out_,
+  std::vector<std::string> argv{"/usr/bin/python3", SourceDir() + "/tests/peers/smtp_peer.py", "--out", PeerPath(out_),
                                 "--host", "127.0.0.1", "--port", "0"};
   argv.insert(argv.end(), extra.begin(), extra.end());
   process_ = std::make_unique<Process>(argv);
@@ -54,12 +44,11 @@ int MailServer::MessageCount() const {
 }
 
 std::vector<std::map<std::string, std::string>> MailServer::Received() const {
-  std::stringstream output(CommandOutput("/usr/bin/python3 " + SourceDir() + "/tests/peers/received_mail.py " + out_));
+  // Every line the script prints holds tabs: an empty one is the end of its output.
+  Process reader({"/usr/bin/python3", SourceDir() + "/tests/peers/received_mail.py", PeerPath(out_)});
   std::vector<std::map<std::string, std::string>> messages;
-  std::string line;
-  std::getline(output, line);
-  std::vector<std::string> names = SplitTabs(line);
-  while (std::getline(output, line)) {
+  const std::vector<std::string> names = SplitTabs(reader.ReadLine(60000));
+  for (std::string line; !(line = reader.ReadLine(60000)).empty();) {
     std::vector<std::string> fields = SplitTabs(line);
     std::map<std::string, std::string>& message = messages.emplace_back();
     for (size_t i = 0; i < names.size() && i < fields.size(); ++i) message[names[i]] = fields[i];
@@ -79,12 +68,6 @@ std::map<std::string, int> MailServer::CountByRecipient() const {
     ++counts[json.substr(at, json.find('"', at) - at)];
   }
   return counts;
-}
-
-int ThreadCount() {
-  int n = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
-  return n;
 }
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
@@ -115,6 +98,9 @@ void EngineTest::TearDown() {
   torvane::EngineTable().log_edit.store(0);
   platform::memory_window::Destroy(main_window_);
   platform::memory_window::Destroy(log_edit_);
+  // Every report let go, as at the program's end, so that none of the folder's files is held open when it goes
+  // (Windows removes no file that is open).
+  EXPECT_EQ(torvane::FlushAllJobReports(true), 1);
   torvane::SetDataFolder("");
 }
 
@@ -179,8 +165,8 @@ bool EngineTest::JobEnded(int job_no, int status) {
 }
 
 bool EngineTest::SendToTheEnd(int job_no, bool in_memory) {
-  const FewOpenFiles few(!in_memory);
-  if (few.lowered() == in_memory) return false;
+  const NoFilesInMemory none(!in_memory);
+  if (none.taken() == in_memory) return false;
   return torvane::StartEngine(main_window_, log_edit_) == 1 && torvane::StartJob(job_no) == 1 &&
          JobEnded(job_no, torvane::kJobFinished);
 }

@@ -16,7 +16,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace test {
@@ -24,6 +23,7 @@ namespace test {
 // aiosmtpd (tests/peers/smtp_peer.py) on 127.0.0.1; every accepted message becomes NNNN.eml + NNNN.json.
 class MailServer {
  public:
+  // extra: more options of smtp_peer.py, a file in them named as PeerPath gives it.
   MailServer(const TempDir& dir, const std::string& name, std::vector<std::string> extra = {});
   int port() const { return port_; }
   int MessageCount() const;
@@ -38,29 +38,42 @@ class MailServer {
   int port_ = 0;
 };
 
-// Threads of this process now.
+// Threads of this process now (engine_fixture_posix.cpp, engine_fixture_win32.cpp).
 int ThreadCount();
 
-// Lowers the process's limit of open files for its lifetime: too low for the workers' files in memory, so that they
-// write each message to files in the mail folder instead.
-class FewOpenFiles {
+// Takes the workers' files in memory away for its lifetime, so that they write each message's bodies to files in the
+// mail folder and open the job's log for each message: on Linux a limit of open files too low for them, on Windows a
+// temporary folder that does not exist (engine_fixture_posix.cpp, engine_fixture_win32.cpp).
+class NoFilesInMemory {
  public:
-  explicit FewOpenFiles(bool lower) {
-    if (!lower || getrlimit(RLIMIT_NOFILE, &saved_) != 0) return;
-    rlimit fewer = saved_;
-    fewer.rlim_cur = std::min<rlim_t>(saved_.rlim_cur, 200);
-    lowered_ = setrlimit(RLIMIT_NOFILE, &fewer) == 0;
-  }
-  ~FewOpenFiles() {
-    if (lowered_) setrlimit(RLIMIT_NOFILE, &saved_);
-  }
-  FewOpenFiles(const FewOpenFiles&) = delete;
-  FewOpenFiles& operator=(const FewOpenFiles&) = delete;
-  bool lowered() const { return lowered_; }
+  explicit NoFilesInMemory(bool take_away);
+  ~NoFilesInMemory();
+  NoFilesInMemory(const NoFilesInMemory&) = delete;
+  NoFilesInMemory& operator=(const NoFilesInMemory&) = delete;
+  bool taken() const { return saved_ != nullptr; }
 
  private:
-  rlimit saved_{};
-  bool lowered_ = false;
+  struct Saved;
+  std::unique_ptr<Saved> saved_;
+};
+
+// Watches a folder from its making on: the most files it held at once, from the order of their creations and
+// deletions as the system reports them, so that no short-lived file is missed.
+class PeakFiles {
+ public:
+  explicit PeakFiles(const std::string& folder);
+  ~PeakFiles();
+  PeakFiles(const PeakFiles&) = delete;
+  PeakFiles& operator=(const PeakFiles&) = delete;
+  bool ok() const;
+  // -1 when the watch lost events.
+  int Peak();
+
+ private:
+  struct Watch;
+  std::unique_ptr<Watch> watch_;
+  int now_ = 0, peak_ = 0;
+  bool lost_ = false;
 };
 
 // Polls until the condition holds; false when it still does not after the limit.
@@ -82,8 +95,8 @@ class EngineTest : public testing::Test {
   bool NoJobThreadLeft();
   int JobStatus(int job_no);
   bool JobEnded(int job_no, int status);
-  // Starts the engine and the job and waits until it finished. With in_memory false under a limit of open files too
-  // low for the workers' files in memory, so that they use the mail folder. False when any step failed.
+  // Starts the engine and the job and waits until it finished. With in_memory false without the workers' files in
+  // memory, so that they use the mail folder. False when any step failed.
   bool SendToTheEnd(int job_no, bool in_memory);
   // The engine messages the main window received, as "800B:1" texts in order.
   std::vector<std::string> WindowMessages() const;

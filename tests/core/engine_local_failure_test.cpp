@@ -1,10 +1,13 @@
 // Files of the data folder that cannot be written while a job sends, against aiosmtpd: a personalised body or the
-// job's log that cannot be written, and a data folder on a small tmpfs that fills up mid-job. None of it is a
+// job's log that cannot be written, and a data folder on a small tmpfs that fills up mid-job (tests/support/small_disk.sh
+// mounts it before the test and TORVANE_SMALL_DISK names it). None of it is a
 // recipient's failure: the job pauses and says why, what is stored stays, and the next run sends exactly the rest. A
 // small disk fills with what the job keeps, not with the messages its workers have in hand.
+#include "platform/file_io.h"
 #include "platform/ini.h"
 #include "platform/memory_window.h"
 #include "tests/core/engine_fixture.h"
+#include "tests/support/environment.h"
 #include "torvane/core/engine/send_engine.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/report/job_report.h"
@@ -14,14 +17,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <fcntl.h>
+#include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
-#include <sys/inotify.h>
-#include <sys/mount.h>
-#include <unistd.h>
 #include <vector>
 
 namespace torvane {
@@ -100,29 +100,57 @@ class LocalFailure : public test::EngineTest {
   test::MailServer server_{dir_, "received"};
 };
 
-using test::FewOpenFiles;
+using test::NoFilesInMemory;
 
-// A tmpfs of the size mounted on the folder (made when missing) for the object's life; mounting needs root.
+// A folder on the small disk for the object's life, the disk's room cut down to about room bytes by a filler file.
 class SmallDisk {
  public:
-  SmallDisk(const fs::path& folder, const std::string& size) : folder_(folder) {
+  SmallDisk(const std::string& name, std::uint64_t room) {
+    const std::optional<std::string> root = test::Environment("TORVANE_SMALL_DISK");
+    if (!root || !platform::PathExists(*root + "/.small-disk")) return;
+    folder_ = fs::path(*root) / name;
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
     fs::create_directories(folder_);
-    mounted_ = mount("tmpfs", folder_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, ("size=" + size).c_str()) == 0;
-    if (!mounted_) why_ = std::string("a tmpfs cannot be mounted here (") + std::strerror(errno) + ")";
+    platform::File room_taker;
+    if (room_taker.Open(RoomTaker(), platform::kOpenWrite | platform::kOpenCreate | platform::kOpenTruncate) != 0 ||
+        room_taker.WriteAll(std::string(kDiskSize - std::min(room, kDiskSize), 'x')) != 0) {
+      folder_.clear();
+    }
   }
   ~SmallDisk() {
-    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
+    if (folder_.empty()) return;
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+    fs::remove(RoomTaker(), ignored);
   }
   SmallDisk(const SmallDisk&) = delete;
   SmallDisk& operator=(const SmallDisk&) = delete;
-  bool mounted() const { return mounted_; }
-  const std::string& why() const { return why_; }
+  bool mounted() const { return !folder_.empty(); }
+  static const char* why() { return "no small disk mounted (tests/support/small_disk.sh needs root)"; }
+  const fs::path& folder() const { return folder_; }
+
+  // The size engine_tests.cmake mounts it with.
+  static constexpr std::uint64_t kDiskSize = 4 << 20;
 
  private:
+  std::string RoomTaker() const { return (folder_.parent_path() / (folder_.filename().string() + ".room")).string(); }
+
   fs::path folder_;
-  bool mounted_ = false;
-  std::string why_;
 };
+
+// Runs a Unix program to its end.
+void RunUnixProgram(const std::vector<std::string>& argv) {
+  test::Process program(argv);
+  while (!program.ReadLine(30000).empty()) {
+  }
+  program.Stop();
+}
+
+// Makes path name a device whose every write fails for want of space: the Unix /dev/full, linked by ln, and unlinked
+// by rm (Unix programs, so that under Wine the link is one the system follows, and goes though Wine deletes no device).
+void LinkFullDevice(const std::string& path) { RunUnixProgram({"/bin/ln", "-s", "/dev/full", test::PeerPath(path)}); }
+void UnlinkFullDevice(const std::string& path) { RunUnixProgram({"/bin/rm", "-f", test::PeerPath(path)}); }
 
 // A file that cannot be written, with one worker so that the address it meets is known: before the send (the
 // recipient stays pending) or after it (the message counts as sent). The personalised bodies are in the mail folder
@@ -145,8 +173,8 @@ TEST_F(LocalFailure, AFileThatCannotBeWrittenPausesTheJob) {
   int case_no = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const FewOpenFiles few(c.in_mail_folder);
-    ASSERT_EQ(few.lowered(), c.in_mail_folder);
+    const NoFilesInMemory none(c.in_mail_folder);
+    ASSERT_EQ(none.taken(), c.in_mail_folder);
     const std::vector<std::string> addresses = Addresses("c" + std::to_string(++case_no) + "r", 5);
     JobRecord job = Job(addresses, 1);
     ASSERT_EQ(StartEngine(main_window_, log_edit_), 1);
@@ -155,7 +183,8 @@ TEST_F(LocalFailure, AFileThatCannotBeWrittenPausesTheJob) {
     // A folder holding a file cannot be opened for writing nor removed in passing; the log is a device that is full.
     const std::string file = c.file(job.JobNo, addresses[c.blocked - 1]);
     if (c.sent) {
-      ASSERT_EQ(symlink("/dev/full", file.c_str()), 0) << std::strerror(errno);
+      LinkFullDevice(file);
+      ASSERT_TRUE(fs::exists(file)) << "no link to /dev/full";
     } else {
       fs::create_directories(file);
       test::WriteFile(fs::path(file) / "in the way", "");
@@ -180,7 +209,11 @@ TEST_F(LocalFailure, AFileThatCannotBeWrittenPausesTheJob) {
     EXPECT_EQ(JobStatus(job.JobNo), kJobPaused);
 
     // Once the file can be written, the job's log gets what it missed, and the job sends the rest.
-    fs::remove_all(file);
+    if (c.sent) {
+      UnlinkFullDevice(file);
+    } else {
+      fs::remove_all(file);
+    }
     ASSERT_TRUE(test::WaitUntil([&] {
       return test::ReadFile(JobFilePath(job.JobNo, ".log")).find("Paused: " + file) != std::string::npos;
     })) << "the pause is in the job's log";
@@ -192,49 +225,13 @@ TEST_F(LocalFailure, AFileThatCannotBeWrittenPausesTheJob) {
   }
 }
 
-// Watches a folder from its making on: the most files it held at once, from the order of their creations and
-// deletions as the system reports them, so that no short-lived file is missed. -1 when the watch lost events.
-class PeakFiles {
- public:
-  explicit PeakFiles(const fs::path& folder)
-      : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
-        watch_(fd_ >= 0 ? inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO)
-                        : -1) {}
-  ~PeakFiles() {
-    if (fd_ >= 0) close(fd_);
-  }
-  PeakFiles(const PeakFiles&) = delete;
-  PeakFiles& operator=(const PeakFiles&) = delete;
-  bool ok() const { return watch_ >= 0; }
-
-  int Peak() {
-    alignas(inotify_event) char buffer[65536];
-    for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;) {
-      for (ssize_t at = 0; at < n;) {
-        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-        if (event->mask & IN_Q_OVERFLOW) lost_ = true;
-        if (event->mask & (IN_CREATE | IN_MOVED_TO)) peak_ = std::max(peak_, ++now_);
-        if (event->mask & (IN_DELETE | IN_MOVED_FROM)) --now_;
-        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-      }
-    }
-    return lost_ ? -1 : peak_;
-  }
-
- private:
-  int fd_;
-  int watch_;
-  int now_ = 0, peak_ = 0;
-  bool lost_ = false;
-};
-
 // Messages written through the mail folder on a disk far smaller than the workers' messages together: a worker's
 // files there are gone once its message is encoded, not kept through its session, so the job finishes. The server
 // holds each session open after it took the message, as a slow one does.
 TEST_F(LocalFailure, MessagesThroughTheMailFolderFitASmallDisk) {
-  const fs::path data = dir_.path() / "data";
-  const SmallDisk disk(data, "2m");
+  const SmallDisk disk("mail-folder", 2 << 20);
   if (!disk.mounted()) GTEST_SKIP() << disk.why();
+  const fs::path data = disk.folder();
   SetDataFolder(data.string());
   ASSERT_EQ(PrepareDataSubFolders(), 1);
   test::MailServer server(dir_, "slow", {"--quit-delay", "0.3"});
@@ -249,11 +246,11 @@ TEST_F(LocalFailure, MessagesThroughTheMailFolderFitASmallDisk) {
   test::WriteFile(JobFilePath(job.JobNo, ".htm"), html + "</body></html>");
   test::WriteFile(JobFilePath(job.JobNo, ".txt"), html.substr(0, 20000));
 
-  PeakFiles mail_files(DataPath("mail"));
+  test::PeakFiles mail_files(DataPath("mail"));
   ASSERT_TRUE(mail_files.ok());
   {
-    const FewOpenFiles few(true);
-    ASSERT_TRUE(few.lowered());
+    const NoFilesInMemory none(true);
+    ASSERT_TRUE(none.taken());
     ASSERT_EQ(StartEngine(main_window_, log_edit_), 1);
     ASSERT_EQ(StartJob(job.JobNo), 1);
     ASSERT_TRUE(test::WaitUntil([&] { return Stopped(job.JobNo); }));
@@ -288,11 +285,11 @@ TEST_F(LocalFailure, ADataFolderFillingUpMidJob) {
 }
 
 void LocalFailure::FillUpMidJob(bool in_memory) {
-  const fs::path data = dir_.path() / (in_memory ? "memory" : "folder");
-  const SmallDisk disk(data, "4m");
+  const SmallDisk disk(in_memory ? "memory" : "folder", SmallDisk::kDiskSize);
   if (!disk.mounted()) GTEST_SKIP() << disk.why();
-  const FewOpenFiles few(!in_memory);
-  ASSERT_EQ(few.lowered(), !in_memory);
+  const fs::path data = disk.folder();
+  const NoFilesInMemory none(!in_memory);
+  ASSERT_EQ(none.taken(), !in_memory);
   SetDataFolder(data.string());
   ASSERT_EQ(PrepareDataSubFolders(), 1);
   const std::vector<std::string> addresses = Addresses(in_memory ? "memory" : "folder", 400);
@@ -304,15 +301,15 @@ void LocalFailure::FillUpMidJob(bool in_memory) {
   // Filled to the last byte: a large write, then single bytes until none fits.
   const std::string filler = (data / "filler").string();
   {
-    const int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0);
+    platform::File file;
+    ASSERT_EQ(file.Open(filler, platform::kOpenWrite | platform::kOpenCreate | platform::kOpenTruncate), 0);
     const std::string block(1 << 16, 'x');
-    while (write(fd, block.data(), block.size()) > 0) {
+    while (file.WriteAll(block) == 0) {
     }
-    while (write(fd, "x", 1) == 1) {
+    int error = 0;
+    while ((error = file.WriteAll("x")) == 0) {
     }
-    EXPECT_EQ(errno, ENOSPC);
-    close(fd);
+    EXPECT_EQ(error, ENOSPC);
   }
   ASSERT_TRUE(test::WaitUntil([&] { return Stopped(job.JobNo); })) << "the job went on";
   const std::map<std::string, int> results = Results(job.JobNo, addresses);
@@ -332,7 +329,7 @@ void LocalFailure::FillUpMidJob(bool in_memory) {
   })) << platform::EditText(log_edit_);
 
   // Space returns: the paused status, the log and the results held in memory reach the disk without a new run.
-  ASSERT_EQ(unlink(filler.c_str()), 0);
+  ASSERT_EQ(platform::RemoveFile(filler), 0);
   EXPECT_TRUE(test::WaitUntil([&] { return JobStatus(job.JobNo) == kJobPaused; }));
   EXPECT_TRUE(test::WaitUntil([&] {
     return test::ReadFile(JobFilePath(job.JobNo, ".log")).find("Newsletter Paused: ") != std::string::npos;

@@ -1,33 +1,23 @@
-// Interrupted jobs: paused and sent again, killed with SIGKILL and resumed after a restart, and the engine stopped
-// with 64 workers sending. No recipient may be lost; what is sent twice is counted.
+// Interrupted jobs: paused and sent again, killed (SIGKILL, TerminateProcess) and resumed after a restart, and the
+// engine stopped with 64 workers sending. No recipient may be lost; what is sent twice is counted.
 #include "torvane/core/engine/send_engine.h"
 
 #include "platform/memory_window.h"
-#include "platform/program.h"
 #include "tests/core/engine_fixture.h"
 #include "tests/core/pop3_mailbox_util.h"
+#include "tests/support/child_process.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/report/job_report.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
+#include <sstream>
 #include <thread>
-#include <unistd.h>
 
 namespace torvane {
 namespace {
-
-constexpr const char* kChildDataVariable = "TORVANE_ENGINE_CHILD_DATA";
-constexpr const char* kChildJobVariable = "TORVANE_ENGINE_CHILD_JOB";
 
 std::vector<std::string> Rows(int count) {
   std::vector<std::string> rows;
@@ -39,45 +29,27 @@ std::vector<std::string> Rows(int count) {
   return rows;
 }
 
-// A server on 127.0.0.1 that takes every connection and never says a word.
+// A server on 127.0.0.1 that takes every connection and never says a word (tests/peers/silent_peer.py).
 class SilentServer {
  public:
-  SilentServer() {
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(listener_, 64) != 0) return;
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] {
-      while (!stop_) {
-        pollfd p{listener_, POLLIN, 0};
-        if (poll(&p, 1, 20) <= 0) continue;
-        int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) continue;
-        connections_.push_back(fd);
-        ++accepted_;
-      }
-    });
-  }
-  ~SilentServer() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-    for (int fd : connections_) close(fd);
-    close(listener_);
+  SilentServer() : process_({"/usr/bin/python3", test::SourceDir() + "/tests/peers/silent_peer.py"}) {
+    std::istringstream ready(process_.ReadLine(15000));
+    std::string word;
+    if (!(ready >> word >> port_) || word != "READY") port_ = 0;
   }
   int port() const { return port_; }
-  int accepted() const { return accepted_; }
+  // Connections taken so far, as far as the server has said.
+  int accepted() {
+    for (std::string line; !(line = process_.ReadLine(20)).empty();) {
+      if (line.starts_with("ACCEPTED ")) accepted_ = std::atoi(line.c_str() + 9);
+    }
+    return accepted_;
+  }
 
  private:
-  int listener_ = -1;
+  test::Process process_;
   int port_ = 0;
-  std::atomic<bool> stop_ = false;
-  std::atomic<int> accepted_ = 0;
-  std::vector<int> connections_;
-  std::thread thread_;
+  int accepted_ = 0;
 };
 
 class EngineStop : public test::EngineTest {
@@ -126,41 +98,31 @@ TEST_F(EngineStop, PausedAndSentAgainEveryRecipientGetsTheMessageOnce) {
   EXPECT_EQ(summary.Succeeded, 600);
 }
 
-// In a child started by a test below: sends the job that the test names in the data folder it names. False when
-// this is no such child.
-bool StartChildJob() {
-  const char* data = std::getenv(kChildDataVariable);
-  const char* job = std::getenv(kChildJobVariable);
-  if (!data || !job) return false;
-  SetDataFolder(data);
-  EXPECT_EQ(StartEngine(platform::memory_window::Create(), platform::memory_window::Create()), 1);
-  EXPECT_EQ(StartJob(std::atoi(job)), 1);
-  return true;
+// In a child of a test below: starts the engine and the job (arguments: the data folder, the job's number).
+bool StartChildJob(const std::vector<std::string>& args) {
+  if (args.size() < 2) return false;
+  SetDataFolder(args[0]);
+  return StartEngine(platform::memory_window::Create(), platform::memory_window::Create()) == 1 &&
+         StartJob(std::atoi(args[1].c_str())) == 1;
 }
 
-// The child's side of the next test: runs the job until it is killed.
-TEST(EngineKillChild, RunsTheJobUntilKilled) {
-  if (!StartChildJob()) GTEST_SKIP() << "run by the EngineStop tests that kill it";
-  ASSERT_FALSE(HasFailure());
-  std::printf("STARTED\n");
-  std::fflush(stdout);
+// The child's side of the next tests: runs the job until it is killed, once it told the parent it started.
+int RunJobUntilKilled(const std::vector<std::string>& args) {
+  if (!StartChildJob(args)) return 1;
+  const char started = 'S';
+  if (!test::TellParent(&started, 1)) return 1;
   std::this_thread::sleep_for(std::chrono::minutes(2));
+  return 2;
 }
+const test::ChildStep kRunJobUntilKilled("run-job-until-killed", &RunJobUntilKilled);
 
 // Sends the job in a child process and kills it once at least the given number of messages arrived. Returns how many
 // arrived, or -1 when the child did not get that far.
 int EngineStop::KillChildAfter(const JobRecord& job, int messages) {
-  setenv(kChildDataVariable, dir_.path().c_str(), 1);
-  setenv(kChildJobVariable, std::to_string(job.JobNo).c_str(), 1);
-  test::Process child({platform::ProgramFilePath(), "--gtest_filter=EngineKillChild.*"});
-  unsetenv(kChildDataVariable);
-  unsetenv(kChildJobVariable);
-  std::string line;
-  while ((line = child.ReadLine(30000)) != "STARTED" && !line.empty()) {
-  }
-  if (line != "STARTED" || !test::WaitUntil([&] { return server_.MessageCount() >= messages; })) return -1;
-  kill(child.pid(), SIGKILL);
-  child.Stop();
+  test::Child child("run-job-until-killed", {dir_.path().string(), std::to_string(job.JobNo)});
+  char started = 0;
+  if (!child.Read(&started, 1) || !test::WaitUntil([&] { return server_.MessageCount() >= messages; })) return -1;
+  if (!child.Kill()) return -1;
   return server_.MessageCount();
 }
 
@@ -227,35 +189,27 @@ TEST_F(EngineStop, KilledThenResetAndSentToAllAgainCountsEveryRecipientOnce) {
   EXPECT_LE(server_.MessageCount(), sent_before_kill + kRecipients + 8) << "at most the messages in hand at the kill";
 }
 
-// The child's side of the next test: ends the program while the job's workers are sending.
-TEST(EngineExitChild, EndsWhileWorkersSend) {
-  if (!StartChildJob()) GTEST_SKIP() << "run by EngineStop.TheProgramEndsCleanlyWhileWorkersSend";
-  ASSERT_FALSE(HasFailure());
-  std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(std::getenv("TORVANE_ENGINE_CHILD_MS"))));
+// The child's side of the next test: ends the program while the job's workers are sending (third argument: after so
+// many milliseconds).
+int EndWhileWorkersSend(const std::vector<std::string>& args) {
+  if (args.size() < 3 || !StartChildJob(args)) return 1;
+  std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(args[2].c_str())));
   StopEngine();
   std::exit(0);  // static objects go while detached workers still finish their message
 }
+const test::ChildStep kEndWhileWorkersSend("end-while-workers-send", &EndWhileWorkersSend);
 
 TEST_F(EngineStop, TheProgramEndsCleanlyWhileWorkersSend) {
   JobRecord job = MakeJob(account_.AccountNo, MakeList(Rows(400)), 16);
-  setenv(kChildDataVariable, dir_.path().c_str(), 1);
-  setenv(kChildJobVariable, std::to_string(job.JobNo).c_str(), 1);
   // Ends at several moments: while the report is prepared, while the first messages go, in the middle of the run.
   for (const char* ms : {"5", "60", "300"}) {
-    setenv("TORVANE_ENGINE_CHILD_MS", ms, 1);
-    test::Process child({platform::ProgramFilePath(), "--gtest_filter=EngineExitChild.*"});
-    while (!child.ReadLine(30000).empty()) {
-    }
-    const int status = child.Stop();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "ended after " << ms << " ms with status " << status;
+    EXPECT_EQ(test::RunChild("end-while-workers-send", {dir_.path().string(), std::to_string(job.JobNo), ms}), 0)
+        << "ended after " << ms << " ms";
     JobRecord stored;
     ASSERT_EQ(LoadJob(job.JobNo, &stored), 1);
     stored.Status = kJobPaused;
     SaveJob(stored);
   }
-  unsetenv(kChildDataVariable);
-  unsetenv(kChildJobVariable);
-  unsetenv("TORVANE_ENGINE_CHILD_MS");
 }
 
 TEST_F(EngineStop, StopEngineEndsEveryThreadOf64Workers) {
@@ -342,10 +296,8 @@ TEST_F(EngineStop, StopEngineEndsEveryNetworkWait) {
   ASSERT_TRUE(test::WaitUntil([&] { return silent.accepted() >= 5; }, std::chrono::seconds(10))) << silent.accepted();
   const auto start = std::chrono::steady_clock::now();
   StopEngine();
-  // The silent server's own thread stays.
-  const int threads_left_alone = threads_at_start_ + 1;
-  EXPECT_TRUE(test::WaitUntil([&] { return test::ThreadCount() <= threads_left_alone; }, std::chrono::seconds(30)))
-      << test::ThreadCount() - threads_left_alone << " threads left";
+  EXPECT_TRUE(test::WaitUntil([&] { return test::ThreadCount() <= threads_at_start_; }, std::chrono::seconds(30)))
+      << test::ThreadCount() - threads_at_start_ << " threads left";
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_LT(seconds, 3.0) << "the waits ended by the stop, not by their time-outs";
   EXPECT_FALSE(EngineTable().pop3_thread.load());

@@ -279,10 +279,11 @@ TEST_F(SendWorker, MoreWorkersThanAddressesSendEachOnce) {
 // (self-signed): with the data folder's trust file handed over, as the program does at its start, the workers that
 // connect side by side accept the first one seen and record it once.
 TEST_F(SendWorker, ThroughATlsRelayEveryAddressGetsOneMessage) {
-  ASSERT_EQ(test::Shell("openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=localhost -days 1 -keyout '" +
-                        (dir_ / "key.pem") + "' -out '" + (dir_ / "cert.pem") + "' >/dev/null 2>&1"),
-            0);
-  test::MailServer server(dir_, "tls", {"--tls-cert", dir_ / "cert.pem", "--tls-key", dir_ / "key.pem"});
+  test::CertificateSpec own;
+  own.self_signed = true;
+  ASSERT_TRUE(test::IssueCertificate(dir_.path().string(), own));
+  test::MailServer server(dir_, "tls",
+                          {"--tls-cert", test::PeerPath(dir_ / "cert.pem"), "--tls-key", test::PeerPath(dir_ / "key.pem")});
   ASSERT_TRUE(server.port());
   ASSERT_EQ(VelnorSetTrustFile(DataPath(kTrustFileName)), 1);
   AccountRecord account = MakeAccount(server.port());
