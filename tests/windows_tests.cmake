@@ -166,7 +166,9 @@ torvane_add_test(core_engine_stop_test ${core}/engine_stop_test.cpp CHILD_STEPS 
 foreach(name send_engine engine_cut_send)
   torvane_add_test(core_${name}_test ${core}/${name}_test.cpp LIBS engine_fixture)
 endforeach()
-foreach(name send_engine engine_stop engine_cut_send)
+# Its TLS relay's certificate from the test authority.
+torvane_add_test(core_send_worker_test ${core}/send_worker_test.cpp LIBS engine_fixture velnor_tls_peers)
+foreach(name send_engine send_worker engine_stop engine_cut_send)
   add_dependencies(core_${name}_test Velnor)
   set_property(TEST core_${name}_test APPEND PROPERTY ENVIRONMENT "TORVANE_DNS_SERVER=127.0.0.1:1")
 endforeach()
@@ -196,11 +198,6 @@ set_property(TEST core_ado_odbc_win32_test APPEND PROPERTY ENVIRONMENT "TORVANE_
 #   DNS_ERROR_BAD_PACKET): its A-record cases run as velnor_send_mail_direct_address_test.
 # core_pop3_binding_test, core_pop3_processing_test, core_pop3_job_test: their dovecot (tests/velnor/pop3/dovecot_peer)
 #   is started with fork and setsid, its folders given to the mail user with chown, its sessions found in /proc.
-# core_send_worker_test: builds and runs under Wine, 10 of its 11 cases pass; not listed until these are looked into:
-#   AddressesSharingAMessageFileNameEachGetTheirOwnMessage left one thread started by the program's code running for
-#   over 60 s after its job finished (2 runs of 2; its bodies-in-the-mail-folder half, with TMP naming no folder);
-#   ThroughATlsRelayEveryAddressGetsOneMessage failed in 1 run of 2: 2 of 12 handshakes made side by side ended with
-#   "GnuTLS error: Public key signature verification has failed" from Wine's Schannel (on GnuTLS).
 # core_engine_local_failure_test: builds; under Wine the job's log linked to /dev/full by ln was not seen by
 #   std::filesystem::exists, and libstdc++'s remove_all spins for ever on a file Wine cannot delete; not yet mended.
 # demo_test: the demo program is not part of the Windows build.

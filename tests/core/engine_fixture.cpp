@@ -87,6 +87,9 @@ void EngineTest::SetUp() {
   // The report store writes reports back on a thread of its own, started with the first change and kept: start it
   // now, so that the threads counted from here are the engine's.
   torvane::SaveResultSummary(torvane::ResultSummaryRecord{999999});
+  // A test's first SCOPED_TRACE makes GoogleTest's per-thread state, which on Windows starts a thread of its own that
+  // stays: made now, it is not counted as the engine's.
+  { SCOPED_TRACE("set-up"); }
   threads_at_start_ = ThreadCount();
 }
 
