@@ -163,12 +163,14 @@ endforeach()
 add_library(engine_fixture STATIC ${core}/engine_fixture.cpp ${core}/engine_fixture_win32.cpp)
 target_link_libraries(engine_fixture PUBLIC torvane_core test_support GTest::gtest)
 torvane_add_test(core_engine_stop_test ${core}/engine_stop_test.cpp CHILD_STEPS LIBS engine_fixture)
-foreach(name send_engine engine_cut_send)
+foreach(name send_engine engine_cut_send engine_local_failure)
   torvane_add_test(core_${name}_test ${core}/${name}_test.cpp LIBS engine_fixture)
 endforeach()
 # Its TLS relay's certificate from the test authority.
 torvane_add_test(core_send_worker_test ${core}/send_worker_test.cpp LIBS engine_fixture velnor_tls_peers)
-foreach(name send_engine send_worker engine_stop engine_cut_send)
+# A data folder on a small disk that fills up mid-job.
+torvane_small_disk(core_engine_local_failure_test 4m)
+foreach(name send_engine send_worker engine_stop engine_cut_send engine_local_failure)
   add_dependencies(core_${name}_test Velnor)
   set_property(TEST core_${name}_test APPEND PROPERTY ENVIRONMENT "TORVANE_DNS_SERVER=127.0.0.1:1")
 endforeach()
@@ -198,8 +200,6 @@ set_property(TEST core_ado_odbc_win32_test APPEND PROPERTY ENVIRONMENT "TORVANE_
 #   DNS_ERROR_BAD_PACKET): its A-record cases run as velnor_send_mail_direct_address_test.
 # core_pop3_binding_test, core_pop3_processing_test, core_pop3_job_test: their dovecot (tests/velnor/pop3/dovecot_peer)
 #   is started with fork and setsid, its folders given to the mail user with chown, its sessions found in /proc.
-# core_engine_local_failure_test: builds; under Wine the job's log linked to /dev/full by ln was not seen by
-#   std::filesystem::exists, and libstdc++'s remove_all spins for ever on a file Wine cannot delete; not yet mended.
 # demo_test: the demo program is not part of the Windows build.
 # A server's renegotiation in the middle of a read: Wine 8's Schannel reports it (SEC_I_RENEGOTIATE) but then makes
 #   no new ClientHello (InitializeSecurityContext answers SEC_E_INCOMPLETE_MESSAGE with nothing to send), so the

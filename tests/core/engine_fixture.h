@@ -57,6 +57,13 @@ class NoFilesInMemory {
   std::unique_ptr<Saved> saved_;
 };
 
+// Makes path a file that opens but takes no write (the job's log after its message went out): on Linux a link to
+// /dev/full, whose writes fail for want of space; on Windows, which has no such device (and Wine sees no file at a
+// link to one), a folder in its place, which no write opens. False when it could not be made.
+bool MakeFullFile(const std::string& path);
+// Takes that away again; path then names nothing.
+void RemoveFullFile(const std::string& path);
+
 // Watches a folder from its making on: the most files it held at once, from the order of their creations and
 // deletions as the system reports them, so that no short-lived file is missed.
 class PeakFiles {

@@ -27,6 +27,10 @@ NoFilesInMemory::~NoFilesInMemory() {
   if (saved_) setrlimit(RLIMIT_NOFILE, &saved_->limit);
 }
 
+bool MakeFullFile(const std::string& path) { return symlink("/dev/full", path.c_str()) == 0; }
+
+void RemoveFullFile(const std::string& path) { unlink(path.c_str()); }
+
 int ThreadCount() {
   int n = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;

@@ -2,6 +2,7 @@
 // taken away with the temporary folder they are made in.
 #include "tests/core/engine_fixture.h"
 
+#include "platform/utf8_path.h"
 #include "platform/wide_win32.h"
 #include "tests/support/environment.h"
 
@@ -31,6 +32,16 @@ NoFilesInMemory::NoFilesInMemory(bool take_away) {
 
 NoFilesInMemory::~NoFilesInMemory() {
   if (saved_) SetEnvironment("TMP", saved_->tmp);
+}
+
+bool MakeFullFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::create_directories(platform::PathFromUtf8(path), error);
+}
+
+void RemoveFullFile(const std::string& path) {
+  std::error_code error;
+  std::filesystem::remove_all(platform::PathFromUtf8(path), error);
 }
 
 namespace {

@@ -139,19 +139,6 @@ class SmallDisk {
   fs::path folder_;
 };
 
-// Runs a Unix program to its end.
-void RunUnixProgram(const std::vector<std::string>& argv) {
-  test::Process program(argv);
-  while (!program.ReadLine(30000).empty()) {
-  }
-  program.Stop();
-}
-
-// Makes path name a device whose every write fails for want of space: the Unix /dev/full, linked by ln, and unlinked
-// by rm (Unix programs, so that under Wine the link is one the system follows, and goes though Wine deletes no device).
-void LinkFullDevice(const std::string& path) { RunUnixProgram({"/bin/ln", "-s", "/dev/full", test::PeerPath(path)}); }
-void UnlinkFullDevice(const std::string& path) { RunUnixProgram({"/bin/rm", "-f", test::PeerPath(path)}); }
-
 // A file that cannot be written, with one worker so that the address it meets is known: before the send (the
 // recipient stays pending) or after it (the message counts as sent). The personalised bodies are in the mail folder
 // only when the process cannot spare open files for them in memory.
@@ -180,11 +167,10 @@ TEST_F(LocalFailure, AFileThatCannotBeWrittenPausesTheJob) {
     ASSERT_EQ(StartEngine(main_window_, log_edit_), 1);
     // Prepared beforehand: a run that prepares the report starts with a new log.
     ASSERT_EQ(PrepareJobRun(job.JobNo, nullptr), 1);
-    // A folder holding a file cannot be opened for writing nor removed in passing; the log is a device that is full.
+    // A folder holding a file cannot be opened for writing nor removed in passing; the log takes no write.
     const std::string file = c.file(job.JobNo, addresses[c.blocked - 1]);
     if (c.sent) {
-      LinkFullDevice(file);
-      ASSERT_TRUE(fs::exists(file)) << "no link to /dev/full";
+      ASSERT_TRUE(test::MakeFullFile(file));
     } else {
       fs::create_directories(file);
       test::WriteFile(fs::path(file) / "in the way", "");
@@ -210,7 +196,7 @@ TEST_F(LocalFailure, AFileThatCannotBeWrittenPausesTheJob) {
 
     // Once the file can be written, the job's log gets what it missed, and the job sends the rest.
     if (c.sent) {
-      UnlinkFullDevice(file);
+      test::RemoveFullFile(file);
     } else {
       fs::remove_all(file);
     }
