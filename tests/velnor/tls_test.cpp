@@ -117,14 +117,17 @@ TEST_F(Tls, ManyHandshakesAtOnceAllSucceed) {
     ASSERT_TRUE(servers.back()->ready());
   }
   constexpr int kThreads = 64, kEach = 5;
-  std::atomic<int> connected = 0;
+  std::atomic<int> connected = 0, tried = 0;
   std::vector<std::thread> threads;
   for (int i = 0; i < kThreads; ++i)
     threads.emplace_back([&, i] {
-      for (int k = 0; k < kEach; ++k)
+      for (int k = 0; k < kEach; ++k, ++tried)
         if (SslConnection::Connect("localhost", servers[(i + k) % servers.size()]->port(), nullptr, 30).IsOpen())
           ++connected;
     });
+  // The servers' notes on each handshake are read meanwhile: a full pipe would stop them.
+  while (tried < kThreads * kEach)
+    for (auto& server : servers) server->Output("\x01never", 5);
   for (std::thread& t : threads) t.join();
   EXPECT_EQ(connected, kThreads * kEach);
 }
