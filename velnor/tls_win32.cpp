@@ -40,11 +40,10 @@ constexpr DWORD kContextFlags = ISC_REQ_SEQUENCE_DETECT | ISC_REQ_REPLAY_DETECT 
 
 SOCKET SocketOf(int fd) { return static_cast<SOCKET>(fd); }
 
-// Wine's Schannel keeps its credentials and contexts in one table of handles that it grows, hands out and frees
-// without a lock of its own, and shares TLS library state among them: calls on many threads at once gave handles
-// that were refused (SEC_E_INVALID_HANDLE), SEC_E_INTERNAL_ERROR from AcquireCredentialsHandle and the first
-// InitializeSecurityContext, and signatures that failed to verify. Every call that names a handle takes turns here;
-// none of them waits for the network.
+// Wine's Schannel is not safe on many threads at once: with dozens of handshakes side by side, AcquireCredentialsHandle
+// and the first InitializeSecurityContext failed now and then (SEC_E_INTERNAL_ERROR), a context just made was
+// refused (SEC_E_INVALID_HANDLE), a server's signature failed to verify, and once the process crashed inside it.
+// Every call that names a handle takes turns here; none of them waits for the network.
 std::mutex& SspiLock() {
   static std::mutex lock;
   return lock;
