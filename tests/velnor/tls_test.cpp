@@ -1,5 +1,5 @@
-// Implicit TLS against openssl s_server: the server name, and connections that fail. Reading and writing are in
-// connection_test, over both transports.
+// Implicit TLS against openssl s_server: the server name, many handshakes side by side, a server whose records come
+// in pieces, and connections that fail. Reading and writing are in connection_test, over both transports.
 #include "velnor/connection.h"
 #include "velnor/handle_table.h"
 #include "velnor/tls.h"
