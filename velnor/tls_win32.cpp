@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,34 @@ constexpr DWORD kContextFlags = ISC_REQ_SEQUENCE_DETECT | ISC_REQ_REPLAY_DETECT 
                                 ISC_REQ_USE_SUPPLIED_CREDS;
 
 SOCKET SocketOf(int fd) { return static_cast<SOCKET>(fd); }
+
+// Wine's Schannel is not safe on many threads at once: with dozens of handshakes side by side, AcquireCredentialsHandle
+// and the first InitializeSecurityContext failed now and then (SEC_E_INTERNAL_ERROR), a context just made was
+// refused (SEC_E_INVALID_HANDLE), a server's signature failed to verify, and once the process crashed inside it.
+// Every call that names a handle takes turns here; none of them waits for the network.
+std::mutex& SspiLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+// The process's one set of client credentials, acquired on first use and never freed, as the OpenSSL build's one
+// context: detached worker threads may still be connecting while the program ends.
+const CredHandle* ClientCredentials() {
+  static const std::unique_ptr<CredHandle> credentials = []() -> std::unique_ptr<CredHandle> {
+    SCHANNEL_CRED cred{};
+    cred.dwVersion = SCHANNEL_CRED_VERSION;
+    cred.dwFlags = SCH_CRED_MANUAL_CRED_VALIDATION | SCH_CRED_NO_DEFAULT_CREDS;
+    TimeStamp expiry;
+    wchar_t package[] = UNISP_NAME_W;
+    auto handle = std::make_unique<CredHandle>();
+    std::lock_guard lock(SspiLock());
+    if (AcquireCredentialsHandleW(nullptr, package, SECPKG_CRED_OUTBOUND, nullptr, &cred, nullptr, nullptr,
+                                  handle.get(), &expiry) != SEC_E_OK)
+      return nullptr;
+    return handle;
+  }();
+  return credentials.get();
+}
 
 struct ContextBufferFree {
   void operator()(void* buffer) const { FreeContextBuffer(buffer); }
@@ -91,41 +120,22 @@ ssize_t ReceiveInto(int fd, std::vector<char>& input) {
 }  // namespace
 }  // namespace velnor
 
-// The header's opaque session: here the Schannel context with its credentials and the bytes on either side of it.
+// The header's opaque session: here the Schannel context, the process's credentials and the bytes on either side.
 struct ssl_st {
-  struct Credentials {
-    Credentials() = default;
-    Credentials(const Credentials&) = delete;
-    Credentials& operator=(const Credentials&) = delete;
-    ~Credentials() {
-      if (acquired) FreeCredentialsHandle(&handle);
-    }
-    bool Acquire() {
-      SCHANNEL_CRED cred{};
-      cred.dwVersion = SCHANNEL_CRED_VERSION;
-      cred.dwFlags = SCH_CRED_MANUAL_CRED_VALIDATION | SCH_CRED_NO_DEFAULT_CREDS;
-      TimeStamp expiry;
-      wchar_t package[] = UNISP_NAME_W;
-      acquired = AcquireCredentialsHandleW(nullptr, package, SECPKG_CRED_OUTBOUND, nullptr, &cred, nullptr, nullptr,
-                                           &handle, &expiry) == SEC_E_OK;
-      return acquired;
-    }
-    CredHandle handle{};
-    bool acquired = false;
-  };
-
   struct Context {
     Context() = default;
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
     ~Context() {
-      if (made) DeleteSecurityContext(&handle);
+      if (!made) return;
+      std::lock_guard lock(velnor::SspiLock());
+      DeleteSecurityContext(&handle);
     }
     CtxtHandle handle{};
     bool made = false;
   };
 
-  Credentials credentials;
+  CredHandle credentials{};  // a copy of ClientCredentials()'s handle
   Context context;
   std::wstring target;  // the server name (SNI), empty for an address
   int fd = -1;
@@ -166,9 +176,12 @@ bool Handshake(ssl_st& s, int* run_flag, Clock::time_point deadline, bool first)
     unsigned long attributes = 0;
     TimeStamp expiry;
     wchar_t* target = s.target.empty() ? nullptr : s.target.data();
-    status = InitializeSecurityContextW(&s.credentials.handle, started ? &s.context.handle : nullptr, target,
-                                        kContextFlags, 0, 0, started ? &in_desc : nullptr, 0,
-                                        started ? nullptr : &s.context.handle, &out_desc, &attributes, &expiry);
+    {
+      std::lock_guard lock(SspiLock());
+      status = InitializeSecurityContextW(&s.credentials, started ? &s.context.handle : nullptr, target,
+                                          kContextFlags, 0, 0, started ? &in_desc : nullptr, 0,
+                                          started ? nullptr : &s.context.handle, &out_desc, &attributes, &expiry);
+    }
     if (!started && (status == SEC_I_CONTINUE_NEEDED || status == SEC_E_OK)) s.context.made = true;
     ContextBuffer token(out[0].pvBuffer);
     if (status == SEC_E_INCOMPLETE_MESSAGE) {
@@ -191,6 +204,7 @@ bool Handshake(ssl_st& s, int* run_flag, Clock::time_point deadline, bool first)
     if (status == SEC_E_OK) break;
     need_input = s.input.empty() && status == SEC_I_CONTINUE_NEEDED;
   }
+  std::lock_guard lock(SspiLock());
   return QueryContextAttributesW(&s.context.handle, SECPKG_ATTR_STREAM_SIZES, &s.sizes) == SEC_E_OK;
 }
 
@@ -198,7 +212,12 @@ bool Handshake(ssl_st& s, int* run_flag, Clock::time_point deadline, bool first)
 TrustDecision JudgeServer(ssl_st& s, std::string_view host, int port) {
   PCCERT_CONTEXT remote = nullptr;
   CertificateFingerprint fingerprint{};
-  if (QueryContextAttributesW(&s.context.handle, SECPKG_ATTR_REMOTE_CERT_CONTEXT, &remote) != SEC_E_OK || !remote)
+  SECURITY_STATUS status;
+  {
+    std::lock_guard lock(SspiLock());
+    status = QueryContextAttributesW(&s.context.handle, SECPKG_ATTR_REMOTE_CERT_CONTEXT, &remote);
+  }
+  if (status != SEC_E_OK || !remote)
     return JudgeCertificate(std::string(), host, port, kCertificateInvalid, fingerprint);  // nothing to remember
   std::unique_ptr<const CERT_CONTEXT, CertificateFree> certificate(remote);
   if (!CertificateSha256(remote, &fingerprint))
@@ -215,7 +234,11 @@ bool Decrypt(ssl_st& s) {
                             {0, SECBUFFER_EMPTY, nullptr},
                             {0, SECBUFFER_EMPTY, nullptr}};
     SecBufferDesc desc{SECBUFFER_VERSION, 4, buffers};
-    const SECURITY_STATUS status = DecryptMessage(&s.context.handle, &desc, 0, nullptr);
+    SECURITY_STATUS status;
+    {
+      std::lock_guard lock(SspiLock());
+      status = DecryptMessage(&s.context.handle, &desc, 0, nullptr);
+    }
     if (status == SEC_E_INCOMPLETE_MESSAGE) {
       if (s.input.size() < kMaxRecord) return true;
       s.ended = -1;  // a record longer than any TLS record
@@ -257,14 +280,17 @@ void SendCloseNotify(ssl_st& s) {
   DWORD type = SCHANNEL_SHUTDOWN;
   SecBuffer control{sizeof type, SECBUFFER_TOKEN, &type};
   SecBufferDesc control_desc{SECBUFFER_VERSION, 1, &control};
-  if (ApplyControlToken(&s.context.handle, &control_desc) != SEC_E_OK) return;
   SecBuffer out{0, SECBUFFER_TOKEN, nullptr};
   SecBufferDesc out_desc{SECBUFFER_VERSION, 1, &out};
   unsigned long attributes = 0;
   TimeStamp expiry;
-  const SECURITY_STATUS status =
-      InitializeSecurityContextW(&s.credentials.handle, &s.context.handle, nullptr, kContextFlags, 0, 0, nullptr, 0,
-                                 nullptr, &out_desc, &attributes, &expiry);
+  SECURITY_STATUS status;
+  {
+    std::lock_guard lock(SspiLock());
+    if (ApplyControlToken(&s.context.handle, &control_desc) != SEC_E_OK) return;
+    status = InitializeSecurityContextW(&s.credentials, &s.context.handle, nullptr, kContextFlags, 0, 0, nullptr, 0,
+                                        nullptr, &out_desc, &attributes, &expiry);
+  }
   ContextBuffer token(out.pvBuffer);
   if ((status == SEC_E_OK || status == SEC_I_CONTINUE_NEEDED) && token && out.cbBuffer > 0)
     send(SocketOf(s.fd), static_cast<const char*>(token.get()), static_cast<int>(out.cbBuffer), 0);
@@ -272,14 +298,11 @@ void SendCloseNotify(ssl_st& s) {
 
 }  // namespace
 
-int SslInitLibrary() {
-  ssl_st::Credentials probe;
-  return probe.Acquire() ? 1 : 0;
-}
+int SslInitLibrary() { return ClientCredentials() ? 1 : 0; }
 
 void SslConnection::SessionFree::operator()(ssl_st* session) const {
   if (session->sizes.cbMaximumMessage > 0 && session->ended > 0) SendCloseNotify(*session);
-  delete session;  // the context, then the credentials
+  delete session;
 }
 
 SslConnection& SslConnection::operator=(SslConnection&& other) noexcept {
@@ -299,8 +322,10 @@ SslConnection SslConnection::Connect(std::string_view host, int port, int* run_f
   if (timeout_seconds <= 0) timeout_seconds = kConnectTimeoutSeconds;
   // The time-out bounds the handshake as a whole: a server that sends its records a byte now and then is given up.
   const auto deadline = Clock::now() + std::chrono::seconds(timeout_seconds);
+  const CredHandle* credentials = ClientCredentials();
+  if (!credentials) return c;
   std::unique_ptr<ssl_st, SessionFree> session(new ssl_st);
-  if (!session->credentials.Acquire()) return c;
+  session->credentials = *credentials;
   c.socket_ = ConnectTcp(host, port, timeout_seconds, run_flag, nullptr);
   if (!c.socket_.IsOpen()) return c;
   session->fd = c.socket_.fd();
@@ -370,7 +395,10 @@ bool SslConnection::Write(std::string_view text, int* run_flag, int timeout_seco
                             {sizes.cbTrailer, SECBUFFER_STREAM_TRAILER, record.data() + sizes.cbHeader + length},
                             {0, SECBUFFER_EMPTY, nullptr}};
     SecBufferDesc desc{SECBUFFER_VERSION, 4, buffers};
-    if (EncryptMessage(&s.context.handle, 0, &desc, 0) != SEC_E_OK) return false;
+    {
+      std::lock_guard lock(SspiLock());
+      if (EncryptMessage(&s.context.handle, 0, &desc, 0) != SEC_E_OK) return false;
+    }
     const size_t total = buffers[0].cbBuffer + buffers[1].cbBuffer + buffers[2].cbBuffer;
     // Each wait for room is bounded by the time-out, as the plain socket's sends are.
     size_t sent = 0;
