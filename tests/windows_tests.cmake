@@ -106,7 +106,8 @@ set_property(TEST velnor_send_mail_direct_address_test APPEND PROPERTY ENVIRONME
 # TLS on Schannel against openssl s_server, a Unix program that Wine starts (tests/velnor/unix_bridge.py), with the
 # test authority in the prefix's machine Root store.
 add_library(velnor_tls_peers STATIC ${velnor}/test_authority.cpp ${velnor}/test_authority_win32.cpp
-            ${velnor}/unix_tool_win32.cpp ${velnor}/tls_peer_win32.cpp ${velnor}/stream_peer.cpp)
+            ${velnor}/unix_tool_win32.cpp ${velnor}/unix_peer_win32.cpp ${velnor}/tls_peer_win32.cpp
+            ${velnor}/stream_peer.cpp)
 target_link_libraries(velnor_tls_peers PUBLIC velnor_test_peers platform GTest::gtest crypt32 ws2_32)
 torvane_add_test(velnor_tls_test ${velnor}/tls_test.cpp LIBS velnor_static velnor_tls_peers)
 torvane_add_test(velnor_tls_verify_test ${velnor}/tls_verify_test.cpp LIBS velnor_static velnor_tls_peers)
@@ -120,11 +121,12 @@ foreach(name send_mail_relay send_mail_script smtp_check)
   torvane_add_test(velnor_${name}_test ${velnor}/${name}_test.cpp LIBS velnor_static velnor_tls_peers)
   set_property(TEST velnor_${name}_test APPEND PROPERTY ENVIRONMENT "TORVANE_DNS_SERVER=127.0.0.1:1")
 endforeach()
-# POP3: the session table, and servers the test plays that answer as no real server does.
+# POP3: the session table, servers the test plays that answer as no real server does, and dovecot, a Unix program
+# that Wine starts, given a folder under the Unix /tmp (tests/velnor/unix_peer.h).
 set(pop3 ${velnor}/pop3)
-add_library(pop3_peers STATIC ${pop3}/script_peer.cpp ${pop3}/peer_socket_win32.cpp)
-target_link_libraries(pop3_peers PUBLIC test_support platform ws2_32)
-foreach(name session script limits)
+add_library(pop3_peers STATIC ${pop3}/script_peer.cpp ${pop3}/peer_socket_win32.cpp ${pop3}/dovecot_peer.cpp)
+target_link_libraries(pop3_peers PUBLIC test_support platform velnor_tls_peers ws2_32)
+foreach(name session script limits login)
   torvane_add_test(velnor_pop3_${name}_test ${pop3}/${name}_test.cpp LIBS velnor_static pop3_peers)
   set_property(TEST velnor_pop3_${name}_test APPEND PROPERTY ENVIRONMENT "TORVANE_DNS_SERVER=127.0.0.1:1")
 endforeach()

@@ -175,9 +175,9 @@ TEST_P(Pop3Dovecot, StopFromAnotherThreadEndsARunningRead) {
   platform::WindowHandle window = platform::memory_window::Create();
   int handle = Pop3Start(user.c_str(), window);
   ASSERT_EQ(Connect(handle, user), 1);
-  pid_t session = server_->SessionProcess(user);
+  const int session = server_->SessionProcess(user);
   ASSERT_GT(session, 0);
-  kill(session, SIGSTOP);  // the server now never answers
+  ASSERT_TRUE(test::DovecotPeer::Signal(session, "STOP"));  // the server now never answers
 
   auto stat = std::async(std::launch::async, [handle] { return Pop3STAT(handle); });
   // The command is logged live just before it is sent; from then on the call waits for the answer.
@@ -191,7 +191,7 @@ TEST_P(Pop3Dovecot, StopFromAnotherThreadEndsARunningRead) {
   EXPECT_EQ(stat.get(), 0);
   EXPECT_EQ(Pop3STAT(handle), 0);  // stopped sessions are removed
   test::LetPop3Run();
-  kill(session, SIGCONT);
+  test::DovecotPeer::Signal(session, "CONT");
   platform::memory_window::Destroy(window);
 }
 
@@ -203,7 +203,7 @@ TEST_P(Pop3Dovecot, ServerGoneInTheMiddleOfRetr) {
   server_->AddMailbox(user, "secret", {big});
   int handle = Pop3Start(user.c_str(), 0);
   ASSERT_EQ(Connect(handle, user), 1);
-  pid_t session = server_->SessionProcess(user);
+  const int session = server_->SessionProcess(user);
   ASSERT_GT(session, 0);
 
   // The message goes into a pipe that this test reads: once bytes come out, the transfer is under way.
@@ -223,7 +223,7 @@ TEST_P(Pop3Dovecot, ServerGoneInTheMiddleOfRetr) {
     if (n == 0 && killed) break;  // the client closed the file
     if (n > 0) received.append(chunk, static_cast<size_t>(n));
     if (!killed && received.size() >= 65536) {
-      kill(session, SIGKILL);
+      test::DovecotPeer::Signal(session, "KILL");
       killed = true;
     }
   }
