@@ -121,6 +121,13 @@ foreach(name send_mail_relay send_mail_script smtp_check)
   torvane_add_test(velnor_${name}_test ${velnor}/${name}_test.cpp LIBS velnor_static velnor_tls_peers)
   set_property(TEST velnor_${name}_test APPEND PROPERTY ENVIRONMENT "TORVANE_DNS_SERVER=127.0.0.1:1")
 endforeach()
+# The wire and command groups against postfix's smtpd, a Unix program that Wine starts, set up through root's shell
+# in a folder under the Unix /tmp (tests/velnor/unix_peer.h).
+target_sources(velnor_tls_peers PRIVATE ${velnor}/postfix_peer.cpp)
+foreach(name send_mail_wire send_mail_pipelining)
+  torvane_add_test(velnor_${name}_test ${velnor}/${name}_test.cpp LIBS velnor_static velnor_tls_peers)
+  set_property(TEST velnor_${name}_test APPEND PROPERTY ENVIRONMENT "TORVANE_DNS_SERVER=127.0.0.1:1")
+endforeach()
 # POP3: the session table, servers the test plays that answer as no real server does, and dovecot, a Unix program
 # that Wine starts, given a folder under the Unix /tmp (tests/velnor/unix_peer.h).
 set(pop3 ${velnor}/pop3)
