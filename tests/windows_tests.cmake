@@ -131,12 +131,15 @@ endforeach()
 # POP3: the session table, servers the test plays that answer as no real server does, and dovecot, a Unix program
 # that Wine starts, given a folder under the Unix /tmp (tests/velnor/unix_peer.h).
 set(pop3 ${velnor}/pop3)
-add_library(pop3_peers STATIC ${pop3}/script_peer.cpp ${pop3}/peer_socket_win32.cpp ${pop3}/dovecot_peer.cpp)
+add_library(pop3_peers STATIC ${pop3}/script_peer.cpp ${pop3}/peer_socket_win32.cpp ${pop3}/dovecot_peer.cpp
+            ${pop3}/message_tap_win32.cpp)
 target_link_libraries(pop3_peers PUBLIC test_support platform velnor_tls_peers ws2_32)
-foreach(name session script limits login)
+foreach(name session script limits login dovecot)
   torvane_add_test(velnor_pop3_${name}_test ${pop3}/${name}_test.cpp LIBS velnor_static pop3_peers)
   set_property(TEST velnor_pop3_${name}_test APPEND PROPERTY ENVIRONMENT "TORVANE_DNS_SERVER=127.0.0.1:1")
 endforeach()
+# Not here: the server's session killed in the middle of RETR (see the end of this file).
+set_property(TEST velnor_pop3_dovecot_test APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=-*ServerGoneInTheMiddleOfRetr*")
 
 # The core: records, the ini store, reports, personalisation, delimited text.
 foreach(name address charset_password delimited_reader in_flight log_edit job_resend report_model report_store
@@ -180,14 +183,10 @@ set_property(TEST core_ado_odbc_win32_test APPEND PROPERTY ENVIRONMENT "TORVANE_
              "ODBCSYSINI=${odbc_fixture}" "ODBCINI=${odbc_fixture}/odbc.ini")
 
 # Not yet in the Windows build:
-# velnor_send_mail_wire_test, velnor_send_mail_pipelining_test: postfix (tests/velnor/postfix_peer.cpp) is set up
-#   with POSIX calls (getpwnam, chown of its queue as root) that have no Wine form yet; the same steps run as a Unix
-#   program (like the chown of a mailbox through test::Process) would do. Not a limit of Wine: not done yet.
-# velnor_pop3_login_test, velnor_pop3_dovecot_test: dovecot_peer.cpp starts dovecot with fork and setsid and kills
-#   its process group; a form on test::Process (config and mail folders as PeerPath, chown run as a Unix program)
-#   was tried and left out: under Wine the PE test spun at full CPU for minutes without an answer, not yet looked
-#   into. velnor_pop3_dovecot_test also stops and kills the server's session process (SIGSTOP, SIGKILL, found in
-#   /proc) and reads the retrieved message through a FIFO, which need Unix helpers of their own.
+# Pop3Dovecot.ServerGoneInTheMiddleOfRetr (velnor_pop3_dovecot_test's other cases run): after the test kills the
+#   server's session process, the client still reads the megabytes the kernel had buffered and writes them into the
+#   test's FIFO; under Wine 8 that write ran at about 55 KB/s with the test program at 70% CPU (5.5 MB of the 12 MiB
+#   message after 100 s), so the case takes minutes where Linux takes a second.
 # core_pop3_*_test, core_send_engine_test, core_send_worker_test, core_engine_*_test, demo_test: the core's
 #   network tests (moved separately).
 #   velnor_send_mail_direct_test also needs MX and CNAME answers, which Wine 8's DnsQuery fails to read (9502,
