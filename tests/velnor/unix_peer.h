@@ -4,8 +4,8 @@
 // the folder's files by test::PeerPath.
 #pragma once
 
-#include "platform/utf8_path.h"
 #include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
 
 #include <filesystem>
 #include <string>
@@ -24,13 +24,11 @@ class UnixFolder {
   UnixFolder& operator=(const UnixFolder&) = delete;
 
   // As this program opens it.
-  const std::filesystem::path& path() const { return path_; }
-  std::string operator/(std::string_view name) const {
-    return platform::Utf8FromPath(path_ / platform::PathFromUtf8(name));
-  }
+  const std::filesystem::path& path() const { return folder_.path(); }
+  std::string operator/(std::string_view name) const { return folder_ / name; }
 
  private:
-  std::filesystem::path path_;
+  TempDir folder_;
 };
 
 // Runs a /bin/sh command line as root: its exit code, -1 when it could not run.

@@ -2,22 +2,16 @@
 
 #include "tests/support/process.h"
 
-#include <cstdlib>
 #include <stdexcept>
 #include <sys/stat.h>
 
 namespace test {
 
-UnixFolder::UnixFolder(std::string_view prefix) {
-  std::string pattern = "/tmp/" + std::string(prefix) + "-XXXXXX";
-  if (!mkdtemp(pattern.data()) || chmod(pattern.c_str(), 0755) != 0) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+UnixFolder::UnixFolder(std::string_view prefix) : folder_(prefix, "/tmp") {
+  if (chmod(folder_.path().c_str(), 0755) != 0) throw std::runtime_error("chmod failed");
 }
 
-UnixFolder::~UnixFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
+UnixFolder::~UnixFolder() = default;
 
 int RunUnixShell(const std::string& command) { return Shell(command); }
 

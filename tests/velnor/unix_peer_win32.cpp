@@ -1,10 +1,8 @@
 #include "tests/velnor/unix_peer.h"
 
-#include "platform/wide_win32.h"
 
 #include <windows.h>
 
-#include <random>
 #include <stdexcept>
 
 namespace test {
@@ -25,22 +23,9 @@ std::filesystem::path UnixTemp() {
 }  // namespace
 
 // Wine makes folders with the mode 0777 less the umask, as the servers need them.
-UnixFolder::UnixFolder(std::string_view prefix) {
-  const std::filesystem::path base = UnixTemp();
-  std::random_device seed;
-  std::mt19937_64 random(seed());
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::filesystem::path candidate = base / (std::string(prefix) + "-" + std::to_string(random() % 1000000000));
-    std::error_code error;
-    if (std::filesystem::create_directory(candidate, error)) {
-      path_ = candidate;
-      return;
-    }
-  }
-  throw std::runtime_error("cannot make a folder under /tmp");
-}
+UnixFolder::UnixFolder(std::string_view prefix) : folder_(prefix, UnixTemp()) {}
 
 // The servers' users own some of the files, and their sockets are no files Windows knows: rm removes them all.
-UnixFolder::~UnixFolder() { RunUnixShell("rm -rf " + ShellWord(platform::Utf8FromPath(path_))); }
+UnixFolder::~UnixFolder() { RunUnixShell("rm -rf " + ShellWord(platform::Utf8FromPath(path()))); }
 
 }  // namespace test
