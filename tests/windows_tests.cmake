@@ -106,7 +106,8 @@ set_property(TEST velnor_send_mail_direct_address_test APPEND PROPERTY ENVIRONME
 # TLS on Schannel against openssl s_server, a Unix program that Wine starts (tests/velnor/unix_bridge.py), with the
 # test authority in the prefix's machine Root store.
 add_library(velnor_tls_peers STATIC ${velnor}/test_authority.cpp ${velnor}/test_authority_win32.cpp
-            ${velnor}/unix_tool_win32.cpp ${velnor}/tls_peer_win32.cpp ${velnor}/stream_peer.cpp)
+            ${velnor}/unix_tool_win32.cpp ${velnor}/unix_peer_win32.cpp ${velnor}/tls_peer_win32.cpp
+            ${velnor}/stream_peer.cpp)
 target_link_libraries(velnor_tls_peers PUBLIC velnor_test_peers platform GTest::gtest crypt32 ws2_32)
 torvane_add_test(velnor_tls_test ${velnor}/tls_test.cpp LIBS velnor_static velnor_tls_peers)
 torvane_add_test(velnor_tls_verify_test ${velnor}/tls_verify_test.cpp LIBS velnor_static velnor_tls_peers)
@@ -120,14 +121,25 @@ foreach(name send_mail_relay send_mail_script smtp_check)
   torvane_add_test(velnor_${name}_test ${velnor}/${name}_test.cpp LIBS velnor_static velnor_tls_peers)
   set_property(TEST velnor_${name}_test APPEND PROPERTY ENVIRONMENT "TORVANE_DNS_SERVER=127.0.0.1:1")
 endforeach()
-# POP3: the session table, and servers the test plays that answer as no real server does.
+# The wire and command groups against postfix's smtpd, a Unix program that Wine starts, set up through root's shell
+# in a folder under the Unix /tmp (tests/velnor/unix_peer.h).
+target_sources(velnor_tls_peers PRIVATE ${velnor}/postfix_peer.cpp)
+foreach(name send_mail_wire send_mail_pipelining)
+  torvane_add_test(velnor_${name}_test ${velnor}/${name}_test.cpp LIBS velnor_static velnor_tls_peers)
+  set_property(TEST velnor_${name}_test APPEND PROPERTY ENVIRONMENT "TORVANE_DNS_SERVER=127.0.0.1:1")
+endforeach()
+# POP3: the session table, servers the test plays that answer as no real server does, and dovecot, a Unix program
+# that Wine starts, given a folder under the Unix /tmp (tests/velnor/unix_peer.h).
 set(pop3 ${velnor}/pop3)
-add_library(pop3_peers STATIC ${pop3}/script_peer.cpp ${pop3}/peer_socket_win32.cpp)
-target_link_libraries(pop3_peers PUBLIC test_support platform ws2_32)
-foreach(name session script limits)
+add_library(pop3_peers STATIC ${pop3}/script_peer.cpp ${pop3}/peer_socket_win32.cpp ${pop3}/dovecot_peer.cpp
+            ${pop3}/message_tap_win32.cpp)
+target_link_libraries(pop3_peers PUBLIC test_support platform velnor_tls_peers ws2_32)
+foreach(name session script limits login dovecot)
   torvane_add_test(velnor_pop3_${name}_test ${pop3}/${name}_test.cpp LIBS velnor_static pop3_peers)
   set_property(TEST velnor_pop3_${name}_test APPEND PROPERTY ENVIRONMENT "TORVANE_DNS_SERVER=127.0.0.1:1")
 endforeach()
+# Not here: the server's session killed in the middle of RETR (see the end of this file).
+set_property(TEST velnor_pop3_dovecot_test APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=-*ServerGoneInTheMiddleOfRetr*")
 
 # The core: records, the ini store, reports, personalisation, delimited text.
 foreach(name address charset_password delimited_reader in_flight log_edit job_resend report_model report_store
@@ -188,14 +200,10 @@ set_property(TEST core_ado_odbc_win32_test APPEND PROPERTY ENVIRONMENT "TORVANE_
              "ODBCSYSINI=${odbc_fixture}" "ODBCINI=${odbc_fixture}/odbc.ini")
 
 # Not yet in the Windows build:
-# velnor_send_mail_wire_test, velnor_send_mail_pipelining_test: postfix (tests/velnor/postfix_peer.cpp) is set up
-#   with POSIX calls (getpwnam, chown of its queue as root) that have no Wine form yet; the same steps run as a Unix
-#   program (like the chown of a mailbox through test::Process) would do. Not a limit of Wine: not done yet.
-# velnor_pop3_login_test, velnor_pop3_dovecot_test: dovecot_peer.cpp starts dovecot with fork and setsid and kills
-#   its process group; a form on test::Process (config and mail folders as PeerPath, chown run as a Unix program)
-#   was tried and left out: under Wine the PE test spun at full CPU for minutes without an answer, not yet looked
-#   into. velnor_pop3_dovecot_test also stops and kills the server's session process (SIGSTOP, SIGKILL, found in
-#   /proc) and reads the retrieved message through a FIFO, which need Unix helpers of their own.
+# Pop3Dovecot.ServerGoneInTheMiddleOfRetr (velnor_pop3_dovecot_test's other cases run): after the test kills the
+#   server's session process, the client still reads the megabytes the kernel had buffered and writes them into the
+#   test's FIFO; under Wine 8 that write ran at about 55 KB/s with the test program at 70% CPU (5.5 MB of the 12 MiB
+#   message after 100 s), so the case takes minutes where Linux takes a second.
 #   velnor_send_mail_direct_test also needs MX and CNAME answers, which Wine 8's DnsQuery fails to read (9502,
 #   DNS_ERROR_BAD_PACKET): its A-record cases run as velnor_send_mail_direct_address_test.
 # core_pop3_binding_test, core_pop3_processing_test, core_pop3_job_test: their dovecot (tests/velnor/pop3/dovecot_peer)

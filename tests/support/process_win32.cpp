@@ -64,9 +64,12 @@ Process::Process(std::vector<std::string> argv, const std::string& stderr_file) 
   PROCESS_INFORMATION started{};
   const bool ran =
       CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started);
-  // A Unix program comes without handles; close any a PE program would have.
-  if (started.hProcess) CloseHandle(started.hProcess);
-  if (started.hThread) CloseHandle(started.hThread);
+  // For a Unix program Wine hands back no process handle, and a thread "handle" that is a stale number: closing it
+  // would close whichever handle of ours now has that value (a socket of another peer, say). Close only real ones.
+  if (started.hProcess) {
+    CloseHandle(started.hProcess);
+    CloseHandle(started.hThread);
+  }
   WSAPOLLFD wait{listener, POLLIN, 0};
   if (ran && WSAPoll(&wait, 1, 15000) > 0) out_ = static_cast<int>(accept(listener, nullptr, nullptr));
   closesocket(listener);

@@ -12,6 +12,8 @@ namespace test {
 class TempDir {
  public:
   explicit TempDir(std::string_view prefix = "torvane");
+  // In base instead of the system's temporary folder.
+  TempDir(std::string_view prefix, const std::filesystem::path& base);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

@@ -5,8 +5,10 @@
 
 namespace test {
 
-TempDir::TempDir(std::string_view prefix) {
-  std::string pattern = "/tmp/" + std::string(prefix) + "-XXXXXX";
+TempDir::TempDir(std::string_view prefix) : TempDir(prefix, "/tmp") {}
+
+TempDir::TempDir(std::string_view prefix, const std::filesystem::path& base) {
+  std::string pattern = (base / (std::string(prefix) + "-XXXXXX")).string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }

@@ -6,8 +6,9 @@
 namespace test {
 
 // A new folder under the user's temporary folder (GetTempPathW), named from the prefix and a random number.
-TempDir::TempDir(std::string_view prefix) {
-  const std::filesystem::path base = std::filesystem::temp_directory_path();
+TempDir::TempDir(std::string_view prefix) : TempDir(prefix, std::filesystem::temp_directory_path()) {}
+
+TempDir::TempDir(std::string_view prefix, const std::filesystem::path& base) {
   std::random_device seed;
   std::mt19937_64 random(seed());
   for (int attempt = 0; attempt < 100; ++attempt) {

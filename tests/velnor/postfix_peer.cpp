@@ -1,13 +1,11 @@
 #include "tests/velnor/postfix_peer.h"
 
+#include "tests/velnor/unix_peer.h"
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <grp.h>
-#include <pwd.h>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -15,9 +13,6 @@ namespace test {
 namespace {
 
 constexpr const char* kMaster = "/usr/lib/postfix/sbin/master";
-// The queue folders the daemons expect, as postfix's own set-up makes them.
-constexpr const char* kQueueFolders[] = {"active", "bounce", "corrupt", "defer",   "deferred", "flush",
-                                         "hold",   "incoming", "private", "saved", "trace"};
 
 size_t FilesIn(const fs::path& folder) {
   std::error_code error;
@@ -27,34 +22,27 @@ size_t FilesIn(const fs::path& folder) {
   return count;
 }
 
+// The queue folders the daemons expect, owned and guarded as postfix's own set-up makes them, and the folder the
+// virtual delivery agent writes as nobody. False without root, the postfix user and group, or the master daemon.
+bool MakeFolders(const std::string& root) {
+  const std::string r = ShellWord(root);
+  return RunUnixShell("set -e; [ \"$(id -u)\" = 0 ]; id postfix >/dev/null; getent group postdrop >/dev/null; "
+                      "[ -x " + std::string(kMaster) + " ]; cd " + r + "; "
+                      "for d in active bounce corrupt defer deferred flush hold incoming private saved trace; do "
+                      "mkdir -p queue/$d; chown postfix:root queue/$d; chmod 700 queue/$d; done; "
+                      "mkdir -p queue/maildrop queue/public queue/pid data mail; "
+                      "chown postfix:postdrop queue/maildrop queue/public; chmod 730 queue/maildrop; "
+                      "chmod 710 queue/public; chown postfix:root data; chown 65534:65534 mail") == 0;
+}
+
 }  // namespace
 
 PostfixPeer::PostfixPeer(const std::string& domains, const std::string& settings) {
-  const passwd* owner = getpwnam("postfix");
-  const group* postdrop = getgrnam("postdrop");
-  if (!owner || !postdrop || geteuid() != 0 || access(kMaster, X_OK) != 0) return;
   const fs::path root = dir_.path();
-  fs::permissions(root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                            fs::perms::others_read | fs::perms::others_exec);
-  const fs::path queue = root / "queue";
-  for (const char* name : kQueueFolders) {
-    fs::create_directories(queue / name);
-    fs::permissions(queue / name, fs::perms::owner_all);
-    chown((queue / name).c_str(), owner->pw_uid, 0);
-  }
-  for (auto [name, mode] : {std::pair{"maildrop", 0730}, std::pair{"public", 0710}}) {
-    fs::create_directories(queue / name);
-    chown((queue / name).c_str(), owner->pw_uid, postdrop->gr_gid);
-    chmod((queue / name).c_str(), mode);
-  }
-  fs::create_directories(queue / "pid");
-  fs::create_directories(root / "data");
-  chown((root / "data").c_str(), owner->pw_uid, 0);
-  fs::create_directories(root / "mail");
-  chown((root / "mail").c_str(), 65534, 65534);
+  if (!MakeFolders(platform::Utf8FromPath(root))) return;
 
   const int port = FreePort();
-  const std::string r = root.string();
+  const std::string r = PeerPath(platform::Utf8FromPath(root));
   WriteFile(root / "main.cf",
             "compatibility_level = 3.6\n"
             "queue_directory = " + r + "/queue\n"
@@ -88,7 +76,7 @@ PostfixPeer::PostfixPeer(const std::string& domains, const std::string& settings
             "proxymap unix - - n - - proxymap\n"
             "virtual unix - n n - - virtual\n");
   master_ = std::make_unique<Process>(std::vector<std::string>{kMaster, "-c", r, "-s"});
-  if (WaitForPort("127.0.0.1", port, 10000)) port_ = port;
+  if (WaitForPort("127.0.0.1", port, 30000)) port_ = port;  // generous: under Wine starts are slower
 }
 
 PostfixPeer::~PostfixPeer() {

@@ -1,10 +1,12 @@
 // postfix's smtpd as a test peer on 127.0.0.1, from a throw-away configuration: the master daemon in the
 // foreground with smtpd, cleanup, qmgr and the virtual delivery agent, which delivers every accepted message to
-// one maildir. Stopped with the object. Needs root (postfix drops to its own user).
+// one maildir, in a folder under the Unix /tmp. A Unix program in both builds (under Wine too), stopped with the
+// object. Needs root (postfix drops to its own user).
 #pragma once
 
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/velnor/unix_peer.h"
 
 #include <memory>
 #include <string>
@@ -31,7 +33,7 @@ class PostfixPeer {
   void Forget() const;
 
  private:
-  TempDir dir_{"pfx"};
+  UnixFolder dir_{"pfx"};
   std::unique_ptr<Process> master_;
   int port_ = 0;
 };

@@ -41,9 +41,12 @@ int StartUnixProgram(const std::vector<std::string>& argv, bool status) {
   PROCESS_INFORMATION started{};
   const bool ran =
       CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started);
-  // Wine hands back no real handles for a Unix program; close any it gave.
-  if (started.hProcess) CloseHandle(started.hProcess);
-  if (started.hThread) CloseHandle(started.hThread);
+  // For a Unix program Wine hands back no process handle, and a thread "handle" that is a stale number: closing it
+  // would close whichever handle of ours now has that value (a socket of another peer, say). Close only real ones.
+  if (started.hProcess) {
+    CloseHandle(started.hProcess);
+    CloseHandle(started.hThread);
+  }
   SOCKET link = INVALID_SOCKET;
   WSAPOLLFD wait{listener, POLLIN, 0};
   if (ran && WSAPoll(&wait, 1, 15000) > 0) link = accept(listener, nullptr, nullptr);
@@ -54,6 +57,10 @@ int StartUnixProgram(const std::vector<std::string>& argv, bool status) {
 int RunUnixShell(const std::string& command) {
   const int link = StartUnixProgram({"/bin/sh", "-c", command}, true);
   if (link < 0) return -1;
+  // A command that hangs ends the wait after two minutes, as one that failed.
+  const DWORD limit_ms = 120000;
+  setsockopt(static_cast<SOCKET>(link), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&limit_ms),
+             sizeof limit_ms);
   std::string output;
   char buffer[4096];
   for (int n; (n = recv(static_cast<SOCKET>(link), buffer, sizeof buffer, 0)) > 0;)

@@ -2,6 +2,8 @@
 // which carries their standard input and output over a loopback connection.
 #pragma once
 
+#include "tests/velnor/unix_peer.h"
+
 #include <string>
 #include <vector>
 
@@ -11,7 +13,6 @@ namespace test {
 // status, the program reads no input and "exit N" follows its output once it ended.
 int StartUnixProgram(const std::vector<std::string>& argv, bool status = false);
 
-// Runs a /bin/sh command line to its end: its exit code, -1 when it could not run.
-int RunUnixShell(const std::string& command);
+// RunUnixShell (unix_peer.h) runs a /bin/sh command line to its end through the same bridge.
 
 }  // namespace test

@@ -1,74 +1,64 @@
 #include "tests/velnor/pop3/dovecot_peer.h"
 
-#include "tests/support/process.h"
-#include "tests/velnor/test_authority.h"
+#include "tests/velnor/pop3/peer_socket.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
-#include <cerrno>
 #include <chrono>
-#include <csignal>
-#include <fcntl.h>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
+#include <stdexcept>
 #include <thread>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace test {
 namespace {
 
-constexpr uid_t kMailUser = 65534;  // the server's mail processes run as nobody:nogroup
+using Clock = std::chrono::steady_clock;
+
+// Generous: under Wine a start and every step of it are many times slower.
+constexpr auto kStartLimit = std::chrono::seconds(60);
+
+int MillisecondsLeft(Clock::time_point deadline) {
+  return static_cast<int>(
+      std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count()));
+}
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
 }
 
-void ChownTree(const fs::path& root) {
-  if (chown(root.c_str(), kMailUser, kMailUser) != 0) return;
-  for (const auto& entry : fs::recursive_directory_iterator(root))
-    if (chown(entry.path().c_str(), kMailUser, kMailUser) != 0) return;
-}
-
-// The first line the server sends on 127.0.0.1:port, or "" when nothing comes within timeout_ms.
+// The first line the server sends on 127.0.0.1:port, or "" when none has come whole within timeout_ms.
 std::string Greeting(int port, int timeout_ms) {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  const int fd = peer_socket::ConnectLoopback(port);
+  if (fd < 0) return {};
   std::string line;
-  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-    pollfd p{fd, POLLIN, 0};
+  for (int left; line.find('\n') == std::string::npos && (left = MillisecondsLeft(deadline)) > 0;) {
+    const peer_socket::Ready ready = peer_socket::Wait(fd, false, left);
+    if (ready.failed) break;
+    if (!ready.readable) continue;
     char buffer[256];
-    while (line.find('\n') == std::string::npos && poll(&p, 1, timeout_ms) > 0) {
-      ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-      if (n <= 0) break;
-      line.append(buffer, static_cast<size_t>(n));
-    }
+    const long n = peer_socket::ReceiveSome(fd, buffer, sizeof buffer);
+    if (n == peer_socket::kWouldBlock) continue;
+    if (n <= 0) break;
+    line.append(buffer, static_cast<size_t>(n));
   }
-  close(fd);
+  peer_socket::Close(fd);
   return line;
 }
 
 std::string Tail(const std::string& path) {
-  std::string text = ReadFile(path);
+  std::string text = ReadFile(platform::PathFromUtf8(path));
   return text.size() > 2000 ? text.substr(text.size() - 2000) : text;
 }
 
 }  // namespace
 
 DovecotPeer::DovecotPeer(const CertificateSpec& spec) {
-  fs::permissions(dir_.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                   fs::perms::others_read | fs::perms::others_exec);
   for (const char* sub : {"run", "state", "home", "passwd.d"}) fs::create_directories(dir_.path() / sub);
-  if (!IssueCertificate(dir_.path().string(), spec)) {
+  if (!IssueCertificate(platform::Utf8FromPath(dir_.path()), spec)) {
     error_ = "openssl could not make a certificate";
     return;
   }
@@ -77,61 +67,50 @@ DovecotPeer::DovecotPeer(const CertificateSpec& spec) {
   }
 }
 
-DovecotPeer::~DovecotPeer() {
-  if (pid_ > 0) {
-    kill(-pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-}
+DovecotPeer::~DovecotPeer() = default;
 
 bool DovecotPeer::Start() {
   port_ = FreePort();
   do tls_port_ = FreePort();
   while (tls_port_ == port_);
   std::string config = ReadFile(SourceDir() + "/tests/peers/pop3_dovecot.conf.in");
-  ReplaceAll(config, "@DIR@", dir_.path().string());
+  ReplaceAll(config, "@DIR@", PeerPath(platform::Utf8FromPath(dir_.path())));
   ReplaceAll(config, "@PORT@", std::to_string(port_));
   ReplaceAll(config, "@TLS_PORT@", std::to_string(tls_port_));
-  std::string config_path = dir_ / "dovecot.conf";
-  std::string output_path = dir_ / "stderr.log";
-  WriteFile(config_path, config);
+  const std::string config_path = dir_ / "dovecot.conf";
+  const std::string output_path = dir_ / "stderr.log";
+  WriteFile(platform::PathFromUtf8(config_path), config);
 
-  pid_ = fork();
-  if (pid_ == 0) {
-    setsid();  // its own process group, so that one signal ends the server and every helper it started
-    int out = open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out >= 0) {
-      dup2(out, STDOUT_FILENO);
-      dup2(out, STDERR_FILENO);
-    }
-    execl("/usr/sbin/dovecot", "dovecot", "-F", "-c", config_path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  if (pid_ < 0) {
-    error_ = "fork failed";
+  server_.reset();
+  try {
+    server_ = std::make_unique<Process>(
+        std::vector<std::string>{"/usr/sbin/dovecot", "-F", "-c", PeerPath(config_path)}, PeerPath(output_path));
+  } catch (const std::exception& e) {
+    error_ = std::string("dovecot did not start: ") + e.what();
     return false;
   }
-  for (int waited = 0; waited < 10000; waited += 10) {
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-      pid_ = -1;
+  // The ports are bound before the login processes run: a greeting shows the server answers.
+  for (const auto deadline = Clock::now() + kStartLimit; MillisecondsLeft(deadline) > 0;) {
+    if (!server_->Running()) {
+      server_.reset();
       error_ = "dovecot exited: " + Tail(output_path) + Tail(dir_ / "dovecot.log");
       return false;
     }
-    if (Greeting(port_, 1000).starts_with("+OK") && WaitForPort("127.0.0.1", tls_port_, 1000)) {
+    if (Greeting(port_, 5000).starts_with("+OK") && WaitForPort("127.0.0.1", tls_port_, 5000)) {
       error_.clear();
       return true;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // before the next try, while nothing listens
   }
   error_ = "dovecot did not greet: " + Tail(output_path) + Tail(dir_ / "dovecot.log");
+  server_.reset();
   return false;
 }
 
 std::vector<std::string> DovecotPeer::AddMailbox(const std::string& user, const std::string& password,
                                                  const std::vector<std::string>& messages) {
-  fs::path home = dir_.path() / "home" / user;
-  fs::path maildir = home / "Maildir";
+  const fs::path home = dir_.path() / "home" / user;
+  const fs::path maildir = home / "Maildir";
   for (const char* sub : {"new", "cur", "tmp"}) fs::create_directories(maildir / sub);
   std::vector<std::string> ids;
   for (const std::string& message : messages) {
@@ -142,14 +121,15 @@ std::vector<std::string> DovecotPeer::AddMailbox(const std::string& user, const 
     fs::rename(maildir / "tmp" / name, maildir / "new" / name);
     ids.push_back(name);
   }
-  ChownTree(home);
+  // The server's mail processes run as nobody:nogroup.
+  RunUnixShell("chown -R 65534:65534 " + ShellWord(platform::Utf8FromPath(home)));
   WriteFile(dir_.path() / "passwd.d" / user, user + ":{PLAIN}" + password + "\n");
   return ids;
 }
 
 std::vector<std::string> DovecotPeer::MailboxIds(const std::string& user) const {
   std::vector<std::string> ids;
-  fs::path maildir = dir_.path() / "home" / user / "Maildir";
+  const fs::path maildir = dir_.path() / "home" / user / "Maildir";
   for (const char* sub : {"new", "cur"}) {
     std::error_code ignored;
     for (const auto& entry : fs::directory_iterator(maildir / sub, ignored)) {
@@ -163,26 +143,29 @@ std::vector<std::string> DovecotPeer::MailboxIds(const std::string& user) const 
 
 std::string DovecotPeer::Log() const { return Tail(dir_ / "dovecot.log"); }
 
-pid_t DovecotPeer::SessionProcess(const std::string& user) const {
-  // The server names its session processes "dovecot-<instance>/pop3 [<user> <address>]".
-  // It takes that name a moment after the login was accepted.
-  std::string mark = "/pop3 [" + user + " ";
-  for (int waited = 0; waited < 5000; waited += 10) {
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-      std::string name = entry.path().filename().string();
-      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-      pid_t pid = std::stoi(name);
-      if (getpgid(pid) != pid_) continue;
-      if (ReadFile(entry.path() / "cmdline").find(mark) != std::string::npos) return pid;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+int DovecotPeer::SessionProcess(const std::string& user) const {
+  // A child of the master (its pid in run/master.pid) that names itself "dovecot/pop3 [<user> <address>]": it takes
+  // that name a moment after the login was accepted.
+  const std::string found = dir_ / "session.pid";
+  const std::string script =
+      "m=$(cat " + ShellWord(dir_ / "run/master.pid") + ") || exit 1; for d in /proc/[0-9]*; do "
+      "grep -q \"^PPid:[[:space:]]*$m\\$\" $d/status 2>/dev/null && tr '\\0' ' ' < $d/cmdline 2>/dev/null | "
+      "grep -qF " + ShellQuoted("/pop3 [" + user + " ") + " && echo ${d#/proc/} > " + ShellWord(found) +
+      " && exit 0; done; exit 1";
+  for (const auto deadline = Clock::now() + std::chrono::seconds(20); MillisecondsLeft(deadline) > 0;) {
+    if (RunUnixShell(script) == 0) return std::atoi(ReadFile(platform::PathFromUtf8(found)).c_str());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // before the next look
   }
   return 0;
 }
 
+bool DovecotPeer::Signal(int pid, const std::string& signal) {
+  return pid > 0 && RunUnixShell("kill -" + signal + " " + std::to_string(pid)) == 0;
+}
+
 std::vector<std::string> SampleMessages() {
   std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(SourceDir() + "/tests/peers/pop3_mail"))
+  for (const auto& entry : fs::directory_iterator(platform::PathFromUtf8(SourceDir() + "/tests/peers/pop3_mail")))
     if (entry.path().extension() == ".eml") files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   std::vector<std::string> messages;

@@ -1,13 +1,15 @@
 // A throw-away dovecot POP3 server on 127.0.0.1 for the tests: its own folder, a plain and an implicit-TLS port,
-// passwd-file users with plain passwords and one maildir per user that the test fills. The server and all its
-// helper processes are killed as one process group when the object goes.
+// passwd-file users with plain passwords and one maildir per user that the test fills. The server is a Unix program in
+// both builds (under Wine too), stopped with the object; it ends the processes it started.
 #pragma once
 
+#include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/velnor/test_authority.h"
+#include "tests/velnor/unix_peer.h"
 
+#include <memory>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace test {
@@ -34,16 +36,18 @@ class DovecotPeer {
   std::vector<std::string> MailboxIds(const std::string& user) const;
   // The end of the server's log, for failure messages.
   std::string Log() const;
-  // The POP3 process serving a logged-in session of user; 0 when none shows up within seconds.
-  pid_t SessionProcess(const std::string& user) const;
+  // The Unix process id of the POP3 process serving a logged-in session of user; 0 when none shows up within seconds.
+  int SessionProcess(const std::string& user) const;
+  // Sends a signal (STOP, CONT, KILL) to a Unix process; false when it could not be sent.
+  static bool Signal(int pid, const std::string& signal);
 
  private:
   bool Start();
 
-  TempDir dir_{"p3"};  // short: the server's socket paths must stay below 108 bytes
+  UnixFolder dir_{"p3"};
   int port_ = 0;
   int tls_port_ = 0;
-  pid_t pid_ = -1;
+  std::unique_ptr<Process> server_;
   int next_file_ = 0;
   std::string error_;
 };

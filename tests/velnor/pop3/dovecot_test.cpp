@@ -3,18 +3,14 @@
 // right passwords: a failed login slows the server's next logins down (those cases are in login_test.cpp).
 #include "platform/memory_window.h"
 #include "tests/velnor/pop3/dovecot_peer.h"
+#include "tests/velnor/pop3/message_tap.h"
 #include "tests/velnor/pop3/pop3_test_util.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
-#include <fcntl.h>
 #include <future>
-#include <poll.h>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 using test::QueryLog;
 
@@ -175,9 +171,9 @@ TEST_P(Pop3Dovecot, StopFromAnotherThreadEndsARunningRead) {
   platform::WindowHandle window = platform::memory_window::Create();
   int handle = Pop3Start(user.c_str(), window);
   ASSERT_EQ(Connect(handle, user), 1);
-  pid_t session = server_->SessionProcess(user);
+  const int session = server_->SessionProcess(user);
   ASSERT_GT(session, 0);
-  kill(session, SIGSTOP);  // the server now never answers
+  ASSERT_TRUE(test::DovecotPeer::Signal(session, "STOP"));  // the server now never answers
 
   auto stat = std::async(std::launch::async, [handle] { return Pop3STAT(handle); });
   // The command is logged live just before it is sent; from then on the call waits for the answer.
@@ -191,7 +187,7 @@ TEST_P(Pop3Dovecot, StopFromAnotherThreadEndsARunningRead) {
   EXPECT_EQ(stat.get(), 0);
   EXPECT_EQ(Pop3STAT(handle), 0);  // stopped sessions are removed
   test::LetPop3Run();
-  kill(session, SIGCONT);
+  test::DovecotPeer::Signal(session, "CONT");
   platform::memory_window::Destroy(window);
 }
 
@@ -203,31 +199,26 @@ TEST_P(Pop3Dovecot, ServerGoneInTheMiddleOfRetr) {
   server_->AddMailbox(user, "secret", {big});
   int handle = Pop3Start(user.c_str(), 0);
   ASSERT_EQ(Connect(handle, user), 1);
-  pid_t session = server_->SessionProcess(user);
+  const int session = server_->SessionProcess(user);
   ASSERT_GT(session, 0);
 
-  // The message goes into a pipe that this test reads: once bytes come out, the transfer is under way.
+  // The message goes into a FIFO that this test reads: once bytes come out, the transfer is under way.
   test::TempDir dir;
-  std::string path = dir / "fifo";
-  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-  int fifo = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(fifo, 0);
+  const std::string path = dir / "fifo";
+  test::MessageTap tap(path);
+  ASSERT_TRUE(tap.ok());
   auto retr = std::async(std::launch::async, [&] { return Pop3RETR(handle, 1, path.c_str()); });
   std::string received;
   bool killed = false;
-  for (;;) {
-    pollfd p{fifo, POLLIN, 0};
-    if (poll(&p, 1, 20000) <= 0) break;
-    char chunk[65536];
-    ssize_t n = read(fifo, chunk, sizeof chunk);
-    if (n == 0 && killed) break;  // the client closed the file
-    if (n > 0) received.append(chunk, static_cast<size_t>(n));
+  for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+       std::chrono::steady_clock::now() < deadline;) {
+    const long n = tap.Read(&received, 20000);
+    if (n <= 0) break;  // nothing more came, or the client closed the file
     if (!killed && received.size() >= 65536) {
-      kill(session, SIGKILL);
+      test::DovecotPeer::Signal(session, "KILL");
       killed = true;
     }
   }
-  close(fifo);
   ASSERT_TRUE(killed);
   EXPECT_EQ(retr.get(), 0);
   std::string stored = test::WithCrlf(big);

@@ -8,6 +8,8 @@ namespace test::peer_socket {
 
 // A socket listening on 127.0.0.1 at a free port (-1 on failure), and that port in *port.
 int ListenLoopback(int* port);
+// A non-blocking connection to 127.0.0.1:port; -1 when refused.
+int ConnectLoopback(int port);
 // What a wait of up to timeout_ms saw.
 struct Ready {
   bool readable = false;

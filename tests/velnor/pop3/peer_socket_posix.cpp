@@ -33,6 +33,20 @@ int ListenLoopback(int* port) {
   return listener;
 }
 
+int ConnectLoopback(int port) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) {
+    if (fd >= 0) close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 Ready Wait(int fd, bool want_write, int timeout_ms) {
   pollfd p{fd, static_cast<short>(POLLIN | (want_write ? POLLOUT : 0)), 0};
   const int n = poll(&p, 1, timeout_ms);

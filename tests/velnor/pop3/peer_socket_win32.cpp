@@ -33,6 +33,22 @@ int ListenLoopback(int* port) {
   return static_cast<int>(listener);
 }
 
+int ConnectLoopback(int port) {
+  if (!platform::StartWinsock()) return -1;
+  const SOCKET s = WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<u_short>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  u_long non_blocking = 1;
+  if (s == INVALID_SOCKET || connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+      ioctlsocket(s, FIONBIO, &non_blocking) != 0) {
+    if (s != INVALID_SOCKET) closesocket(s);
+    return -1;
+  }
+  return static_cast<int>(s);
+}
+
 Ready Wait(int fd, bool want_write, int timeout_ms) {
   WSAPOLLFD p{Handle(fd), static_cast<SHORT>(POLLRDNORM | (want_write ? POLLWRNORM : 0)), 0};
   const int n = WSAPoll(&p, 1, timeout_ms);
