@@ -182,7 +182,9 @@ endforeach()
 torvane_add_test(core_send_worker_test ${core}/send_worker_test.cpp LIBS engine_fixture velnor_tls_peers)
 # A data folder on a small disk that fills up mid-job.
 torvane_small_disk(core_engine_local_failure_test 4m)
-foreach(name send_engine send_worker engine_stop engine_cut_send engine_local_failure)
+# The engine's POP3 thread files requests from dovecot that a job then honours.
+torvane_add_test(core_pop3_job_test ${core}/pop3_job_test.cpp LIBS engine_fixture pop3_peers)
+foreach(name send_engine send_worker engine_stop engine_cut_send engine_local_failure pop3_job)
   add_dependencies(core_${name}_test Velnor)
   set_property(TEST core_${name}_test APPEND PROPERTY ENVIRONMENT "TORVANE_DNS_SERVER=127.0.0.1:1")
 endforeach()
@@ -204,10 +206,11 @@ set_property(TEST core_ado_odbc_win32_test APPEND PROPERTY ENVIRONMENT "TORVANE_
 #   server's session process, the client still reads the megabytes the kernel had buffered and writes them into the
 #   test's FIFO; under Wine 8 that write ran at about 55 KB/s with the test program at 70% CPU (5.5 MB of the 12 MiB
 #   message after 100 s), so the case takes minutes where Linux takes a second.
-#   velnor_send_mail_direct_test also needs MX and CNAME answers, which Wine 8's DnsQuery fails to read (9502,
+# velnor_send_mail_direct_test: its MX and CNAME answers, which Wine 8's DnsQuery fails to read (9502,
 #   DNS_ERROR_BAD_PACKET): its A-record cases run as velnor_send_mail_direct_address_test.
-# core_pop3_binding_test, core_pop3_processing_test, core_pop3_job_test: their dovecot (tests/velnor/pop3/dovecot_peer)
-#   is started with fork and setsid, its folders given to the mail user with chown, its sessions found in /proc.
+# core_pop3_binding_test: starts a copy of the test program through the shell, without the library beside it.
+# core_pop3_processing_test: its data folder is a tmpfs it mounts and remounts read-only (as root), which Wine cannot
+#   do; core_small_disk_test and the program's full-disk test show the same saves failing on a full disk.
 # demo_test: the demo program is not part of the Windows build.
 # A server's renegotiation in the middle of a read: Wine 8's Schannel reports it (SEC_I_RENEGOTIATE) but then makes
 #   no new ClientHello (InitializeSecurityContext answers SEC_E_INCOMPLETE_MESSAGE with nothing to send), so the
