@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace torvane {
@@ -146,6 +147,30 @@ int ShortSave(const std::vector<std::string>& args) {
 }
 const test::ChildStep kShortSave("short-save", &ShortSave);
 
+// Eight threads store results at once on the full disk, as workers do, so that one thread's lines often go out in another's write:
+// each store that fails says why in errno, as the engine's pause tells the user. 0 when every failure said "disk
+// full"; 10 when none failed, 11 when one said something else.
+int SaveAtOnce(const std::vector<std::string>& args) {
+  SetDataFolder(args.at(0));
+  std::atomic<int> failed{0}, unexplained{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([t, &failed, &unexplained] {
+      for (int i = 0; i < 200; ++i) {
+        ReportRecord record = Result(t % kAddresses);
+        record.SentTime = std::to_string(t) + "-" + std::to_string(i);  // each store changes the report
+        errno = 0;
+        if (SaveMessageResults(kJob, {record}, true, nullptr) == 1) continue;
+        ++failed;
+        if (errno != ENOSPC) ++unexplained;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  return failed == 0 ? 10 : unexplained == 0 ? 0 : 11;
+}
+const test::ChildStep kSaveAtOnce("save-at-once", &SaveAtOnce);
+
 class SmallDiskJournal : public ReportJournal {
  protected:
   SmallDiskJournal() {
@@ -198,6 +223,12 @@ TEST_F(SmallDiskJournal, AShortWriteLeavesNoPartOfItsLines) {
     stores.push_back("0");
   }
   EXPECT_EQ(tried, 2) << "journals of " << first << " bytes and " << again << " more a store";
+}
+
+TEST_F(SmallDiskJournal, EveryStoreTheDiskRefusesSaysWhy) {
+  Reset(nullptr);
+  ASSERT_EQ(disk_.Fill(), ENOSPC);
+  EXPECT_EQ(InChild("save-at-once"), 0);
 }
 
 TEST_F(SmallDiskJournal, AReportWriteThatFailsLosesNothingStored) {

@@ -1,5 +1,6 @@
 #include "torvane/core/report/report_journal.h"
 
+#include <cerrno>
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -156,12 +157,14 @@ bool JournalFile::Open() {
 
 bool JournalFile::Append(std::string_view lines) {
   if (!file_.valid() && !Open()) return false;
-  if (file_.WriteAll(lines) == 0) {
+  const int error = file_.WriteAll(lines);
+  if (error == 0) {
     size_ += static_cast<std::int64_t>(lines.size());
     return true;
   }
   // A part of the lines may be in the file: take it out again, or leave the repair to the next open.
   if (file_.Truncate(static_cast<std::uint64_t>(size_)) != 0) Close();
+  errno = error;  // why the lines were not written, not why the cut failed
   return false;
 }
 

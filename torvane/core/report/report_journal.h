@@ -37,7 +37,8 @@ class JournalFile {
   explicit JournalFile(std::string path) : path_(std::move(path)) {}
 
   // Appends the lines in one write, creating the file when missing. After a short or failed write the file is cut
-  // back to its length before it, so that it only ever holds whole lines. False when the lines were not written.
+  // back to its length before it, so that it only ever holds whole lines. False, with errno set to why, when the lines
+  // were not written.
   bool Append(std::string_view lines);
   void Close() { file_.Close(); }
   const std::string& path() const { return path_; }

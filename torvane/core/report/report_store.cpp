@@ -91,7 +91,14 @@ struct ReportEntry {
   std::uint64_t queued_batches = 0;
   std::uint64_t settled_batches = 0;  // appended, failed or dropped
   bool appending = false;
-  std::deque<std::pair<std::uint64_t, std::uint64_t>> failed_batches;  // first and last batch of recent failed writes
+  // Recent failed writes: their first and last batch, and the system's error, which the thread whose batch it was
+  // reports (the write may have been another thread's).
+  struct FailedWrite {
+    std::uint64_t first;
+    std::uint64_t last;
+    int error;
+  };
+  std::deque<FailedWrite> failed_batches;
   Clock::time_point flushed_at{};  // when the journal's last flush to the disk began
   bool unflushed = false;          // lines appended since then
   bool flushing = false;           // a flush is under way, without the lock
@@ -112,7 +119,8 @@ struct ReportEntry {
   }
   // Under the state lock: queues the lines and returns their batch's number for AppendQueued.
   std::uint64_t QueueLines(std::string& lines);
-  // Appends the queued lines up to the batch, or waits for the thread that does. False when the batch's write failed.
+  // Appends the queued lines up to the batch, or waits for the thread that does. False, with errno set to why, when
+  // the batch's write failed.
   bool AppendQueued(std::uint64_t batch);
   // The journal's file and queue for exclusive use: no append is under way while the lock is held.
   std::unique_lock<std::mutex> QuietJournal();
@@ -314,6 +322,7 @@ bool ReportEntry::AppendQueued(std::uint64_t batch) {
     const std::uint64_t first = settled_batches + 1, last = queued_batches;
     lock.unlock();
     const bool written = journal.Append(lines);
+    const int error = written ? 0 : errno;
     bool woke = false;
     if (written) {
       const std::uint64_t before = journaled.fetch_add(lines.size());
@@ -336,7 +345,7 @@ bool ReportEntry::AppendQueued(std::uint64_t batch) {
     // The two buffers trade places at each append: one that grew large is not kept.
     if (lines.capacity() > (1 << 20)) lines = {};
     if (!written) {
-      failed_batches.emplace_back(first, last);
+      failed_batches.push_back({first, last, error});
       if (failed_batches.size() > kFailuresKept) failed_batches.pop_front();
     }
     settled_batches = last;
@@ -349,8 +358,11 @@ bool ReportEntry::AppendQueued(std::uint64_t batch) {
       lock.lock();
     }
   }
-  return std::none_of(failed_batches.begin(), failed_batches.end(),
-                      [batch](const auto& failed) { return failed.first <= batch && batch <= failed.second; });
+  const auto failed = std::find_if(failed_batches.begin(), failed_batches.end(),
+                                   [batch](const FailedWrite& write) { return write.first <= batch && batch <= write.last; });
+  if (failed == failed_batches.end()) return true;
+  errno = failed->error;
+  return false;
 }
 
 namespace {
