@@ -148,9 +148,12 @@ foreach(name address charset_password delimited_reader in_flight log_edit job_re
         text_format)
   torvane_add_test(core_${name}_test ${core}/${name}_test.cpp LIBS torvane_core)
 endforeach()
-# Velnor.dll beside the test program, as it is installed beside the program.
-torvane_add_test(core_binding_test ${core}/binding_test.cpp LIBS torvane_core)
-add_dependencies(core_binding_test Velnor)
+# Velnor.dll beside the test program, as it is installed beside the program; and a copy of the program in a folder
+# without it.
+foreach(name binding binding_missing)
+  torvane_add_test(core_${name}_test ${core}/${name}_test.cpp LIBS torvane_core)
+  add_dependencies(core_${name}_test Velnor)
+endforeach()
 # A job under names outside ASCII: with UTF-8 as the process's code page, and with the system's ANSI code page, as
 # on Windows before 10 1903 and in a program without the manifest that loads the library.
 foreach(name core_file_names_test core_file_names_ansi_test)
@@ -184,7 +187,14 @@ torvane_add_test(core_send_worker_test ${core}/send_worker_test.cpp LIBS engine_
 torvane_small_disk(core_engine_local_failure_test 4m)
 # The engine's POP3 thread files requests from dovecot that a job then honours.
 torvane_add_test(core_pop3_job_test ${core}/pop3_job_test.cpp LIBS engine_fixture pop3_peers)
-foreach(name send_engine send_worker engine_stop engine_cut_send engine_local_failure pop3_job)
+# The POP3 pass (its data folder on a small disk that fills up) and the library's POP3, account-test and header
+# decoding exports through the binding, against dovecot and aiosmtpd.
+foreach(name pop3_processing pop3_binding)
+  torvane_add_test(core_${name}_test ${core}/${name}_test.cpp LIBS torvane_core pop3_peers)
+endforeach()
+torvane_small_disk(core_pop3_processing_test)
+foreach(name send_engine send_worker engine_stop engine_cut_send engine_local_failure pop3_job pop3_processing
+        pop3_binding)
   add_dependencies(core_${name}_test Velnor)
   set_property(TEST core_${name}_test APPEND PROPERTY ENVIRONMENT "TORVANE_DNS_SERVER=127.0.0.1:1")
 endforeach()
@@ -208,9 +218,6 @@ set_property(TEST core_ado_odbc_win32_test APPEND PROPERTY ENVIRONMENT "TORVANE_
 #   message after 100 s), so the case takes minutes where Linux takes a second.
 # velnor_send_mail_direct_test: its MX and CNAME answers, which Wine 8's DnsQuery fails to read (9502,
 #   DNS_ERROR_BAD_PACKET): its A-record cases run as velnor_send_mail_direct_address_test.
-# core_pop3_binding_test: starts a copy of the test program through the shell, without the library beside it.
-# core_pop3_processing_test: its data folder is a tmpfs it mounts and remounts read-only (as root), which Wine cannot
-#   do; core_small_disk_test and the program's full-disk test show the same saves failing on a full disk.
 # demo_test: the demo program is not part of the Windows build.
 # A server's renegotiation in the middle of a read: Wine 8's Schannel reports it (SEC_I_RENEGOTIATE) but then makes
 #   no new ClientHello (InitializeSecurityContext answers SEC_E_INCOMPLETE_MESSAGE with nothing to send), so the
@@ -228,8 +235,7 @@ set_property(TEST core_ado_odbc_win32_test APPEND PROPERTY ENVIRONMENT "TORVANE_
 #   core_paths_data_home_test: the POSIX side of seams (xdg-open, XDG folders and autostart, locale variables).
 # core_job_log_full_test, core_job_report_full_test, velnor_rfc822_zone_test: /dev/full, setrlimit, POSIX TZ rules.
 # core_save_order_test: strace, a Linux program, watches what the saves ask of the system.
-# core_binding_missing_test, velnor_decode_header_python_test, core_recipient_reader_test: start programs through
-#   the shell (a copy of the test, Python, sqlite3).
+# velnor_decode_header_python_test, core_recipient_reader_test: start programs through the shell (Python, sqlite3).
 # core_program_files_test: the program's files are not part of the Windows build.
 # core_ado_odbc_test, core_ado_access_test, core_ado_excel_test: they make their databases and workbooks with
 #   programs started through the shell (sqlite3, mdb-export, Python); core_ado_odbc_win32_test reads the same kinds

@@ -1,9 +1,6 @@
 // The program's binding without the library: a copy of this program in a folder of its own runs the wrappers, which
-// must all fail quietly (POSIX: the copy is started through the shell).
-#include "platform/library.h"
-#include "platform/program.h"
-#include "tests/support/process.h"
-#include "tests/support/temp_dir.h"
+// must all fail quietly.
+#include "tests/core/without_library.h"
 #include "torvane/core/binding/mail_session.h"
 
 #include <gtest/gtest.h>
@@ -11,14 +8,6 @@
 #include <filesystem>
 
 using namespace torvane;
-
-namespace {
-
-bool LibraryBesideProgram() {
-  return std::filesystem::exists(platform::ProgramFolder() + "/" + platform::LibraryFileName("Velnor"));
-}
-
-}  // namespace
 
 // Runs only from a copy of this program in a folder without the library (see the next test).
 TEST(BindingWithoutLibrary, EveryWrapperFallsBackSilently) {
@@ -41,14 +30,4 @@ TEST(BindingWithoutLibrary, EveryWrapperFallsBackSilently) {
   VelnorClearMail(mail);
 }
 
-TEST(Binding, MissingLibraryFallsBackSilently) {
-  test::TempDir dir;
-  std::string copy = dir / "program";
-  std::filesystem::copy_file(platform::ProgramFilePath(), copy);
-  std::string output = dir / "output.txt";
-  ASSERT_EQ(test::Shell(copy + " --gtest_filter=BindingWithoutLibrary.* > " + output + " 2>&1"), 0)
-      << test::ReadFile(output);
-  std::string text = test::ReadFile(output);
-  EXPECT_NE(text.find("[  PASSED  ] 1 test"), std::string::npos) << text;
-  EXPECT_EQ(text.find("SKIPPED"), std::string::npos) << text;
-}
+TEST(Binding, MissingLibraryFallsBackSilently) { ExpectPassesWithoutLibrary("BindingWithoutLibrary.*"); }

@@ -1,5 +1,4 @@
-#include "platform/library.h"
-#include "platform/program.h"
+#include "tests/core/without_library.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/velnor/pop3/dovecot_peer.h"
@@ -9,16 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <sstream>
 
 using namespace torvane;
 
 namespace {
-
-bool LibraryBesideProgram() {
-  return std::filesystem::exists(platform::ProgramFolder() + "/" + platform::LibraryFileName("Velnor"));
-}
 
 std::string Message(const std::string& subject, const std::string& extra_header = "") {
   return "From: Someone <someone@example.test>\r\nSubject: " + subject + "\r\n" + extra_header +
@@ -97,7 +91,7 @@ TEST_F(Pop3BindingTest, DetectCopiesTheTextOnlyOnFailure) {
 TEST(SmtpTestBinding, PassesAndFailsWithTheStepsText) {
   ASSERT_TRUE(LibraryBesideProgram());
   test::TempDir dir;
-  test::Process smtp({"/usr/bin/python3", test::SourceDir() + "/tests/peers/smtp_peer.py", "--out", dir / "out",
+  test::Process smtp({"/usr/bin/python3", test::SourceDir() + "/tests/peers/smtp_peer.py", "--out", test::PeerPath(dir / "out"),
                       "--auth", "user@example.test:s3cret"});
   std::istringstream ready(smtp.ReadLine());
   std::string word, host;
@@ -166,14 +160,4 @@ TEST(Pop3BindingWithoutLibrary, EveryWrapperFallsBackSilently) {
   EXPECT_EQ(VelnorDecodeClear(decoder), 0);
 }
 
-TEST(Pop3Binding, MissingLibraryFallsBackSilently) {
-  test::TempDir dir;
-  std::string copy = dir / "program";
-  std::filesystem::copy_file(platform::ProgramFilePath(), copy);
-  std::string output = dir / "output.txt";
-  ASSERT_EQ(test::Shell(copy + " --gtest_filter=Pop3BindingWithoutLibrary.* > " + output + " 2>&1"), 0)
-      << test::ReadFile(output);
-  std::string text = test::ReadFile(output);
-  EXPECT_NE(text.find("[  PASSED  ] 1 test"), std::string::npos) << text;
-  EXPECT_EQ(text.find("SKIPPED"), std::string::npos) << text;
-}
+TEST(Pop3Binding, MissingLibraryFallsBackSilently) { ExpectPassesWithoutLibrary("Pop3BindingWithoutLibrary.*"); }

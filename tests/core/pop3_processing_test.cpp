@@ -3,6 +3,7 @@
 #include "platform/program.h"
 #include "tests/core/data_folder_fixture.h"
 #include "tests/core/pop3_mailbox_util.h"
+#include "tests/core/small_disk.h"
 #include "tests/support/process.h"
 #include "tests/velnor/pop3/dovecot_peer.h"
 #include "tests/velnor/pop3/script_peer.h"
@@ -16,7 +17,6 @@
 #include <filesystem>
 #include <future>
 #include <map>
-#include <sys/mount.h>
 
 using namespace torvane;
 
@@ -181,30 +181,19 @@ TEST_F(Pop3ProcessingTest, FilesDeletesOrKeepsByTheMailboxsSettingsAndSkipsBroke
   }
 }
 
-// A data folder that cannot be written: the requests are neither filed nor deleted, so none is lost; once it can be
-// written again, the next pass files and deletes them. The folder is a tmpfs remounted read-only, which stops root.
+// A data folder whose disk is full: the requests are neither filed nor deleted, so none is lost; once there is room
+// again, the next pass files and deletes them.
 TEST_F(Pop3ProcessingTest, ARequestThatCannotBeFiledStaysOnTheServer) {
-  const std::filesystem::path data = dir_.path() / "small";
-  std::filesystem::create_directories(data);
-  if (mount("tmpfs", data.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m") != 0) {
-    GTEST_SKIP() << "a tmpfs cannot be mounted here (mounting needs root)";
-  }
-  struct Unmount {
-    std::filesystem::path path;
-    ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
-  } unmount{data};
-  const auto remount = [&](unsigned long flags) {
-    return mount(nullptr, data.c_str(), nullptr, MS_REMOUNT | MS_NOSUID | MS_NODEV | flags, nullptr) == 0;
-  };
-  std::filesystem::create_directories(data / "jobs");
-  std::filesystem::create_directories(data / "logs");
-  SetDataFolder(data.string());
+  SmallDisk disk;
+  if (!disk.ready()) GTEST_SKIP() << SmallDisk::why();
+  SetDataFolder(disk.folder());
+  ASSERT_EQ(PrepareDataSubFolders(), 1);
 
   const std::vector<std::string> mails = {RequestMail("ann@example.test", "subscribe"),
                                           RequestMail("bob@example.test", "unsubscribe")};
   const std::vector<std::string> ids = server_.AddMailbox("full@example.test", "secret", mails);
   const int number = test::StoreMailbox("full@example.test", server_.port(), 1, 1);
-  ASSERT_TRUE(remount(MS_RDONLY));
+  ASSERT_EQ(disk.Fill(), ENOSPC);
 
   EXPECT_EQ(RetrieveAllMailboxes(run_flag_, edit_).messages_filed, 0);
   EXPECT_EQ(server_.MailboxIds("full@example.test"), ids) << "nothing deleted that was not filed";
@@ -213,10 +202,10 @@ TEST_F(Pop3ProcessingTest, ARequestThatCannotBeFiledStaysOnTheServer) {
   EXPECT_EQ(pane.find("Last Retrieved could not be saved"), std::string::npos) << "not read through: no new time";
 
   // A mailbox read through whose time cannot be kept says so.
-  ASSERT_TRUE(remount(0));
+  ASSERT_EQ(disk.Free(), 0);
   const int empty = test::StoreMailbox("empty@example.test", server_.port(), 1, 1);
   server_.AddMailbox("empty@example.test", "secret", {});
-  ASSERT_TRUE(remount(MS_RDONLY));
+  ASSERT_EQ(disk.Fill(), ENOSPC);
   RetrieveAllMailboxes(run_flag_, edit_);
   EXPECT_NE(platform::EditText(edit_).find("] POP3: Last Retrieved could not be saved\r\n"), std::string::npos)
       << platform::EditText(edit_);
@@ -224,7 +213,7 @@ TEST_F(Pop3ProcessingTest, ARequestThatCannotBeFiledStaysOnTheServer) {
   ASSERT_EQ(LoadPop3Mailbox(empty, &stored), 1);
   EXPECT_EQ(stored.LastRetrieved, "");
 
-  ASSERT_TRUE(remount(0));
+  ASSERT_EQ(disk.Free(), 0);
   EXPECT_EQ(RetrieveAllMailboxes(run_flag_, edit_).messages_filed, 2);
   EXPECT_EQ(test::ScribeEntries(number, kFiledSubscribe).count("ann@example.test"), 1u);
   EXPECT_EQ(test::ScribeEntries(number, kFiledUnsubscribe).count("bob@example.test"), 1u);

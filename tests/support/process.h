@@ -1,6 +1,7 @@
 // A child process for test peers (servers from Debian packages, scripts): started with its standard output on a
 // pipe, stopped with SIGTERM (then SIGKILL) when the object goes. The PE tests under Wine start the same Unix programs
-// (process_win32.cpp: no pid, Stop answers 0 once the program ended, and Shell is not there).
+// (process_win32.cpp: no pid, Stop answers 0 once the program ended, and Shell is not there; RunProgram starts
+// the build's own PE programs).
 #pragma once
 
 #include <string>
@@ -43,5 +44,8 @@ std::string SourceDir();
 std::string PeerPath(const std::string& path);
 // Runs a shell command; returns its exit code.
 int Shell(const std::string& command);
+// Runs a program of this build (argv[0]: its path) to its end, its standard output and error into output_file: its exit
+// code, or -1 when it could not start or did not exit by itself.
+int RunProgram(const std::vector<std::string>& argv, const std::string& output_file);
 
 }  // namespace test

@@ -163,4 +163,28 @@ std::string PeerPath(const std::string& path) {
   return copy;
 }
 
+int RunProgram(const std::vector<std::string>& argv, const std::string& output_file) {
+  SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+  const HANDLE out = CreateFileW(platform::WideFromUtf8(output_file).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                 &inheritable, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (out == INVALID_HANDLE_VALUE) return -1;
+  std::wstring command = CommandLine(argv);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = nullptr;
+  startup.hStdOutput = startup.hStdError = out;
+  PROCESS_INFORMATION started{};
+  const bool ran = CreateProcessW(platform::WideFromUtf8(argv.at(0)).c_str(), command.data(), nullptr, nullptr, TRUE,
+                                  0, nullptr, nullptr, &startup, &started);
+  CloseHandle(out);
+  if (!ran) return -1;
+  CloseHandle(started.hThread);
+  DWORD code = 0;
+  const bool ended = WaitForSingleObject(started.hProcess, INFINITE) == WAIT_OBJECT_0 &&
+                     GetExitCodeProcess(started.hProcess, &code);
+  CloseHandle(started.hProcess);
+  return ended && code <= 255 ? static_cast<int>(code) : -1;
+}
+
 }  // namespace test
