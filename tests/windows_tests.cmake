@@ -138,8 +138,6 @@ foreach(name session script limits login dovecot)
   torvane_add_test(velnor_pop3_${name}_test ${pop3}/${name}_test.cpp LIBS velnor_static pop3_peers)
   set_property(TEST velnor_pop3_${name}_test APPEND PROPERTY ENVIRONMENT "TORVANE_DNS_SERVER=127.0.0.1:1")
 endforeach()
-# Not here: the server's session killed in the middle of RETR (see the end of this file).
-set_property(TEST velnor_pop3_dovecot_test APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=-*ServerGoneInTheMiddleOfRetr*")
 
 # The core: records, the ini store, reports, personalisation, delimited text.
 foreach(name address charset_password delimited_reader in_flight log_edit job_resend report_model report_store
@@ -212,10 +210,6 @@ set_property(TEST core_ado_odbc_win32_test APPEND PROPERTY ENVIRONMENT "TORVANE_
              "ODBCSYSINI=${odbc_fixture}" "ODBCINI=${odbc_fixture}/odbc.ini")
 
 # Not yet in the Windows build:
-# Pop3Dovecot.ServerGoneInTheMiddleOfRetr (velnor_pop3_dovecot_test's other cases run): after the test kills the
-#   server's session process, the client still reads the megabytes the kernel had buffered and writes them into the
-#   test's FIFO; under Wine 8 that write ran at about 55 KB/s with the test program at 70% CPU (5.5 MB of the 12 MiB
-#   message after 100 s), so the case takes minutes where Linux takes a second.
 # velnor_send_mail_direct_test: its MX and CNAME answers, which Wine 8's DnsQuery fails to read (9502,
 #   DNS_ERROR_BAD_PACKET): its A-record cases run as velnor_send_mail_direct_address_test.
 # demo_test: the demo program is not part of the Windows build.

@@ -2,6 +2,8 @@
 // test has not read, the client's writes wait, so the test knows the transfer is under way and not yet over. On
 // Linux the test makes and reads it itself (message_tap_posix.cpp); in the Windows build mkfifo and cat, Unix programs
 // that Wine starts, do that for it (message_tap_win32.cpp), while the client under Wine writes into it as into a file.
+// The FIFO goes with the tap: Wine's file calls cannot remove one (to them it has no attributes, and DeleteFileW
+// refuses it), and std::filesystem::remove_all then never ends on the folder that holds it.
 #pragma once
 
 #include <string>
@@ -10,7 +12,7 @@ namespace test {
 
 class MessageTap {
  public:
-  // Makes the FIFO at path (a path of this program's) and starts reading it.
+  // Makes the FIFO at path (a path of this program's) and starts reading it; removes it when it goes.
   explicit MessageTap(const std::string& path);
   ~MessageTap();
   MessageTap(const MessageTap&) = delete;
@@ -21,6 +23,7 @@ class MessageTap {
   long Read(std::string* into, int timeout_ms);
 
  private:
+  std::string path_;
   int reader_ = -1;
 };
 

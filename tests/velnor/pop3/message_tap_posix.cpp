@@ -7,12 +7,13 @@
 
 namespace test {
 
-MessageTap::MessageTap(const std::string& path) {
+MessageTap::MessageTap(const std::string& path) : path_(path) {
   if (mkfifo(path.c_str(), 0600) == 0) reader_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 }
 
 MessageTap::~MessageTap() {
   if (reader_ >= 0) close(reader_);
+  unlink(path_.c_str());
 }
 
 long MessageTap::Read(std::string* into, int timeout_ms) {

@@ -7,12 +7,13 @@
 namespace test {
 
 // cat's output comes over the bridge's connection; it ends when the writer closed the FIFO.
-MessageTap::MessageTap(const std::string& path) {
+MessageTap::MessageTap(const std::string& path) : path_(path) {
   if (RunUnixShell("mkfifo -m 600 " + ShellWord(path)) == 0) reader_ = StartUnixProgram({"/bin/cat", PeerPath(path)});
 }
 
 MessageTap::~MessageTap() {
   if (reader_ >= 0) closesocket(static_cast<SOCKET>(reader_));
+  RunUnixShell("rm -f " + ShellWord(path_));
 }
 
 long MessageTap::Read(std::string* into, int timeout_ms) {
