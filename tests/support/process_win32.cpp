@@ -1,12 +1,11 @@
-// Test peers for the PE tests under Wine. Wine starts a Unix program through CreateProcess but hands back no handle to
-// it and passes it none of our pipes, so tests/peers/unix_child.py holds the program: it connects back to a port this
-// process listens on, gives the program that connection as its standard output, and stops the program when the
-// connection closes.
+// Test peers for the PE tests under Wine: tests/peers/unix_child.py holds each Unix program (unix_program_win32.h),
+// gives it the connection as its standard output, and stops it when the connection closes.
 #include "tests/support/process.h"
 
 #include "platform/wide_win32.h"
 #include "tests/support/command_line_win32.h"
 #include "tests/support/text.h"
+#include "tests/support/unix_program_win32.h"
 
 #include <winsock2.h>
 #include <windows.h>
@@ -51,13 +50,11 @@ int LocalPort(SOCKET s) {
 
 }  // namespace
 
-Process::Process(std::vector<std::string> argv, const std::string& stderr_file) {
+int StartLinkedUnixProgram(const std::string& script, const std::vector<std::string>& args) {
   const SOCKET listener = Loopback("127.0.0.1", 0, true);
-  if (listener == INVALID_SOCKET) throw std::runtime_error("cannot listen for the peer");
-  std::vector<std::string> link{"/usr/bin/python3", SourceDir() + "/tests/peers/unix_child.py",
-                                std::to_string(LocalPort(listener))};
-  if (!stderr_file.empty()) link.insert(link.end(), {"--stderr", stderr_file});
-  link.insert(link.end(), argv.begin(), argv.end());
+  if (listener == INVALID_SOCKET) return -1;
+  std::vector<std::string> link{"/usr/bin/python3", SourceDir() + "/" + script, std::to_string(LocalPort(listener))};
+  link.insert(link.end(), args.begin(), args.end());
   std::wstring command = CommandLine(link);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -70,10 +67,18 @@ Process::Process(std::vector<std::string> argv, const std::string& stderr_file) 
     CloseHandle(started.hProcess);
     CloseHandle(started.hThread);
   }
+  SOCKET connection = INVALID_SOCKET;
   WSAPOLLFD wait{listener, POLLIN, 0};
-  if (ran && WSAPoll(&wait, 1, 15000) > 0) out_ = static_cast<int>(accept(listener, nullptr, nullptr));
+  if (ran && WSAPoll(&wait, 1, 15000) > 0) connection = accept(listener, nullptr, nullptr);
   closesocket(listener);
-  if (out_ == static_cast<int>(INVALID_SOCKET)) out_ = -1;
+  return connection == INVALID_SOCKET ? -1 : static_cast<int>(connection);
+}
+
+Process::Process(std::vector<std::string> argv, const std::string& stderr_file) {
+  std::vector<std::string> args;
+  if (!stderr_file.empty()) args = {"--stderr", stderr_file};
+  args.insert(args.end(), argv.begin(), argv.end());
+  out_ = StartLinkedUnixProgram("tests/peers/unix_child.py", args);
   if (out_ < 0) throw std::runtime_error("the peer did not start: " + argv[0]);
 }
 

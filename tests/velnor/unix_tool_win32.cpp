@@ -1,57 +1,18 @@
 #include "tests/velnor/unix_tool_win32.h"
 
-#include "platform/winsock_win32.h"
-#include "tests/support/command_line_win32.h"
+#include "tests/support/unix_program_win32.h"
 
 #include <winsock2.h>
-#include <ws2tcpip.h>
-#include <windows.h>
 
 #include <cstdlib>
 
 namespace test {
-namespace {
-
-std::string SourceFolder() {
-  const char* dir = std::getenv("TORVANE_SOURCE_DIR");
-  return dir ? dir : ".";
-}
-
-}  // namespace
 
 int StartUnixProgram(const std::vector<std::string>& argv, bool status) {
-  if (!platform::StartWinsock()) return -1;
-  const SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  int length = sizeof a;
-  if (bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listener, 1) != 0 ||
-      getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length) != 0) {
-    closesocket(listener);
-    return -1;
-  }
-  std::vector<std::string> bridge{"/usr/bin/python3", SourceFolder() + "/tests/velnor/unix_bridge.py",
-                                  std::to_string(ntohs(a.sin_port))};
-  if (status) bridge.push_back("--status");
-  bridge.insert(bridge.end(), argv.begin(), argv.end());
-  std::wstring command = CommandLine(bridge);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION started{};
-  const bool ran =
-      CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started);
-  // For a Unix program Wine hands back no process handle, and a thread "handle" that is a stale number: closing it
-  // would close whichever handle of ours now has that value (a socket of another peer, say). Close only real ones.
-  if (started.hProcess) {
-    CloseHandle(started.hProcess);
-    CloseHandle(started.hThread);
-  }
-  SOCKET link = INVALID_SOCKET;
-  WSAPOLLFD wait{listener, POLLIN, 0};
-  if (ran && WSAPoll(&wait, 1, 15000) > 0) link = accept(listener, nullptr, nullptr);
-  closesocket(listener);
-  return link == INVALID_SOCKET ? -1 : static_cast<int>(link);
+  std::vector<std::string> args;
+  if (status) args.push_back("--status");
+  args.insert(args.end(), argv.begin(), argv.end());
+  return StartLinkedUnixProgram("tests/velnor/unix_bridge.py", args);
 }
 
 int RunUnixShell(const std::string& command) {
