@@ -1,5 +1,6 @@
 #include "torvane/tools/report_pages.h"
 
+#include "platform/file_io.h"
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/modal_loop.h"
 #include "torvane/core/program/paths.h"
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -322,5 +322,5 @@ void CDlgReportLog::OnClear() {
   m_strLog.Empty();
   SetDlgItemText(IDC_LOG_TEXT, m_strLog);
   const std::string path = LogPath(m_pReport->m_nJobNo);
-  if (!path.empty()) std::remove(path.c_str());
+  if (!path.empty()) platform::RemoveFile(path);
 }
