@@ -42,21 +42,9 @@ set_target_properties(native_html_engine PROPERTIES IMPORTED_LOCATION ${TORVANE_
 set(TORVANE_PROGRAM_DIR ${TORVANE_NATIVE_DIR}/program)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${TORVANE_PROGRAM_DIR})
 
-# torvane_add_resources(TARGET file.rc [DEPENDS...]): compiles a resource script with wrc into the target.
-function(torvane_add_resources target rc)
-  get_filename_component(name ${rc} NAME_WE)
-  get_filename_component(folder ${rc} DIRECTORY)
-  set(res ${CMAKE_CURRENT_BINARY_DIR}/${target}_${name}.res)
-  file(GLOB_RECURSE inputs CONFIGURE_DEPENDS ${folder}/*.h ${folder}/*.rc)
-  add_custom_command(OUTPUT ${res}
-    COMMAND wrc --nostdinc -I${folder} -I${TORVANE_GENERATED_RESOURCES} -I/usr/include/wine/wine/windows
-            -DUNICODE -o ${res} ${rc}
-    DEPENDS ${inputs} ${ARGN}
-    VERBATIM)
-  target_sources(${target} PRIVATE ${res})
-  set_source_files_properties(${res} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
-  add_dependencies(${target} torvane_generated_resources)
-endfunction()
+# Resource scripts are compiled by wrc into .res files, which winegcc links.
+set(TORVANE_RC_COMMAND wrc --nostdinc -I/usr/include/wine/wine/windows -DUNICODE)
+set(TORVANE_RES_SUFFIX .res)
 
 # The library beside the program, as the native build made it.
 set(TORVANE_VELNOR_NAME libVelnor.so)

@@ -1,8 +1,9 @@
 # The Windows program's parts that both of its builds share (winelib: cmake/program.cmake; mingw-w64:
 # cmake/windows_program.cmake): the images made for its resources, its folder, and the folders of its windows. The
-# including file defines torvane_add_resources(TARGET file.rc [DEPENDS...]), TORVANE_PROGRAM_DIR, TORVANE_UI_SEAM
-# (the folder name of the window seams: wine or windows), TORVANE_HTML_ENGINE (the web engine's library) and the
-# library to copy beside the program (TORVANE_VELNOR_LIBRARY, TORVANE_VELNOR_NAME, TORVANE_VELNOR_TARGET).
+# including file defines the resource compiler (TORVANE_RC_COMMAND; TORVANE_RES_SUFFIX, the suffix of its output),
+# TORVANE_PROGRAM_DIR, TORVANE_UI_SEAM (the folder name of the window seams: wine or windows), TORVANE_HTML_ENGINE
+# (the web engine's library) and the library to copy beside the program (TORVANE_VELNOR_LIBRARY,
+# TORVANE_VELNOR_NAME, TORVANE_VELNOR_TARGET).
 
 # Images made at build time for the resources: the program's icon from the Tango theme (public domain).
 set(TORVANE_GENERATED_RESOURCES ${PROJECT_BINARY_DIR}/resource)
@@ -23,6 +24,21 @@ add_custom_command(OUTPUT ${TORVANE_GENERATED_RESOURCES}/add_mailbox.bmp
   VERBATIM)
 add_custom_target(torvane_account_pictures DEPENDS ${TORVANE_GENERATED_RESOURCES}/add_mailbox.bmp)
 add_dependencies(torvane_generated_resources torvane_account_pictures)
+
+# torvane_add_resources(TARGET file.rc [DEPENDS...]): compiles a resource script into the target.
+function(torvane_add_resources target rc)
+  get_filename_component(name ${rc} NAME_WE)
+  get_filename_component(folder ${rc} DIRECTORY)
+  set(res ${CMAKE_CURRENT_BINARY_DIR}/${target}_${name}${TORVANE_RES_SUFFIX})
+  file(GLOB_RECURSE inputs CONFIGURE_DEPENDS ${folder}/*.h ${folder}/*.rc ${folder}/*.manifest)
+  add_custom_command(OUTPUT ${res}
+    COMMAND ${TORVANE_RC_COMMAND} -I${folder} -I${TORVANE_GENERATED_RESOURCES} -o ${res} ${rc}
+    DEPENDS ${inputs} ${ARGN}
+    VERBATIM)
+  target_sources(${target} PRIVATE ${res})
+  set_source_files_properties(${res} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
+  add_dependencies(${target} torvane_generated_resources)
+endfunction()
 
 # The program's own resources (dialogs, menus, icons), for the program and the tests that open its windows.
 function(torvane_add_program_resources target)

@@ -101,6 +101,7 @@ void CDlgReportRpt::DoDataExchange(CDataExchange* dx) {
 
 BOOL CDlgReportRpt::OnInitDialog() {
   CTabPageSSL::OnInitDialog();
+  m_browser.SetUnavailableText(L"The report cannot be shown here: no web engine could be started on this system.");
   UpdateData(FALSE);
   m_anchoring.Start(m_hWnd);
   torvane::Anchor(m_anchoring, *this, IDC_REPORT_BROWSER, kAllEdges);

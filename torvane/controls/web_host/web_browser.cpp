@@ -106,7 +106,7 @@ void CWebBrowser2::PreSubclassWindow() {
 html_engine_view* CWebBrowser2::View() {
   if (view_ || engine_refused_ || !m_hWnd) return view_;
   unsigned long parent = web_host::EngineParent(m_hWnd);
-  // No X window: the null graphics driver, where no engine can show anything.
+  // No place for a view: Wine's null graphics driver, where no engine can show anything.
   if (!parent) return nullptr;
   if (!web_host::StartEngine()) return Refuse();
   view_ = html_engine_create(parent, SystemCharset().c_str(), LoadScript(), &CWebBrowser2::OnEngineEvent, this);

@@ -1,5 +1,6 @@
 // CWebBrowser2: the window that shows an HTML document. The document lives in the web engine (WebKitGTK,
-// platform/html_engine), drawn over this window; the window hands it keys, focus, size and visibility.
+// platform/html_engine), drawn over this window; the window hands it keys, focus, size and visibility. Where no engine
+// can be started (the Windows build has none yet) the window says so in the document's place.
 // A dialog template reserves the control's place with a control of the class kClassName.
 #pragma once
 
