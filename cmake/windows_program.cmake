@@ -20,3 +20,9 @@ add_subdirectory(platform/html_engine)
 include(${PROJECT_SOURCE_DIR}/cmake/program_parts.cmake)
 
 set_target_properties(torvane PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TORVANE_PROGRAM_DIR})
+
+if(TORVANE_TESTS)
+  # A GUI program with its manifest, exporting the window host's table and needing no runtime DLL.
+  add_test(NAME windows_program_check COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:torvane>
+           -P ${PROJECT_SOURCE_DIR}/cmake/windows/check_program.cmake)
+endif()
