@@ -1,5 +1,6 @@
 // Paths between the two file systems: the core names files as the host does (UTF-8, "/tmp/a.txt"), Win32 and the
-// file dialogs as Windows does ("Z:\tmp\a.txt"). Wine's kernel32 maps one onto the other by its drive letters.
+// file dialogs as Windows does ("Z:\tmp\a.txt"). Wine's kernel32 maps one onto the other by its drive letters
+// (wine/host_paths.cpp); on Windows the two are one (windows/host_paths.cpp).
 #pragma once
 
 #include "platform/win32/wide_text.h"

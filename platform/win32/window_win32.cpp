@@ -1,15 +1,13 @@
-// The core's window services on real Win32 windows, and the same services published to the library (window_host.h).
+// The core's window services on real Win32 windows; the program publishes them to the library too
+// (window_host_win32.h).
 // Called from the core's plain threads too: what reaches Win32 goes through the window caller there.
-#include "platform/win32/window_host_win32.h"
-
 #include "platform/win32/posted_folding.h"
 #include "platform/win32/text_buffer.h"
 #include "platform/win32/window_caller.h"
 #include "platform/win32/wide_text.h"
 #include "platform/window.h"
-#include "platform/window_host.h"
 
-#include <dlfcn.h>
+#include <algorithm>
 
 namespace platform {
 namespace {
@@ -103,22 +101,3 @@ bool SetClipboardText(std::string_view text) {
 }
 
 }  // namespace platform
-
-extern "C" __attribute__((visibility("default"))) const platform::WindowHost torvane_window_host = {
-    platform::IsWindow,           platform::EditTextLength,       platform::EditText,
-    platform::EditSetText,        platform::EditSetSelection,     platform::EditReplaceSelection,
-    platform::EditScrollCaret,    platform::PostWindowMessage,    platform::SendWindowMessage,
-    platform::ShowMessageBox,     platform::SetClipboardText,
-};
-
-namespace platform::win32 {
-
-bool PublishWindowHost() {
-  // Wine loads the program's code with local scope; promoting it to global scope lets libraries loaded later find the
-  // table by name.
-  Dl_info self{};
-  if (!dladdr(&torvane_window_host, &self) || !self.dli_fname) return false;
-  return dlopen(self.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_GLOBAL) != nullptr;
-}
-
-}  // namespace platform::win32

@@ -6,20 +6,29 @@
 #include "torvane/core/text/charset.h"
 #include "torvane/core/text/text_format.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <memory>
+#include "platform/file_io.h"
 
 namespace torvane::compose {
 namespace {
 
-// POSIX stdio: std::filesystem built by wineg++ works on Windows paths and is not used here.
-struct FileCloser {
-  void operator()(FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
+bool ReadFileBytes(const std::string& path, std::string* bytes) {
+  if (platform::ReadFileBytes(path, bytes) == 0) return true;
+  bytes->clear();
+  return false;
+}
+
+// Replaced whole: a write the disk does not take leaves the file as it was, never emptied.
+bool WriteFileBytes(const std::string& path, std::string_view bytes) { return platform::ReplaceFileBytes(path, bytes); }
+
+bool CopyFileBytes(const std::string& from, const std::string& to) {
+  std::string bytes;
+  return ReadFileBytes(from, &bytes) && WriteFileBytes(to, bytes);
+}
+
+bool FileIsThere(const std::string& path) {
+  platform::FileInfo info;
+  return platform::PathInfo(path, &info) == 0 && info.is_regular;
+}
 
 }  // namespace
 
@@ -34,28 +43,6 @@ ComposeFiles ComposeFilesOf(int job_no) {
   files.blank_text = ProgramPath("blank.txt", "resource");
   files.blank_html = ProgramPath("blank.htm", "resource");
   return files;
-}
-
-bool ReadFileBytes(const std::string& path, std::string* bytes) {
-  bytes->clear();
-  File file(std::fopen(path.c_str(), "rb"));
-  if (!file) return false;
-  char buffer[65536];
-  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;) bytes->append(buffer, got);
-  return !std::ferror(file.get());
-}
-
-// Replaced whole: a write the disk does not take leaves the file as it was, never emptied.
-bool WriteFileBytes(const std::string& path, std::string_view bytes) { return platform::ReplaceFileBytes(path, bytes); }
-
-bool CopyFileBytes(const std::string& from, const std::string& to) {
-  std::string bytes;
-  return ReadFileBytes(from, &bytes) && WriteFileBytes(to, bytes);
-}
-
-bool FileIsThere(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 std::string BlankHtml(const ComposeFiles& files) {
@@ -78,9 +65,7 @@ void ResetUnusedBody(const ComposeFiles& files, int stored_format) {
 }
 
 void RemoveWorkingFiles(const ComposeFiles& files) {
-  ::unlink(files.working_text.c_str());
-  ::unlink(files.working_html.c_str());
-  ::unlink(files.encoded.c_str());
+  for (const std::string* path : {&files.working_text, &files.working_html, &files.encoded}) platform::RemoveFile(*path);
 }
 
 }  // namespace torvane::compose

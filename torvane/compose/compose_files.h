@@ -35,10 +35,4 @@ void ResetUnusedBody(const ComposeFiles& files, int stored_format);
 // Deletes the working copies and the encoded preview.
 void RemoveWorkingFiles(const ComposeFiles& files);
 
-// Whole files as bytes; "" and false when they cannot be read or written.
-bool ReadFileBytes(const std::string& path, std::string* bytes);
-bool WriteFileBytes(const std::string& path, std::string_view bytes);
-bool CopyFileBytes(const std::string& from, const std::string& to);
-bool FileIsThere(const std::string& path);
-
 }  // namespace torvane::compose

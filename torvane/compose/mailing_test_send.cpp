@@ -1,12 +1,11 @@
 #include "torvane/compose/mailing_test_send.h"
 
+#include "platform/file_io.h"
 #include "torvane/core/binding/mail_session.h"
 #include "torvane/core/engine/personalise.h"
 #include "torvane/core/engine/send_worker.h"
 #include "torvane/core/store/data_folder.h"
 #include "torvane/core/text/address.h"
-
-#include <unistd.h>
 
 std::string ShownMessagePath(int job_no, std::string_view kind, std::string_view extension) {
   return torvane::DataFilePath("", "", job_no, torvane::kMiscFolder) + "-" + std::string(kind) +
@@ -33,7 +32,7 @@ bool PrepareShownMessage(int job_no, const torvane::AccountRecord& account,
 }
 
 void RemoveShownMessage(int job_no, std::string_view kind) {
-  for (const char* extension : {".eml", ".txt", ".htm"}) ::unlink(ShownMessagePath(job_no, kind, extension).c_str());
+  for (const char* extension : {".eml", ".txt", ".htm"}) platform::RemoveFile(ShownMessagePath(job_no, kind, extension));
 }
 
 std::string TestSend::Send(const TestSendRequest& request, std::string_view kind, HWND log_window) {

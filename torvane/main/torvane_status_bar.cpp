@@ -1,5 +1,6 @@
 #include "torvane/main/torvane_status_bar.h"
 
+#include "platform/clock.h"
 #include "torvane/main/bar_label.h"
 
 #include <ctime>
@@ -11,7 +12,7 @@ END_MESSAGE_MAP()
 CString CTorvaneStatusBar::ClockText() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
-  localtime_r(&now, &local);
+  platform::LocalTime(now, &local);
   char text[32] = {};
   std::strftime(text, sizeof text, " %Y-%m-%d %H:%M:%S", &local);
   return CString::FromUtf8(text);

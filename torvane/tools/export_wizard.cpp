@@ -1,5 +1,6 @@
 #include "torvane/tools/export_wizard.h"
 
+#include "platform/clock.h"
 #include "platform/ui/common_dialogs.h"
 #include "platform/win32/host_paths.h"
 #include "platform/ui/data_exchange.h"
@@ -268,7 +269,7 @@ CString DefaultExportPath(const CString& name) {
   ::SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, documents);
   const std::time_t now = std::time(nullptr);
   std::tm local{};
-  localtime_r(&now, &local);
+  platform::LocalTime(now, &local);
   char date[16];
   std::strftime(date, sizeof date, "%Y%m%d", &local);
   CString title = FileTitleFromName(name);

@@ -1,5 +1,6 @@
 #include "torvane/tools/report_pages.h"
 
+#include "platform/file_io.h"
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/modal_loop.h"
 #include "torvane/core/program/paths.h"
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -101,6 +101,7 @@ void CDlgReportRpt::DoDataExchange(CDataExchange* dx) {
 
 BOOL CDlgReportRpt::OnInitDialog() {
   CTabPageSSL::OnInitDialog();
+  m_browser.SetUnavailableText(L"The report cannot be shown here: no web engine could be started on this system.");
   UpdateData(FALSE);
   m_anchoring.Start(m_hWnd);
   torvane::Anchor(m_anchoring, *this, IDC_REPORT_BROWSER, kAllEdges);
@@ -322,5 +323,5 @@ void CDlgReportLog::OnClear() {
   m_strLog.Empty();
   SetDlgItemText(IDC_LOG_TEXT, m_strLog);
   const std::string path = LogPath(m_pReport->m_nJobNo);
-  if (!path.empty()) std::remove(path.c_str());
+  if (!path.empty()) platform::RemoveFile(path);
 }

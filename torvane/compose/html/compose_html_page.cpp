@@ -143,6 +143,9 @@ BOOL CDlgComposeHtml::OnInitDialog() {
   if (!CreateToolbar()) return FALSE;
   Layout();
 
+  m_editor.SetUnavailableText(
+      L"The HTML editor cannot be shown: no web engine could be started on this system. The message's HTML can "
+      L"still be written and changed as code: choose TextView on the toolbar.");
   // A new view first loads a blank page of its own; the body follows once that has ended (OnTimer), so that the
   // blank page's end cannot pass for the body's.
   m_loadPending = m_editor.HasEngine() != FALSE;

@@ -49,6 +49,8 @@ BOOL CDlgPreviewMail::OnInitDialog() {
   torvane::CreateLabelFont(m_fontBold);
   for (int id : {IDC_PREVIEW_FROM_LABEL, IDC_PREVIEW_TO_LABEL, IDC_SCRIBE_SUBJECT_LABEL, IDC_PREVIEW_TABS})
     ::SendDlgItemMessageW(m_hWnd, id, WM_SETFONT, reinterpret_cast<WPARAM>(m_fontBold.GetSafeHandle()), TRUE);
+  m_viewer.SetUnavailableText(
+      L"The HTML part of the message cannot be shown: no web engine could be started on this system.");
   m_anchoring.Start(m_hWnd);
   const DWORD all = AnchorTop | AnchorLeft | AnchorRight | AnchorBottom;
   m_anchoring.AddControl(m_viewer.GetSafeHwnd(), all);

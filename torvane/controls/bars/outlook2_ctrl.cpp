@@ -167,7 +167,7 @@ void CExtOutlook2Ctrl::DrawPicture(CDC* dc) {
     bottom -= folder_height_ + 1;
   }
   dc->Draw3dRect(&area, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
-  content_rect_.SetRect(area.left + 1, area.top + 1, area.right - 1, std::max(area.top + 1, buttons_top));
+  content_rect_.SetRect(area.left + 1, area.top + 1, area.right - 1, std::max<LONG>(area.top + 1, buttons_top));
   dc->FillSolidRect(&content_rect_, content_back_);
   if (selected) DrawContent(dc, content_rect_);
 }

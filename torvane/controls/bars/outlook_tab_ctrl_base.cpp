@@ -159,14 +159,14 @@ void OutlookTabCtrlBase::RecalcLayout() {
       band.rect->SetRect(area.left, bottom - band.height, area.right, bottom);
       bottom -= band.height;
     }
-    window_rect_.SetRect(area.left, area.top, area.right, std::max(area.top, bottom));
+    window_rect_.SetRect(area.left, area.top, area.right, std::max<LONG>(area.top, bottom));
   } else {
     int top = area.top;
     for (const Band& band : bands) {
       band.rect->SetRect(area.left, top, area.right, top + band.height);
       top += band.height;
     }
-    window_rect_.SetRect(area.left, top, area.right, std::max(top, area.bottom));
+    window_rect_.SetRect(area.left, top, area.right, std::max<LONG>(top, area.bottom));
   }
   menu_rect_ = row_rect_;
   menu_rect_.left = row_rect_.right - (show_menu_button ? row_button : 0);
@@ -186,7 +186,7 @@ void OutlookTabCtrlBase::RecalcLayout() {
       x += row_button;
     } else if (even_steps) {
       const int top = large_rect_.top + k * (button + 1);
-      item->rect.SetRect(large_rect_.left, top, large_rect_.right, std::min(top + button + 1, large_rect_.bottom));
+      item->rect.SetRect(large_rect_.left, top, large_rect_.right, std::min<LONG>(top + button + 1, large_rect_.bottom));
       ++k;
     } else {
       const int height = k == 0 ? button : button + 1;

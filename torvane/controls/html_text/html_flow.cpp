@@ -484,7 +484,7 @@ void CPPHtmlDrawer::DrawRule(std::u16string_view params) {
     }
   }
   // A rule in percent takes its share of the segment's box, never more than the whole box.
-  const int advance = in_percent ? std::min(MulDiv(box_.width, percent, 100), box_.width) : width;
+  const int advance = in_percent ? std::min(html_scan::MulDiv(box_.width, percent, 100), box_.width) : width;
   if (BreaksBefore(advance)) {
     line_.justify = 1;
     BreakLine(*segment_size_, 1);

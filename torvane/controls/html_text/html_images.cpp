@@ -18,7 +18,7 @@ HtmlPictureKind KindOf(int tag) {
 }
 
 int Scaled(int natural, int value, bool percent) {
-  return Clamp(percent ? MulDiv(natural, value, 100) : value, 0, html_limits::kBoxSize);
+  return Clamp(percent ? html_scan::MulDiv(natural, value, 100) : value, 0, html_limits::kBoxSize);
 }
 
 }  // namespace

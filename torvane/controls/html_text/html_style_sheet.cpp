@@ -152,8 +152,8 @@ void CPPHtmlDrawer::ApplyStyleDeclarations(std::u16string_view declarations, Htm
       style.border_light = style.border_dark = enabled ? ParseColor(style.border_light, value) : disabled_colour;
     } else if (property == u"border-width" || property == u"size") {
       int width = style.border_width;
-      if (value == u"thin") width = MulDiv(75, width, 100);
-      else if (value == u"thick") width = MulDiv(125, width, 100);
+      if (value == u"thin") width = html_scan::MulDiv(75, width, 100);
+      else if (value == u"thick") width = html_scan::MulDiv(125, width, 100);
       else if (value != u"medium") width = ConvertLength(width, value, false);
       style.border_width = Clamp(width, 0, html_limits::kBorderWidth);
       if (style.border_width == 0) style.border_style = 0;
@@ -185,7 +185,7 @@ int CPPHtmlDrawer::ConvertLength(int current, std::u16string_view text, bool fon
   if (text.back() == u'%') {
     std::u16string_view number = text.substr(0, text.size() - 1);
     if (!number.empty() && (number.front() == u'+' || number.front() == u'-')) number.remove_prefix(1);
-    return clamp(MulDiv(current, std::min(LeadingDecimal(number), html_limits::kLength), 100));
+    return clamp(html_scan::MulDiv(current, std::min(LeadingDecimal(number), html_limits::kLength), 100));
   }
   if (text.front() == u'+' || text.front() == u'-') text.remove_prefix(1);
   const std::int64_t number = LeadingDecimal(text);

@@ -3,10 +3,7 @@
 #include "platform/html_engine/html_engine.h"
 #include "platform/ui/gdi.h"
 #include "platform/utf16.h"
-#include "platform/win32/host_paths.h"
-#include "torvane/core/text/web_text.h"
-
-#include <poll.h>
+#include "torvane/controls/web_host/engine_link.h"
 
 #include <string>
 #include <vector>
@@ -17,51 +14,7 @@ namespace {
 
 constexpr UINT_PTR kPlacementTimer = 0x5742;
 constexpr UINT kPlacementInterval = 100;
-constexpr UINT kEngineEventsMessage = WM_APP + 0x3A1;
 constexpr int kCommandTimeoutMs = 5000;
-
-// The engine's events reach the user-interface thread through a message-only window: a Wine thread waits on the
-// engine's pipe and posts to it, then waits until the window has taken the events.
-HWND event_window = nullptr;
-HANDLE events_taken = nullptr;
-
-LRESULT CALLBACK EventWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message != kEngineEventsMessage) return DefWindowProcW(window, message, wparam, lparam);
-  html_engine_dispatch_events();
-  SetEvent(events_taken);
-  return 0;
-}
-
-DWORD WINAPI WatchEngineEvents(void*) {
-  pollfd watched{html_engine_event_fd(), POLLIN, 0};
-  for (;;) {
-    if (poll(&watched, 1, -1) <= 0) continue;
-    if (!PostMessageW(event_window, kEngineEventsMessage, 0, 0)) return 0;
-    WaitForSingleObject(events_taken, INFINITE);
-  }
-}
-
-bool StartEngineEvents() {
-  if (event_window) return true;
-  WNDCLASSW window_class{};
-  window_class.lpfnWndProc = EventWindowProc;
-  window_class.hInstance = GetModuleHandleW(nullptr);
-  window_class.lpszClassName = L"TorvaneHtmlEngineEvents";
-  RegisterClassW(&window_class);
-  event_window = CreateWindowExW(0, window_class.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                 window_class.hInstance, nullptr);
-  if (!event_window) return false;
-  events_taken = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  HANDLE thread = CreateThread(nullptr, 0, WatchEngineEvents, nullptr, 0, nullptr);
-  if (thread) CloseHandle(thread);
-  return thread != nullptr;
-}
-
-// The X window Wine made for the control's top-level window (child windows have none of their own).
-unsigned long TopLevelXWindow(HWND window) {
-  return static_cast<unsigned long>(
-      reinterpret_cast<ULONG_PTR>(GetPropA(GetAncestor(window, GA_ROOT), "__wine_x11_whole_window")));
-}
 
 // Documents that declare no charset are read in the system's code page, as the program writes its files.
 std::string SystemCharset() {
@@ -76,18 +29,6 @@ std::string SystemCharset() {
     case 65001: return "utf-8";
     default: return "windows-1252";
   }
-}
-
-std::string EngineUri(const CString& url) {
-  std::string text = url.ToUtf8();
-  // A plain path (C:\dir\file.htm or /dir/file.htm) becomes a file address of the Unix file it names.
-  bool drive_path = text.size() > 2 && text[1] == ':' && (text[2] == '\\' || text[2] == '/');
-  if (!drive_path && (text.empty() || text[0] != '/')) return text;
-  std::string unix_path = text;
-  if (drive_path) {
-    if (std::string converted = platform::win32::ToHostPath(url.GetString()); !converted.empty()) unix_path = converted;
-  }
-  return "file://" + torvane::PercentEncode(unix_path, "/");
 }
 
 unsigned ModifierState() {
@@ -164,28 +105,34 @@ void CWebBrowser2::PreSubclassWindow() {
 
 html_engine_view* CWebBrowser2::View() {
   if (view_ || engine_refused_ || !m_hWnd) return view_;
-  unsigned long parent = TopLevelXWindow(m_hWnd);
-  // No X window: the null graphics driver, where no engine can show anything.
+  unsigned long parent = web_host::EngineParent(m_hWnd);
+  // No place for a view: Wine's null graphics driver, where no engine can show anything.
   if (!parent) return nullptr;
-  if (!html_engine_start() || !StartEngineEvents()) {
-    engine_refused_ = true;
-    return nullptr;
-  }
+  if (!web_host::StartEngine()) return Refuse();
   view_ = html_engine_create(parent, SystemCharset().c_str(), LoadScript(), &CWebBrowser2::OnEngineEvent, this);
-  if (!view_) {
-    engine_refused_ = true;
-    return nullptr;
-  }
+  if (!view_) return Refuse();
   placed_ = Placement{};
   SyncPlacement();
   if (!pending_url_.IsEmpty()) {
-    html_engine_load_uri(view_, EngineUri(pending_url_).c_str());
+    html_engine_load_uri(view_, web_host::EngineUri(pending_url_).c_str());
     pending_url_.Empty();
   }
   return view_;
 }
 
+html_engine_view* CWebBrowser2::Refuse() {
+  engine_refused_ = true;
+  // The place of the view says why it stays empty.
+  Invalidate();
+  return nullptr;
+}
+
 BOOL CWebBrowser2::HasEngine() { return View() != nullptr; }
+
+void CWebBrowser2::SetUnavailableText(const CString& text) {
+  unavailable_text_ = text;
+  if (engine_refused_) Invalidate();
+}
 
 void CWebBrowser2::DestroyView() {
   if (!view_) return;
@@ -196,8 +143,8 @@ void CWebBrowser2::DestroyView() {
 void CWebBrowser2::Navigate(const WCHAR* url) {
   if (!m_hWnd) return;
   if (html_engine_view* view = View())
-    html_engine_load_uri(view, EngineUri(url).c_str());
-  else if (!engine_refused_ && TopLevelXWindow(m_hWnd))
+    html_engine_load_uri(view, web_host::EngineUri(url).c_str());
+  else if (!engine_refused_ && web_host::EngineParent(m_hWnd))
     pending_url_ = url;
 }
 
@@ -296,6 +243,8 @@ void CWebBrowser2::OnTimer(UINT_PTR id) {
 
 void CWebBrowser2::OnWindowPosChanged(WINDOWPOS* position) {
   CWnd::OnWindowPosChanged(position);
+  // The text's lines break at the window's width.
+  if (engine_refused_ && !(position->flags & SWP_NOSIZE)) Invalidate();
   SyncPlacement();
 }
 
@@ -324,13 +273,28 @@ LRESULT CWebBrowser2::OnGetDlgCodeMessage(WPARAM, LPARAM lparam) {
 }
 
 BOOL CWebBrowser2::OnEraseBkgnd(CDC* dc) {
-  // The view covers the window when there is one; without, an empty white page.
+  // The view covers the window when there is one; without, an empty white page, which says why when no engine runs.
   CRect client;
   GetClientRect(&client);
   ::FillRect(dc->GetSafeHdc(), &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  if (engine_refused_) DrawUnavailableText(dc, client);
   // That white can land over the view (after a modal window over it closed): the view draws itself again after.
   if (view_) html_engine_redraw(view_);
   return TRUE;
+}
+
+void CWebBrowser2::DrawUnavailableText(CDC* dc, CRect area) {
+  const CString text = unavailable_text_.IsEmpty()
+                           ? CString(L"This page cannot be shown: no web engine could be started on this system.")
+                           : unavailable_text_;
+  CWnd* parent = GetParent();
+  const HFONT font = parent ? reinterpret_cast<HFONT>(parent->SendMessage(WM_GETFONT)) : nullptr;
+  const HGDIOBJ old_font = dc->SelectObject(font ? static_cast<HGDIOBJ>(font) : ::GetStockObject(DEFAULT_GUI_FONT));
+  dc->SetTextColor(::GetSysColor(COLOR_GRAYTEXT));
+  ::SetBkMode(dc->GetSafeHdc(), TRANSPARENT);
+  area.DeflateRect(12, 12);
+  ::DrawTextW(dc->GetSafeHdc(), text, -1, &area, DT_WORDBREAK | DT_NOPREFIX);
+  dc->SelectObject(old_font);
 }
 
 bool CWebBrowser2::ForwardKey(UINT key, bool press) {

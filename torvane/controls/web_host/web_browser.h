@@ -1,5 +1,6 @@
 // CWebBrowser2: the window that shows an HTML document. The document lives in the web engine (WebKitGTK,
-// platform/html_engine), drawn over this window; the window hands it keys, focus, size and visibility.
+// platform/html_engine), drawn over this window; the window hands it keys, focus, size and visibility. Where no engine
+// can be started (the Windows build has none yet) the window says so in the document's place.
 // A dialog template reserves the control's place with a control of the class kClassName.
 #pragma once
 
@@ -36,6 +37,8 @@ class CWebBrowser2 : public CWnd {
   BOOL GetBusy() const;
   // True when the engine shows this window's documents (never under the null graphics driver).
   BOOL HasEngine();
+  // What the window says in place of the documents when no engine can be started; empty: a general sentence.
+  void SetUnavailableText(const CString& text);
   // Where the engine's view covers the screen now, in screen coordinates; false without a view.
   BOOL GetViewRect(RECT* screen_rect);
 
@@ -75,10 +78,14 @@ class CWebBrowser2 : public CWnd {
   void EngineEvent(int event);
   void SyncPlacement();
   void DestroyView();
+  // No view can be made: remembered, and said in the window.
+  html_engine_view* Refuse();
+  void DrawUnavailableText(CDC* dc, CRect area);
   bool ForwardKey(UINT key, bool press);
 
   html_engine_view* view_ = nullptr;
   bool engine_refused_ = false;
+  CString unavailable_text_;
   CString pending_url_;
   CString last_script_error_;
   struct Placement {

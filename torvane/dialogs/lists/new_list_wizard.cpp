@@ -1,5 +1,6 @@
 #include "torvane/dialogs/lists/new_list_wizard.h"
 
+#include "platform/file_io.h"
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/win_app.h"
 #include "torvane/core/store/record_names.h"
@@ -8,8 +9,6 @@
 #include "torvane/dialogs/lists/list_source_fields.h"
 #include "torvane/dialogs/lists/manual_list_dialog.h"
 #include "torvane/resource/list_dialogs.h"
-
-#include <cstdio>
 
 CDlgNewListCreate::CDlgNewListCreate(CDlgNewList& wizard)
     : CWizardPage(IDD_NEW_LIST_CREATE, "DlgNewListCreate", WizardPlace::kFirst), wizard_(wizard) {}
@@ -104,7 +103,7 @@ INT_PTR CDlgNewList::DoModal() {
   const INT_PTR result = CWizardSheet::DoModal();
   // A wizard that made no list leaves nothing of its own behind.
   if (result != IDOK) {
-    for (const std::string& path : m_createdFiles) std::remove(path.c_str());
+    for (const std::string& path : m_createdFiles) platform::RemoveFile(path);
   }
   m_createdFiles.clear();
   return result;

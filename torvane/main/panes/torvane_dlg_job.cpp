@@ -53,6 +53,8 @@ void CTorvaneDlgJob::DoDataExchange(CDataExchange* dx) {
 
 BOOL CTorvaneDlgJob::OnInitDialog() {
   CPaneDialog::OnInitDialog();
+  m_browser.SetUnavailableText(
+      L"The job's message cannot be shown here: no web engine could be started on this system.");
   torvane::CreateLabelFont(m_fontLabel);
   for (int label : {IDC_PANE_FROM_LABEL, IDC_PANE_RECIPIENTS_LABEL, IDC_PANE_SUBJECT_LABEL}) {
     GetDlgItem(label)->SetFont(&m_fontLabel);

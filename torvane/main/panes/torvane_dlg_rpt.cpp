@@ -23,6 +23,8 @@ void CTorvaneDlgRpt::DoDataExchange(CDataExchange* dx) {
 
 BOOL CTorvaneDlgRpt::OnInitDialog() {
   CPaneDialog::OnInitDialog();
+  m_browser.SetUnavailableText(
+      L"The job's report cannot be shown here: no web engine could be started on this system.");
 
   Anchor(m_browser.m_hWnd, AnchorTop | AnchorLeft | AnchorRight | AnchorBottom);
   Anchor(m_buttonRefresh.m_hWnd, AnchorTop | AnchorRight);
