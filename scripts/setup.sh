@@ -16,7 +16,7 @@ packages=(
   postfix
   mdbtools mdbtools-dev odbc-mdbtools libfreexl-dev unixodbc-dev odbcinst libsqliteodbc sqlite3 python3-xlwt
   locales strace
-  g++-mingw-w64-x86-64-posix
+  g++-mingw-w64-x86-64-posix nsis zip
   wine wine64 wine64-tools libwine-dev xvfb xauth xdotool imagemagick icoutils tango-icon-theme
   fonts-wine fonts-wqy-microhei fonts-symbola
   libwebkit2gtk-4.1-dev xclip gir1.2-gtk-3.0
