@@ -345,8 +345,18 @@ WaitResult SslConnection::WaitReadable(int* run_flag, int timeout_ms) {
   ssl_st& s = *session_;
   s.run_flag = run_flag;
   if (Available(s) > 0 || s.ended <= 0) return WaitResult::kReady;
-  // A whole record may already be waiting in input.
-  if (!s.input.empty() && (!Decrypt(s) || Available(s) > 0)) return WaitResult::kReady;
+  // Receives before it polls, as the plain socket does: the records are there already for most waits, and under
+  // Wine a receive that finds them costs half what a poll and a receive do.
+  for (;;) {
+    // A whole record may already be waiting in input.
+    if (!s.input.empty() && (!Decrypt(s) || Available(s) > 0)) return WaitResult::kReady;
+    const ssize_t n = ReceiveInto(s.fd, s.input);
+    if (n == kWouldBlock) break;
+    if (n <= 0) {
+      s.ended = n;  // a close in the middle of a record is a close all the same
+      return WaitResult::kReady;
+    }
+  }
   return WaitForFd(socket_.fd(), POLLIN, run_flag, timeout_ms);
 }
 
