@@ -106,7 +106,8 @@ ssize_t Socket::Receive(int flags) {
 
 WaitResult Socket::WaitReadable(int* run_flag, int timeout_ms) {
   if (!IsRunning(run_flag)) return WaitResult::kStopped;
-  // A receive that finds nothing costs one call, a poll two, and a poll that finds data still needs the receive.
+  // Receives first: under Wine a receive is two round trips and a poll two more, and the reply is there already for
+  // most waits (about 9 in 10 with the engine on loopback), so the poll is left for when nothing has come.
   if (buffered() > 0 || Receive(0) != kWouldBlock) return WaitResult::kReady;
   return WaitForFd(fd_, POLLIN, run_flag, timeout_ms);
 }
