@@ -63,6 +63,7 @@ class Socket {
   std::unique_ptr<char[]> received_;
   size_t taken_ = 0, received_end_ = 0;
   bool receive_waits_ = false;  // ReceiveWithWait made the socket's receives wait
+  bool receive_first_ = true;   // Winsock: a wait receives before it polls, until a receive finds nothing
   ssize_t ended_ = 1;           // 0 once the peer closed, -1 once a receive failed: what Peek answers then
 };
 

@@ -3,8 +3,8 @@
 // small kernel handles, as OpenSSL and others rely on.
 //
 // Under Wine every Winsock call is a round trip to its server, most of them two (the call and a wait for its
-// result), so this file makes as few calls per connection as it can: a wait for a reply receives first and polls
-// only when nothing has come (the reply is there already for most waits), and the close is closesocket alone.
+// result), so this file makes as few calls per connection as it can: a wait for a reply receives first while
+// replies have been there when looked for, and the close is closesocket alone.
 #include "velnor/socket.h"
 
 #include "platform/wide_win32.h"
@@ -81,6 +81,7 @@ void Socket::Close() {
   fd_ = -1;
   taken_ = received_end_ = 0;
   receive_waits_ = false;
+  receive_first_ = true;
   ended_ = 1;
 }
 
@@ -106,9 +107,15 @@ ssize_t Socket::Receive(int flags) {
 
 WaitResult Socket::WaitReadable(int* run_flag, int timeout_ms) {
   if (!IsRunning(run_flag)) return WaitResult::kStopped;
-  // Receives first: under Wine a receive is two round trips and a poll two more, and the reply is there already for
-  // most waits (about 9 in 10 with the engine on loopback), so the poll is left for when nothing has come.
-  if (buffered() > 0 || Receive(0) != kWouldBlock) return WaitResult::kReady;
+  if (buffered() > 0 || ended_ <= 0) return WaitResult::kReady;
+  // Under Wine a receive is two round trips and a poll two more. From a server on the same machine the reply is
+  // there already for most waits (more than 9 in 10 for the engine), and receiving first saves the poll; from one
+  // further away it never is, and a receive that finds nothing is two round trips lost. So the socket receives
+  // first until a receive finds nothing, and polls first from then on.
+  if (receive_first_) {
+    if (Receive(0) != kWouldBlock) return WaitResult::kReady;
+    receive_first_ = false;
+  }
   return WaitForFd(fd_, POLLIN, run_flag, timeout_ms);
 }
 
