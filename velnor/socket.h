@@ -17,9 +17,9 @@ constexpr int kReadTimeoutSeconds = 60;     // per wait for a reply line
 constexpr int kSendTimeoutSeconds = 30;     // per wait for the socket to take data
 constexpr int kConnectTimeoutSeconds = 30;  // for the TCP connection to be made
 
-// A connected socket, closed (both directions shut down first) when the object goes. Every wait is bounded by a
-// time-out and the run flag: a poll, or, after ReceiveWithWait, a receive that waits itself in slices, so that a
-// reply costs one system call instead of a poll and a receive.
+// A connected socket, closed gracefully (what was sent still goes, then the end of the stream) when the object goes.
+// Every wait is bounded by a time-out and the run flag: a poll, or, after ReceiveWithWait, a receive that waits
+// itself in slices, so that a reply costs one system call instead of a poll and a receive.
 class Socket {
  public:
   Socket() = default;
@@ -63,6 +63,7 @@ class Socket {
   std::unique_ptr<char[]> received_;
   size_t taken_ = 0, received_end_ = 0;
   bool receive_waits_ = false;  // ReceiveWithWait made the socket's receives wait
+  bool receive_first_ = true;   // Winsock: a wait receives before it polls, until a receive finds nothing
   ssize_t ended_ = 1;           // 0 once the peer closed, -1 once a receive failed: what Peek answers then
 };
 

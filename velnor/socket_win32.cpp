@@ -1,6 +1,10 @@
 // The plain TCP transport on Winsock. Sockets stay non-blocking and every wait is a WSAPoll: Winsock has no
 // per-call MSG_DONTWAIT, so ReceiveWithWait declines. A SOCKET is kept in the int of Socket: Winsock's handles are
 // small kernel handles, as OpenSSL and others rely on.
+//
+// Under Wine every Winsock call is a round trip to its server, most of them two (the call and a wait for its
+// result), so this file makes as few calls per connection as it can: a wait for a reply receives first while
+// replies have been there when looked for, and the close is closesocket alone.
 #include "velnor/socket.h"
 
 #include "platform/wide_win32.h"
@@ -71,11 +75,13 @@ WaitResult WaitForFd(int fd, short events, int* run_flag, int timeout_ms) {
 
 void Socket::Close() {
   if (fd_ < 0) return;
-  shutdown(Handle(fd_), SD_BOTH);
+  // A graceful close (no SO_LINGER): what we sent still goes, then the end of the stream. A shutdown first would
+  // add nothing but a round trip, and on Windows, with unread data, a reset.
   closesocket(Handle(fd_));
   fd_ = -1;
   taken_ = received_end_ = 0;
   receive_waits_ = false;
+  receive_first_ = true;
   ended_ = 1;
 }
 
@@ -100,7 +106,16 @@ ssize_t Socket::Receive(int flags) {
 }
 
 WaitResult Socket::WaitReadable(int* run_flag, int timeout_ms) {
-  if (buffered() > 0 || ended_ <= 0) return IsRunning(run_flag) ? WaitResult::kReady : WaitResult::kStopped;
+  if (!IsRunning(run_flag)) return WaitResult::kStopped;
+  if (buffered() > 0 || ended_ <= 0) return WaitResult::kReady;
+  // Under Wine a receive is two round trips and a poll two more. From a server on the same machine the reply is
+  // there already for most waits (more than 9 in 10 for the engine), and receiving first saves the poll; from one
+  // further away it never is, and a receive that finds nothing is two round trips lost. So the socket receives
+  // first until a receive finds nothing, and polls first from then on.
+  if (receive_first_) {
+    if (Receive(0) != kWouldBlock) return WaitResult::kReady;
+    receive_first_ = false;
+  }
   return WaitForFd(fd_, POLLIN, run_flag, timeout_ms);
 }
 
@@ -162,8 +177,6 @@ Socket ConnectTcp(Ipv4Address address, int port, int timeout_seconds, int* run_f
   Socket socket(static_cast<int>(handle));
   u_long non_blocking = 1;
   if (ioctlsocket(handle, FIONBIO, &non_blocking) != 0) return fail(PosixError(WSAGetLastError()));
-  BOOL on = TRUE;
-  setsockopt(handle, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
   sockaddr_in target{};
   target.sin_family = AF_INET;
   target.sin_port = htons(static_cast<u_short>(port));
@@ -188,6 +201,10 @@ Socket ConnectTcp(Ipv4Address address, int port, int timeout_seconds, int* run_f
       return fail(PosixError(WSAGetLastError()));
     if (result != 0) return fail(PosixError(result));
   }
+  // Set once connected: Wine hands out a socket's descriptor for keeps only then, so set before the connect it
+  // would be asked for twice.
+  BOOL on = TRUE;
+  setsockopt(handle, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
   if (error) *error = 0;
   return socket;
 }

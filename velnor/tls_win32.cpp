@@ -145,6 +145,7 @@ struct ssl_st {
   size_t plain_taken = 0;
   ssize_t ended = 1;  // 0 once the peer closed or said close_notify, -1 once the connection broke
   int* run_flag = nullptr;  // the reader's, from its last wait: a renegotiation inside a read stops with it
+  bool receive_first = true;  // a wait receives before it polls, until a receive finds nothing (as Socket's)
 };
 
 namespace velnor {
@@ -347,6 +348,19 @@ WaitResult SslConnection::WaitReadable(int* run_flag, int timeout_ms) {
   if (Available(s) > 0 || s.ended <= 0) return WaitResult::kReady;
   // A whole record may already be waiting in input.
   if (!s.input.empty() && (!Decrypt(s) || Available(s) > 0)) return WaitResult::kReady;
+  // Receives before it polls while records have been there when looked for, as the plain socket does.
+  while (s.receive_first) {
+    const ssize_t n = ReceiveInto(s.fd, s.input);
+    if (n == kWouldBlock) {
+      s.receive_first = false;
+      break;
+    }
+    if (n <= 0) {
+      s.ended = n;  // a close in the middle of a record is a close all the same
+      return WaitResult::kReady;
+    }
+    if (!Decrypt(s) || Available(s) > 0) return WaitResult::kReady;
+  }
   return WaitForFd(socket_.fd(), POLLIN, run_flag, timeout_ms);
 }
 

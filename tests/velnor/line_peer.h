@@ -25,6 +25,10 @@ class LinePeer {
   std::string ReceiveUntil(std::string_view until, int timeout_ms = 5000, size_t from = 0);
   // Reads until the client closes (or timeout_ms passes).
   std::string ReceiveAll(int timeout_ms = 5000);
+  // Whether the last read ended at the end of the stream the client closed in order: false after a reset, a
+  // time-out, or a read that stopped at `until`. Wine's Winsock reads a reset as an end too: there only the data a
+  // reset lost shows it.
+  bool EndedInOrder() const { return ended_in_order_; }
   // Closes the accepted connection.
   void Close();
 
@@ -33,6 +37,7 @@ class LinePeer {
   int connection_ = -1;
   int port_ = 0;
   std::string received_;
+  bool ended_in_order_ = false;
 };
 
 }  // namespace test

@@ -57,6 +57,7 @@ bool LinePeer::Send(std::string_view bytes) {
 
 std::string LinePeer::ReceiveUntil(std::string_view until, int timeout_ms, size_t from) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  ended_in_order_ = false;
   while (until.empty() || received_.find(until, from) == std::string::npos) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
@@ -64,7 +65,10 @@ std::string LinePeer::ReceiveUntil(std::string_view until, int timeout_ms, size_
     if (WSAPoll(&p, 1, static_cast<int>(left.count())) <= 0) break;
     char buffer[65536];
     int n = recv(Handle(connection_), buffer, sizeof buffer, 0);
-    if (n <= 0) break;
+    if (n <= 0) {
+      ended_in_order_ = n == 0;
+      break;
+    }
     received_.append(buffer, static_cast<size_t>(n));
   }
   return received_;

@@ -69,6 +69,15 @@ TEST_F(PlainPeer, SendsEverythingEvenWhenTheSocketIsFull) {
   client.Close();
   reader.join();
   EXPECT_EQ(received, big);
+  EXPECT_TRUE(peer.EndedInOrder());
+}
+
+TEST_F(PlainPeer, TheCloseEndsTheStreamAfterTheLastWrite) {
+  // A command written just before the close arrives, then the end of the stream: never a reset, which may lose it.
+  ASSERT_TRUE(client.Write("QUIT\r\n", nullptr, 5));
+  client.Close();
+  EXPECT_EQ(peer.ReceiveAll(), "QUIT\r\n");
+  EXPECT_TRUE(peer.EndedInOrder());
 }
 
 TEST(Connect, RefusedPortGivesTheSystemError) {
