@@ -1,12 +1,13 @@
-// Files and folders for the program's tests. POSIX calls, because std::filesystem built by wineg++ (with _WIN32
-// defined) works on Windows paths of wchar_t and must not be used.
+// Files and folders for the program's tests, UTF-8 paths with '/' (test_files_posix.cpp in the winelib build, whose
+// std::filesystem, built by wineg++ with _WIN32 defined, works on wchar_t paths and must not be used;
+// test_files_win32.cpp in the Windows build).
 #pragma once
 
 #include <string>
 
 namespace gui_test {
 
-// A new empty folder under /tmp, removed with its content by the destructor.
+// A new empty folder under /tmp (on the current drive in the Windows build), removed with its content by the destructor.
 class TempFolder {
  public:
   explicit TempFolder(const std::string& name);

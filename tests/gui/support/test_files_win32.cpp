@@ -1,0 +1,84 @@
+#include "tests/gui/support/test_files.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace gui_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path PathOf(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
+}  // namespace
+
+TempFolder::TempFolder(const std::string& name)
+    : path_("/tmp/" + name + "-" + std::to_string(::GetCurrentProcessId())) {
+  RemoveTree(path_);
+  MakeFolders(path_);
+}
+
+TempFolder::~TempFolder() { RemoveTree(path_); }
+
+bool MakeFolders(const std::string& path) {
+  std::error_code error;
+  fs::create_directories(PathOf(path), error);
+  return IsFolder(path);
+}
+
+void RemoveTree(const std::string& path) {
+  const fs::path root = PathOf(path);
+  std::error_code error;
+  if (!fs::exists(fs::symlink_status(root, error))) return;
+  // Read-only files, which Windows will not delete, are made writable first.
+  fs::permissions(root, fs::perms::owner_write, fs::perm_options::add, error);
+  for (fs::recursive_directory_iterator entry(root, error), end; !error && entry != end; entry.increment(error)) {
+    std::error_code ignored;
+    fs::permissions(entry->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
+  }
+  fs::remove_all(root, error);
+}
+
+bool WriteFile(const std::string& path, const std::string& bytes) {
+  FILE* file = ::_wfopen(PathOf(path).c_str(), L"wb");
+  if (!file) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written;
+}
+
+bool ReadFileBytes(const std::string& path, std::string* bytes) {
+  FILE* file = ::_wfopen(PathOf(path).c_str(), L"rb");
+  if (!file) return false;
+  bytes->clear();
+  char buffer[65536];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes->append(buffer, got);
+  const bool read = !std::ferror(file);
+  std::fclose(file);
+  return read;
+}
+
+bool IsFile(const std::string& path) {
+  std::error_code error;
+  return fs::is_regular_file(PathOf(path), error);
+}
+
+bool IsFolder(const std::string& path) {
+  std::error_code error;
+  return fs::is_directory(PathOf(path), error);
+}
+
+bool Exists(const std::string& path) {
+  std::error_code error;
+  return fs::exists(fs::symlink_status(PathOf(path), error));
+}
+
+bool MakeUndeletable(const std::string& path) {
+  std::error_code error;
+  return fs::remove(PathOf(path), error) && fs::create_directory(PathOf(path), error) &&
+         WriteFile(path + "/inside", "x");
+}
+
+}  // namespace gui_test
