@@ -7,7 +7,8 @@
 
 namespace gui_test {
 
-// A new empty folder under /tmp (on the current drive in the Windows build), removed with its content by the destructor.
+// A new empty folder under /tmp (of the current drive in the Windows build), removed with its content by the
+// destructor.
 class TempFolder {
  public:
   explicit TempFolder(const std::string& name);
