@@ -6,7 +6,7 @@
 # and write PNG files through), scripts run inside modal loops and the tests' files.
 add_library(gui_test_support OBJECT support/gui_test_main.cpp support/dialog_input.cpp support/golden_image.cpp
   support/loop_script.cpp support/message_box_answer.cpp support/message_pump.cpp
-  support/test_files_${TORVANE_GUI_FILES_SEAM}.cpp)
+  support/test_files.cpp support/test_files_${TORVANE_GUI_FILES_SEAM}.cpp)
 target_include_directories(gui_test_support PUBLIC ${PROJECT_SOURCE_DIR}
                            ${CMAKE_CURRENT_SOURCE_DIR}/support/${TORVANE_GUI_GTEST_FOLDER})
 target_link_libraries(gui_test_support PUBLIC platform_ui torvane_window_text GTest::gtest windowscodecs ole32 uuid)

@@ -3,6 +3,7 @@
 // test_files_win32.cpp in the Windows build).
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 namespace gui_test {
@@ -24,6 +25,8 @@ class TempFolder {
 
 bool MakeFolders(const std::string& path);
 void RemoveTree(const std::string& path);
+// The file opened by the C library (mode as fopen's), its path given in UTF-8.
+FILE* OpenStdioFile(const std::string& path, const char* mode);
 bool WriteFile(const std::string& path, const std::string& bytes);
 // The whole file; false when it cannot be read.
 bool ReadFileBytes(const std::string& path, std::string* bytes);

@@ -42,22 +42,9 @@ void RemoveTree(const std::string& path) {
   fs::remove_all(root, error);
 }
 
-bool WriteFile(const std::string& path, const std::string& bytes) {
-  FILE* file = ::_wfopen(PathOf(path).c_str(), L"wb");
-  if (!file) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
-}
-
-bool ReadFileBytes(const std::string& path, std::string* bytes) {
-  FILE* file = ::_wfopen(PathOf(path).c_str(), L"rb");
-  if (!file) return false;
-  bytes->clear();
-  char buffer[65536];
-  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes->append(buffer, got);
-  const bool read = !std::ferror(file);
-  std::fclose(file);
-  return read;
+FILE* OpenStdioFile(const std::string& path, const char* mode) {
+  const std::string wide_mode(mode);
+  return ::_wfopen(PathOf(path).c_str(), std::wstring(wide_mode.begin(), wide_mode.end()).c_str());
 }
 
 bool IsFile(const std::string& path) {
