@@ -25,4 +25,6 @@ if(TORVANE_TESTS)
   # A GUI program with its manifest, exporting the window host's table and needing no runtime DLL.
   add_test(NAME windows_program_check COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:torvane>
            -P ${PROJECT_SOURCE_DIR}/cmake/windows/check_program.cmake)
+  # The window tests, as PE programs.
+  add_subdirectory(tests/gui)
 endif()

@@ -70,7 +70,7 @@ TEST_F(TabTheme, AHandedThemeFileGivesItsBitmapsByTheNamesTheThemeUses) {
     BITMAP info{};
     EXPECT_EQ(bitmap.GetSafeHandle() != nullptr && bitmap.GetBitmap(&info), c.width != 0) << CString(c.name).ToUtf8();
     if (c.width) {
-      EXPECT_EQ((std::pair{info.bmWidth, info.bmHeight}), (std::pair{c.width, c.height}));
+      EXPECT_EQ((std::pair<LONG, LONG>{info.bmWidth, info.bmHeight}), (std::pair<LONG, LONG>{c.width, c.height}));
     }
   }
   theme.CloseTheme();

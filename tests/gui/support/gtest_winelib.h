@@ -1,26 +1,7 @@
-// GoogleTest in a winelib program: Debian's prebuilt gtest is a Linux library, so its header must not see the
-// Windows macros that wineg++ defines.
+// GoogleTest for the program's tests; gui_gtest.h comes from the build's own folder (winelib/ or windows/).
 #pragma once
 
-#pragma push_macro("_WIN32")
-#pragma push_macro("_WIN64")
-#pragma push_macro("WIN32")
-#pragma push_macro("WIN64")
-#pragma push_macro("__WIN32")
-#pragma push_macro("__WIN32__")
-#undef _WIN32
-#undef _WIN64
-#undef WIN32
-#undef WIN64
-#undef __WIN32
-#undef __WIN32__
-#include <gtest/gtest.h>
-#pragma pop_macro("__WIN32__")
-#pragma pop_macro("__WIN32")
-#pragma pop_macro("WIN64")
-#pragma pop_macro("WIN32")
-#pragma pop_macro("_WIN64")
-#pragma pop_macro("_WIN32")
+#include "gui_gtest.h"
 
 #include "platform/ui/cstring.h"
 

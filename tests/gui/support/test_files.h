@@ -1,12 +1,15 @@
-// Files and folders for the program's tests. POSIX calls, because std::filesystem built by wineg++ (with _WIN32
-// defined) works on Windows paths of wchar_t and must not be used.
+// Files and folders for the program's tests, UTF-8 paths with '/' (test_files_posix.cpp in the winelib build, whose
+// std::filesystem, built by wineg++ with _WIN32 defined, works on wchar_t paths and must not be used;
+// test_files_win32.cpp in the Windows build).
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 namespace gui_test {
 
-// A new empty folder under /tmp, removed with its content by the destructor.
+// A new empty folder under /tmp (of the current drive in the Windows build), removed with its content by the
+// destructor.
 class TempFolder {
  public:
   explicit TempFolder(const std::string& name);
@@ -22,6 +25,8 @@ class TempFolder {
 
 bool MakeFolders(const std::string& path);
 void RemoveTree(const std::string& path);
+// The file opened by the C library (mode as fopen's), its path given in UTF-8.
+FILE* OpenStdioFile(const std::string& path, const char* mode);
 bool WriteFile(const std::string& path, const std::string& bytes);
 // The whole file; false when it cannot be read.
 bool ReadFileBytes(const std::string& path, std::string* bytes);

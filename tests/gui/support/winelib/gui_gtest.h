@@ -1,0 +1,23 @@
+// GoogleTest in a winelib program: Debian's prebuilt gtest is a Linux library, so its header must not see the
+// Windows macros that wineg++ defines.
+#pragma once
+
+#pragma push_macro("_WIN32")
+#pragma push_macro("_WIN64")
+#pragma push_macro("WIN32")
+#pragma push_macro("WIN64")
+#pragma push_macro("__WIN32")
+#pragma push_macro("__WIN32__")
+#undef _WIN32
+#undef _WIN64
+#undef WIN32
+#undef WIN64
+#undef __WIN32
+#undef __WIN32__
+#include <gtest/gtest.h>
+#pragma pop_macro("__WIN32__")
+#pragma pop_macro("__WIN32")
+#pragma pop_macro("WIN64")
+#pragma pop_macro("WIN32")
+#pragma pop_macro("_WIN64")
+#pragma pop_macro("_WIN32")

@@ -1,0 +1,67 @@
+# The window tests with the null display driver, listed once for both builds: the Windows build runs each as a PE
+# program in its prefix (windows_gui_tests.cmake), the winelib build makes them only on request (CMakeLists.txt).
+# Each build defines torvane_add_window_test, TORVANE_GUI_FILES_SEAM and TORVANE_GUI_GTEST_FOLDER before this file.
+
+# What every test program shares: its main, the user's actions, golden images (with the imaging libraries they read
+# and write PNG files through), scripts run inside modal loops and the tests' files.
+add_library(gui_test_support OBJECT support/gui_test_main.cpp support/dialog_input.cpp support/golden_image.cpp
+  support/loop_script.cpp support/message_box_answer.cpp support/message_pump.cpp
+  support/test_files.cpp support/test_files_${TORVANE_GUI_FILES_SEAM}.cpp)
+target_include_directories(gui_test_support PUBLIC ${PROJECT_SOURCE_DIR}
+                           ${CMAKE_CURRENT_SOURCE_DIR}/support/${TORVANE_GUI_GTEST_FOLDER})
+target_link_libraries(gui_test_support PUBLIC platform_ui torvane_window_text GTest::gtest windowscodecs ole32 uuid)
+
+# The window framework: strings, message maps, dialogs, the control wrappers, property sheets, golden images.
+torvane_add_window_test(gui_framework_test
+  ui/cstring_test.cpp ui/message_map_test.cpp ui/dialog_test.cpp
+  LIBS platform_ui torvane_core_win32)
+torvane_add_resources(gui_framework_test ${CMAKE_CURRENT_SOURCE_DIR}/ui/test_dialogs.rc)
+
+torvane_add_window_test(gui_controls_test
+  ui/controls_test.cpp ui/common_controls_test.cpp ui/list_ctrl_test.cpp ui/control_bar_test.cpp ui/gdi_draw_test.cpp
+  ui/common_dialogs_test.cpp ui/disabled_label_test.cpp
+  LIBS platform_ui torvane_core_win32)
+torvane_add_resources(gui_controls_test ${CMAKE_CURRENT_SOURCE_DIR}/ui/test_dialogs.rc)
+
+torvane_add_window_test(gui_property_sheet_test ui/property_sheet_test.cpp
+  LIBS platform_ui)
+torvane_add_resources(gui_property_sheet_test ${CMAKE_CURRENT_SOURCE_DIR}/ui/test_sheets.rc)
+
+torvane_add_window_test(gui_golden_image_test ui/golden_image_test.cpp
+  LIBS platform_ui comctl32)
+torvane_add_resources(gui_golden_image_test ${CMAKE_CURRENT_SOURCE_DIR}/ui/test_dialogs.rc)
+
+# Drawing effects, anchoring and the chrome's small controls.
+torvane_add_window_test(gui_effects_test controls/draw_manager_test.cpp controls/gdi_count.cpp
+  controls/control_anchoring_test.cpp
+  LIBS torvane_controls)
+torvane_add_window_test(gui_chrome_controls_test controls/hyperlink_test.cpp controls/system_tray_test.cpp
+  controls/vista_bar_test.cpp controls/edit_prompt_test.cpp controls/foo_button_test.cpp
+  controls/splitter_test.cpp controls/status_bar_led_test.cpp controls/tab_pages_test.cpp
+  controls/info_bar_test.cpp
+  LIBS torvane_controls)
+torvane_add_program_resources(gui_chrome_controls_test)
+torvane_add_resources(gui_chrome_controls_test ${CMAKE_CURRENT_SOURCE_DIR}/controls/tab_pages.rc)
+
+# Controls III: sortable list, font combos, check combo, colour picker.
+torvane_add_window_test(gui_controls3_test controls/sort_list_ctrl_test.cpp controls/check_combo_box_test.cpp
+  controls/font_combo_test.cpp controls/colour_picker_test.cpp controls/custom_tab_ctrl_test.cpp
+  controls/custom_tab_theme_test.cpp controls/showcase_test.cpp
+  LIBS torvane_controls)
+torvane_add_program_resources(gui_controls3_test)
+torvane_add_resources(gui_controls3_test ${CMAKE_CURRENT_SOURCE_DIR}/controls/tab_theme.rc
+                      ${CMAKE_CURRENT_SOURCE_DIR}/controls/tab_theme_left.bmp
+                      ${CMAKE_CURRENT_SOURCE_DIR}/controls/tab_theme_right.bmp)
+
+# Flat menus: colours and drawing helpers, owner-drawn items, the menu window hook.
+torvane_add_window_test(gui_menus_test controls/menu_drawing_test.cpp controls/menu_items_test.cpp
+  controls/menu_hook_test.cpp controls/menu_test_support.cpp
+  LIBS torvane_controls)
+
+# The Outlook-style pane and the folder bar.
+torvane_add_window_test(gui_navigation_test controls/outlook_pane_test.cpp controls/folder_bar_test.cpp
+  LIBS torvane_controls)
+
+# The about box's matrix animation.
+torvane_add_window_test(gui_matrix_test controls/matrix_ctrl_test.cpp
+  LIBS torvane_controls)

@@ -1,0 +1,48 @@
+# The window tests of window_tests.cmake as PE programs of the Windows build, run under Wine with the null driver in
+# the build's prefix (the wine fixture of tests/windows_tests.cmake). Included by CMakeLists.txt in the Windows build,
+# which adds this folder from cmake/windows_program.cmake.
+#
+# Not here, run by the winelib build only:
+# gui_html_host_test and the *_display tests: the HTML editor and viewer host runs WebKitGTK, which only the winelib
+#   build has (Wine's web browser control needs its Gecko package, which no registry here has).
+# gui_html_controls_test: its link test records what the desktop's opener (xdg-open, the Linux side of the shell
+#   seam) is handed.
+# gui_user_* scenarios: the winelib program on a virtual display, driven by xdotool.
+# gui_font_link_test: Wine writes its own font links for Tahoma (to faces this prefix lacks) whenever a process starts
+#   with another ANSI code page than the last one did; this build's programs start with UTF-8, some with the system's
+#   code page, so the prefix's links to its Chinese and symbol fonts do not hold here.
+# The main window, start-up, the wizards' frame and the other windows' tests: each makes a data home of its own
+#   through XDG_DATA_HOME (and the start-with-Windows setting through XDG_CONFIG_HOME); on Windows the data home is
+#   the user's application data folder, which the core's tests in the same prefix use at the same time.
+# gui_seams_test, gui_shared_helpers_test: the winelib build's seams (platform/win32/wine, host paths).
+# The data, list, compose, tool and job dialogs' tests, the panes' and gui_full_disk: the same data home, and
+#   databases read through the host's ODBC drivers, servers played on the host's sockets or the host's dovecot.
+
+set(TORVANE_TEST_BIN ${CMAKE_CURRENT_BINARY_DIR}/bin)
+
+# The program's files beside the test programs, as beside the program.
+torvane_copy_program_folder(gui_test_program_folder ${TORVANE_TEST_BIN})
+
+# The test support's own seams: files through the Windows API, GoogleTest's header as this build compiled it.
+set(TORVANE_GUI_FILES_SEAM win32)
+set(TORVANE_GUI_GTEST_FOLDER windows)
+
+# torvane_add_window_test(NAME source... LIBS lib...): a GoogleTest program with the null driver, run by ctest under
+# Wine beside the program's files.
+function(torvane_add_window_test name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TORVANE_TEST_BIN})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} gui_test_support windows_manifest)
+  target_link_options(${name} PRIVATE -mconsole)
+  add_dependencies(${name} gui_test_program_folder)
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  # Focus, activation, capture, open menus and the mouse cursor belong to the prefix's one desktop: these take turns
+  # (the library's and the core's tests still run beside them).
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine WORKING_DIRECTORY ${TORVANE_TEST_BIN}
+                       ENVIRONMENT "TORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};LC_ALL=C.UTF-8"
+                       RESOURCE_LOCK gui_desktop)
+endfunction()
+
+include(window_tests.cmake)
