@@ -164,7 +164,7 @@ program_round() {
   wine "$window_probe" answer "$title" 900 20 "$work/stop-probe" </dev/null >"$work/answers.out" 2>&1 &
   probe_pid=$!
   sleep 1
-  wineserver_pid=$(side_wineserver "$side")
+  wineserver_pid=$(side_wineserver "$side") || exit 1
   program_cpu=$(cpu_ticks "$program_pid")
   server_cpu=$(cpu_ticks "$wineserver_pid")
   web_pids=$(side_tree "$program_pid" | grep -vx "$program_pid" | tr '\n' ' ' || true)

@@ -6,7 +6,7 @@
 #   side_start SIDE [LOG]     starts the side's program in the background; its pid in $side_pid
 #   side_data SIDE            the side's data folder, as a Unix path
 #   side_set_up SIDE          a data folder of the side's that is set up already: no wizard at start
-#   side_wineserver SIDE      the pid of the side's wineserver (empty when none runs)
+#   side_wineserver SIDE      the pid of the side's wineserver (fails when none runs)
 #   side_tool BUILD NAME      a winelib helper program (sending_data, window_probe) from a bench or test build
 #   side_tree PID...          the processes and every process below them, by pid
 #   side_rss_kib PID...       their resident KiB, together
@@ -78,6 +78,8 @@ side_wineserver() {
   for pid in $(pgrep -x 'wineserver(64)?' || true); do
     [ "$(basename "$(readlink "/proc/$pid/cwd")")" = "$folder" ] && echo "$pid" && return 0
   done
+  echo "no wineserver runs for $prefix" >&2
+  return 1
 }
 
 side_tool() {

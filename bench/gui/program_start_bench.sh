@@ -64,7 +64,7 @@ time_start() {
     xdotool mousemove --window "$window" 30 33 click 1
     sleep 0.3
     xdotool key Up Return
-    confirm_exit
+    confirm_exit || true
   fi
   # A program that does not close is ended, so that the next start finds no window of it.
   for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
