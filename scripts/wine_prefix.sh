@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # The Wine prefix the program's tests share, with one warm wineserver for the whole test run.
-#   scripts/wine_prefix.sh start PREFIX null|x11   make the prefix on first use, start its server (persistent)
+#   scripts/wine_prefix.sh start PREFIX null|x11 [home-from-env]
+#                                                  make the prefix on first use, start its server (persistent)
 #   scripts/wine_prefix.sh stop PREFIX             stop its server and every Wine process in it
 # "null" prefixes draw no windows on a display (logic tests); "x11" prefixes draw on $DISPLAY (screenshots).
+# "home-from-env": the user's application data folder, where the program keeps its data, is whatever
+# TORVANE_DATA_HOME names in the process asking for it, so that each test gives the program a data home of its own
+# as XDG_DATA_HOME does on Linux (the shell expands the folder's registry value in the asking process each time).
 set -euo pipefail
 action=$1
 export WINEPREFIX=$2
@@ -61,7 +65,8 @@ share_builtin_dlls() {
 case $action in
   start)
     driver=${3:-null}
-    if [ "$(cat "$WINEPREFIX/.torvane-$driver" 2>/dev/null)" != "$generation" ]; then
+    home=${4:-}
+    if [ "$(cat "$WINEPREFIX/.torvane-$driver" 2>/dev/null)" != "$generation$home" ]; then
       rm -rf "$WINEPREFIX"
       mkdir -p "$WINEPREFIX"
       # The driver is read when the prefix first boots: set it before anything else runs in it.
@@ -72,9 +77,13 @@ case $action in
       fi
       fonts_file >"$WINEPREFIX/fonts.reg"
       env -u DISPLAY wine regedit /S "$WINEPREFIX/fonts.reg" >/dev/null 2>&1 </dev/null
+      if [ "$home" = home-from-env ]; then
+        env -u DISPLAY wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders' \
+          /v AppData /t REG_EXPAND_SZ /d '%TORVANE_DATA_HOME%' /f >/dev/null 2>&1 </dev/null
+      fi
       wineserver -w
       share_builtin_dlls
-      echo "$generation" >"$WINEPREFIX/.torvane-$driver"
+      echo "$generation$home" >"$WINEPREFIX/.torvane-$driver"
     fi
     # Wine's own TrueType fonts (Tahoma, Marlett for the caption buttons...) from fonts-wine.
     cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
@@ -92,7 +101,7 @@ case $action in
     wineserver -w 2>/dev/null || true
     ;;
   *)
-    echo "usage: $0 start|stop PREFIX [null|x11]" >&2
+    echo "usage: $0 start|stop PREFIX [null|x11 [home-from-env]]" >&2
     exit 2
     ;;
 esac

@@ -1,6 +1,8 @@
 # The window tests of window_tests.cmake as PE programs of the Windows build, run under Wine with the null driver in
-# the build's prefix (the wine fixture of tests/windows_tests.cmake). Included by CMakeLists.txt in the Windows build,
-# which adds this folder from cmake/windows_program.cmake.
+# a prefix of their own (the gui_wine fixture), whose application data folder each test moves to a data home of its
+# own (gui_test::UseDataHome). Their programs all start with UTF-8 as the ANSI code page, so the font links the prefix
+# is made with hold. Included by CMakeLists.txt in the Windows build, which adds this folder from
+# cmake/windows_program.cmake.
 #
 # Not here, run by the winelib build only:
 # gui_html_host_test and the *_display tests: the HTML editor and viewer host runs WebKitGTK, which only the winelib
@@ -19,6 +21,15 @@
 #   databases read through the host's ODBC drivers, servers played on the host's sockets or the host's dovecot.
 
 set(TORVANE_TEST_BIN ${CMAKE_CURRENT_BINARY_DIR}/bin)
+set(TORVANE_GUI_PREFIX ${CMAKE_CURRENT_BINARY_DIR}/wine-gui)
+
+add_test(NAME gui_wine_start
+         COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine_prefix.sh start ${TORVANE_GUI_PREFIX} null home-from-env)
+add_test(NAME gui_wine_stop COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine_prefix.sh stop ${TORVANE_GUI_PREFIX})
+set_tests_properties(gui_wine_start PROPERTIES FIXTURES_SETUP gui_wine)
+set_tests_properties(gui_wine_stop PROPERTIES FIXTURES_CLEANUP gui_wine)
+set(TORVANE_GUI_ENVIRONMENT
+  TORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR} LC_ALL=C.UTF-8 TORVANE_TEST_PREFIX=${TORVANE_GUI_PREFIX})
 
 # The program's files beside the test programs, as beside the program.
 torvane_copy_program_folder(gui_test_program_folder ${TORVANE_TEST_BIN})
@@ -40,8 +51,8 @@ function(torvane_add_window_test name)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   # Focus, activation, capture, open menus and the mouse cursor belong to the prefix's one desktop: these take turns
   # (the library's and the core's tests still run beside them).
-  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine WORKING_DIRECTORY ${TORVANE_TEST_BIN}
-                       ENVIRONMENT "TORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};LC_ALL=C.UTF-8"
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED gui_wine WORKING_DIRECTORY ${TORVANE_TEST_BIN}
+                       ENVIRONMENT "${TORVANE_GUI_ENVIRONMENT}"
                        RESOURCE_LOCK gui_desktop)
 endfunction()
 

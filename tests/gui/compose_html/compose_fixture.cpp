@@ -85,7 +85,7 @@ void ComposeFixture::SetUp() {
   // The library echoes its session log into the windows through the program's window services.
   ASSERT_TRUE(platform::win32::PublishWindowHost());
   home_ = std::make_unique<gui_test::TempFolder>("torvane-compose-html");
-  setenv("XDG_DATA_HOME", home_->path().c_str(), 1);
+  gui_test::UseDataHome(home_->path());
   ASSERT_TRUE(torvane::PrepareDataFolder("Torvane"));
   ASSERT_TRUE(torvane::PrepareDataSubFolders());
 }

@@ -13,7 +13,7 @@ namespace gui_test {
 
 void StoreTest::SetUp() {
   home = std::make_unique<TempFolder>("torvane-data-dialogs");
-  setenv("XDG_DATA_HOME", home->path().c_str(), 1);
+  gui_test::UseDataHome(home->path());
   ASSERT_TRUE(torvane::PrepareDataFolder("Torvane"));
   ASSERT_TRUE(torvane::PrepareDataSubFolders());
 }

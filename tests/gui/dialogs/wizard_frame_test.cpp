@@ -110,7 +110,7 @@ class WizardFrame : public testing::Test {
  protected:
   void SetUp() override {
     home = std::make_unique<gui_test::TempFolder>("torvane-wizard-frame");
-    setenv("XDG_DATA_HOME", home->path().c_str(), 1);
+    gui_test::UseDataHome(home->path());
     ASSERT_TRUE(torvane::PrepareDataFolder("Torvane"));
     ASSERT_TRUE(torvane::PrepareDataSubFolders());
   }

@@ -30,7 +30,7 @@ std::string ExcelConnection(const std::string& path) {
 
 void DataFolderTest::SetUp() {
   home = std::make_unique<gui_test::TempFolder>("torvane-list-dialogs");
-  setenv("XDG_DATA_HOME", home->path().c_str(), 1);
+  gui_test::UseDataHome(home->path());
   ASSERT_TRUE(torvane::PrepareDataFolder("Torvane"));
   ASSERT_TRUE(torvane::PrepareDataSubFolders());
 }

@@ -2,6 +2,7 @@
 // the commands that open nothing for the selected job, and what the main window refreshes afterwards (the new job's
 // row, the composed job's row).
 #include "tests/gui/main/opened_windows.h"
+#include "tests/gui/support/test_files.h"
 
 #include "platform/program.h"
 #include "torvane/compose/compose_dlg.h"
@@ -229,7 +230,7 @@ TEST_F(MainWindowDialogs, ANewJobThatCannotBeStoredIsReportedAndGetsNoRow) {
 
 TEST(NewJobChoices, AJobOfItsOwnOrACopy) {
   gui_test::TempFolder home("torvane-new-job");
-  setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+  gui_test::UseDataHome(home.path());
   torvane::ForgetProductPlaceholders();
   const std::string product = torvane::ProgramPath(".ver");
   gui_test::WriteFile(product, "[Software]\r\nDataFolder=NewJob\r\n");

@@ -31,7 +31,7 @@ class MainWindow : public testing::Test {
  protected:
   void SetUp() override {
     home_folder = std::make_unique<gui_test::TempFolder>("torvane-main-window");
-    setenv("XDG_DATA_HOME", home_folder->path().c_str(), 1);
+    gui_test::UseDataHome(home_folder->path());
     product = torvane::ProgramPath(".ver");
     gui_test::WriteFile(product, "[Software]\r\nDataFolder=Main\r\n");
     // The program index file beside the program, named after this test program.

@@ -34,7 +34,7 @@ class StartUp : public testing::Test {
   void SetUp() override {
     home_folder = std::make_unique<gui_test::TempFolder>("torvane-start-up");
     home = home_folder->path();
-    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    gui_test::UseDataHome(home);
     product = torvane::ProgramPath(".ver");
     gui_test::RemoveTree(product);
   }

@@ -36,5 +36,8 @@ bool Exists(const std::string& path);
 // Puts a folder that is not empty in the file's place, so that deleting the path as a file fails the way a file
 // that cannot be removed would. False when that could not be done.
 bool MakeUndeletable(const std::string& path);
+// Makes the folder the program's data home for this process: XDG_DATA_HOME on Linux; on Windows the application data
+// folder, which the test prefix (made with home-from-env) takes from TORVANE_DATA_HOME.
+void UseDataHome(const std::string& path);
 
 }  // namespace gui_test

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace gui_test {
 
@@ -59,5 +60,7 @@ bool Exists(const std::string& path) {
 bool MakeUndeletable(const std::string& path) {
   return ::unlink(path.c_str()) == 0 && ::mkdir(path.c_str(), 0755) == 0 && WriteFile(path + "/inside", "x");
 }
+
+void UseDataHome(const std::string& path) { ::setenv("XDG_DATA_HOME", path.c_str(), 1); }
 
 }  // namespace gui_test

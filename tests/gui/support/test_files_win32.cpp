@@ -68,4 +68,9 @@ bool MakeUndeletable(const std::string& path) {
          WriteFile(path + "/inside", "x");
 }
 
+void UseDataHome(const std::string& path) {
+  const std::wstring full = fs::absolute(PathOf(path)).make_preferred().wstring();
+  ::SetEnvironmentVariableW(L"TORVANE_DATA_HOME", full.c_str());
+}
+
 }  // namespace gui_test
