@@ -65,3 +65,40 @@ torvane_add_window_test(gui_navigation_test controls/outlook_pane_test.cpp contr
 # The about box's matrix animation.
 torvane_add_window_test(gui_matrix_test controls/matrix_ctrl_test.cpp
   LIBS torvane_controls)
+
+# The main window
+# Start-up: the single-instance test, the first-run presets, the data folder, the main window on its template.
+torvane_add_window_test(gui_start_up_test main/start_up_test.cpp
+  LIBS torvane_windows)
+torvane_add_program_resources(gui_start_up_test)
+
+# The main window: its job list and the rules of a job's row, its chrome, commands, engine and look; what it rebuilds
+# when a tab is chosen or its title changes; the engine's log taken by the log pane; progress posts folded while they
+# wait in its queue; the report pane's count on a thread of its own.
+torvane_add_window_test(gui_main_window_test main/job_row_test.cpp main/main_window_test.cpp
+  main/main_window_chrome_test.cpp main/main_window_commands_test.cpp main/main_window_engine_test.cpp
+  main/main_window_look_test.cpp main/pane_refresh_test.cpp main/log_relay_test.cpp main/progress_folding_test.cpp
+  main/report_count_test.cpp
+  LIBS torvane_windows)
+torvane_add_program_resources(gui_main_window_test)
+
+# The main window's commands that open the program's other windows, and the settings applied to the open window; the
+# start-at-log-in entry kept apart for a test.
+target_sources(gui_test_support PRIVATE support/autostart_entry_${TORVANE_GUI_FILES_SEAM}.cpp)
+torvane_add_window_test(gui_main_window_dialogs_test main/main_window_dialogs_test.cpp
+  main/main_window_settings_test.cpp
+  LIBS torvane_windows)
+torvane_add_program_resources(gui_main_window_dialogs_test)
+target_link_options(gui_main_window_dialogs_test PRIVATE -Wl,--no-as-needed)
+
+# The wizards' shared frame, on pages of its own.
+torvane_add_window_test(gui_wizard_frame_test dialogs/wizard_frame_test.cpp
+  LIBS torvane_dialogs)
+torvane_add_resources(gui_wizard_frame_test ${CMAKE_CURRENT_SOURCE_DIR}/dialogs/wizard_frame_test.rc)
+
+# The main window's panes: preview, task, log and report, filled from a prepared data folder.
+torvane_add_window_test(gui_main_panes_test main_panes/panes_test.cpp main_panes/pane_data.cpp
+  LIBS torvane_windows)
+torvane_add_program_resources(gui_main_panes_test)
+# The report's descriptions pull in the database readers after their shared libraries on the link line.
+target_link_options(gui_main_panes_test PRIVATE -Wl,--no-as-needed)

@@ -3,7 +3,6 @@
 // setting off; settings that cannot be saved are not applied.
 #include "tests/gui/main/opened_windows.h"
 
-#include "platform/program.h"
 #include "torvane/controls/menus/menu_items.h"
 #include "torvane/core/program/localisation.h"
 #include "torvane/core/program/product.h"
@@ -13,6 +12,7 @@
 #include "torvane/resource/tool_dialogs.h"
 #include "torvane/tools/settings_dialog.h"
 
+#include "tests/gui/support/autostart_entry.h"
 #include "tests/gui/support/message_box_answer.h"
 #include "tests/gui/support/test_files.h"
 
@@ -29,12 +29,11 @@ class MainWindowSettings : public MainWindowDialogs {
     gui_test::WriteFile(language_file,
                         "[TorvaneMenu]\r\nMailing=Plunder\r\nNew=Fresh Plunder\r\nTools=Riggings\r\n"
                         "[TorvaneToolBar]\r\nNew=Fresh\r\nReport=Logbook\r\n");
-    config_home = std::make_unique<gui_test::TempFolder>("torvane-config");
-    setenv("XDG_CONFIG_HOME", config_home->path().c_str(), 1);
+    autostart = std::make_unique<gui_test::AutostartEntry>();
   }
   void TearDown() override {
     MainWindowDialogs::TearDown();
-    unsetenv("XDG_CONFIG_HOME");
+    autostart.reset();
     gui_test::RemoveTree(language_file);
     torvane::ForgetCurrentLanguage();
   }
@@ -59,7 +58,7 @@ class MainWindowSettings : public MainWindowDialogs {
     return text;
   }
   std::string language_file;
-  std::unique_ptr<gui_test::TempFolder> config_home;
+  std::unique_ptr<gui_test::AutostartEntry> autostart;
 };
 
 // The box's own visibility: the main window itself is not shown in these tests.
@@ -168,17 +167,13 @@ TEST_F(MainWindowSettings, StartAtLogInWritesTheStartCommandAndAFailureIsShown) 
   ApplySettings([](CDlgSettings& settings) { Tick(settings, IDC_AUTO_RUN, true); });
   const std::optional<std::string> command = torvane::AutoRunCommand();
   ASSERT_TRUE(command.has_value());
-  EXPECT_NE(command->find("wine "), std::string::npos) << *command;
-  EXPECT_NE(command->find(platform::ProgramFilePath()), std::string::npos) << *command;
+  EXPECT_TRUE(gui_test::StartsThisProgram(*command)) << *command;
   EXPECT_EQ(torvane::ReadSetting(torvane::kSettingAutoRun), 1);
 
   ApplySettings([](CDlgSettings& settings) { Tick(settings, IDC_AUTO_RUN, false); });
   EXPECT_FALSE(torvane::AutoRunCommand().has_value());
 
-  // The autostart folder cannot be made where a file stands.
-  const std::string blocked = config_home->path() + "/blocked";
-  gui_test::WriteFile(blocked, "a file, not a folder");
-  setenv("XDG_CONFIG_HOME", blocked.c_str(), 1);
+  ASSERT_TRUE(autostart->Block());
   {
     MessageBoxAnswer ok(IDOK);
     ApplySettings([](CDlgSettings& settings) { Tick(settings, IDC_AUTO_RUN, true); });
