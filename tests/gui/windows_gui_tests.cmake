@@ -13,11 +13,11 @@
 # gui_font_link_test: Wine writes its own font links for Tahoma (to faces this prefix lacks) whenever a process starts
 #   with another ANSI code page than the last one did; this build's programs start with UTF-8, some with the system's
 #   code page, so the prefix's links to its Chinese and symbol fonts do not hold here.
-# The main window, start-up, the wizards' frame and the other windows' tests: each makes a data home of its own
-#   through XDG_DATA_HOME (and the start-with-Windows setting through XDG_CONFIG_HOME); on Windows the data home is
-#   the user's application data folder, which the core's tests in the same prefix use at the same time.
+# The other windows' tests: each makes a data home of its own through XDG_DATA_HOME (and the start-with-Windows
+#   setting through XDG_CONFIG_HOME); on Windows the data home is the user's application data folder, which the
+#   core's tests in the same prefix use at the same time.
 # gui_seams_test, gui_shared_helpers_test: the winelib build's seams (platform/win32/wine, host paths).
-# The data, list, compose, tool and job dialogs' tests, the panes' and gui_full_disk: the same data home, and
+# The data, list, compose, tool and job dialogs' tests and gui_full_disk: the same data home, and
 #   databases read through the host's ODBC drivers, servers played on the host's sockets or the host's dovecot.
 
 set(TORVANE_TEST_BIN ${CMAKE_CURRENT_BINARY_DIR}/bin)

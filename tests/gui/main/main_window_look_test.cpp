@@ -1,4 +1,5 @@
-// The main window as the user sees it: golden images with no job, a composing job and a job sending at 40%.
+// The main window as the user sees it: golden images with no job, a composing job and a job sending at 40%; its web
+// views say the message cannot be shown (the Windows build's tests have no web engine).
 #include "tests/gui/main/main_window_fixture.h"
 
 #include "tests/gui/support/golden_image.h"

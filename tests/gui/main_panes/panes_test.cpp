@@ -340,7 +340,8 @@ TEST_F(Panes, ControlsFollowThePanesSize) {
   }
 }
 
-// The panes as the main window shows them; the web views are empty without a display.
+// The panes as the main window shows them; the web views say their page cannot be shown (this build has no web
+// engine).
 TEST_F(Panes, GoldenImages) {
   CTorvaneDlgJob job;
   LogPane log;

@@ -38,6 +38,7 @@ struct AutostartEntry::Place {
     for (const wchar_t* name : {L"autostart-", L"blocked-"}) {
       ::RegDeleteKeyW(HKEY_CURRENT_USER, (std::wstring(kTestsKey) + L"\\" + name + pid).c_str());
     }
+    ::RegDeleteKeyW(HKEY_CURRENT_USER, kTestsKey);  // fails while another test's key is below it
   }
 };
 
