@@ -1,6 +1,6 @@
 // The program's start-at-log-in entry kept apart for one test: on Linux an XDG config home of its own
-// (autostart_entry_posix.cpp); on Windows the user's registry key of the running test, standing in for the one the
-// prefix's other programs share (autostart_entry_win32.cpp).
+// (autostart_entry_posix.cpp); on Windows a registry key of its own standing in for the process's HKEY_CURRENT_USER,
+// which the prefix's other programs share (autostart_entry_win32.cpp).
 #pragma once
 
 #include <memory>
@@ -18,9 +18,8 @@ class AutostartEntry {
   // From now on the entry can be neither written nor removed. False when that could not be arranged.
   bool Block();
 
-  struct Place;
-
  private:
+  struct Place;
   std::unique_ptr<Place> place_;
 };
 
