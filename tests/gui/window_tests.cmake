@@ -65,3 +65,11 @@ torvane_add_window_test(gui_navigation_test controls/outlook_pane_test.cpp contr
 # The about box's matrix animation.
 torvane_add_window_test(gui_matrix_test controls/matrix_ctrl_test.cpp
   LIBS torvane_controls)
+
+# The HTML host's window-free rules, and the host where the web browser control cannot be made (this build's prefix
+# turns mshtml off, and no Gecko package is here): the control, the compose window's HTML page and the preview say so
+# while the text view keeps the message. Under winelib, gui_html_host_test runs the same rules.
+torvane_add_window_test(gui_html_host_unavailable_test controls/html_host_test.cpp
+  compose_html/html_unavailable_test.cpp
+  LIBS torvane_compose_html)
+torvane_add_program_resources(gui_html_host_unavailable_test)
