@@ -64,6 +64,8 @@ class CWebBrowser2 : public CWnd {
   virtual const char* LoadScript() const { return nullptr; }
 
   void PreSubclassWindow() override;
+  // Keys of the engine's own windows reach the engine before the dialog around takes them.
+  BOOL PreTranslateMessage(MSG* msg) override;
   void OnDestroy();
   void OnTimer(UINT_PTR id);
   void OnWindowPosChanged(WINDOWPOS* position);

@@ -17,6 +17,22 @@ void CWebBrowser2::PreSubclassWindow() {
   View();
 }
 
+// The control's own window has the keys while its document is active: its accelerators (bold, copy, undo...) first,
+// then the window itself, before the dialog around could take arrows and Enter for its own. Tab and Escape stay the
+// dialog's, and a shortcut the control does not know stays the program's.
+BOOL CWebBrowser2::PreTranslateMessage(MSG* msg) {
+  const bool key = msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST;
+  if (!view_ || !key || msg->hwnd == m_hWnd || !::IsChild(m_hWnd, msg->hwnd)) return CWnd::PreTranslateMessage(msg);
+  const bool down = msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN;
+  if ((down || msg->message == WM_KEYUP) && (msg->wParam == VK_TAB || msg->wParam == VK_ESCAPE)) return FALSE;
+  if (IOleInPlaceActiveObject* active = view_->site->ActiveObject(); active && active->TranslateAccelerator(msg) == S_OK)
+    return TRUE;
+  if (down && (::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_MENU) < 0)) return FALSE;
+  ::TranslateMessage(msg);
+  ::DispatchMessageW(msg);
+  return TRUE;
+}
+
 html_engine_view* CWebBrowser2::View() {
   if (view_ || engine_refused_ || !m_hWnd) return view_;
   view_ = web_host::CreateBrowserView(m_hWnd);

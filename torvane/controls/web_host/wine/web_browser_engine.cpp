@@ -68,6 +68,9 @@ void CWebBrowser2::PreSubclassWindow() {
   if (View()) SyncPlacement();
 }
 
+// The view's keys come to this window itself (ForwardKey).
+BOOL CWebBrowser2::PreTranslateMessage(MSG* msg) { return CWnd::PreTranslateMessage(msg); }
+
 html_engine_view* CWebBrowser2::View() {
   if (view_ || engine_refused_ || !m_hWnd) return view_;
   unsigned long parent = web_host::EngineParent(m_hWnd);
