@@ -196,6 +196,26 @@ TEST(HtmlEditValues, ColoursBetweenTheProgramAndTheDocument) {
   EXPECT_EQ(CString(L"#123456"), CssColourOfRgb(0x7F123456));
 }
 
+TEST(HtmlEditValues, CommandValuesAsTheProgramHoldsThem) {
+  // WebKitGTK writes colours in CSS, the web browser control as numbers held as the program holds them.
+  struct Case {
+    const char* text;
+    bool colour;
+    HRESULT result;
+    long value;
+  } cases[] = {
+      {"", false, S_OK, 0},          {"3", false, S_OK, 3},          {"-2", false, S_OK, -2},
+      {"12px", false, E_UNEXPECTED, 0}, {"3.5", false, E_UNEXPECTED, 0}, {" 3", false, E_UNEXPECTED, 0},
+      {"255", true, S_OK, 255},      {"rgb(255, 0, 0)", true, S_OK, 0xFF}, {"#0000ff", true, S_OK, 0xFF0000},
+      {"", true, S_OK, 0},           {"transparent", true, S_OK, 0},
+  };
+  for (const auto& c : cases) {
+    long value = 7;
+    EXPECT_EQ(c.result, CommandValueOfText(c.text, c.colour, &value)) << c.text;
+    EXPECT_EQ(c.value, value) << c.text;
+  }
+}
+
 TEST(HtmlEditValues, TheFirstFontFamilyIsTheShownName) {
   struct Case {
     const char* families;

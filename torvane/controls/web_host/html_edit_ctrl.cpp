@@ -79,6 +79,27 @@ HRESULT CHtmlEditCtrl2::SetFontSize(unsigned short size) {
   return RunIfStatus(kSupported | kEnabled, IDM_FONTSIZE, CString::Formatted(L"%u", static_cast<unsigned>(size)));
 }
 
+HRESULT CHtmlEditCtrl2::QueryCommandValue(long required, long command_id, long* value) {
+  if (value) *value = 0;
+  if (!AttachDocument()) return E_FAIL;
+  const CommandRow* row = FindCommand(command_id);
+  if (!row || (StatusOf(*row) & required) != required) return E_FAIL;
+  CString text;
+  if (!CommandText(*row, &text)) return E_FAIL;
+  return CommandValueOfText(text.ToUtf8(), command_id == IDM_FORECOLOR || command_id == IDM_BACKCOLOR, value);
+}
+
+HRESULT CHtmlEditCtrl2::GetFontName(CString& name) {
+  name.Empty();
+  if (!AttachDocument()) return E_FAIL;
+  const CommandRow* row = FindCommand(IDM_FONTNAME);
+  if ((StatusOf(*row) & (kSupported | kEnabled)) != (kSupported | kEnabled)) return E_FAIL;
+  CString families;
+  if (!CommandText(*row, &families)) return E_FAIL;
+  name = FirstFontFamily(families);
+  return S_OK;
+}
+
 HRESULT CHtmlEditCtrl2::Undo() { return RunIfStatus(kSupported | kEnabled, IDM_UNDO); }
 HRESULT CHtmlEditCtrl2::Paste() { return RunIfStatus(kSupported | kEnabled, IDM_PASTE); }
 HRESULT CHtmlEditCtrl2::Indent() { return RunIfStatus(kSupported | kEnabled, IDM_INDENT); }

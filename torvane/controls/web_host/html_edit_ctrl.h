@@ -97,6 +97,8 @@ class CHtmlEditCtrl2 : public CWebBrowser2 {
   HRESULT Run(const CommandRow& row, const std::optional<CString>& argument);
   // The engine runs the command with its value (empty: none).
   HRESULT Execute(const CommandRow& row, const CString& value);
+  // The command's current value as the engine writes it ("" for none); false when it cannot be asked.
+  bool CommandText(const CommandRow& row, CString* text);
   HRESULT RunIfStatus(long required, long command_id, const std::optional<CString>& argument = std::nullopt);
   HRESULT CopyOrCut(long command_id);
   // WebKitGTK: runs a call body after the editor's script library; the answer as text.

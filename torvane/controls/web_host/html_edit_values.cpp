@@ -29,6 +29,20 @@ std::optional<long> ColorrefOfCss(std::string_view text) {
   return std::nullopt;
 }
 
+HRESULT CommandValueOfText(std::string_view text, bool colour, long* value) {
+  if (value) *value = 0;
+  if (text.empty()) return S_OK;
+  static const std::regex integer("^-?[0-9]+$");
+  const std::string number(text);
+  if (std::regex_match(number, integer)) {
+    if (value) *value = std::strtol(number.c_str(), nullptr, 10);
+    return S_OK;
+  }
+  if (!colour) return E_UNEXPECTED;
+  if (auto colorref = ColorrefOfCss(text); colorref && value) *value = *colorref;
+  return S_OK;
+}
+
 CString FirstFontFamily(const CString& families) {
   std::string first = families.ToUtf8();
   first = first.substr(0, first.find(','));

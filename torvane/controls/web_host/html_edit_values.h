@@ -4,6 +4,8 @@
 
 #include "platform/ui/cstring.h"
 
+#include <windows.h>
+
 #include <optional>
 #include <string_view>
 
@@ -14,5 +16,9 @@ CString CssColourOfColorref(long colour);
 std::optional<long> ColorrefOfCss(std::string_view text);
 // "#rrggbb" of a body colour held with red in bits 16 to 23.
 CString CssColourOfRgb(long colour);
+// A command's value as the engine gives it in text, as the program holds it: a number, or for a colour a COLORREF (a
+// number as it is, a CSS colour converted). *value stays 0 for no value (empty text or a colour of no known form);
+// E_UNEXPECTED for a value that is no number.
+HRESULT CommandValueOfText(std::string_view text, bool colour, long* value);
 // The first family of a font list, trimmed and unquoted: the name a font list shows.
 CString FirstFontFamily(const CString& families);

@@ -12,7 +12,6 @@
 #include <docobj.h>
 #include <mshtmhst.h>
 
-#include <cstdlib>
 #include <string>
 
 using web_host::Bstr;
@@ -59,13 +58,6 @@ void CommandArgument(long command_id, const CString& value, Variant* argument) {
   argument->SetText(value);
 }
 
-// The command's current value from the command target; false when it has none to give.
-bool CommandValue(const ComPtr<IHTMLDocument2>& document, long command_id, Variant* value) {
-  auto target = CommandTarget(document);
-  return target && SUCCEEDED(target->Exec(&kHtmlCommands, static_cast<DWORD>(command_id),
-                                          OLECMDEXECOPT_DONTPROMPTUSER, nullptr, value->get()));
-}
-
 }  // namespace
 
 const char* CHtmlEditCtrl2::LoadScript() const { return nullptr; }
@@ -101,45 +93,19 @@ HRESULT CHtmlEditCtrl2::Execute(const CommandRow& row, const CString& value) {
                       value.IsEmpty() ? nullptr : argument.get(), nullptr);
 }
 
-HRESULT CHtmlEditCtrl2::QueryCommandValue(long required, long command_id, long* value) {
-  if (value) *value = 0;
-  if (!AttachDocument()) return E_FAIL;
-  const CommandRow* row = FindCommand(command_id);
-  if (!row || (StatusOf(*row) & required) != required) return E_FAIL;
-  Variant answer;
-  if (!CommandValue(DocumentOfView(View()), command_id, &answer)) return E_FAIL;
-  const VARIANT& v = *answer;
-  if (v.vt == VT_EMPTY || v.vt == VT_NULL) return S_OK;
-  const bool colour = command_id == IDM_FORECOLOR || command_id == IDM_BACKCOLOR;
-  // Colours come as numbers held as the program holds them, or as text of the document's.
-  if (v.vt == VT_BSTR) {
-    const std::string text = CString(v.bstrVal ? v.bstrVal : L"").ToUtf8();
-    if (colour) {
-      if (auto colorref = ColorrefOfCss(text); colorref && value) *value = *colorref;
-      return S_OK;
-    }
-    if (text.empty()) return S_OK;
-    char* end = nullptr;
-    const long number = std::strtol(text.c_str(), &end, 10);
-    if (*end) return E_UNEXPECTED;
-    if (value) *value = number;
-    return S_OK;
-  }
-  Variant number;
-  if (FAILED(VariantChangeType(number.get(), answer.get(), 0, VT_I4))) return E_UNEXPECTED;
-  if (value) *value = (*number).lVal;
-  return S_OK;
-}
-
-HRESULT CHtmlEditCtrl2::GetFontName(CString& name) {
-  name.Empty();
-  if (!AttachDocument()) return E_FAIL;
-  const CommandRow* row = FindCommand(IDM_FONTNAME);
-  if ((StatusOf(*row) & (kSupported | kEnabled)) != (kSupported | kEnabled)) return E_FAIL;
-  Variant answer;
-  if (!CommandValue(DocumentOfView(View()), IDM_FONTNAME, &answer)) return E_FAIL;
-  if ((*answer).vt == VT_BSTR && (*answer).bstrVal) name = FirstFontFamily(CString((*answer).bstrVal));
-  return S_OK;
+// The command target gives colours and sizes as numbers (colours as the program holds them), names as text.
+bool CHtmlEditCtrl2::CommandText(const CommandRow& row, CString* text) {
+  auto target = CommandTarget(DocumentOfView(View()));
+  Variant value;
+  if (!target || FAILED(target->Exec(&kHtmlCommands, static_cast<DWORD>(row.id), OLECMDEXECOPT_DONTPROMPTUSER, nullptr,
+                                     value.get())))
+    return false;
+  text->Empty();
+  if ((*value).vt == VT_EMPTY || (*value).vt == VT_NULL) return true;
+  Variant converted;
+  if (FAILED(VariantChangeType(converted.get(), value.get(), 0, VT_BSTR))) return false;
+  if ((*converted).bstrVal) *text = CString((*converted).bstrVal);
+  return true;
 }
 
 HRESULT CHtmlEditCtrl2::CopySelectionToClipboard(BOOL cut) {

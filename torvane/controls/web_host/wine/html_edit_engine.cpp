@@ -59,41 +59,10 @@ HRESULT CHtmlEditCtrl2::Execute(const CommandRow& row, const CString& value) {
   return answer == L"1" ? S_OK : E_FAIL;
 }
 
-HRESULT CHtmlEditCtrl2::QueryCommandValue(long required, long command_id, long* value) {
-  if (value) *value = 0;
-  if (!AttachDocument()) return E_FAIL;
-  const CommandRow* row = FindCommand(command_id);
-  if (!row || (StatusOf(*row) & required) != required) return E_FAIL;
-  CString answer;
-  // Colours come back as the engine writes them; other values as numbers, "" when there is none, "?" for a value
-  // that is no number.
-  const bool colour = command_id == IDM_FORECOLOR || command_id == IDM_BACKCOLOR;
-  if (!Call("tv.caret(); let v = document.queryCommandValue(name);"
-            "if (v === '' || v === null || v === undefined) return '';"
-            "if (colour === '1') return String(v);"
-            "return /^-?\\d+$/.test(String(v)) ? String(v) : '?';",
-            {"name", "colour"}, {CString::FromUtf8(row->name), CString(colour ? L"1" : L"0")}, &answer))
-    return E_FAIL;
-  if (colour) {
-    const std::optional<long> colorref = ColorrefOfCss(answer.ToUtf8());
-    if (value && colorref) *value = *colorref;
-    return S_OK;
-  }
-  if (answer == L"?") return E_UNEXPECTED;
-  if (value && !answer.IsEmpty()) *value = std::strtol(answer.ToUtf8().c_str(), nullptr, 10);
-  return S_OK;
-}
-
-HRESULT CHtmlEditCtrl2::GetFontName(CString& name) {
-  name.Empty();
-  if (!AttachDocument()) return E_FAIL;
-  const CommandRow* row = FindCommand(IDM_FONTNAME);
-  if ((StatusOf(*row) & (kSupported | kEnabled)) != (kSupported | kEnabled)) return E_FAIL;
-  CString families;
-  if (!Call("tv.caret(); return String(document.queryCommandValue('FontName') || '');", {}, {}, &families))
-    return E_FAIL;
-  name = FirstFontFamily(families);
-  return S_OK;
+bool CHtmlEditCtrl2::CommandText(const CommandRow& row, CString* text) {
+  return Call("tv.caret(); const v = document.queryCommandValue(name);"
+              "return v === null || v === undefined ? '' : String(v);",
+              {"name"}, {CString::FromUtf8(row.name)}, text);
 }
 
 HRESULT CHtmlEditCtrl2::CopySelectionToClipboard(BOOL cut) {
