@@ -73,3 +73,7 @@ torvane_add_window_test(gui_html_host_unavailable_test controls/html_host_test.c
   compose_html/html_unavailable_test.cpp
   LIBS torvane_compose_html)
 torvane_add_program_resources(gui_html_host_unavailable_test)
+# The Windows host's site, and the control put in place through it (Wine makes the control without its engine).
+if(WIN32)
+  target_sources(gui_html_host_unavailable_test PRIVATE controls/browser_site_test.cpp)
+endif()

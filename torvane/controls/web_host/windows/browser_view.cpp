@@ -27,12 +27,17 @@ bool HtmlEngineAvailable() {
 }  // namespace
 
 html_engine_view* CreateBrowserView(HWND window) {
+  const OleSession ole;
+  return ole.started() && HtmlEngineAvailable() ? EmbedBrowserControl(window) : nullptr;
+}
+
+html_engine_view* EmbedBrowserControl(HWND window) {
   auto* view = new html_engine_view;
   auto fail = [view] {
     delete view;
     return nullptr;
   };
-  if (!view->ole.started() || !HtmlEngineAvailable()) return fail();
+  if (!view->ole.started()) return fail();
   if (FAILED(CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
                               view->object.put_void())))
     return fail();

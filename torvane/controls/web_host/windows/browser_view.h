@@ -9,6 +9,8 @@
 #include <exdisp.h>
 #include <mshtml.h>
 
+namespace web_host {
+
 // OLE started on the window's thread for as long as a view needs it.
 class OleSession {
  public:
@@ -24,10 +26,12 @@ class OleSession {
   bool started_;
 };
 
+}  // namespace web_host
+
 struct html_engine_view {
   ~html_engine_view();
 
-  OleSession ole;
+  web_host::OleSession ole;
   web_host::ComPtr<web_host::BrowserSite> site;
   web_host::ComPtr<IOleObject> object;
   web_host::ComPtr<IWebBrowser2> browser;
@@ -42,6 +46,9 @@ namespace web_host {
 // The control in place over the window's client area, showing an empty page; null where it cannot be made (a system
 // without the HTML engine, or Wine without its Gecko package).
 html_engine_view* CreateBrowserView(HWND window);
+// The control in place over the window and on its way to an empty page, whether or not the HTML engine is there to
+// show it; null when the control itself cannot be made.
+html_engine_view* EmbedBrowserControl(HWND window);
 // Tells the control the window's client area.
 void PlaceBrowserView(html_engine_view& view, HWND window);
 // The document the control shows; empty while there is none.
