@@ -62,9 +62,11 @@ void CommandArgument(long command_id, const CString& value, Variant* argument) {
 
 const char* CHtmlEditCtrl2::LoadScript() const { return nullptr; }
 
+// The control's document can still be on its way (the control's first empty page loads while the window opens):
+// each operation asks for it when it runs, and the design mode waits for it (SetEditable).
 BOOL CHtmlEditCtrl2::AttachDocument() {
   last_result_ = E_FAIL;
-  if (!DocumentOfView(View())) return FALSE;
+  if (!View()) return FALSE;
   last_result_ = S_OK;
   return TRUE;
 }
@@ -79,9 +81,10 @@ long CHtmlEditCtrl2::StatusOf(const CommandRow& row) {
 
 BOOL CHtmlEditCtrl2::QueryCommandState(const WCHAR* name) {
   if (!AttachDocument()) return FALSE;
+  auto document = DocumentOfView(View());
   Bstr command(name);
   VARIANT_BOOL state = VARIANT_FALSE;
-  return SUCCEEDED(DocumentOfView(View())->queryCommandState(command.get(), &state)) && state != VARIANT_FALSE;
+  return document && SUCCEEDED(document->queryCommandState(command.get(), &state)) && state != VARIANT_FALSE;
 }
 
 HRESULT CHtmlEditCtrl2::Execute(const CommandRow& row, const CString& value) {
@@ -173,8 +176,9 @@ HRESULT CHtmlEditCtrl2::SetBodyBackground(const WCHAR* url) {
 
 HRESULT CHtmlEditCtrl2::GetDocumentCharset(CString& charset) {
   if (!AttachDocument()) return E_FAIL;
+  auto document = DocumentOfView(View());
   Bstr value;
-  if (FAILED(DocumentOfView(View())->get_charset(value.put()))) return last_result_ = E_FAIL;
+  if (!document || FAILED(document->get_charset(value.put()))) return last_result_ = E_FAIL;
   charset = value.c_str();
   return last_result_ = S_OK;
 }
@@ -182,8 +186,9 @@ HRESULT CHtmlEditCtrl2::GetDocumentCharset(CString& charset) {
 HRESULT CHtmlEditCtrl2::SetDocumentCharset(const WCHAR* charset) {
   if (!AttachDocument()) return E_FAIL;
   if (!charset || !*charset) return last_result_ = E_INVALIDARG;
+  auto document = DocumentOfView(View());
   Bstr value(charset);
-  return last_result_ = (SUCCEEDED(DocumentOfView(View())->put_charset(value.get())) ? S_OK : E_FAIL);
+  return last_result_ = (document && SUCCEEDED(document->put_charset(value.get())) ? S_OK : E_FAIL);
 }
 
 // The document saves itself in the charset it declares, writing references for the characters that charset lacks;

@@ -92,7 +92,11 @@ bool CWebBrowser2::SetEditable(bool editable) {
   view->editable = editable;
   // A document still loading takes the mode once it is complete (OnTimer).
   auto document = web_host::DocumentOf(*view);
-  return !document || view->loading || ApplyDesignMode(document.get(), editable);
+  if (!document || view->loading) return true;
+  if (!ApplyDesignMode(document.get(), editable)) return false;
+  // The engine reads the document again in its new mode: busy until it is complete.
+  view->loading = !web_host::DocumentComplete(*view);
+  return true;
 }
 
 bool CWebBrowser2::RunEditingCommand(const char* name) {
