@@ -12,11 +12,11 @@ set(TORVANE_VELNOR_LIBRARY $<TARGET_FILE:Velnor>)
 set(TORVANE_VELNOR_NAME Velnor.dll)
 set(TORVANE_VELNOR_TARGET Velnor)
 set(TORVANE_UI_SEAM windows)
-set(TORVANE_HTML_ENGINE platform_html_engine)
+# The HTML host is the system's web browser control, reached through COM.
+set(TORVANE_HTML_ENGINE ole32 oleaut32 uuid)
 # Its own manifest (common controls 6 and UTF-8, in place of the one every other program of this build gets) and its
 # version information.
 set(TORVANE_PROGRAM_OWN_RESOURCES ${PROJECT_SOURCE_DIR}/torvane/resource/windows/program.rc)
-add_subdirectory(platform/html_engine)
 include(${PROJECT_SOURCE_DIR}/cmake/program_parts.cmake)
 
 set_target_properties(torvane PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TORVANE_PROGRAM_DIR})

@@ -102,3 +102,15 @@ torvane_add_window_test(gui_main_panes_test main_panes/panes_test.cpp main_panes
 torvane_add_program_resources(gui_main_panes_test)
 # The report's descriptions pull in the database readers after their shared libraries on the link line.
 target_link_options(gui_main_panes_test PRIVATE -Wl,--no-as-needed)
+
+# The HTML host's window-free rules, and the host where the web browser control cannot be made (this build's prefix
+# turns mshtml off, and no Gecko package is here): the control, the compose window's HTML page and the preview say so
+# while the text view keeps the message. Under winelib, gui_html_host_test runs the same rules.
+torvane_add_window_test(gui_html_host_unavailable_test controls/html_host_test.cpp
+  compose_html/html_unavailable_test.cpp
+  LIBS torvane_compose_html)
+torvane_add_program_resources(gui_html_host_unavailable_test)
+# The Windows host's site, and the control put in place through it (Wine makes the control without its engine).
+if(WIN32)
+  target_sources(gui_html_host_unavailable_test PRIVATE controls/browser_site_test.cpp)
+endif()

@@ -5,8 +5,9 @@
 # cmake/windows_program.cmake.
 #
 # Not here, run by the winelib build only:
-# gui_html_host_test and the *_display tests: the HTML editor and viewer host runs WebKitGTK, which only the winelib
-#   build has (Wine's web browser control needs its Gecko package, which no registry here has).
+# The *_display tests: they show the HTML editor and viewer host's documents, which here would need Wine's Gecko
+#   package (no registry here has it); this build's host runs only where the control cannot be made
+#   (gui_html_host_unavailable_test).
 # gui_html_controls_test: its link test records what the desktop's opener (xdg-open, the Linux side of the shell
 #   seam) is handed.
 # gui_user_* scenarios: the winelib program on a virtual display, driven by xdotool.

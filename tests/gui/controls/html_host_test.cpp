@@ -1,11 +1,12 @@
 // The HTML host without a display (the null graphics driver, as the windows' logic tests run): no engine, every
-// operation takes its failure path. And the parts that need no engine: the clipboard's "HTML Format" description
-// and the saved document's charset conversion.
+// operation takes its failure path. And the parts that need no engine, the same for both engines: the clipboard's
+// "HTML Format" description, the saved document's charset conversion and its bytes read back, the commands' values.
 #include "tests/gui/support/host_window.h"
 
 #include "torvane/controls/web_host/html_clipboard.h"
 #include "torvane/controls/web_host/html_document_text.h"
 #include "torvane/controls/web_host/html_edit_ctrl.h"
+#include "torvane/controls/web_host/html_edit_values.h"
 
 #include <cstdlib>
 #include <string>
@@ -145,6 +146,90 @@ TEST(SavedDocumentText, ALargeDocumentKeepsEveryMultiByteCharacter) {
   CString html = CString::FromUtf8(cyrillic);
   EXPECT_EQ(html, SavedDocumentText(html, L"windows-1251"));
   EXPECT_EQ(html, SavedDocumentText(html, L"koi8-r"));
+}
+
+TEST(SavedDocumentBytes, ReadBackByTheirMarkElseInTheCharset) {
+  const CString text = CString::FromUtf8("<p>\xD0\x9F\xD1\x80\xD0\xB8 Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80</p>");
+  struct Case {
+    std::string bytes;
+    const WCHAR* charset;
+    const char* text;
+  } cases[] = {
+      // A mark wins over the declared charset.
+      {"\xEF\xBB\xBF<p>\xD0\x9F\xD1\x80\xD0\xB8 Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80</p>", L"windows-1252",
+       "<p>\xD0\x9F\xD1\x80\xD0\xB8 Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80</p>"},
+      {std::string("\xFF\xFE<\0p\0>\0\x1F\x04 \0=\xD8\x00\xDE", 16), L"utf-8", "<p>\xD0\x9F \xF0\x9F\x98\x80"},
+      {std::string("\xFE\xFF\0<\0p\0>\x04\x1F\0 \xD8=\xDE\x00", 16), L"", "<p>\xD0\x9F \xF0\x9F\x98\x80"},
+      // MSHTML names UTF-16 "unicode".
+      {std::string("<\0p\0>\0", 6), L"unicode", "<p>"},
+      {"<p>\xCF\xF0\xE8 &#128512;</p>", L"windows-1251", "<p>\xD0\x9F\xD1\x80\xD0\xB8 &#128512;</p>"},
+      {"<p>\xF0\xD2\xC9</p>", L"koi8-r", "<p>\xD0\x9F\xD1\x80\xD0\xB8</p>"},
+      {"<p>Gr\xFC\xDF" "e</p>", L"iso-8859-1", "<p>Gr\xC3\xBC\xC3\x9F" "e</p>"},
+      {"<p>\x93\xFA\x96\x7B</p>", L"Shift_JIS", "<p>\xE6\x97\xA5\xE6\x9C\xAC</p>"},
+      {"", L"utf-8", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CString::FromUtf8(c.text), DocumentTextOfBytes(c.bytes, c.charset)) << CString(c.charset).ToUtf8();
+  // What saving gives is what reading back takes.
+  EXPECT_EQ(SavedDocumentText(text, L"windows-1251"),
+            DocumentTextOfBytes("<p>\xCF\xF0\xE8 Gr&#252;&#223;e &#128512;</p>", L"windows-1251"));
+}
+
+TEST(HtmlEditValues, ColoursBetweenTheProgramAndTheDocument) {
+  struct Case {
+    const char* css;
+    std::optional<long> colorref;
+  } cases[] = {
+      {"rgb(255, 0, 0)", 0x0000FF},       {"rgb(1,2,3)", 0x030201},          {"rgba(0, 128, 255, 0.5)", 0xFF8000},
+      {"rgba(0, 0, 0, 0)", 0xFFFFFF},     {"#00ff80", 0x80FF00},             {"#A0B0C0", 0xC0B0A0},
+      {"", std::nullopt},                 {"red", std::nullopt},             {"#fff", std::nullopt},
+      {"#00ff80 ", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.colorref, ColorrefOfCss(c.css)) << c.css;
+  // The program's colours reach the document and come back unchanged.
+  for (long colour : {0x000000L, 0x0000FFL, 0x123456L, 0xFFFFFFL}) {
+    const CString css = CssColourOfColorref(colour);
+    EXPECT_EQ(colour, ColorrefOfCss(css.ToUtf8())) << css.ToUtf8();
+  }
+  EXPECT_EQ(CString(L"#0000ff"), CssColourOfColorref(0xFF0000));
+  EXPECT_EQ(CString(L"#ff0000"), CssColourOfRgb(0xFF0000));
+  EXPECT_EQ(CString(L"#123456"), CssColourOfRgb(0x7F123456));
+}
+
+TEST(HtmlEditValues, CommandValuesAsTheProgramHoldsThem) {
+  // WebKitGTK writes colours in CSS, the web browser control as numbers held as the program holds them.
+  struct Case {
+    const char* text;
+    bool colour;
+    HRESULT result;
+    long value;
+  } cases[] = {
+      {"", false, S_OK, 0},          {"3", false, S_OK, 3},          {"-2", false, S_OK, -2},
+      {"12px", false, E_UNEXPECTED, 0}, {"3.5", false, E_UNEXPECTED, 0}, {" 3", false, E_UNEXPECTED, 0},
+      {"255", true, S_OK, 255},      {"rgb(255, 0, 0)", true, S_OK, 0xFF}, {"#0000ff", true, S_OK, 0xFF0000},
+      {"", true, S_OK, 0},           {"transparent", true, S_OK, 0},
+  };
+  for (const auto& c : cases) {
+    long value = 7;
+    EXPECT_EQ(c.result, CommandValueOfText(c.text, c.colour, &value)) << c.text;
+    EXPECT_EQ(c.value, value) << c.text;
+  }
+}
+
+TEST(HtmlEditValues, TheFirstFontFamilyIsTheShownName) {
+  struct Case {
+    const char* families;
+    const char* name;
+  } cases[] = {
+      {"Arial", "Arial"},
+      {"  'Times New Roman' , serif", "Times New Roman"},
+      {"\"Courier New\",monospace", "Courier New"},
+      {"\xE5\xAE\x8B\xE4\xBD\x93, SimSun", "\xE5\xAE\x8B\xE4\xBD\x93"},
+      {"", ""},
+      {", Arial", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CString::FromUtf8(c.name), FirstFontFamily(CString::FromUtf8(c.families)))
+                                  << c.families;
 }
 
 }  // namespace

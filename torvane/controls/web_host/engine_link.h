@@ -1,6 +1,5 @@
-// What ties the browser control to its web engine and differs by system: where the engine's views go, how its events
-// reach the window's thread, how a document's address is written for it. WebKitGTK under winelib
-// (wine/engine_link.cpp); none yet on Windows (windows/engine_link.cpp).
+// What ties the browser control to WebKitGTK under winelib (wine/engine_link.cpp): where the engine's views go, how
+// its events reach the window's thread, how a document's address is written for it.
 #pragma once
 
 #include "platform/ui/cstring.h"

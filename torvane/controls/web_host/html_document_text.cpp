@@ -38,6 +38,16 @@ int Encode(unsigned code_page, const WCHAR* text, int length, std::string* bytes
   return WideCharToMultiByte(code_page, flags, text, length, bytes->data(), size, nullptr, lossy);
 }
 
+// UTF-16 in the given byte order.
+CString Utf16Text(std::string_view bytes, bool big_endian) {
+  std::u16string text(bytes.size() / 2, u'\0');
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto first = static_cast<unsigned char>(bytes[2 * i]), second = static_cast<unsigned char>(bytes[2 * i + 1]);
+    text[i] = static_cast<char16_t>(big_endian ? (first << 8 | second) : (second << 8 | first));
+  }
+  return CString(std::move(text));
+}
+
 }  // namespace
 
 unsigned CodePageOfCharset(const CString& charset) {
@@ -84,4 +94,24 @@ CString SavedDocumentText(const CString& html, const CString& charset) {
   MultiByteToWideChar(code_page, 0, bytes.data(), static_cast<int>(bytes.size()),
                       reinterpret_cast<WCHAR*>(decoded.data()), size);
   return CString(std::move(decoded));
+}
+
+CString DocumentTextOfBytes(std::string_view bytes, const CString& charset) {
+  unsigned code_page = CodePageOfCharset(charset);
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+    bytes.remove_prefix(3);
+    code_page = CP_UTF8;
+  } else if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
+    const bool big_endian = bytes[0] == '\xFE';
+    return Utf16Text(bytes.substr(2), big_endian);
+  }
+  if (code_page == 1200 || code_page == 1201) return Utf16Text(bytes, code_page == 1201);
+  if (code_page == 0 || !IsValidCodePage(code_page)) code_page = GetACP();
+  if (bytes.empty()) return CString();
+  const int size = MultiByteToWideChar(code_page, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  if (size <= 0) return CString();
+  std::u16string text(size, u'\0');
+  MultiByteToWideChar(code_page, 0, bytes.data(), static_cast<int>(bytes.size()), reinterpret_cast<WCHAR*>(text.data()),
+                      size);
+  return CString(std::move(text));
 }

@@ -1,6 +1,7 @@
-// CHtmlEditCtrl2: the editing operations on the document a CWebBrowser2 shows. Results are HRESULTs and flags as the
-// windows expect them from a browser control; every operation fails (E_FAIL, FALSE or 0) when there is no document,
-// as under the null graphics driver.
+// CHtmlEditCtrl2: the editing operations on the document a CWebBrowser2 shows: the editor's script in WebKitGTK's
+// documents (web_host/wine), the document's own command target and interfaces on Windows (web_host/windows).
+// Results are HRESULTs and flags as the windows expect them from a browser control; every operation fails (E_FAIL,
+// FALSE or 0) when there is no document, as under the null graphics driver.
 #pragma once
 
 #include "torvane/controls/web_host/web_browser.h"
@@ -86,13 +87,21 @@ class CHtmlEditCtrl2 : public CWebBrowser2 {
   const char* LoadScript() const override;
 
  private:
-  struct CommandRow;
+  struct CommandRow {
+    long id;
+    const char* name;     // the document's command
+    bool engine_command;  // run through the engine's own editing call (clipboard and undo), not the document's
+  };
   static const CommandRow* FindCommand(long command_id);
   long StatusOf(const CommandRow& row);
   HRESULT Run(const CommandRow& row, const std::optional<CString>& argument);
+  // The engine runs the command with its value (empty: none).
+  HRESULT Execute(const CommandRow& row, const CString& value);
+  // The command's current value as the engine writes it ("" for none); false when it cannot be asked.
+  bool CommandText(const CommandRow& row, CString* text);
   HRESULT RunIfStatus(long required, long command_id, const std::optional<CString>& argument = std::nullopt);
   HRESULT CopyOrCut(long command_id);
-  // Runs a call body after the editor's script library; the answer as text.
+  // WebKitGTK: runs a call body after the editor's script library; the answer as text.
   bool Call(const char* body, std::initializer_list<const char*> names, std::initializer_list<CString> values,
             CString* result = nullptr, int timeout_ms = 10000);
 

@@ -1,11 +1,14 @@
-// CWebBrowser2: the window that shows an HTML document. The document lives in the web engine (WebKitGTK,
-// platform/html_engine), drawn over this window; the window hands it keys, focus, size and visibility. Where no engine
-// can be started (the Windows build has none yet) the window says so in the document's place.
+// CWebBrowser2: the window that shows an HTML document. The document lives in the web engine: under winelib
+// WebKitGTK (platform/html_engine), drawn over this window, which hands it keys, focus, size and visibility
+// (web_host/wine); on Windows the system's web browser control in place in this window (web_host/windows). Where no
+// engine can be started the window says so in the document's place.
 // A dialog template reserves the control's place with a control of the class kClassName.
 #pragma once
 
 #include "platform/ui/wnd.h"
 
+// The engine's view of one window: WebKitGTK's (platform/html_engine.h) under winelib, the web browser control in its
+// site on Windows (web_host/windows/browser_view.h).
 struct html_engine_view;
 
 class CWebBrowser2 : public CWnd {
@@ -39,6 +42,8 @@ class CWebBrowser2 : public CWnd {
   BOOL HasEngine();
   // What the window says in place of the documents when no engine can be started; empty: a general sentence.
   void SetUnavailableText(const CString& text);
+  // What the window says in place of the documents: empty unless no engine could be started.
+  CString UnavailableText() const;
   // Where the engine's view covers the screen now, in screen coordinates; false without a view.
   BOOL GetViewRect(RECT* screen_rect);
 
@@ -59,6 +64,8 @@ class CWebBrowser2 : public CWnd {
   virtual const char* LoadScript() const { return nullptr; }
 
   void PreSubclassWindow() override;
+  // Keys of the engine's own windows reach the engine before the dialog around takes them.
+  BOOL PreTranslateMessage(MSG* msg) override;
   void OnDestroy();
   void OnTimer(UINT_PTR id);
   void OnWindowPosChanged(WINDOWPOS* position);
@@ -80,7 +87,8 @@ class CWebBrowser2 : public CWnd {
   void DestroyView();
   // No view can be made: remembered, and said in the window.
   html_engine_view* Refuse();
-  void DrawUnavailableText(CDC* dc, CRect area);
+  // White, and the unavailable text when there is one.
+  void PaintEmptyPage(CDC* dc);
   bool ForwardKey(UINT key, bool press);
 
   html_engine_view* view_ = nullptr;

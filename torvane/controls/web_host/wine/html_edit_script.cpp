@@ -1,6 +1,6 @@
 // The editor's side inside the document: helpers the host's calls run in their own script world. The same text
 // starts every call, and defines the helpers once per document.
-#include "torvane/controls/web_host/html_edit_script.h"
+#include "torvane/controls/web_host/wine/html_edit_script.h"
 
 namespace html_edit_script {
 
@@ -135,17 +135,6 @@ const tv = window.__torvane || (window.__torvane = {
       if (document.queryCommandState(name)) flags |= 4;
     } catch (e) { }
     return flags;
-  },
-  // A colour as the program holds it: red in the low byte.
-  colorref(text) {
-    let m = /rgba?\(\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+)\s*(?:,\s*([\d.]+)\s*)?\)/.exec(text);
-    if (m) {
-      if (m[4] !== undefined && Number(m[4]) === 0) return String(0xFFFFFF);
-      return String(Number(m[1]) | (Number(m[2]) << 8) | (Number(m[3]) << 16));
-    }
-    m = /^#([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})$/i.exec(text);
-    if (m) return String(parseInt(m[1], 16) | (parseInt(m[2], 16) << 8) | (parseInt(m[3], 16) << 16));
-    return '';
   },
   selectionRange() {
     const s = getSelection();
