@@ -65,3 +65,20 @@ torvane_add_window_test(gui_navigation_test controls/outlook_pane_test.cpp contr
 # The about box's matrix animation.
 torvane_add_window_test(gui_matrix_test controls/matrix_ctrl_test.cpp
   LIBS torvane_controls)
+
+# The dialogs.
+# The servers the dialogs' tests play (one that never answers) listen through the POP3 peers' socket seam; host
+# sockets' headers cannot share a file with windows.h under wineg++.
+add_library(gui_test_sockets STATIC dialogs/silent_server.cpp
+            ${PROJECT_SOURCE_DIR}/tests/velnor/pop3/peer_socket_${TORVANE_GUI_FILES_SEAM}.cpp)
+set_target_properties(gui_test_sockets PROPERTIES UNITY_BUILD OFF)
+target_include_directories(gui_test_sockets PUBLIC ${PROJECT_SOURCE_DIR})
+if(WIN32)
+  target_link_libraries(gui_test_sockets PUBLIC platform_dns ws2_32)
+endif()
+
+# Data dialogs: accounts, POP3 mailboxes, the new-account wizard and the account manager.
+torvane_add_window_test(gui_data_dialogs_test dialogs/account_editor_test.cpp dialogs/pop3_editor_test.cpp
+  dialogs/new_account_wizard_test.cpp dialogs/account_manager_test.cpp dialogs/account_test_support.cpp
+  LIBS torvane_dialogs gui_test_sockets)
+torvane_add_program_resources(gui_data_dialogs_test)
