@@ -82,3 +82,21 @@ torvane_add_window_test(gui_data_dialogs_test dialogs/account_editor_test.cpp di
   dialogs/new_account_wizard_test.cpp dialogs/account_manager_test.cpp dialogs/account_test_support.cpp
   LIBS torvane_dialogs gui_test_sockets)
 torvane_add_program_resources(gui_data_dialogs_test)
+
+# Linux programs of the host that the dialogs' tests start (Python servers and checks), and the start-with-Windows
+# setting's place.
+add_library(gui_host_programs STATIC support/host_program_${TORVANE_GUI_FILES_SEAM}.cpp)
+target_link_libraries(gui_host_programs PUBLIC gui_test_support)
+if(WIN32)
+  target_link_libraries(gui_host_programs PUBLIC test_support advapi32)
+endif()
+
+# The standalone tool windows: report window and export, exclusion and POP3 managers, settings, about box; the POP3
+# manager's retrieving test beside a dovecot of its own (the test skips it without one).
+torvane_add_window_test(gui_tool_dialogs_test tools/report_window_test.cpp tools/export_test.cpp
+  tools/exclusion_test.cpp tools/pop3_manager_test.cpp tools/settings_about_test.cpp tools/tool_windows_look_test.cpp
+  LIBS torvane_tool_dialogs gui_test_sockets gui_host_programs)
+torvane_add_program_resources(gui_tool_dialogs_test)
+torvane_add_window_test_beside(gui_tool_dialogs_pop3 gui_tool_dialogs_test
+  /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/tools/with_dovecot.py ${PROJECT_SOURCE_DIR} --
+  ARGS --gtest_filter=Pop3ManagerTest.*)

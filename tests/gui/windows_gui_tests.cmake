@@ -56,4 +56,14 @@ function(torvane_add_window_test name)
                        RESOURCE_LOCK gui_desktop)
 endfunction()
 
+# torvane_add_window_test_beside(NAME PROGRAM wrapper... ARGS arg...): the window test PROGRAM run again as test NAME
+# by a wrapper that starts its peers (with_dovecot.py ... --), with the arguments given.
+function(torvane_add_window_test_beside name program)
+  cmake_parse_arguments(ARG "" "" "ARGS" ${ARGN})
+  add_test(NAME ${name} COMMAND ${ARG_UNPARSED_ARGUMENTS} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${program}>
+                                --gtest_brief=1 ${ARG_ARGS})
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED gui_wine WORKING_DIRECTORY ${TORVANE_TEST_BIN}
+                       ENVIRONMENT "${TORVANE_GUI_ENVIRONMENT}" RESOURCE_LOCK gui_desktop)
+endfunction()
+
 include(window_tests.cmake)

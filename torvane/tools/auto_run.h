@@ -1,4 +1,5 @@
-// Starting the program at log-in: the command that starts it under Wine, written as the session's autostart entry.
+// Starting the program at log-in: the command that starts it (under Wine, or the program itself on Windows), written
+// as the session's autostart entry (on Windows the Run key's value).
 #pragma once
 
 #include <optional>
@@ -13,7 +14,8 @@ namespace torvane {
 // Arguments holding blanks or quoting characters are quoted as desktop entries read them.
 std::string ProgramStartCommand(std::string_view program_file, std::optional<std::string_view> wine_prefix);
 
-// The start command of the running program, in the prefix it runs in.
+// The start command of the running program: under Wine in the prefix it runs in (wine/start_command.cpp), on Windows
+// its own file (windows/start_command.cpp).
 std::string RunningProgramStartCommand();
 
 // Writes (on) or removes (off) the autostart entry of the running program; a failure is shown to the user in a message
