@@ -100,3 +100,10 @@ torvane_add_program_resources(gui_tool_dialogs_test)
 torvane_add_window_test_beside(gui_tool_dialogs_pop3 gui_tool_dialogs_test
   /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/tools/with_dovecot.py ${PROJECT_SOURCE_DIR} --
   ARGS --gtest_filter=Pop3ManagerTest.*)
+set_target_properties(gui_host_programs PROPERTIES UNITY_BUILD OFF)
+
+# The job clone and resend dialogs, and the main window's commands that open them, sending to local SMTP peers.
+torvane_add_window_test(gui_job_dialogs_test jobs/job_dialogs_test.cpp jobs/job_commands_test.cpp
+  compose_html/compose_fixture.cpp
+  LIBS torvane_windows gui_host_programs)
+torvane_add_program_resources(gui_job_dialogs_test)

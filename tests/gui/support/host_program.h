@@ -1,5 +1,5 @@
 // A Linux program of the host (Python for the tests' servers and checks) with its standard output read line by line:
-// through popen in the winelib build (host_program_posix.cpp); in the Windows build Wine starts it and
+// a child process in the winelib build (host_program_posix.cpp); in the Windows build Wine starts it and
 // tests/peers/unix_child.py carries its output over a loopback connection (host_program_win32.cpp).
 #pragma once
 
@@ -13,7 +13,7 @@ class HostProgram {
  public:
   // argv[0] is the program's host path; paths among the arguments as HostPath gives them.
   explicit HostProgram(const std::vector<std::string>& argv);
-  // Waits for the program's end (winelib), or ends it (Windows).
+  // Ends the program when it still runs.
   ~HostProgram();
   HostProgram(const HostProgram&) = delete;
   HostProgram& operator=(const HostProgram&) = delete;

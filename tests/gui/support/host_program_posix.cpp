@@ -2,41 +2,59 @@
 
 #include "tests/gui/support/test_files.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 
 namespace gui_test {
-namespace {
-
-std::string Quoted(const std::string& argument) {
-  std::string quoted = "'";
-  for (char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-}  // namespace
 
 struct HostProgram::State {
-  FILE* pipe = nullptr;
+  pid_t pid = -1;
+  FILE* output = nullptr;
 };
 
 HostProgram::HostProgram(const std::vector<std::string>& argv) : state_(std::make_unique<State>()) {
-  std::string command;
-  for (const std::string& argument : argv) command += (command.empty() ? "" : " ") + Quoted(argument);
-  state_->pipe = ::popen(command.c_str(), "r");
+  int pipe[2];
+  if (::pipe(pipe) != 0) return;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, pipe[1], 1);
+  posix_spawn_file_actions_addclose(&actions, pipe[0]);
+  posix_spawn_file_actions_addclose(&actions, pipe[1]);
+  std::vector<char*> args;
+  for (const std::string& argument : argv) args.push_back(const_cast<char*>(argument.c_str()));
+  args.push_back(nullptr);
+  if (posix_spawn(&state_->pid, args[0], &actions, nullptr, args.data(), environ) != 0) state_->pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipe[1]);
+  if (state_->pid > 0) {
+    state_->output = ::fdopen(pipe[0], "r");
+  } else {
+    ::close(pipe[0]);
+  }
 }
 
 HostProgram::~HostProgram() {
-  if (state_->pipe) ::pclose(state_->pipe);
+  if (state_->output) std::fclose(state_->output);
+  if (state_->pid > 0) {
+    ::kill(state_->pid, SIGTERM);
+    ::waitpid(state_->pid, nullptr, 0);
+  }
 }
 
-bool HostProgram::started() const { return state_->pipe != nullptr; }
+bool HostProgram::started() const { return state_->output != nullptr; }
 
 bool HostProgram::ReadLine(std::string* line) {
   line->clear();
-  if (!state_->pipe) return false;
+  if (!state_->output) return false;
   char part[4096];
-  while (std::fgets(part, sizeof part, state_->pipe)) {
+  while (std::fgets(part, sizeof part, state_->output)) {
     *line += part;
     if (line->back() == '\n') {
       line->pop_back();
