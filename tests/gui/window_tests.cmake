@@ -107,3 +107,21 @@ torvane_add_window_test(gui_job_dialogs_test jobs/job_dialogs_test.cpp jobs/job_
   compose_html/compose_fixture.cpp
   LIBS torvane_windows gui_host_programs)
 torvane_add_program_resources(gui_job_dialogs_test)
+
+# The SQLite ODBC driver, a host library, named by its path in the lists' connection strings: unixODBC loads it, in
+# the Windows build through Wine's odbc32.
+find_file(GUI_SQLITE_ODBC_DRIVER NAMES libsqlite3odbc.so
+          PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/odbc /usr/lib/x86_64-linux-gnu/odbc NO_CMAKE_FIND_ROOT_PATH
+          REQUIRED)
+
+# The compose window, its pages, the global merge fields editor and the job exclusion; the mailing test page reading
+# a list on a locked database (the window answers, Escape and closing give the read up); files saved together.
+torvane_add_window_test(gui_compose_test compose/compose_fixture.cpp compose/compose_window_test.cpp
+  compose/compose_pages_test.cpp compose/compose_dialogs_test.cpp compose/mailing_test_read_test.cpp
+  compose/file_set_save_test.cpp support/held_database.cpp
+  LIBS torvane_compose gui_host_programs)
+torvane_add_program_resources(gui_compose_test)
+# The HTML page's toolbar icons beside the test programs (the fixture names them in an index file of the test's).
+torvane_compose_toolbar_icons(gui_compose_html_icons ${TORVANE_TEST_BIN})
+add_dependencies(gui_compose_test gui_compose_html_icons)
+target_compile_definitions(gui_compose_test PRIVATE SQLITE_ODBC_DRIVER="${GUI_SQLITE_ODBC_DRIVER}")

@@ -29,6 +29,10 @@ class HostProgram {
 // The path (UTF-8, as the tests' files name it) as the host's programs see it.
 std::string HostPath(const std::string& path);
 
+// True while this process has a file open whose host path starts with host_path (as HostPath gives it): a host
+// library's open files, e.g. the SQLite ODBC driver's, as /proc tells.
+bool OpenHere(const std::string& host_path);
+
 // Whether the command line starts this test program as the start-with-Windows setting must: under Wine ("wine" and
 // the program's .exe.so, perhaps after its prefix) in the winelib build; the program's own file, quoted, on Windows.
 bool StartsThisProgram(const std::string& command);

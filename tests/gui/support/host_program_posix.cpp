@@ -2,6 +2,7 @@
 
 #include "tests/gui/support/test_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -65,6 +66,20 @@ bool HostProgram::ReadLine(std::string* line) {
 }
 
 std::string HostPath(const std::string& path) { return path; }
+
+bool OpenHere(const std::string& path) {
+  DIR* folder = ::opendir("/proc/self/fd");
+  if (!folder) return false;
+  bool open = false;
+  while (const dirent* entry = ::readdir(folder)) {
+    char target[4096];
+    const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+    const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
+    if (length > 0 && std::string(target, static_cast<size_t>(length)).rfind(path, 0) == 0) open = true;
+  }
+  ::closedir(folder);
+  return open;
+}
 
 bool StartsThisProgram(const std::string& command) {
   const bool under_wine = command.rfind("wine ", 0) == 0 || command.rfind("env WINEPREFIX=", 0) == 0;

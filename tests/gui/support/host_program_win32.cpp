@@ -6,6 +6,8 @@
 #include <windows.h>
 #include <aclapi.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace gui_test {
@@ -76,6 +78,28 @@ bool HostProgram::ReadLine(std::string* line) {
 }
 
 std::string HostPath(const std::string& path) { return test::PeerPath(path); }
+
+// Wine opens the host's files in this very process: /proc/self, read through the drive of the Unix root, gives its pid, and
+// a host program looks at that process's open files.
+bool OpenHere(const std::string& path) {
+  std::string stat;
+  FILE* file = ::_wfopen(L"Z:\\proc\\self\\stat", L"rb");
+  if (!file) return false;
+  char head[32] = {};
+  std::fread(head, 1, sizeof head - 1, file);
+  std::fclose(file);
+  const std::string pid = std::to_string(std::atoi(head));
+  HostProgram python({"/usr/bin/python3", "-c",
+                      "import os,sys\n"
+                      "folder = '/proc/%s/fd' % sys.argv[1]\n"
+                      "def target(name):\n"
+                      "  try: return os.readlink(os.path.join(folder, name))\n"
+                      "  except OSError: return ''\n"
+                      "print(int(any(target(n).startswith(sys.argv[2]) for n in os.listdir(folder))))",
+                      pid, path});
+  std::string line;
+  return python.ReadLine(&line) && line == "1";
+}
 
 bool StartsThisProgram(const std::string& command) {
   WCHAR path[MAX_PATH * 4];
