@@ -1,7 +1,6 @@
 #include "torvane/tools/auto_run.h"
 
 #include "platform/ui/wnd.h"
-#include "torvane/core/program/paths.h"
 #include "torvane/core/program/product.h"
 #include "torvane/tools/tool_support.h"
 

@@ -3,7 +3,7 @@
 
 #include "platform/program.h"
 #include "platform/ui/cstring.h"
-#include "torvane/tools/tool_support.h"
+#include "torvane/core/program/paths.h"
 
 #include <windows.h>
 
