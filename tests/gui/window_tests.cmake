@@ -125,3 +125,12 @@ torvane_add_program_resources(gui_compose_test)
 torvane_compose_toolbar_icons(gui_compose_html_icons ${TORVANE_TEST_BIN})
 add_dependencies(gui_compose_test gui_compose_html_icons)
 target_compile_definitions(gui_compose_test PRIVATE SQLITE_ODBC_DRIVER="${GUI_SQLITE_ODBC_DRIVER}")
+
+# Every window that saves, on a full disk of its own (a small tmpfs, mounted as root) and beside a dovecot for the
+# POP3 retrieving: each says the save failed, keeps the user's edits and leaves the data folder's files as they were.
+torvane_add_window_test(gui_full_disk_test saves/full_disk_test.cpp compose/compose_fixture.cpp BESIDE_ONLY
+  LIBS torvane_windows gui_host_programs)
+torvane_add_program_resources(gui_full_disk_test)
+target_compile_definitions(gui_full_disk_test PRIVATE SQLITE_ODBC_DRIVER="${GUI_SQLITE_ODBC_DRIVER}")
+torvane_add_window_test_beside(gui_full_disk gui_full_disk_test
+  /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/tools/with_dovecot.py ${PROJECT_SOURCE_DIR} -- SMALL_DISK)

@@ -38,16 +38,19 @@ torvane_copy_program_folder(gui_test_program_folder ${TORVANE_TEST_BIN})
 set(TORVANE_GUI_FILES_SEAM win32)
 set(TORVANE_GUI_GTEST_FOLDER windows)
 
-# torvane_add_window_test(NAME source... LIBS lib...): a GoogleTest program with the null driver, run by ctest under
-# Wine beside the program's files.
+# torvane_add_window_test(NAME source... [BESIDE_ONLY] LIBS lib...): a GoogleTest program with the null driver, run by
+# ctest under Wine beside the program's files (with BESIDE_ONLY only by torvane_add_window_test_beside).
 function(torvane_add_window_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "BESIDE_ONLY" "" "LIBS" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TORVANE_TEST_BIN})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} gui_test_support windows_manifest)
   target_link_options(${name} PRIVATE -mconsole)
   add_dependencies(${name} gui_test_program_folder)
+  if(ARG_BESIDE_ONLY)
+    return()
+  endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   # Focus, activation, capture, open menus and the mouse cursor belong to the prefix's one desktop: these take turns
   # (the library's and the core's tests still run beside them).
@@ -56,14 +59,19 @@ function(torvane_add_window_test name)
                        RESOURCE_LOCK gui_desktop)
 endfunction()
 
-# torvane_add_window_test_beside(NAME PROGRAM wrapper... ARGS arg...): the window test PROGRAM run again as test NAME
-# by a wrapper that starts its peers (with_dovecot.py ... --), with the arguments given.
+# torvane_add_window_test_beside(NAME PROGRAM wrapper... [SMALL_DISK] ARGS arg...): the window test PROGRAM run as test
+# NAME by a wrapper that starts its peers (with_dovecot.py ... --), with the arguments given; with SMALL_DISK on a small
+# disk of its own (tests/support/small_disk.cmake).
 function(torvane_add_window_test_beside name program)
-  cmake_parse_arguments(ARG "" "" "ARGS" ${ARGN})
+  cmake_parse_arguments(ARG "SMALL_DISK" "" "ARGS" ${ARGN})
   add_test(NAME ${name} COMMAND ${ARG_UNPARSED_ARGUMENTS} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${program}>
                                 --gtest_brief=1 ${ARG_ARGS})
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED gui_wine WORKING_DIRECTORY ${TORVANE_TEST_BIN}
                        ENVIRONMENT "${TORVANE_GUI_ENVIRONMENT}" RESOURCE_LOCK gui_desktop)
+  if(ARG_SMALL_DISK)
+    include(${PROJECT_SOURCE_DIR}/tests/support/small_disk.cmake)
+    torvane_small_disk(${name})
+  endif()
 endfunction()
 
 include(window_tests.cmake)
