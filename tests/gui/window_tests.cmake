@@ -121,9 +121,19 @@ torvane_add_window_test(gui_compose_test compose/compose_fixture.cpp compose/com
   compose/file_set_save_test.cpp support/held_database.cpp
   LIBS torvane_compose gui_host_programs)
 torvane_add_program_resources(gui_compose_test)
-# The HTML page's toolbar icons beside the test programs (the fixture names them in an index file of the test's).
+# The HTML page's toolbar icons beside the test programs, named by the program index file (the compose fixture writes
+# one of its own).
 torvane_compose_toolbar_icons(gui_compose_html_icons ${TORVANE_TEST_BIN})
 add_dependencies(gui_compose_test gui_compose_html_icons)
+# torvane_add_gui_index_file(PROGRAM): the program index file, named after the test program, beside it.
+function(torvane_add_gui_index_file program)
+  add_custom_command(OUTPUT ${TORVANE_TEST_BIN}/${program}.dbi
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/torvane/torvane.dbi ${TORVANE_TEST_BIN}/${program}.dbi
+    DEPENDS ${PROJECT_SOURCE_DIR}/torvane/torvane.dbi
+    VERBATIM)
+  add_custom_target(${program}_index_file DEPENDS ${TORVANE_TEST_BIN}/${program}.dbi)
+  add_dependencies(${program} ${program}_index_file)
+endfunction()
 target_compile_definitions(gui_compose_test PRIVATE SQLITE_ODBC_DRIVER="${GUI_SQLITE_ODBC_DRIVER}")
 
 # Every window that saves, on a full disk of its own (a small tmpfs, mounted as root) and beside a dovecot for the
@@ -134,3 +144,13 @@ torvane_add_program_resources(gui_full_disk_test)
 target_compile_definitions(gui_full_disk_test PRIVATE SQLITE_ODBC_DRIVER="${GUI_SQLITE_ODBC_DRIVER}")
 torvane_add_window_test_beside(gui_full_disk gui_full_disk_test
   /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/tools/with_dovecot.py ${PROJECT_SOURCE_DIR} -- SMALL_DISK)
+
+# The compose window's HTML page and dialogs, the mailing test page and the job preview, without a web engine.
+torvane_add_window_test(gui_compose_html_test
+  compose_html/compose_fixture.cpp compose_html/scribe_link_test.cpp compose_html/html_dialogs_test.cpp
+  compose_html/compose_html_page_test.cpp compose_html/mailing_test_page_test.cpp compose_html/preview_test.cpp
+  compose_html/golden_images_test.cpp
+  LIBS torvane_compose_html gui_host_programs)
+torvane_add_program_resources(gui_compose_html_test)
+add_dependencies(gui_compose_html_test gui_compose_html_icons)
+torvane_add_gui_index_file(gui_compose_html_test)

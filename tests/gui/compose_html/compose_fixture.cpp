@@ -16,6 +16,19 @@
 
 namespace compose_test {
 
+std::string RunCommand(const std::string& command, int* status) {
+  // The shell's last line says how the command ended.
+  gui_test::HostProgram shell({"/bin/sh", "-c", command + "\necho \"<exit $?>\""});
+  std::string output;
+  int code = -1;
+  for (std::string line; shell.ReadLine(&line);) {
+    if (std::sscanf(line.c_str(), "<exit %d>", &code) == 1) break;
+    output += line + "\n";
+  }
+  if (status) *status = code;
+  return output;
+}
+
 namespace {
 
 constexpr const char kSilentServer[] =

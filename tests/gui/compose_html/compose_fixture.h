@@ -42,7 +42,7 @@ class LocalServer {
 
 using gui_test::PumpUntil;
 
-// Runs a shell command (a Linux one) and gives its output; its exit status in status (run_command.cpp, winelib only).
+// Runs a shell command (a Linux one, paths in it as the host sees them) and gives its output; its exit status in status.
 std::string RunCommand(const std::string& command, int* status = nullptr);
 
 class ComposeFixture : public testing::Test {
