@@ -154,3 +154,31 @@ torvane_add_window_test(gui_compose_html_test
 torvane_add_program_resources(gui_compose_html_test)
 add_dependencies(gui_compose_html_test gui_compose_html_icons)
 torvane_add_gui_index_file(gui_compose_html_test)
+
+# The recipients-list dialogs: the data preview, the manual list, the list manager and editors, and the new-list and
+# new-job wizards; their sources made at build time with sqlite3 and xlwt, read through ODBC (in the Windows build on
+# ODBC32). The cases that read workbooks run in the winelib build (gui_list_workbooks_test): the Windows build reads
+# them through the Excel ODBC driver, which Wine has not.
+set(TORVANE_GUI_WORKBOOK_CASES
+    "DataPreview.ColumnsRowsAndFieldsOfAnExcelWorkbook:NewListWizard.AnExcelWorkbookGoesToTheDatabasePageAndStoresItsSource:ListEditors.ConfigTakesTheNewConnectionAndItsDataSourceAsTheTargetFile")
+set(TORVANE_LIST_SOURCES ${CMAKE_CURRENT_BINARY_DIR}/list-sources)
+add_custom_command(OUTPUT ${TORVANE_LIST_SOURCES}/people.db ${TORVANE_LIST_SOURCES}/people.xls
+                          ${TORVANE_LIST_SOURCES}/people-utf16.csv
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/list_dialogs/make_list_sources.sh ${TORVANE_LIST_SOURCES}
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/list_dialogs/make_list_sources.sh
+  VERBATIM)
+add_custom_target(gui_list_sources DEPENDS ${TORVANE_LIST_SOURCES}/people.db)
+torvane_add_window_test(gui_list_dialogs_test
+  list_dialogs/data_preview_test.cpp list_dialogs/list_editors_test.cpp list_dialogs/list_manager_test.cpp
+  list_dialogs/manual_list_test.cpp list_dialogs/list_showcase_test.cpp list_dialogs/new_list_wizard_test.cpp
+  list_dialogs/list_pages_look_test.cpp list_dialogs/new_job_wizard_test.cpp list_dialogs/slow_source_test.cpp
+  list_dialogs/list_test_support.cpp support/held_database.cpp dialogs/account_test_support.cpp BESIDE_ONLY
+  LIBS torvane_list_dialogs gui_host_programs)
+torvane_add_program_resources(gui_list_dialogs_test)
+add_dependencies(gui_list_dialogs_test gui_list_sources)
+target_compile_definitions(gui_list_dialogs_test PRIVATE TORVANE_LIST_SOURCES="${TORVANE_LIST_SOURCES}"
+                                                         SQLITE_ODBC_DRIVER="${GUI_SQLITE_ODBC_DRIVER}")
+# Two of its files have helpers of the same name.
+set_target_properties(gui_list_dialogs_test PROPERTIES UNITY_BUILD OFF)
+torvane_add_window_test_beside(gui_list_dialogs_test gui_list_dialogs_test ODBC
+  ARGS --gtest_filter=-${TORVANE_GUI_WORKBOOK_CASES})

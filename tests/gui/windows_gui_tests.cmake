@@ -59,11 +59,12 @@ function(torvane_add_window_test name)
                        RESOURCE_LOCK gui_desktop)
 endfunction()
 
-# torvane_add_window_test_beside(NAME PROGRAM wrapper... [SMALL_DISK] ARGS arg...): the window test PROGRAM run as test
-# NAME by a wrapper that starts its peers (with_dovecot.py ... --), with the arguments given; with SMALL_DISK on a small
-# disk of its own (tests/support/small_disk.cmake).
+# torvane_add_window_test_beside(NAME PROGRAM [wrapper...] [SMALL_DISK] [ODBC] ARGS arg...): the window test PROGRAM run
+# as test NAME, by a wrapper that starts its peers when given (with_dovecot.py ... --), with the arguments given; with
+# SMALL_DISK on a small disk of its own (tests/support/small_disk.cmake), with ODBC on the driver and data source
+# entries of the core's ODBC32 tests (tests/core/odbc_win32_fixture.sh), which Wine's odbc32 hands to unixODBC.
 function(torvane_add_window_test_beside name program)
-  cmake_parse_arguments(ARG "SMALL_DISK" "" "ARGS" ${ARGN})
+  cmake_parse_arguments(ARG "SMALL_DISK;ODBC" "" "ARGS" ${ARGN})
   add_test(NAME ${name} COMMAND ${ARG_UNPARSED_ARGUMENTS} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${program}>
                                 --gtest_brief=1 ${ARG_ARGS})
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED gui_wine WORKING_DIRECTORY ${TORVANE_TEST_BIN}
@@ -71,6 +72,16 @@ function(torvane_add_window_test_beside name program)
   if(ARG_SMALL_DISK)
     include(${PROJECT_SOURCE_DIR}/tests/support/small_disk.cmake)
     torvane_small_disk(${name})
+  endif()
+  if(ARG_ODBC)
+    set(odbc ${CMAKE_CURRENT_BINARY_DIR}/odbc)
+    if(NOT TEST gui_odbc_fixture)
+      add_test(NAME gui_odbc_fixture COMMAND ${PROJECT_SOURCE_DIR}/tests/core/odbc_win32_fixture.sh ${odbc}
+               ${PROJECT_SOURCE_DIR}/tests/data/odbc/people.sql)
+      set_tests_properties(gui_odbc_fixture PROPERTIES FIXTURES_SETUP gui_odbc)
+    endif()
+    set_property(TEST ${name} APPEND PROPERTY FIXTURES_REQUIRED gui_odbc)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "ODBCSYSINI=${odbc}" "ODBCINI=${odbc}/odbc.ini")
   endif()
 endfunction()
 
