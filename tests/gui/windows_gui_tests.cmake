@@ -17,8 +17,11 @@
 #   through XDG_DATA_HOME (and the start-with-Windows setting through XDG_CONFIG_HOME); on Windows the data home is
 #   the user's application data folder, which the core's tests in the same prefix use at the same time.
 # gui_seams_test, gui_shared_helpers_test: the winelib build's seams (platform/win32/wine, host paths).
-# The data, list, compose, tool and job dialogs' tests, the panes' and gui_full_disk: the same data home, and
-#   databases read through the host's ODBC drivers, servers played on the host's sockets or the host's dovecot.
+# The panes' test: the same data home, and databases read through the host's ODBC drivers.
+# gui_list_workbooks_test: the list dialogs' cases that read Excel workbooks (TORVANE_GUI_WORKBOOK_CASES; this build
+#   reads them through the Excel ODBC driver, which Wine has not), and the connection-string dialog's test, which
+#   names unixODBC's files in its own environment (a PE program's environment does not reach the host's libraries
+#   that Wine's odbc32 calls) and opens a POSIX pipe as an Access file that never answers.
 
 set(TORVANE_TEST_BIN ${CMAKE_CURRENT_BINARY_DIR}/bin)
 set(TORVANE_GUI_PREFIX ${CMAKE_CURRENT_BINARY_DIR}/wine-gui)
