@@ -76,20 +76,36 @@ target_include_directories(gui_test_sockets PUBLIC ${PROJECT_SOURCE_DIR})
 if(WIN32)
   target_link_libraries(gui_test_sockets PUBLIC platform_dns ws2_32)
 endif()
+# Linux programs of the host that the dialogs' tests start (Python servers and checks), and the start-with-Windows
+# setting's place.
+add_library(gui_host_programs STATIC support/host_program_${TORVANE_GUI_FILES_SEAM}.cpp)
+set_target_properties(gui_host_programs PROPERTIES UNITY_BUILD OFF)
+target_link_libraries(gui_host_programs PUBLIC gui_test_support)
+if(WIN32)
+  target_link_libraries(gui_host_programs PUBLIC test_support advapi32)
+endif()
+# The SQLite ODBC driver, a host library, named by its path in the lists' connection strings: unixODBC loads it, in
+# the Windows build through Wine's odbc32.
+find_file(GUI_SQLITE_ODBC_DRIVER NAMES libsqlite3odbc.so
+          PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/odbc /usr/lib/x86_64-linux-gnu/odbc NO_CMAKE_FIND_ROOT_PATH
+          REQUIRED)
+# The HTML page's toolbar icons beside the test programs, named by the program index file.
+torvane_compose_toolbar_icons(gui_compose_html_icons ${TORVANE_TEST_BIN})
+# torvane_add_gui_index_file(PROGRAM): the program index file, named after the test program, beside it.
+function(torvane_add_gui_index_file program)
+  add_custom_command(OUTPUT ${TORVANE_TEST_BIN}/${program}.dbi
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/torvane/torvane.dbi ${TORVANE_TEST_BIN}/${program}.dbi
+    DEPENDS ${PROJECT_SOURCE_DIR}/torvane/torvane.dbi
+    VERBATIM)
+  add_custom_target(${program}_index_file DEPENDS ${TORVANE_TEST_BIN}/${program}.dbi)
+  add_dependencies(${program} ${program}_index_file)
+endfunction()
 
 # Data dialogs: accounts, POP3 mailboxes, the new-account wizard and the account manager.
 torvane_add_window_test(gui_data_dialogs_test dialogs/account_editor_test.cpp dialogs/pop3_editor_test.cpp
   dialogs/new_account_wizard_test.cpp dialogs/account_manager_test.cpp dialogs/account_test_support.cpp
   LIBS torvane_dialogs gui_test_sockets)
 torvane_add_program_resources(gui_data_dialogs_test)
-
-# Linux programs of the host that the dialogs' tests start (Python servers and checks), and the start-with-Windows
-# setting's place.
-add_library(gui_host_programs STATIC support/host_program_${TORVANE_GUI_FILES_SEAM}.cpp)
-target_link_libraries(gui_host_programs PUBLIC gui_test_support)
-if(WIN32)
-  target_link_libraries(gui_host_programs PUBLIC test_support advapi32)
-endif()
 
 # The standalone tool windows: report window and export, exclusion and POP3 managers, settings, about box; the POP3
 # manager's retrieving test beside a dovecot of its own (the test skips it without one).
@@ -100,7 +116,6 @@ torvane_add_program_resources(gui_tool_dialogs_test)
 torvane_add_window_test_beside(gui_tool_dialogs_pop3 gui_tool_dialogs_test
   /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/tools/with_dovecot.py ${PROJECT_SOURCE_DIR} --
   ARGS --gtest_filter=Pop3ManagerTest.*)
-set_target_properties(gui_host_programs PROPERTIES UNITY_BUILD OFF)
 
 # The job clone and resend dialogs, and the main window's commands that open them, sending to local SMTP peers.
 torvane_add_window_test(gui_job_dialogs_test jobs/job_dialogs_test.cpp jobs/job_commands_test.cpp
@@ -108,42 +123,16 @@ torvane_add_window_test(gui_job_dialogs_test jobs/job_dialogs_test.cpp jobs/job_
   LIBS torvane_windows gui_host_programs)
 torvane_add_program_resources(gui_job_dialogs_test)
 
-# The SQLite ODBC driver, a host library, named by its path in the lists' connection strings: unixODBC loads it, in
-# the Windows build through Wine's odbc32.
-find_file(GUI_SQLITE_ODBC_DRIVER NAMES libsqlite3odbc.so
-          PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/odbc /usr/lib/x86_64-linux-gnu/odbc NO_CMAKE_FIND_ROOT_PATH
-          REQUIRED)
-
 # The compose window, its pages, the global merge fields editor and the job exclusion; the mailing test page reading
-# a list on a locked database (the window answers, Escape and closing give the read up); files saved together.
+# a list on a locked database (the window answers, Escape and closing give the read up); files saved together. Its
+# fixture writes a program index file of its own.
 torvane_add_window_test(gui_compose_test compose/compose_fixture.cpp compose/compose_window_test.cpp
   compose/compose_pages_test.cpp compose/compose_dialogs_test.cpp compose/mailing_test_read_test.cpp
   compose/file_set_save_test.cpp support/held_database.cpp
   LIBS torvane_compose gui_host_programs)
 torvane_add_program_resources(gui_compose_test)
-# The HTML page's toolbar icons beside the test programs, named by the program index file (the compose fixture writes
-# one of its own).
-torvane_compose_toolbar_icons(gui_compose_html_icons ${TORVANE_TEST_BIN})
 add_dependencies(gui_compose_test gui_compose_html_icons)
-# torvane_add_gui_index_file(PROGRAM): the program index file, named after the test program, beside it.
-function(torvane_add_gui_index_file program)
-  add_custom_command(OUTPUT ${TORVANE_TEST_BIN}/${program}.dbi
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/torvane/torvane.dbi ${TORVANE_TEST_BIN}/${program}.dbi
-    DEPENDS ${PROJECT_SOURCE_DIR}/torvane/torvane.dbi
-    VERBATIM)
-  add_custom_target(${program}_index_file DEPENDS ${TORVANE_TEST_BIN}/${program}.dbi)
-  add_dependencies(${program} ${program}_index_file)
-endfunction()
 target_compile_definitions(gui_compose_test PRIVATE SQLITE_ODBC_DRIVER="${GUI_SQLITE_ODBC_DRIVER}")
-
-# Every window that saves, on a full disk of its own (a small tmpfs, mounted as root) and beside a dovecot for the
-# POP3 retrieving: each says the save failed, keeps the user's edits and leaves the data folder's files as they were.
-torvane_add_window_test(gui_full_disk_test saves/full_disk_test.cpp compose/compose_fixture.cpp BESIDE_ONLY
-  LIBS torvane_windows gui_host_programs)
-torvane_add_program_resources(gui_full_disk_test)
-target_compile_definitions(gui_full_disk_test PRIVATE SQLITE_ODBC_DRIVER="${GUI_SQLITE_ODBC_DRIVER}")
-torvane_add_window_test_beside(gui_full_disk gui_full_disk_test
-  /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/tools/with_dovecot.py ${PROJECT_SOURCE_DIR} -- SMALL_DISK)
 
 # The compose window's HTML page and dialogs, the mailing test page and the job preview, without a web engine.
 torvane_add_window_test(gui_compose_html_test
@@ -154,6 +143,15 @@ torvane_add_window_test(gui_compose_html_test
 torvane_add_program_resources(gui_compose_html_test)
 add_dependencies(gui_compose_html_test gui_compose_html_icons)
 torvane_add_gui_index_file(gui_compose_html_test)
+
+# Every window that saves, on a full disk of its own (a small tmpfs, mounted as root) and beside a dovecot for the
+# POP3 retrieving: each says the save failed, keeps the user's edits and leaves the data folder's files as they were.
+torvane_add_window_test(gui_full_disk_test saves/full_disk_test.cpp compose/compose_fixture.cpp BESIDE_ONLY
+  LIBS torvane_windows gui_host_programs)
+torvane_add_program_resources(gui_full_disk_test)
+target_compile_definitions(gui_full_disk_test PRIVATE SQLITE_ODBC_DRIVER="${GUI_SQLITE_ODBC_DRIVER}")
+torvane_add_window_test_beside(gui_full_disk gui_full_disk_test
+  /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/tools/with_dovecot.py ${PROJECT_SOURCE_DIR} -- SMALL_DISK)
 
 # The recipients-list dialogs: the data preview, the manual list, the list manager and editors, and the new-list and
 # new-job wizards; their sources made at build time with sqlite3 and xlwt, read through ODBC (in the Windows build on
