@@ -166,17 +166,21 @@ add_custom_command(OUTPUT ${TORVANE_LIST_SOURCES}/people.db ${TORVANE_LIST_SOURC
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/list_dialogs/make_list_sources.sh
   VERBATIM)
 add_custom_target(gui_list_sources DEPENDS ${TORVANE_LIST_SOURCES}/people.db)
+# torvane_use_list_sources(TARGET): a list dialogs' test program with the program's resources, the sources and the
+# SQLite driver; unity off, as two of its files have helpers of the same name.
+function(torvane_use_list_sources target)
+  torvane_add_program_resources(${target})
+  add_dependencies(${target} gui_list_sources)
+  target_compile_definitions(${target} PRIVATE TORVANE_LIST_SOURCES="${TORVANE_LIST_SOURCES}"
+                                               SQLITE_ODBC_DRIVER="${GUI_SQLITE_ODBC_DRIVER}")
+  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+endfunction()
 torvane_add_window_test(gui_list_dialogs_test
   list_dialogs/data_preview_test.cpp list_dialogs/list_editors_test.cpp list_dialogs/list_manager_test.cpp
   list_dialogs/manual_list_test.cpp list_dialogs/list_showcase_test.cpp list_dialogs/new_list_wizard_test.cpp
   list_dialogs/list_pages_look_test.cpp list_dialogs/new_job_wizard_test.cpp list_dialogs/slow_source_test.cpp
   list_dialogs/list_test_support.cpp support/held_database.cpp dialogs/account_test_support.cpp BESIDE_ONLY
   LIBS torvane_list_dialogs gui_host_programs)
-torvane_add_program_resources(gui_list_dialogs_test)
-add_dependencies(gui_list_dialogs_test gui_list_sources)
-target_compile_definitions(gui_list_dialogs_test PRIVATE TORVANE_LIST_SOURCES="${TORVANE_LIST_SOURCES}"
-                                                         SQLITE_ODBC_DRIVER="${GUI_SQLITE_ODBC_DRIVER}")
-# Two of its files have helpers of the same name.
-set_target_properties(gui_list_dialogs_test PROPERTIES UNITY_BUILD OFF)
+torvane_use_list_sources(gui_list_dialogs_test)
 torvane_add_window_test_beside(gui_list_dialogs_test gui_list_dialogs_test ODBC
   ARGS --gtest_filter=-${TORVANE_GUI_WORKBOOK_CASES})
