@@ -78,7 +78,8 @@ if(WIN32)
 endif()
 # Linux programs of the host that the dialogs' tests start (Python servers and checks), and the start-with-Windows
 # setting's place.
-add_library(gui_host_programs STATIC support/host_program_${TORVANE_GUI_FILES_SEAM}.cpp)
+add_library(gui_host_programs STATIC support/host_program_${TORVANE_GUI_FILES_SEAM}.cpp
+            support/autostart_place_${TORVANE_GUI_FILES_SEAM}.cpp)
 set_target_properties(gui_host_programs PROPERTIES UNITY_BUILD OFF)
 target_link_libraries(gui_host_programs PUBLIC gui_test_support)
 if(WIN32)
@@ -157,8 +158,9 @@ torvane_add_window_test_beside(gui_full_disk gui_full_disk_test
 # new-job wizards; their sources made at build time with sqlite3 and xlwt, read through ODBC (in the Windows build on
 # ODBC32). The cases that read workbooks run in the winelib build (gui_list_workbooks_test): the Windows build reads
 # them through the Excel ODBC driver, which Wine has not.
-set(TORVANE_GUI_WORKBOOK_CASES
-    "DataPreview.ColumnsRowsAndFieldsOfAnExcelWorkbook:NewListWizard.AnExcelWorkbookGoesToTheDatabasePageAndStoresItsSource:ListEditors.ConfigTakesTheNewConnectionAndItsDataSourceAsTheTargetFile")
+string(JOIN ":" TORVANE_GUI_WORKBOOK_CASES DataPreview.ColumnsRowsAndFieldsOfAnExcelWorkbook
+       NewListWizard.AnExcelWorkbookGoesToTheDatabasePageAndStoresItsSource
+       ListEditors.ConfigTakesTheNewConnectionAndItsDataSourceAsTheTargetFile)
 set(TORVANE_LIST_SOURCES ${CMAKE_CURRENT_BINARY_DIR}/list-sources)
 add_custom_command(OUTPUT ${TORVANE_LIST_SOURCES}/people.db ${TORVANE_LIST_SOURCES}/people.xls
                           ${TORVANE_LIST_SOURCES}/people-utf16.csv

@@ -17,8 +17,8 @@ class HostProgram {
   ~HostProgram();
   HostProgram(const HostProgram&) = delete;
   HostProgram& operator=(const HostProgram&) = delete;
-  bool started() const;
-  // The next line of its output without its end; false once the output ended (or nothing came for 60 s).
+  // The next line of its output without its end; false once the output ended (in the Windows build also when nothing
+  // came for 60 s).
   bool ReadLine(std::string* line);
 
  private:
@@ -32,26 +32,5 @@ std::string HostPath(const std::string& path);
 // True while this process has a file open whose host path starts with host_path (as HostPath gives it): a host
 // library's open files, e.g. the SQLite ODBC driver's, as /proc tells.
 bool OpenHere(const std::string& host_path);
-
-// Whether the command line starts this test program as the start-with-Windows setting must: under Wine ("wine" and
-// the program's .exe.so, perhaps after its prefix) in the winelib build; the program's own file, quoted, on Windows.
-bool StartsThisProgram(const std::string& command);
-
-// Points the start-with-Windows setting at a place of the test's own for the object's life: the XDG autostart folder
-// under the folder given (winelib), the user's Run key of the test prefix (Windows, its value put back after).
-class AutostartPlace {
- public:
-  explicit AutostartPlace(const std::string& folder);
-  ~AutostartPlace();
-  AutostartPlace(const AutostartPlace&) = delete;
-  AutostartPlace& operator=(const AutostartPlace&) = delete;
-  // Makes writing the entry fail until Unblock: a file where the autostart folder goes, or the Run key denying
-  // writes. False when that could not be done.
-  bool Block();
-  void Unblock();
-
- private:
-  std::string folder_;
-};
 
 }  // namespace gui_test

@@ -1,7 +1,5 @@
 #include "tests/gui/support/host_program.h"
 
-#include "tests/gui/support/test_files.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -49,8 +47,6 @@ HostProgram::~HostProgram() {
   }
 }
 
-bool HostProgram::started() const { return state_->output != nullptr; }
-
 bool HostProgram::ReadLine(std::string* line) {
   line->clear();
   if (!state_->output) return false;
@@ -80,25 +76,5 @@ bool OpenHere(const std::string& path) {
   ::closedir(folder);
   return open;
 }
-
-bool StartsThisProgram(const std::string& command) {
-  const bool under_wine = command.rfind("wine ", 0) == 0 || command.rfind("env WINEPREFIX=", 0) == 0;
-  const std::string end = ".exe.so";
-  return under_wine && command.size() > end.size() && command.compare(command.size() - end.size(), end.size(), end) == 0;
-}
-
-AutostartPlace::AutostartPlace(const std::string& folder) : folder_(folder) {
-  ::setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
-}
-
-AutostartPlace::~AutostartPlace() { ::unsetenv("XDG_CONFIG_HOME"); }
-
-bool AutostartPlace::Block() {
-  const std::string blocked = folder_ + "-blocked";
-  ::setenv("XDG_CONFIG_HOME", blocked.c_str(), 1);
-  return WriteFile(blocked, "a file where the folder goes");
-}
-
-void AutostartPlace::Unblock() { ::setenv("XDG_CONFIG_HOME", folder_.c_str(), 1); }
 
 }  // namespace gui_test

@@ -1,58 +1,12 @@
 #include "tests/gui/support/host_program.h"
 
-#include "platform/wide_win32.h"
 #include "tests/support/process.h"
-
-#include <windows.h>
-#include <aclapi.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
 namespace gui_test {
-namespace {
-
-constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-
-// Sets the Run key's access list: everyone denied writes (blocked), or none at all (everyone may do anything).
-bool SetRunKeyAccess(bool blocked) {
-  HKEY key = nullptr;
-  if (::RegCreateKeyExW(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, WRITE_DAC | KEY_READ, nullptr, &key, nullptr) !=
-      ERROR_SUCCESS) {
-    return false;
-  }
-  SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
-  PSID everyone = nullptr;
-  PACL list = nullptr;
-  DWORD result = ERROR_SUCCESS;
-  if (blocked) {
-    if (!::AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone)) {
-      ::RegCloseKey(key);
-      return false;
-    }
-    EXPLICIT_ACCESSW entries[2] = {};
-    entries[0].grfAccessPermissions = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | DELETE;
-    entries[0].grfAccessMode = DENY_ACCESS;
-    entries[1].grfAccessPermissions = KEY_READ | WRITE_DAC;
-    entries[1].grfAccessMode = GRANT_ACCESS;
-    for (EXPLICIT_ACCESSW& entry : entries) {
-      entry.Trustee.TrusteeForm = TRUSTEE_IS_SID;
-      entry.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
-      entry.Trustee.ptstrName = static_cast<LPWSTR>(everyone);
-    }
-    result = ::SetEntriesInAclW(2, entries, nullptr, &list);
-  }
-  if (result == ERROR_SUCCESS) {
-    result = ::SetSecurityInfo(key, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr, nullptr, list, nullptr);
-  }
-  if (list) ::LocalFree(list);
-  if (everyone) ::FreeSid(everyone);
-  ::RegCloseKey(key);
-  return result == ERROR_SUCCESS;
-}
-
-}  // namespace
 
 struct HostProgram::State {
   std::unique_ptr<test::Process> process;
@@ -67,8 +21,6 @@ HostProgram::HostProgram(const std::vector<std::string>& argv) : state_(std::mak
 
 HostProgram::~HostProgram() = default;
 
-bool HostProgram::started() const { return state_->process != nullptr; }
-
 bool HostProgram::ReadLine(std::string* line) {
   line->clear();
   if (!state_->process) return false;
@@ -79,8 +31,8 @@ bool HostProgram::ReadLine(std::string* line) {
 
 std::string HostPath(const std::string& path) { return test::PeerPath(path); }
 
-// Wine opens the host's files in this very process: /proc/self, read through the drive of the Unix root, gives its pid, and
-// a host program looks at that process's open files.
+// Wine opens the host's files in this very process: /proc/self, read through the drive of the Unix root, gives its
+// pid, and a host program looks at that process's open files.
 bool OpenHere(const std::string& path) {
   std::string stat;
   FILE* file = ::_wfopen(L"Z:\\proc\\self\\stat", L"rb");
@@ -100,20 +52,5 @@ bool OpenHere(const std::string& path) {
   std::string line;
   return python.ReadLine(&line) && line == "1";
 }
-
-bool StartsThisProgram(const std::string& command) {
-  WCHAR path[MAX_PATH * 4];
-  const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
-  if (length == 0 || length >= MAX_PATH * 4) return false;
-  return command == "\"" + platform::Utf8FromWide(std::wstring_view(path, length)) + "\"";
-}
-
-AutostartPlace::AutostartPlace(const std::string& folder) : folder_(folder) {}
-
-AutostartPlace::~AutostartPlace() { Unblock(); }
-
-bool AutostartPlace::Block() { return SetRunKeyAccess(true); }
-
-void AutostartPlace::Unblock() { SetRunKeyAccess(false); }
 
 }  // namespace gui_test

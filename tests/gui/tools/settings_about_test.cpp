@@ -2,7 +2,7 @@
 // About box's credits.
 #include "tests/gui/tools/tool_test_fixture.h"
 
-#include "tests/gui/support/host_program.h"
+#include "tests/gui/support/autostart_place.h"
 #include "tests/gui/support/loop_script.h"
 #include "tests/gui/support/message_box_answer.h"
 #include "platform/clock.h"
