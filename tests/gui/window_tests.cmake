@@ -154,10 +154,11 @@ target_compile_definitions(gui_full_disk_test PRIVATE SQLITE_ODBC_DRIVER="${GUI_
 torvane_add_window_test_beside(gui_full_disk gui_full_disk_test
   /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/tools/with_dovecot.py ${PROJECT_SOURCE_DIR} -- SMALL_DISK)
 
-# The recipients-list dialogs: the data preview, the manual list, the list manager and editors, and the new-list and
-# new-job wizards; their sources made at build time with sqlite3 and xlwt, read through ODBC (in the Windows build on
+# The recipients-list dialogs: the data preview, the manual list, the list manager and editors, the new-list and
+# new-job wizards, and the connection-string dialog; their sources made at build time with sqlite3 and xlwt, read through ODBC (in the Windows build on
 # ODBC32). The cases that read workbooks run in the winelib build (gui_list_workbooks_test): the Windows build reads
-# them through the Excel ODBC driver, which Wine has not.
+# them through the Excel ODBC driver, which Wine has not; so does the connection-string dialog's Test Connection on
+# each kind of source (connection_string_sources_test.cpp).
 string(JOIN ":" TORVANE_GUI_WORKBOOK_CASES DataPreview.ColumnsRowsAndFieldsOfAnExcelWorkbook
        NewListWizard.AnExcelWorkbookGoesToTheDatabasePageAndStoresItsSource
        ListEditors.ConfigTakesTheNewConnectionAndItsDataSourceAsTheTargetFile)
@@ -181,7 +182,8 @@ torvane_add_window_test(gui_list_dialogs_test
   list_dialogs/data_preview_test.cpp list_dialogs/list_editors_test.cpp list_dialogs/list_manager_test.cpp
   list_dialogs/manual_list_test.cpp list_dialogs/list_showcase_test.cpp list_dialogs/new_list_wizard_test.cpp
   list_dialogs/list_pages_look_test.cpp list_dialogs/new_job_wizard_test.cpp list_dialogs/slow_source_test.cpp
-  list_dialogs/list_test_support.cpp support/held_database.cpp dialogs/account_test_support.cpp BESIDE_ONLY
+  list_dialogs/connection_string_test.cpp list_dialogs/list_test_support.cpp support/held_database.cpp
+  dialogs/account_test_support.cpp BESIDE_ONLY
   LIBS torvane_list_dialogs gui_host_programs)
 torvane_use_list_sources(gui_list_dialogs_test)
 torvane_add_window_test_beside(gui_list_dialogs_test gui_list_dialogs_test ODBC

@@ -19,9 +19,10 @@
 # gui_seams_test, gui_shared_helpers_test: the winelib build's seams (platform/win32/wine, host paths).
 # The panes' test: the same data home, and databases read through the host's ODBC drivers.
 # gui_list_workbooks_test: the list dialogs' cases that read Excel workbooks (TORVANE_GUI_WORKBOOK_CASES; this build
-#   reads them through the Excel ODBC driver, which Wine has not), and the connection-string dialog's test, which
-#   names unixODBC's files in its own environment (a PE program's environment does not reach the host's libraries
-#   that Wine's odbc32 calls) and opens a POSIX pipe as an Access file that never answers.
+#   reads them through the Excel ODBC driver, which Wine has not), and the connection-string dialog's Test Connection
+#   on each kind of source (a workbook among them, on driver manager files that the test names in its own environment,
+#   which a PE program cannot do for the host's libraries that Wine's odbc32 calls) and on a POSIX pipe as an Access
+#   file that never answers.
 
 set(TORVANE_TEST_BIN ${CMAKE_CURRENT_BINARY_DIR}/bin)
 set(TORVANE_GUI_PREFIX ${CMAKE_CURRENT_BINARY_DIR}/wine-gui)
