@@ -114,3 +114,124 @@ torvane_add_program_resources(gui_html_host_unavailable_test)
 if(WIN32)
   target_sources(gui_html_host_unavailable_test PRIVATE controls/browser_site_test.cpp)
 endif()
+
+# The dialogs.
+# The servers the dialogs' tests play (one that never answers) listen through the POP3 peers' socket seam; host
+# sockets' headers cannot share a file with windows.h under wineg++.
+add_library(gui_test_sockets STATIC dialogs/silent_server.cpp
+            ${PROJECT_SOURCE_DIR}/tests/velnor/pop3/peer_socket_${TORVANE_GUI_FILES_SEAM}.cpp)
+set_target_properties(gui_test_sockets PROPERTIES UNITY_BUILD OFF)
+target_include_directories(gui_test_sockets PUBLIC ${PROJECT_SOURCE_DIR})
+if(WIN32)
+  target_link_libraries(gui_test_sockets PUBLIC platform_dns ws2_32)
+endif()
+# Linux programs of the host that the dialogs' tests start (Python servers and checks).
+add_library(gui_host_programs STATIC support/host_program_${TORVANE_GUI_FILES_SEAM}.cpp)
+set_target_properties(gui_host_programs PROPERTIES UNITY_BUILD OFF)
+target_link_libraries(gui_host_programs PUBLIC gui_test_support)
+if(WIN32)
+  target_link_libraries(gui_host_programs PUBLIC test_support)
+endif()
+# The SQLite ODBC driver, a host library, named by its path in the lists' connection strings: unixODBC loads it, in
+# the Windows build through Wine's odbc32.
+find_file(GUI_SQLITE_ODBC_DRIVER NAMES libsqlite3odbc.so
+          PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/odbc /usr/lib/x86_64-linux-gnu/odbc NO_CMAKE_FIND_ROOT_PATH
+          REQUIRED)
+# The HTML page's toolbar icons beside the test programs, named by the program index file.
+torvane_compose_toolbar_icons(gui_compose_html_icons ${TORVANE_TEST_BIN})
+# torvane_add_gui_index_file(PROGRAM): the program index file, named after the test program, beside it.
+function(torvane_add_gui_index_file program)
+  add_custom_command(OUTPUT ${TORVANE_TEST_BIN}/${program}.dbi
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/torvane/torvane.dbi ${TORVANE_TEST_BIN}/${program}.dbi
+    DEPENDS ${PROJECT_SOURCE_DIR}/torvane/torvane.dbi
+    VERBATIM)
+  add_custom_target(${program}_index_file DEPENDS ${TORVANE_TEST_BIN}/${program}.dbi)
+  add_dependencies(${program} ${program}_index_file)
+endfunction()
+
+# Data dialogs: accounts, POP3 mailboxes, the new-account wizard and the account manager.
+torvane_add_window_test(gui_data_dialogs_test dialogs/account_editor_test.cpp dialogs/pop3_editor_test.cpp
+  dialogs/new_account_wizard_test.cpp dialogs/account_manager_test.cpp dialogs/account_test_support.cpp
+  LIBS torvane_dialogs gui_test_sockets)
+torvane_add_program_resources(gui_data_dialogs_test)
+
+# The standalone tool windows: report window and export, exclusion and POP3 managers, settings, about box; the POP3
+# manager's retrieving test beside a dovecot of its own (the test skips it without one).
+torvane_add_window_test(gui_tool_dialogs_test tools/report_window_test.cpp tools/export_test.cpp
+  tools/exclusion_test.cpp tools/pop3_manager_test.cpp tools/settings_about_test.cpp tools/tool_windows_look_test.cpp
+  LIBS torvane_tool_dialogs gui_test_sockets gui_host_programs)
+torvane_add_program_resources(gui_tool_dialogs_test)
+torvane_add_window_test_beside(gui_tool_dialogs_pop3 gui_tool_dialogs_test
+  /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/tools/with_dovecot.py ${PROJECT_SOURCE_DIR} --
+  ARGS --gtest_filter=Pop3ManagerTest.*)
+
+# The job clone and resend dialogs, and the main window's commands that open them, sending to local SMTP peers.
+torvane_add_window_test(gui_job_dialogs_test jobs/job_dialogs_test.cpp jobs/job_commands_test.cpp
+  compose_html/compose_fixture.cpp
+  LIBS torvane_windows gui_host_programs)
+torvane_add_program_resources(gui_job_dialogs_test)
+
+# The compose window, its pages, the global merge fields editor and the job exclusion; the mailing test page reading
+# a list on a locked database (the window answers, Escape and closing give the read up); files saved together. Its
+# fixture writes a program index file of its own.
+torvane_add_window_test(gui_compose_test compose/compose_fixture.cpp compose/compose_window_test.cpp
+  compose/compose_pages_test.cpp compose/compose_dialogs_test.cpp compose/mailing_test_read_test.cpp
+  compose/file_set_save_test.cpp support/held_database.cpp
+  LIBS torvane_compose gui_host_programs)
+torvane_add_program_resources(gui_compose_test)
+add_dependencies(gui_compose_test gui_compose_html_icons)
+target_compile_definitions(gui_compose_test PRIVATE SQLITE_ODBC_DRIVER="${GUI_SQLITE_ODBC_DRIVER}")
+
+# The compose window's HTML page and dialogs, the mailing test page and the job preview, without a web engine.
+torvane_add_window_test(gui_compose_html_test
+  compose_html/compose_fixture.cpp compose_html/scribe_link_test.cpp compose_html/html_dialogs_test.cpp
+  compose_html/compose_html_page_test.cpp compose_html/mailing_test_page_test.cpp compose_html/preview_test.cpp
+  compose_html/golden_images_test.cpp
+  LIBS torvane_compose_html gui_host_programs)
+torvane_add_program_resources(gui_compose_html_test)
+add_dependencies(gui_compose_html_test gui_compose_html_icons)
+torvane_add_gui_index_file(gui_compose_html_test)
+
+# Every window that saves, on a full disk of its own (a small tmpfs, mounted as root) and beside a dovecot for the
+# POP3 retrieving: each says the save failed, keeps the user's edits and leaves the data folder's files as they were.
+torvane_add_window_test(gui_full_disk_test saves/full_disk_test.cpp compose/compose_fixture.cpp BESIDE_ONLY
+  LIBS torvane_windows gui_host_programs)
+torvane_add_program_resources(gui_full_disk_test)
+target_compile_definitions(gui_full_disk_test PRIVATE SQLITE_ODBC_DRIVER="${GUI_SQLITE_ODBC_DRIVER}")
+torvane_add_window_test_beside(gui_full_disk gui_full_disk_test
+  /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/tools/with_dovecot.py ${PROJECT_SOURCE_DIR} -- SMALL_DISK)
+
+# The recipients-list dialogs: the data preview, the manual list, the list manager and editors, the new-list and
+# new-job wizards, and the connection-string dialog; their sources made at build time with sqlite3 and xlwt, read
+# through ODBC (in the Windows build on ODBC32). The cases that read workbooks run in the winelib build (gui_list_workbooks_test): the Windows build reads
+# them through the Excel ODBC driver, which Wine has not; so does the connection-string dialog's Test Connection on
+# each kind of source (connection_string_sources_test.cpp).
+string(JOIN ":" TORVANE_GUI_WORKBOOK_CASES DataPreview.ColumnsRowsAndFieldsOfAnExcelWorkbook
+       NewListWizard.AnExcelWorkbookGoesToTheDatabasePageAndStoresItsSource
+       ListEditors.ConfigTakesTheNewConnectionAndItsDataSourceAsTheTargetFile)
+set(TORVANE_LIST_SOURCES ${CMAKE_CURRENT_BINARY_DIR}/list-sources)
+add_custom_command(OUTPUT ${TORVANE_LIST_SOURCES}/people.db ${TORVANE_LIST_SOURCES}/people.xls
+                          ${TORVANE_LIST_SOURCES}/people-utf16.csv
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/list_dialogs/make_list_sources.sh ${TORVANE_LIST_SOURCES}
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/list_dialogs/make_list_sources.sh
+  VERBATIM)
+add_custom_target(gui_list_sources DEPENDS ${TORVANE_LIST_SOURCES}/people.db)
+# torvane_use_list_sources(TARGET): a list dialogs' test program with the program's resources, the sources and the
+# SQLite driver; unity off, as two of its files have helpers of the same name.
+function(torvane_use_list_sources target)
+  torvane_add_program_resources(${target})
+  add_dependencies(${target} gui_list_sources)
+  target_compile_definitions(${target} PRIVATE TORVANE_LIST_SOURCES="${TORVANE_LIST_SOURCES}"
+                                               SQLITE_ODBC_DRIVER="${GUI_SQLITE_ODBC_DRIVER}")
+  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+endfunction()
+torvane_add_window_test(gui_list_dialogs_test
+  list_dialogs/data_preview_test.cpp list_dialogs/list_editors_test.cpp list_dialogs/list_manager_test.cpp
+  list_dialogs/manual_list_test.cpp list_dialogs/list_showcase_test.cpp list_dialogs/new_list_wizard_test.cpp
+  list_dialogs/list_pages_look_test.cpp list_dialogs/new_job_wizard_test.cpp list_dialogs/slow_source_test.cpp
+  list_dialogs/connection_string_test.cpp list_dialogs/list_test_support.cpp support/held_database.cpp
+  dialogs/account_test_support.cpp BESIDE_ONLY
+  LIBS torvane_list_dialogs gui_host_programs)
+torvane_use_list_sources(gui_list_dialogs_test)
+torvane_add_window_test_beside(gui_list_dialogs_test gui_list_dialogs_test ODBC
+  ARGS --gtest_filter=-${TORVANE_GUI_WORKBOOK_CASES})

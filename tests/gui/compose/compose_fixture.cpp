@@ -1,4 +1,6 @@
 #include "tests/gui/compose/compose_fixture.h"
+
+#include "tests/gui/support/host_program.h"
 #include "tests/support/account_builder.h"
 
 #include "torvane/core/program/paths.h"
@@ -122,7 +124,8 @@ int ComposeFixture::UseDatabaseList(const std::string& database) {
   torvane::RecipientsListSettings list;
   list.RcptlistName = "Held";
   list.RcptlistType = torvane::kListDatabase;
-  list.ConnectString = std::string("Driver=") + SQLITE_ODBC_DRIVER + ";Database=" + database + ";NoCreat=1";
+  list.ConnectString = std::string("Driver=") + SQLITE_ODBC_DRIVER + ";Database=" + gui_test::HostPath(database) +
+                      ";NoCreat=1";
   list.Table = "people";
   list.SQL = "Select * from [people]";
   list.FieldEmail = "email";

@@ -5,6 +5,7 @@
 
 #include "tests/gui/support/dialog_input.h"
 #include "tests/gui/support/held_database.h"
+#include "tests/gui/support/host_program.h"
 #include "tests/gui/support/message_box_answer.h"
 #include "tests/gui/support/message_pump.h"
 #include "torvane/compose/mailing_test_page.h"
@@ -13,9 +14,6 @@
 #include "torvane/core/store/ini_access.h"
 #include "torvane/resource/compose_html_ids.h"
 #include "torvane/resource/resource.h"
-
-#include <dirent.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <functional>
@@ -60,21 +58,6 @@ HCURSOR CursorOver(HWND window) {
   return ::GetCursor();
 }
 
-// True while this process has the file (or its journal) open: a read of the database has not ended yet.
-bool OpenHere(const std::string& path) {
-  DIR* folder = ::opendir("/proc/self/fd");
-  if (!folder) return false;
-  bool open = false;
-  while (const dirent* entry = ::readdir(folder)) {
-    char target[4096];
-    const std::string link = std::string("/proc/self/fd/") + entry->d_name;
-    const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
-    if (length > 0 && std::string(target, static_cast<size_t>(length)).rfind(path, 0) == 0) open = true;
-  }
-  ::closedir(folder);
-  return open;
-}
-
 class HeldListTest : public ComposeFixture {
  protected:
   void SetUp() override {
@@ -97,7 +80,7 @@ class HeldListTest : public ComposeFixture {
   // had gone on its own already: whoever read the database waited that long.
   bool ReleaseAndLetReadsEnd() {
     const bool let_go = held->Release();
-    EXPECT_TRUE(gui_test::PumpUntil([&] { return !OpenHere(database); }, 20000)) << "a read never ended";
+    EXPECT_TRUE(gui_test::PumpUntil([&] { return !gui_test::OpenHere(gui_test::HostPath(database)); }, 20000)) << "a read never ended";
     return let_go;
   }
   std::string StoredRecipient() const {

@@ -8,24 +8,24 @@
 #include "torvane/core/store/job_file.h"
 #include "torvane/core/store/recipients_list_file.h"
 
-#include <signal.h>
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace compose_test {
 
 std::string RunCommand(const std::string& command, int* status) {
+  // The shell's last line says how the command ended.
+  gui_test::HostProgram shell({"/bin/sh", "-c", command + "\necho \"<exit $?>\""});
   std::string output;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return output;
-  char buffer[4096];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-  const int result = ::pclose(pipe);
-  if (status) *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+  int code = -1;
+  for (std::string line; shell.ReadLine(&line);) {
+    if (std::sscanf(line.c_str(), "<exit %d>", &code) == 1) break;
+    output += line + "\n";
+  }
+  if (status) *status = code;
   return output;
 }
 
@@ -41,33 +41,25 @@ constexpr const char kSilentServer[] =
 }  // namespace
 
 LocalServer::LocalServer(const std::string& folder, bool silent, const std::string& options) : folder_(folder) {
-  gui_test::MakeFolders(folder_);
+  gui_test::MakeFolders(folder_ + "/out");
   const char* source = std::getenv("TORVANE_SOURCE_DIR");
-  std::string script =
-      std::string(source ? source : ".") + "/tests/peers/smtp_peer.py --out " + folder_ + "/out " + options;
+  std::vector<std::string> argv{"/usr/bin/python3"};
   if (silent) {
     gui_test::WriteFile(folder_ + "/silent.py", kSilentServer);
-    script = folder_ + "/silent.py";
+    argv.push_back(gui_test::HostPath(folder_ + "/silent.py"));
+  } else {
+    argv.insert(argv.end(), {std::string(source ? source : ".") + "/tests/peers/smtp_peer.py", "--out",
+                             gui_test::HostPath(folder_ + "/out")});
+    std::istringstream words(options);
+    for (std::string word; words >> word;) argv.push_back(word);
   }
-  const std::string log = folder_ + "/server.log";
-  const std::string pid =
-      RunCommand("/usr/bin/python3 " + script + " >" + log + " 2>&1 </dev/null & echo $!");
-  pid_ = std::atoi(pid.c_str());
-  PumpUntil(
-      [&] {
-        std::string text;
-        gui_test::ReadFileBytes(log, &text);
-        return std::sscanf(text.c_str(), "READY %*s %d", &port_) == 1;
-      },
-      10000);
+  server_ = std::make_unique<gui_test::HostProgram>(argv);
+  for (std::string line; server_->ReadLine(&line);) {
+    if (std::sscanf(line.c_str(), "READY %*s %d", &port_) == 1) break;
+  }
 }
 
-LocalServer::~LocalServer() {
-  if (pid_ > 0) {
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-  }
-}
+LocalServer::~LocalServer() = default;
 
 std::string LocalServer::Received(int number, const char* extension) const {
   char name[32];

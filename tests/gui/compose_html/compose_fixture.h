@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tests/gui/support/gtest_winelib.h"
+#include "tests/gui/support/host_program.h"
 #include "tests/gui/support/message_pump.h"
 #include "tests/gui/support/test_files.h"
 
@@ -18,7 +19,7 @@ namespace compose_test {
 // The non-ASCII text every body and subject carries.
 inline constexpr const char kWorldText[] = "Grüße € 中文 😀";
 
-// A server on 127.0.0.1 in a process of its own, stopped (SIGTERM) when this goes.
+// A server on 127.0.0.1, a host program of its own, stopped when this goes.
 class LocalServer {
  public:
   // silent: accepts connections and never answers; otherwise the SMTP peer writing mail into out, started with the
@@ -35,13 +36,13 @@ class LocalServer {
 
  private:
   std::string folder_;
-  int pid_ = 0;
+  std::unique_ptr<gui_test::HostProgram> server_;
   int port_ = 0;
 };
 
 using gui_test::PumpUntil;
 
-// Runs a shell command (a Linux one) and gives its output; its exit status in status.
+// Runs a shell command (a Linux one, paths in it as the host sees them) and gives its output; its exit status in status.
 std::string RunCommand(const std::string& command, int* status = nullptr);
 
 class ComposeFixture : public testing::Test {

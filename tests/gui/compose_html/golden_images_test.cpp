@@ -1,5 +1,5 @@
 // Golden images of the HTML page, its dialogs, the mailing test page and the preview, painted by the windows
-// themselves under the null driver (no web engine: the editor's and viewer's places stay empty).
+// themselves under the null driver (no web engine: the editor's and viewer's places say what cannot be shown).
 #include "tests/gui/support/gtest_winelib.h"
 #include "tests/gui/support/host_window.h"
 

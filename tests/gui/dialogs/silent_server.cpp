@@ -1,27 +1,18 @@
-// POSIX sockets: this file stays clear of the Windows headers.
+// The listening socket through the scripted POP3 peer's socket seam (BSD sockets or Winsock).
 #include "tests/gui/dialogs/silent_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "tests/velnor/pop3/peer_socket.h"
 
 namespace gui_test {
 
-SilentServer::SilentServer() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-      ::listen(socket_, 4) != 0 || ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    return;
-  }
-  port_ = ntohs(address.sin_port);
+SilentServer::SilentServer() {
+  int port = 0;
+  socket_ = test::peer_socket::ListenLoopback(&port);
+  if (socket_ >= 0) port_ = port;
 }
 
 SilentServer::~SilentServer() {
-  if (socket_ >= 0) ::close(socket_);
+  if (socket_ >= 0) test::peer_socket::Close(socket_);
 }
 
 }  // namespace gui_test

@@ -23,6 +23,20 @@ struct Shown {
   CString name;
 };
 
+// A source, the fields saved for it, and what the preview should show of it.
+struct SourceCase {
+  const char* name;
+  torvane::RecipientsListRecord record;
+  std::string field_email;
+  std::string field_name;
+  Texts headings;
+  Texts first_row;
+  size_t rows;
+  Texts choices;
+  CString address;
+  CString name_field;
+};
+
 class DataPreview : public list_test::DataFolderTest {
  protected:
   void SetUp() override {
@@ -56,6 +70,30 @@ class DataPreview : public list_test::DataFolderTest {
     shown.address = gui_test::Chosen(host.m_hWnd, 1078);
     shown.name = gui_test::Chosen(host.m_hWnd, 1079);
     return shown;
+  }
+  // Each source as the preview shows it.
+  void ExpectShown(std::vector<SourceCase>& cases) {
+    for (SourceCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      c.record.FieldEmail = c.field_email;
+      c.record.FieldName = c.field_name;
+      const Shown shown = Fill(c.record);
+      EXPECT_EQ(shown.address_choices, c.choices);
+      EXPECT_EQ(shown.name_choices, c.choices);
+      EXPECT_EQ(shown.address, c.address);
+      EXPECT_EQ(shown.name, c.name_field);
+      if (c.headings.empty()) {
+        // The Access fixture: its first column and first row are enough to recognise it.
+        ASSERT_FALSE(shown.headings.empty());
+        EXPECT_EQ(shown.headings.front(), L"Fruit");
+        ASSERT_FALSE(shown.rows.empty());
+        EXPECT_EQ(shown.rows.front().front(), L"Apple");
+        continue;
+      }
+      EXPECT_EQ(shown.headings, c.headings);
+      ASSERT_EQ(shown.rows.size(), c.rows);
+      EXPECT_EQ(shown.rows.front(), c.first_row);
+    }
   }
 
   // A comma list with a header and `count` recipients.
@@ -113,19 +151,7 @@ TEST_F(DataPreview, DataPreviewMaxBoundsTheRowsShown) {
 
 TEST_F(DataPreview, ColumnsRowsAndFieldsOfEachSourceKind) {
   const std::string comma = Recipients(2);
-  struct Case {
-    const char* name;
-    torvane::RecipientsListRecord record;
-    std::string field_email;
-    std::string field_name;
-    Texts headings;
-    Texts first_row;
-    size_t rows;
-    Texts choices;
-    CString address;
-    CString name_field;
-  };
-  std::vector<Case> cases;
+  std::vector<SourceCase> cases;
   cases.push_back({"text, first column proposed", TextSource(comma, 1), "", "", {L"Email", L"Name"},
                    {L"r1@example.com", L"Person 1"}, 2, {L"Email", L"Name"}, L"Email", L""});
   cases.push_back({"text, saved fields in another case", TextSource(comma, 1), "name", "EMAIL", {L"Email", L"Name"},
@@ -150,36 +176,23 @@ TEST_F(DataPreview, ColumnsRowsAndFieldsOfEachSourceKind) {
                                   "Select * from [people]"),
                    "", "name", {L"email", L"name", L"age", L"joined"}, {L"ann@example.com", L"Ann", L"31", L"1.5"}, 3,
                    {L"email", L"name"}, L"email", L"name"});
+  cases.push_back({"Access file", DatabaseSource(torvane::kListAccess,
+                                                 list_test::AccessConnection(list_test::AccessFixture("fruit.mdb")),
+                                                 "Select * from [Fruit]"),
+                   "", "", {}, {}, 0, {L"Fruit"}, L"Fruit", L""});
+  ExpectShown(cases);
+}
+
+// Workbooks are read by the winelib build only: the Windows build reads them through the Excel ODBC driver, which
+// Wine has not.
+TEST_F(DataPreview, ColumnsRowsAndFieldsOfAnExcelWorkbook) {
+  std::vector<SourceCase> cases;
   cases.push_back({"Excel workbook", DatabaseSource(torvane::kListExcel,
                                                     list_test::ExcelConnection(list_test::SourcePath("people.xls")),
                                                     "Select * from [People$]"),
                    "", "", {L"Email", L"Name", L"Age"}, {L"dee@example.com", L"Dee", L"35"}, 2, {L"Email", L"Name"},
                    L"Email", L""});
-  cases.push_back({"Access file", DatabaseSource(torvane::kListAccess,
-                                                 list_test::AccessConnection(list_test::AccessFixture("fruit.mdb")),
-                                                 "Select * from [Fruit]"),
-                   "", "", {}, {}, 0, {L"Fruit"}, L"Fruit", L""});
-  for (Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    c.record.FieldEmail = c.field_email;
-    c.record.FieldName = c.field_name;
-    const Shown shown = Fill(c.record);
-    EXPECT_EQ(shown.address_choices, c.choices);
-    EXPECT_EQ(shown.name_choices, c.choices);
-    EXPECT_EQ(shown.address, c.address);
-    EXPECT_EQ(shown.name, c.name_field);
-    if (c.headings.empty()) {
-      // The Access fixture: its first column and first row are enough to recognise it.
-      ASSERT_FALSE(shown.headings.empty());
-      EXPECT_EQ(shown.headings.front(), L"Fruit");
-      ASSERT_FALSE(shown.rows.empty());
-      EXPECT_EQ(shown.rows.front().front(), L"Apple");
-      continue;
-    }
-    EXPECT_EQ(shown.headings, c.headings);
-    ASSERT_EQ(shown.rows.size(), c.rows);
-    EXPECT_EQ(shown.rows.front(), c.first_row);
-  }
+  ExpectShown(cases);
 }
 
 TEST_F(DataPreview, ASourceThatCannotBeOpenedShowsNothing) {

@@ -113,10 +113,12 @@ TEST_F(ManualList, AFileThatCannotBeWrittenIsSaidSoAndTheDialogStaysOpen) {
 // A typed path, in the core's form or as a Windows path on drive Z:, names the file written; an existing one is
 // replaced only when the user says so, and is not claimed as made by the dialog.
 TEST_F(ManualList, ATypedPathIsConvertedAndAnExistingFileReplacedOnlyWhenTheUserAgrees) {
-  const auto windows_form = [](const std::string& host) {
-    CString path = L"Z:" + CString::FromUtf8(host);
-    path.Replace(L'/', L'\\');
-    return path;
+  // The tests' paths are host paths in the winelib build, Windows paths already in the Windows build.
+  const auto windows_form = [](const std::string& path) {
+    CString windows = CString::FromUtf8(path);
+    if (path.size() < 2 || path[1] != ':') windows = L"Z:" + windows;
+    windows.Replace(L'/', L'\\');
+    return windows;
   };
   struct Case {
     const char* name;

@@ -54,6 +54,19 @@ class Wizard : public CDlgNewList {
   CString offered_connection;
 };
 
+// A database kind chosen in the wizard, what its page shows and the list stored.
+struct DatabaseKindCase {
+  int kind;
+  std::string file;
+  std::string connection;  // typed in the connection dialog (kind 3)
+  const WCHAR* table;
+  const WCHAR* statement;  // with "Use SQL Statement"
+  const WCHAR* address;
+  std::string stored_connection;
+  bool read_only;
+  std::string sql;
+};
+
 class NewListWizard : public list_test::DataFolderTest {
  protected:
   torvane::RecipientsListSettings Stored(int list_no) {
@@ -67,6 +80,59 @@ class NewListWizard : public list_test::DataFolderTest {
     std::vector<std::string> names;
     for (const auto& list : lists) names.push_back(list.RcptlistName);
     return names;
+  }
+  // Each kind through the wizard to its stored list.
+  void ExpectDatabaseKinds(const std::vector<DatabaseKindCase>& cases) {
+    int run = 0;
+    for (const DatabaseKindCase& c : cases) {
+      SCOPED_TRACE(c.sql);
+      const CString name = CString::FromUtf8("Source " + std::to_string(++run));
+      Wizard wizard;
+      wizard.chosen_file = c.file;
+      wizard.typed_connection = c.connection;
+      int page = -1, rows = 0;
+      bool read_only = false, open_shown = false, finish_shown = false;
+      CString connection;
+      const INT_PTR result = wizard.Run({
+          [&] {
+            gui_test::Type(wizard.m_pageCreate.m_hWnd, IDC_LIST_WIZARD_NAME, name);
+            wizard.ChooseKind(c.kind);
+            wizard.PressButton(PSBTN_NEXT);
+          },
+          [&] {
+            HWND p = wizard.Page();
+            page = wizard.GetActiveIndex();
+            finish_shown = wizard.FinishShown();
+            connection = gui_test::Text(p, IDC_LIST_CONNECTION);
+            read_only = (::GetWindowLongW(::GetDlgItem(p, IDC_LIST_CONNECTION), GWL_STYLE) & ES_READONLY) != 0;
+            open_shown = ::IsWindowVisible(::GetDlgItem(p, IDC_LIST_OPEN_TARGET)) != FALSE;
+            if (c.table) {
+              gui_test::Choose(p, IDC_LIST_TABLE, c.table);
+            } else {
+              gui_test::Tick(p, IDC_LIST_USE_SQL, true);
+              gui_test::Type(p, IDC_LIST_STATEMENT, c.statement);
+              gui_test::Click(p, IDC_LIST_DATA_PREVIEW);
+            }
+            rows = wizard.m_pageDatabase.PreviewList().GetItemCount();
+            gui_test::Choose(p, IDC_LIST_ADDRESS_FIELD, c.address);
+          },
+          [&] { wizard.PressButton(PSBTN_FINISH); },
+      });
+      ASSERT_EQ(result, IDOK);
+      EXPECT_EQ(page, 1);
+      EXPECT_TRUE(finish_shown);
+      EXPECT_EQ(connection, CString::FromUtf8(c.stored_connection));
+      EXPECT_EQ(read_only, c.read_only);
+      EXPECT_EQ(open_shown, c.read_only);  // "..." opens a file; a database of any kind has none
+      EXPECT_GT(rows, 0);
+      const torvane::RecipientsListSettings list = Stored(wizard.m_nNewListNo);
+      EXPECT_EQ(list.RcptlistType, c.kind);
+      EXPECT_EQ(list.ConnectString, c.stored_connection);
+      EXPECT_EQ(list.TargetFile, c.file);
+      EXPECT_EQ(list.IsSQL, c.table ? 0 : 1);
+      EXPECT_EQ(list.SQL, c.sql);
+      EXPECT_EQ(list.FieldEmail, CString(c.address).ToUtf8());
+    }
   }
 };
 
@@ -122,80 +188,24 @@ TEST_F(NewListWizard, ATextFileInUtf16WithAHeaderRow) {
 // The database kinds: the file or connection asked for, the page's controls, the list stored.
 TEST_F(NewListWizard, EachDatabaseKindGoesToTheDatabasePageAndStoresItsSource) {
   const std::string access = list_test::AccessFixture("fruit.mdb");
-  const std::string workbook = list_test::SourcePath("people.xls");
   const std::string sqlite = list_test::SqliteConnection(list_test::SourcePath("people.db"));
   const std::string brackets = list_test::SqliteConnection(list_test::SourcePath("brackets.db"));
-  struct Case {
-    int kind;
-    std::string file;
-    std::string connection;  // typed in the connection dialog (kind 3)
-    const WCHAR* table;
-    const WCHAR* statement;  // with "Use SQL Statement"
-    const WCHAR* address;
-    std::string stored_connection;
-    bool read_only;
-    std::string sql;
-  };
-  const Case cases[] = {
+  ExpectDatabaseKinds({
       {CDlgNewListCreate::kAccess, access, "", L"Fruit", nullptr, L"Fruit",
        list_test::AccessConnection(access), true, "select * from [Fruit]"},
-      {CDlgNewListCreate::kExcel, workbook, "", L"People$", nullptr, L"Email", list_test::ExcelConnection(workbook),
-       true, "select * from [People$]"},
       {CDlgNewListCreate::kDatabase, "", sqlite, nullptr, L"select email, name from people where age < 40", L"email",
        sqlite, false, "select email, name from people where age < 40"},
       // A "]" in a table's name is doubled inside the brackets, so that the statement names the whole table.
       {CDlgNewListCreate::kDatabase, "", brackets, L"a]b", nullptr, L"email", brackets, false, "select * from [a]]b]"},
-  };
-  int run = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.sql);
-    const CString name = CString::FromUtf8("Source " + std::to_string(++run));
-    Wizard wizard;
-    wizard.chosen_file = c.file;
-    wizard.typed_connection = c.connection;
-    int page = -1, rows = 0;
-    bool read_only = false, open_shown = false, finish_shown = false;
-    CString connection;
-    const INT_PTR result = wizard.Run({
-        [&] {
-          gui_test::Type(wizard.m_pageCreate.m_hWnd, IDC_LIST_WIZARD_NAME, name);
-          wizard.ChooseKind(c.kind);
-          wizard.PressButton(PSBTN_NEXT);
-        },
-        [&] {
-          HWND p = wizard.Page();
-          page = wizard.GetActiveIndex();
-          finish_shown = wizard.FinishShown();
-          connection = gui_test::Text(p, IDC_LIST_CONNECTION);
-          read_only = (::GetWindowLongW(::GetDlgItem(p, IDC_LIST_CONNECTION), GWL_STYLE) & ES_READONLY) != 0;
-          open_shown = ::IsWindowVisible(::GetDlgItem(p, IDC_LIST_OPEN_TARGET)) != FALSE;
-          if (c.table) {
-            gui_test::Choose(p, IDC_LIST_TABLE, c.table);
-          } else {
-            gui_test::Tick(p, IDC_LIST_USE_SQL, true);
-            gui_test::Type(p, IDC_LIST_STATEMENT, c.statement);
-            gui_test::Click(p, IDC_LIST_DATA_PREVIEW);
-          }
-          rows = wizard.m_pageDatabase.PreviewList().GetItemCount();
-          gui_test::Choose(p, IDC_LIST_ADDRESS_FIELD, c.address);
-        },
-        [&] { wizard.PressButton(PSBTN_FINISH); },
-    });
-    ASSERT_EQ(result, IDOK);
-    EXPECT_EQ(page, 1);
-    EXPECT_TRUE(finish_shown);
-    EXPECT_EQ(connection, CString::FromUtf8(c.stored_connection));
-    EXPECT_EQ(read_only, c.read_only);
-    EXPECT_EQ(open_shown, c.read_only);  // "..." opens a file; a database of any kind has none
-    EXPECT_GT(rows, 0);
-    const torvane::RecipientsListSettings list = Stored(wizard.m_nNewListNo);
-    EXPECT_EQ(list.RcptlistType, c.kind);
-    EXPECT_EQ(list.ConnectString, c.stored_connection);
-    EXPECT_EQ(list.TargetFile, c.file);
-    EXPECT_EQ(list.IsSQL, c.table ? 0 : 1);
-    EXPECT_EQ(list.SQL, c.sql);
-    EXPECT_EQ(list.FieldEmail, CString(c.address).ToUtf8());
-  }
+  });
+}
+
+// Workbooks are read by the winelib build only: the Windows build reads them through the Excel ODBC driver, which
+// Wine has not.
+TEST_F(NewListWizard, AnExcelWorkbookGoesToTheDatabasePageAndStoresItsSource) {
+  const std::string workbook = list_test::SourcePath("people.xls");
+  ExpectDatabaseKinds({{CDlgNewListCreate::kExcel, workbook, "", L"People$", nullptr, L"Email",
+                        list_test::ExcelConnection(workbook), true, "select * from [People$]"}});
 }
 
 TEST_F(NewListWizard, TypedAddressesContinueAsATextListAndCancelRemovesTheirFile) {

@@ -1,6 +1,9 @@
 #include "tests/gui/support/held_database.h"
 
+#include "tests/gui/support/host_program.h"
 #include "tests/gui/support/test_files.h"
+
+#include <vector>
 
 namespace gui_test {
 namespace {
@@ -25,31 +28,22 @@ db.execute('ROLLBACK')
 print('let go' if os.path.exists(release) else 'gave up', flush=True)
 )";
 
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char ch : text) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  return quoted + "'";
-}
-
 }  // namespace
 
 HeldDatabase::HeldDatabase(std::string path) : path_(std::move(path)), release_file_(path_ + ".release") {
   RemoveTree(release_file_);
-  const std::string command =
-      "/usr/bin/python3 -c " + Quoted(kHolder) + " " + Quoted(path_) + " " + Quoted(release_file_);
-  holder_ = ::popen(command.c_str(), "r");
-  if (!holder_) return;
-  char line[16] = {};
-  held_ = std::fgets(line, sizeof line, holder_) && std::string(line) == "held\n";
+  holder_ = std::make_unique<HostProgram>(
+      std::vector<std::string>{"/usr/bin/python3", "-c", kHolder, HostPath(path_), HostPath(release_file_)});
+  std::string line;
+  held_ = holder_->ReadLine(&line) && line == "held";
 }
 
 bool HeldDatabase::Release() {
   if (!holder_) return false;
   WriteFile(release_file_, "");
-  char line[16] = {};
-  const bool let_go = std::fgets(line, sizeof line, holder_) && std::string(line) == "let go\n";
-  ::pclose(holder_);
-  holder_ = nullptr;
+  std::string line;
+  const bool let_go = holder_->ReadLine(&line) && line == "let go";
+  holder_.reset();
   held_ = false;
   RemoveTree(release_file_);
   return let_go;

@@ -3,7 +3,9 @@
 // when the file does not exist yet.
 #pragma once
 
-#include <cstdio>
+#include "tests/gui/support/host_program.h"
+
+#include <memory>
 #include <string>
 
 namespace gui_test {
@@ -24,7 +26,7 @@ class HeldDatabase {
  private:
   std::string path_;
   std::string release_file_;
-  FILE* holder_ = nullptr;
+  std::unique_ptr<HostProgram> holder_;
   bool held_ = false;
 };
 

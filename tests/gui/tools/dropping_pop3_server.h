@@ -3,23 +3,23 @@
 // server that goes away mid-pass. It ends with the session, or when no one comes for 20 seconds.
 #pragma once
 
+#include "tests/gui/support/host_program.h"
 #include "tests/gui/support/test_files.h"
 
-#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 class DroppingPop3Server {
  public:
   explicit DroppingPop3Server(const std::string& folder) {
     const std::string script = folder + "/dropping_pop3.py";
     if (!gui_test::WriteFile(script, kScript)) return;
-    python_ = ::popen(("/usr/bin/python3 '" + script + "'").c_str(), "r");
-    char line[32] = {};
-    if (python_ && std::fgets(line, sizeof line, python_)) port_ = std::atoi(line);
-  }
-  ~DroppingPop3Server() {
-    if (python_) ::pclose(python_);
+    python_ = std::make_unique<gui_test::HostProgram>(
+        std::vector<std::string>{"/usr/bin/python3", gui_test::HostPath(script)});
+    std::string line;
+    if (python_->ReadLine(&line)) port_ = std::atoi(line.c_str());
   }
   DroppingPop3Server(const DroppingPop3Server&) = delete;
   DroppingPop3Server& operator=(const DroppingPop3Server&) = delete;
@@ -55,6 +55,6 @@ for line in client.makefile("rb"):
         send("+OK\r\n")
 client.close()
 )";
-  FILE* python_ = nullptr;
+  std::unique_ptr<gui_test::HostProgram> python_;
   int port_ = 0;
 };

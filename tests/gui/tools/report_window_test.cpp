@@ -5,6 +5,7 @@
 #include "tests/gui/support/message_box_answer.h"
 #include "tests/gui/tools/csv_reader.h"
 #include "tests/gui/tools/export_wizard_run.h"
+#include "tests/support/native_path.h"
 #include "torvane/core/report/report_page.h"
 #include "torvane/resource/resource.h"
 #include "torvane/tools/export_file.h"
@@ -374,7 +375,7 @@ TEST_F(ReportWindowTest, ClearingTheLogDeletesItsFile) {
   Open(CDlgReport::kDetailedResults);
   const HWND log_page = report.m_pageLog.m_hWnd;
   EXPECT_EQ(Text(log_page, IDC_LOG_TEXT), "[26-12-01 10:00:00] sent1@x.org sent\r\n");
-  EXPECT_EQ(Text(log_page, IDC_LOG_PATH), data / name);
+  EXPECT_EQ(Text(log_page, IDC_LOG_PATH), test::NativePath(data / name));
   {
     MessageBoxAnswer no(IDNO);
     ClickControl(log_page, IDC_LOG_CLEAR);

@@ -2,8 +2,10 @@
 // About box's credits.
 #include "tests/gui/tools/tool_test_fixture.h"
 
+#include "tests/gui/support/autostart_entry.h"
 #include "tests/gui/support/loop_script.h"
 #include "tests/gui/support/message_box_answer.h"
+#include "platform/clock.h"
 #include "torvane/core/program/product.h"
 #include "torvane/core/program/settings.h"
 #include "torvane/core/store/ini_access.h"
@@ -104,23 +106,21 @@ TEST(AutoRun, StartCommandRunsTheProgramUnderWine) {
 }
 
 TEST_F(SettingsTest, StartAtLogInWritesTheAutostartEntryAndReportsAFailure) {
-  const std::string config = data / "config";
-  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  gui_test::AutostartEntry entry;
   MessageBoxAnswer boxes;
   EXPECT_TRUE(torvane::ApplyAutoRun(true, nullptr));
   const std::optional<std::string> command = torvane::AutoRunCommand();
   ASSERT_TRUE(command.has_value());
-  EXPECT_EQ(command->rfind("wine ", 0) == 0 || command->rfind("env WINEPREFIX=", 0) == 0, true) << *command;
-  EXPECT_NE(command->find("gui_tool_dialogs_test.exe.so"), std::string::npos) << *command;
+  EXPECT_TRUE(gui_test::StartsThisProgram(*command)) << *command;
+  EXPECT_NE(command->find("gui_tool_dialogs_test"), std::string::npos) << *command;
   EXPECT_TRUE(torvane::ApplyAutoRun(false, nullptr));
   EXPECT_FALSE(torvane::AutoRunCommand().has_value());
   EXPECT_TRUE(boxes.boxes().empty());
 
-  // The autostart folder cannot be made: a file stands in its way.
-  ASSERT_TRUE(gui_test::WriteFile(data / "blocked", "a file"));
-  ::setenv("XDG_CONFIG_HOME", (data / "blocked").c_str(), 1);
+  // The entry cannot be written.
+  ASSERT_TRUE(entry.Block());
   EXPECT_FALSE(torvane::ApplyAutoRun(true, nullptr));
-  ::unsetenv("XDG_CONFIG_HOME");
+  EXPECT_FALSE(torvane::AutoRunCommand().has_value());
   ASSERT_EQ(boxes.boxes().size(), 1u);
   EXPECT_NE(boxes.boxes()[0].text.Find(L"could not"), -1);
 }
@@ -149,7 +149,7 @@ TEST_F(AboutBoxTest, CreditsComeFromTheLanguageFileWithPlaceholdersAndAClosingLi
   RunAbout();
   const std::time_t now = std::time(nullptr);
   std::tm local{};
-  localtime_r(&now, &local);
+  ASSERT_TRUE(platform::LocalTime(now, &local));
   const std::vector<std::string> expected = {"Torvane " + torvane::GetProductString(torvane::kProductVersion), "",
                                              "Since " + std::to_string(local.tm_year + 1900), "\x01 5"};
   std::vector<std::string> shown;
