@@ -13,7 +13,7 @@ export WINEPREFIX=$2
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winedbg.exe=d" LC_ALL=C.UTF-8
 
 # The prefix's make-up; a prefix made by an earlier one is made again.
-generation=fonts-3
+generation=fonts-4
 
 # Characters that the program's fonts lack are drawn from these, as Windows links fonts for them: Chinese, Japanese
 # and Korean (fonts-wqy-microhei), then symbols and emoji in one colour (fonts-symbola).
@@ -26,6 +26,12 @@ linking_faces=(Tahoma "Tahoma Bold" "MS Sans Serif"
   "DejaVu Sans" "DejaVu Sans Bold" "DejaVu Sans Oblique" "DejaVu Sans Bold Oblique"
   "DejaVu Serif" "DejaVu Serif Bold" "DejaVu Serif Italic" "DejaVu Serif Bold Italic"
   "DejaVu Sans Mono" "DejaVu Sans Mono Bold" "DejaVu Sans Mono Oblique" "DejaVu Sans Mono Bold Oblique")
+
+# Wine writes its own links for Tahoma whenever a process starts with another ANSI code page than the last one did
+# (the PE programs start with UTF-8, Wine's own tools with the system's code page), to Windows faces this prefix
+# lacks. Those faces are named here as the installed fonts, so that Tahoma's text finds its characters whichever
+# links it has: Chinese, Japanese and Korean first, then the symbols.
+replaced_faces=("MS UI Gothic=WenQuanYi Micro Hei" "Segoe UI Symbol=Symbola")
 
 # Edit controls lay their text out with Uniscribe, which ignores font links: for a script the control's font lacks, it
 # draws that run in the script's fallback face, which Wine names per script (SimSun for Chinese, not installed here).
@@ -49,6 +55,8 @@ fonts_file() {
   for face in "${linking_faces[@]}"; do printf '"%s"=hex(7):%s\n' "$face" "$list"; done
   printf '\n[HKEY_CURRENT_USER\\Software\\Wine\\Uniscribe\\Fallback]\n'
   for tag in "${cjk_scripts[@]}"; do printf '"%s"="%s"\n' "$(script_value "$tag")" "$cjk_face"; done
+  printf '\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\n'
+  for face in "${replaced_faces[@]}"; do printf '"%s"="%s"\n' "${face%%=*}" "${face#*=}"; done
 }
 
 # Wine copies each of its DLLs into the prefix's system32, some 650 MB per prefix. The copies equal the installed
