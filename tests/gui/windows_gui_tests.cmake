@@ -57,3 +57,38 @@ function(torvane_add_window_test name)
 endfunction()
 
 include(window_tests.cmake)
+
+# ---- The user scenarios: torvane.exe as installed (build-windows/program), under Wine on a virtual display, driven by
+# xdotool as a user drives it, with screenshots in build-windows/screenshots. They take turns in one x11 prefix (made
+# once: a prefix takes a minute to make on a slow machine) whose application data folder is the data home each
+# scenario gives the program (home-from-env). Their helpers are PE programs beside the window tests.
+# Not here: what needs the HTML editor and viewer host (WebKitGTK, which only the winelib build has; the Windows
+# build's HTML views say that the page cannot be shown): the job preview's and the report pane's pages, the compose
+# window's HTML editing and its mailing test page. run_script_scenario.sh, the README's first command, stays with the
+# winelib build.
+set(TORVANE_USER_SHOTS ${PROJECT_BINARY_DIR}/screenshots)
+set(TORVANE_USER_SCRIPTS ${PROJECT_SOURCE_DIR}/tests/gui/user)
+
+# torvane_add_user_helper(NAME source... LIBS lib...): a console helper of the scenarios in the test programs' folder.
+function(torvane_add_user_helper name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TORVANE_TEST_BIN})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} windows_manifest)
+  target_link_options(${name} PRIVATE -mconsole)
+endfunction()
+
+# torvane_add_user_scenario(NAME SCRIPT TIMEOUT arg...): SCRIPT run with arg..., then its prefix, the screenshots'
+# folder and the source folder. One at a time: each starts a display and the prefix's server, and stops them.
+function(torvane_add_user_scenario name script timeout)
+  add_test(NAME ${name} COMMAND ${TORVANE_USER_SCRIPTS}/${script} ${ARGN}
+           ${CMAKE_CURRENT_BINARY_DIR}/wine-user ${TORVANE_USER_SHOTS} ${PROJECT_SOURCE_DIR})
+  set_tests_properties(${name} PROPERTIES RESOURCE_LOCK gui_display TIMEOUT ${timeout})
+endfunction()
+
+torvane_add_user_helper(sending_data user/sending_data.cpp LIBS torvane_windows)
+torvane_add_user_helper(window_probe user/window_probe.cpp LIBS comctl32)
+
+torvane_add_user_scenario(gui_user_start_up start_up_scenario.sh 300 ${TORVANE_PROGRAM_DIR})
+torvane_add_user_scenario(gui_user_sending sending_scenario.sh 600 ${TORVANE_PROGRAM_DIR} ${TORVANE_TEST_BIN})

@@ -1,6 +1,6 @@
 // A data folder ready to send from: an account that sends through a relay and JOBS composed HTML and text jobs, each
 // with a list of its own of numbered recipients. The first-run wizard is marked as done.
-//   sending_data.exe.so DATA_FOLDER HOST PORT RECIPIENTS WORKERS JOBS [TEXT_BYTES]
+//   sending_data DATA_FOLDER HOST PORT RECIPIENTS WORKERS JOBS [TEXT_BYTES]
 // Prints the jobs' numbers, one a line. Job k (from 1) is "Winter news k" and sends to j<k>r00000@example.test,
 // j<k>r00001@example.test, ... so that what a server received can be told apart by job. With TEXT_BYTES the jobs are
 // plain-text mails whose body of that size holds merge fields, as the engine benchmark's job.
@@ -12,10 +12,9 @@
 #include "torvane/core/store/recipients_list_file.h"
 #include "platform/text_file.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -85,9 +84,9 @@ int main(int argc, char** argv) {
   const std::string folder = argv[1];
   const int port = std::atoi(argv[3]), recipients = std::atoi(argv[4]), workers = std::atoi(argv[5]);
   const int jobs = std::atoi(argv[6]), text_bytes = argc == 8 ? std::atoi(argv[7]) : 0;
-  mkdir(folder.c_str(), 0755);
   for (std::string_view sub : {torvane::kJobsFolder, torvane::kLogsFolder, torvane::kMailFolder, torvane::kMiscFolder}) {
-    mkdir((folder + "/" + std::string(sub)).c_str(), 0755);
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::u8path(folder + "/" + std::string(sub)), error);
   }
   torvane::SetDataFolder(folder);
   // The program's settings: set up already, so that no wizard comes between the user and the job.
