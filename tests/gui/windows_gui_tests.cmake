@@ -92,3 +92,4 @@ torvane_add_user_helper(window_probe user/window_probe.cpp LIBS comctl32)
 
 torvane_add_user_scenario(gui_user_start_up start_up_scenario.sh 300 ${TORVANE_PROGRAM_DIR})
 torvane_add_user_scenario(gui_user_sending sending_scenario.sh 600 ${TORVANE_PROGRAM_DIR} ${TORVANE_TEST_BIN})
+torvane_add_user_scenario(gui_user_relay relay_scenario.sh 300 ${TORVANE_PROGRAM_DIR} ${TORVANE_TEST_BIN})
