@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# As a user, on a virtual display, with real clicks and keys:
+# As a Windows user, the program's list and job dialogs as PE under Wine on a virtual display, with real clicks and
+# keys:
 #  1. In the recipients list manager, Create runs the new-list wizard; a list named and described, a CSV file typed
 #     into the file dialog, its rows previewed with the address column chosen, the name column picked, Finish; the
 #     manager shows the list, and a double click opens its editor with the same rows.
@@ -12,6 +13,7 @@ bin=$1 prefix=$2 shots=$3 source_dir=$4
 . "$source_dir/scripts/program_display.sh"
 . "$source_dir/tests/gui/user/scenario_end.sh"
 . "$source_dir/tests/gui/user/scenario_steps.sh"
+. "$source_dir/tests/gui/user/scenario_program.sh"
 scenario_begin lists "$prefix" "$shots" "$source_dir"
 demo=
 scenario_processes demo
@@ -23,7 +25,7 @@ wait_for_line() {
   local out=$1 kind=$2 id=$3 caption=$4 pattern=${5:-.} line
   for _ in $(seq 150); do
     line=$(awk -v kind="$kind" -v id="$id" -v caption=" $caption" \
-               '$1 == kind && $2 == id && substr($0, length($0) - length(caption) + 1) == caption' "$out" | tail -n 1)
+               '{ sub(/\r$/, "") } $1 == kind && $2 == id && substr($0, length($0) - length(caption) + 1) == caption' "$out" | tail -n 1)
     if [ -n "$line" ] && grep -Eq "$pattern" <<<"$line"; then
       echo "$line"
       return 0
@@ -56,16 +58,14 @@ wait_for_demo() {
 
 printf 'Email,Name\r\nann@example.com,Ann Lee\r\nbo@example.com,Bo Chen\r\ncy@example.com,Cy Diaz\r\n' \
   >"$work/people.csv"
-csv_for_windows="Z:${work//\//\\}\\people.csv"
 
-start_virtual_display
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winedbg.exe=d" LC_ALL=C.UTF-8
-export XDG_DATA_HOME=$work/data
-"$source_dir/scripts/wine_prefix.sh" start "$prefix" x11
+program_display_prefix
+program_data_home "$work/data"
+csv_for_windows=$(windows_path "$work/people.csv")
 
 # 1. A recipients list from the CSV file.
 out=$work/manager.out
-wine "$bin/lists_demo.exe.so" manager </dev/null >"$out" 2>"$work/manager.err" &
+wine "$bin/lists_demo.exe" manager </dev/null >"$out" 2>"$work/manager.err" &
 demo=$!
 wait_for_window '^Recipients List Manager$' 60 >/dev/null || fail "the list manager did not appear"
 click_reported "$out" AT 1090 "Recipients List Manager"
@@ -103,18 +103,18 @@ click_reported "$out" AT 2 "Recipients List - TextFile"
 click_reported "$out" AT 2 "Recipients List Manager"
 wait_for_demo || fail "the list manager did not end"
 
-wine "$bin/lists_demo.exe.so" show </dev/null >"$work/stored.out" 2>/dev/null
+wine "$bin/lists_demo.exe" show </dev/null 2>/dev/null | tr -d '\r' >"$work/stored.out"
 list=$(grep '^LIST ' "$work/stored.out") || fail "no list was stored"
 [ "$(wc -l <<<"$list")" -eq 1 ] || fail "more than one list was stored: $list"
 list_no=$(awk '{print $2}' <<<"$list")
-[ "$list" = "LIST $list_no 0 People|$work/people.csv|Email|Name|3" ] || fail "the list was stored as: $list"
+[ "$list" = "LIST $list_no 0 People|$csv_for_windows|Email|Name|3" ] || fail "the list was stored as: $list"
 rows=$(grep "^ROW $list_no " "$work/stored.out" | cut -d' ' -f3-)
 [ "$rows" = "$(printf 'ann@example.com|Ann Lee\nbo@example.com|Bo Chen\ncy@example.com|Cy Diaz')" ] ||
   fail "the stored list reads: $rows"
 
 # 2. The new-job wizard, with an account made on the way.
 out=$work/job.out
-wine "$bin/lists_demo.exe.so" job </dev/null >"$out" 2>"$work/job.err" &
+wine "$bin/lists_demo.exe" job </dev/null >"$out" 2>"$work/job.err" &
 demo=$!
 wait_for_window '^New Job Wizard$' 60 >/dev/null || fail "the new-job wizard did not appear"
 click_reported "$out" AT 12324 "New Job Wizard"
@@ -144,9 +144,9 @@ sleep 0.3
 screenshot "$shots/lists-new-job-list.png"
 click_reported "$out" AT 12325 "New Job Wizard"
 wait_for_demo || fail "the new-job wizard did not end with a stored job"
-job_no=$(awk '/^JOB / {print $2}' "$out")
+job_no=$(tr -d '\r' <"$out" | awk '/^JOB / {print $2}')
 
-wine "$bin/lists_demo.exe.so" show </dev/null >"$work/stored.out" 2>/dev/null
+wine "$bin/lists_demo.exe" show </dev/null 2>/dev/null | tr -d '\r' >"$work/stored.out"
 account=$(grep '^ACCOUNT ' "$work/stored.out") || fail "no account was stored"
 account_no=$(awk '{print $2}' <<<"$account")
 [ "$account" = "ACCOUNT $account_no ACC001|ann@example.com" ] || fail "the account was stored as: $account"
