@@ -64,7 +64,7 @@ include(window_tests.cmake)
 # scenario gives the program (home-from-env). Their helpers are PE programs beside the window tests.
 # Not here: what needs the HTML editor and viewer host (WebKitGTK, which only the winelib build has; the Windows
 # build's HTML views say that the page cannot be shown): the job preview's and the report pane's pages, the compose
-# window's HTML editing and its mailing test page. run_script_scenario.sh, the README's first command, stays with the
+# window's HTML editing and its mailing test page (compose_scenario.sh). run_script_scenario.sh, the README's first command, stays with the
 # winelib build.
 set(TORVANE_USER_SHOTS ${PROJECT_BINARY_DIR}/screenshots)
 set(TORVANE_USER_SCRIPTS ${PROJECT_SOURCE_DIR}/tests/gui/user)
@@ -97,4 +97,6 @@ torvane_add_user_scenario(gui_user_start_up start_up_scenario.sh 300 ${TORVANE_P
 torvane_add_user_scenario(gui_user_sending sending_scenario.sh 600 ${TORVANE_PROGRAM_DIR} ${TORVANE_TEST_BIN})
 torvane_add_user_scenario(gui_user_lists lists_scenario.sh 300 ${TORVANE_TEST_BIN})
 torvane_add_user_scenario(gui_user_whole_road whole_road_scenario.sh 300 ${TORVANE_PROGRAM_DIR})
+torvane_add_user_scenario(gui_user_compose_subject compose_subject_scenario.sh 300 ${TORVANE_PROGRAM_DIR}
+                          ${TORVANE_TEST_BIN})
 torvane_add_user_scenario(gui_user_relay relay_scenario.sh 300 ${TORVANE_PROGRAM_DIR} ${TORVANE_TEST_BIN})
