@@ -92,9 +92,13 @@ torvane_add_user_helper(window_probe user/window_probe.cpp LIBS comctl32)
 torvane_add_user_helper(lists_demo user/lists_demo.cpp LIBS torvane_list_dialogs)
 torvane_add_program_resources(lists_demo)
 add_dependencies(lists_demo gui_test_program_folder)
+torvane_add_user_helper(new_account_demo user/new_account_demo.cpp LIBS torvane_dialogs)
+torvane_add_program_resources(new_account_demo)
+add_dependencies(new_account_demo gui_test_program_folder)
 
 torvane_add_user_scenario(gui_user_start_up start_up_scenario.sh 300 ${TORVANE_PROGRAM_DIR})
 torvane_add_user_scenario(gui_user_sending sending_scenario.sh 600 ${TORVANE_PROGRAM_DIR} ${TORVANE_TEST_BIN})
+torvane_add_user_scenario(gui_user_new_account new_account_scenario.sh 300 ${TORVANE_TEST_BIN})
 torvane_add_user_scenario(gui_user_lists lists_scenario.sh 300 ${TORVANE_TEST_BIN})
 torvane_add_user_scenario(gui_user_whole_road whole_road_scenario.sh 300 ${TORVANE_PROGRAM_DIR})
 torvane_add_user_scenario(gui_user_compose_subject compose_subject_scenario.sh 300 ${TORVANE_PROGRAM_DIR}
