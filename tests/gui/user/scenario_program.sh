@@ -7,6 +7,9 @@
 #                                  $data=FOLDER/Drennickcom/Torvane
 #   torvane [ARG...]               runs $work/program/torvane.exe (put it in the background with &)
 #   windows_path PATH              PATH as a Windows program names it
+#   control_centre TITLE ID        "X Y" on the screen: the centre of the visible control ID in the top window TITLE,
+#                                  as window_probe (in $bin) finds it; false when there is none
+#   click_control TITLE ID         a click there, once it is there (a failure when it does not come)
 
 program_display_prefix() {
   start_virtual_display
@@ -26,3 +29,20 @@ program_data_home() {
 }
 
 torvane() { wine "$work/program/torvane.exe" "$@"; }
+
+control_centre() {
+  wine "$bin/window_probe.exe" windows "$1" </dev/null 2>/dev/null | tr -d '\r' |
+    awk -F '\t' -v id="$2" '$2 == id && $4 == 1 {
+      split($5, r, " "); print int((r[1] + r[3]) / 2), int((r[2] + r[4]) / 2); found = 1; exit
+    } END { exit !found }'
+}
+click_control() {
+  local at
+  for _ in $(seq 50); do
+    at=$(control_centre "$1" "$2") && break
+    sleep 0.2
+  done
+  [ -n "$at" ] || fail "no control $2 in \"$1\""
+  xdotool mousemove $at click 1
+  sleep 0.3
+}
