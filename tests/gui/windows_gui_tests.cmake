@@ -105,4 +105,5 @@ torvane_add_user_scenario(gui_user_compose_subject compose_subject_scenario.sh 3
                           ${TORVANE_TEST_BIN})
 torvane_add_user_scenario(gui_user_start_with_windows start_with_windows_scenario.sh 300 ${TORVANE_PROGRAM_DIR})
 torvane_add_user_scenario(gui_user_exclusions exclusions_scenario.sh 300 ${TORVANE_PROGRAM_DIR} ${TORVANE_TEST_BIN})
+torvane_add_user_scenario(gui_user_pop3 pop3_scenario.sh 300 ${TORVANE_PROGRAM_DIR} ${TORVANE_TEST_BIN})
 torvane_add_user_scenario(gui_user_relay relay_scenario.sh 300 ${TORVANE_PROGRAM_DIR} ${TORVANE_TEST_BIN})
