@@ -9,7 +9,8 @@
 #   build has (Wine's web browser control needs its Gecko package, which no registry here has).
 # gui_html_controls_test: its link test records what the desktop's opener (xdg-open, the Linux side of the shell
 #   seam) is handed.
-# gui_user_* scenarios: the winelib program on a virtual display, driven by xdotool.
+# gui_user_compose: the compose window's HTML editor, its preview and mailing test page (WebKitGTK); gui_user_controls:
+#   a winelib demo of the controls. The other user scenarios are below, run against torvane.exe.
 # gui_font_link_test: Wine writes its own font links for Tahoma (to faces this prefix lacks) whenever a process starts
 #   with another ANSI code page than the last one did; this build's programs start with UTF-8, some with the system's
 #   code page, so the prefix's links to its Chinese and symbol fonts do not hold here.
