@@ -18,20 +18,12 @@ scenario_processes program server
 scenario_logs "$work/program.log" "$work/server.err"
 
 subject="News é € 中文 😀"
-title='Torvane 1.1'
-title_pattern='^Torvane 1\.1$'
 compose_pattern='^Compose Message \(Winter news 1\)$'
-# Points in the windows (frame and caption included) at their first size.
-send_button_at="91 69"
-first_row_at="229 136"
+# Points in the compose window (frame and caption included) at its first size.
 subject_at="200 146"
 close_button_at="558 57"
 
-/usr/bin/python3 "$source_dir/tests/peers/smtp_peer.py" --host 127.0.0.1 --port 0 --out "$work/received" \
-  >"$work/server.out" 2>"$work/server.err" &
-server=$!
-wait_until 10 grep -q '^READY' "$work/server.out" || fail "the mail server did not start"
-read -r _ _ port <"$work/server.out"
+start_mail_server 0
 
 start_virtual_display
 # Keys for the letters the keyboard lacks, bound before Wine starts (see compose_scenario.sh).
@@ -47,16 +39,16 @@ job=$(wine "$bin/sending_data.exe" "$(windows_path "$data")" 127.0.0.1 "$port" 2
 [ -n "$job" ] || fail "the data folder could not be prepared"
 job_file=$(printf '%s/jobs/%010d.job' "$data" "$job")
 
-rows() { wine "$bin/window_probe.exe" rows "$title" </dev/null 2>/dev/null | tr -d '\r'; }
-row_reads() { [ "$(rows | grep "^Winter news 1"$'\t' | cut -f 2)" = "$1" ]; }
+row_reads() { [ "$(main_rows | grep "^Winter news 1"$'\t' | cut -f 2)" = "$1" ]; }
 saved_subject() { tr -d '\r' <"$job_file" | sed -n 's/^Subject=//p'; }
+subject_saved() { [ "$(saved_subject)" = "$subject" ]; }
 
 torvane </dev/null >"$work/program.log" 2>&1 &
 program=$!
-wait_for_window "$title_pattern" 60 >/dev/null || fail "the main window did not appear"
-wait_until 30 row_reads Composing || fail "the job list was not filled: $(rows)"
+wait_for_window "$main_pattern" 60 >/dev/null || fail "the main window did not appear"
+wait_until 30 row_reads Composing || fail "the job list was not filled: $(main_rows)"
 sleep 1
-main=$(wait_for_window "$title_pattern" 10)
+main=$(wait_for_window "$main_pattern" 10)
 xdotool mousemove --window "$main" $first_row_at click --repeat 2 --delay 80 1
 compose=$(wait_for_window "$compose_pattern" 30) || fail "a double click on the job opened no compose window"
 sleep 2
@@ -66,13 +58,13 @@ xdotool type --delay 80 "$subject"
 sleep 1
 screenshot "$shots/compose-subject-typed.png"
 xdotool key ctrl+s
-wait_until 10 test "$(saved_subject)" = "$subject" || fail "the subject was saved as \"$(saved_subject)\""
+wait_until 10 subject_saved || fail "the subject was saved as \"$(saved_subject)\""
 xdotool mousemove --window "$compose" $close_button_at click 1
 wait_until 10 window_gone "$compose_pattern" || fail "Close did not close the compose window"
 
-click_in_window "$title_pattern" "$first_row_at"
-click_in_window "$title_pattern" "$send_button_at"
-wait_until 60 row_reads Finished || fail "the job did not finish: $(rows)"
+click_in_window "$main_pattern" "$first_row_at"
+click_in_window "$main_pattern" "$send_button_at"
+wait_until 60 row_reads Finished || fail "the job did not finish: $(main_rows)"
 sleep 1
 screenshot "$shots/compose-subject-sent.png"
 /usr/bin/python3 - "$work/received" "$subject" <<'EOF' || fail "the messages do not have the subject typed"
@@ -86,7 +78,7 @@ for name in names:
     assert str(message["Subject"]) == subject, (message["Subject"], raw[:400])
     assert all(byte < 128 for byte in raw.split(b"\r\n\r\n", 1)[0]), "a header is not 7-bit"
 EOF
-choose_exit "$title_pattern" || fail "could not choose Exit"
+choose_exit "$main_pattern" || fail "could not choose Exit"
 wait "$program" || fail "the program ended with code $?"
 program=
 echo "screenshots in $shots"

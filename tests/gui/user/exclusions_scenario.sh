@@ -16,18 +16,7 @@ program= server=
 scenario_processes program server
 scenario_logs "$work/program.log" "$work/server.err"
 
-id_of() { awk -v name="$1" '$1 == "#define" && $2 == name {print $3; exit}' "$source_dir"/torvane/resource/*.h; }
-title='Torvane 1.1'
-title_pattern='^Torvane 1\.1$'
-send_button_at="91 69"
-exclude_button_at="551 69"
-first_row_at="229 136"
-
-/usr/bin/python3 "$source_dir/tests/peers/smtp_peer.py" --host 127.0.0.1 --port 0 --out "$work/received" \
-  >"$work/server.out" 2>"$work/server.err" &
-server=$!
-wait_until 10 grep -q '^READY' "$work/server.out" || fail "the mail server did not start"
-read -r _ _ port <"$work/server.out"
+start_mail_server 0
 
 program_display_prefix
 program_copy "$program_source"
@@ -38,17 +27,16 @@ job=$(wine "$bin/sending_data.exe" "$(windows_path "$data")" 127.0.0.1 "$port" 3
 printf 'j1r00003@example.test,Reader 3,City 3\r\nann@shut.example,Ann,City 4\r\nbo@shut.example,Bo,City 5\r\n' \
   >>"$data/readers1.csv"
 
-rows() { wine "$bin/window_probe.exe" rows "$title" </dev/null 2>/dev/null | tr -d '\r'; }
-job_row() { rows | grep "^Winter news 1"$'\t' || true; }
+job_row() { main_rows | grep "^Winter news 1"$'\t' || true; }
 row_reads() { [ "$(job_row | cut -f 2)" = "$1" ]; }
 
 torvane </dev/null >"$work/program.log" 2>&1 &
 program=$!
-wait_for_window "$title_pattern" 60 >/dev/null || fail "the main window did not appear"
-wait_until 30 row_reads Composing || fail "the job list was not filled: $(rows)"
+wait_for_window "$main_pattern" 60 >/dev/null || fail "the main window did not appear"
+wait_until 30 row_reads Composing || fail "the job list was not filled: $(main_rows)"
 sleep 1
 
-click_in_window "$title_pattern" "$exclude_button_at"
+click_in_window "$main_pattern" "$exclude_button_at"
 wait_for_window '^Exclusion Manager$' 30 >/dev/null || fail "Exclude opened no exclusion manager"
 click_control 'Exclusion Manager' "$(id_of IDC_EXCLUDE_ADD)"
 entry=$(wait_for_window '^Exclusion$' 30) || fail "Add... opened no entry dialog"
@@ -66,8 +54,8 @@ screenshot "$shots/exclusions-manager.png"
 click_control 'Exclusion Manager' 2
 wait_until 10 window_gone '^Exclusion Manager$' || fail "Close did not close the exclusion manager"
 
-click_in_window "$title_pattern" "$first_row_at"
-click_in_window "$title_pattern" "$send_button_at"
+click_in_window "$main_pattern" "$first_row_at"
+click_in_window "$main_pattern" "$send_button_at"
 wait_until 60 row_reads Finished || fail "the job did not finish: $(job_row)"
 sleep 1
 screenshot "$shots/exclusions-sent.png"
@@ -79,7 +67,7 @@ print(" ".join(sorted(r for n in os.listdir(folder) if n.endswith(".json")
                       for r in json.load(open(os.path.join(folder, n)))["rcpt_tos"])))' "$work/received")
 [ "$got" = "j1r00000@example.test j1r00002@example.test j1r00003@example.test" ] ||
   fail "the server got the message for: $got"
-choose_exit "$title_pattern" || fail "could not choose Exit"
+choose_exit "$main_pattern" || fail "could not choose Exit"
 wait "$program" || fail "the program ended with code $?"
 program=
 echo "screenshots in $shots"

@@ -19,8 +19,6 @@ program=
 scenario_processes program
 scenario_logs "$work/program.log"
 
-id_of() { awk -v name="$1" '$1 == "#define" && $2 == name {print $3; exit}' "$source_dir"/torvane/resource/*.h; }
-title_pattern='^Torvane 1\.1$'
 manager='POP3 Mailbox Manager'
 text_of() { wine "$bin/window_probe.exe" text "$1" "$(id_of "$2")" </dev/null 2>/dev/null | tr -d '\r'; }
 # A click into the field, its text replaced by the one given.
@@ -38,10 +36,10 @@ printf '[System]\r\nSetup=1\r\n' >"$data/torvane.ini"
 
 torvane </dev/null >"$work/program.log" 2>&1 &
 program=$!
-wait_for_window "$title_pattern" 60 >/dev/null || fail "the main window did not appear"
+wait_for_window "$main_pattern" 60 >/dev/null || fail "the main window did not appear"
 sleep 1
 # Tools, then its last entry but one (Preference Settings is the last).
-open_first_menu "$title_pattern" || fail "could not open the first menu"
+open_first_menu "$main_pattern" || fail "could not open the first menu"
 xdotool key Right Up Up Return
 wait_for_window "^$manager\$" 30 >/dev/null || fail "Tools > POP3 Mailbox Manager opened no manager"
 
@@ -85,7 +83,7 @@ done
 
 click_control "$manager" 2
 wait_until 10 window_gone "^$manager\$" || fail "Close did not close the manager"
-choose_exit "$title_pattern" || fail "could not choose Exit"
+choose_exit "$main_pattern" || fail "could not choose Exit"
 wait "$program" || fail "the program ended with code $?"
 program=
 echo "screenshots in $shots"

@@ -19,10 +19,6 @@ scenario_processes program server
 scenario_logs "$work/server.err"
 
 recipients=3
-title='Torvane 1.1'
-title_pattern='^Torvane 1\.1$'
-send_button_at="91 69"
-first_row_at="229 136"
 row_height=17
 
 # The authority and the relay's certificate for localhost (Wine's Schannel checks the name, not an address); a
@@ -42,14 +38,7 @@ certificate other -addext subjectAltName=DNS:localhost
 
 # The relay: implicit TLS with the certificate NAME, AUTH LOGIN as ann, on ON (0: a free one); its port in $port.
 start_relay() {
-  local on=$1 name=$2
-  rm -f "$work/server.out"
-  /usr/bin/python3 "$source_dir/tests/peers/smtp_peer.py" --host 127.0.0.1 --port "$on" --out "$work/received" \
-    --tls-cert "$work/$name.pem" --tls-key "$work/$name.key" --tls-mode implicit --auth ann:s3cret \
-    >"$work/server.out" 2>>"$work/server.err" &
-  server=$!
-  wait_until 10 grep -q '^READY' "$work/server.out" || fail "the relay did not start"
-  read -r _ _ port <"$work/server.out"
+  start_mail_server "$1" --tls-cert "$work/$2.pem" --tls-key "$work/$2.key" --tls-mode implicit --auth ann:s3cret
 }
 start_relay 0 relay
 
@@ -60,17 +49,16 @@ mapfile -t jobs < <(wine "$bin/sending_data.exe" --tls-login ann:s3cret "$(windo
   $recipients 2 2 </dev/null | tr -d '\r')
 [ "${#jobs[@]}" -eq 2 ] || fail "the data folder could not be prepared"
 
-rows() { wine "$bin/window_probe.exe" rows "$title" </dev/null 2>/dev/null | tr -d '\r'; }
-row_of() { rows | grep "^Winter news $1"$'\t' || true; }
+row_of() { main_rows | grep "^Winter news $1"$'\t' || true; }
 row_reads() { [ "$(row_of "$1" | cut -f 2)" = "$2" ]; }
-click_main_window() { click_in_window "$title_pattern" "$1"; }
+click_main_window() { click_in_window "$main_pattern" "$1"; }
 click_row() { click_main_window "${first_row_at%% *} $((${first_row_at##* } + ($1 - 1) * row_height))"; }
 received() { find "$work/received" -name '*.json' 2>/dev/null | wc -l; }
 
 torvane </dev/null >"$work/program.log" 2>&1 &
 program=$!
-wait_for_window "$title_pattern" 60 >/dev/null || fail "the main window did not appear"
-wait_until 30 row_reads 1 Composing || fail "the job list was not filled: $(rows)"
+wait_for_window "$main_pattern" 60 >/dev/null || fail "the main window did not appear"
+wait_until 30 row_reads 1 Composing || fail "the job list was not filled: $(main_rows)"
 sleep 1
 
 click_row 1
@@ -114,7 +102,7 @@ screenshot "$shots/relay-refused.png"
 grep -rq "refused: changed since first seen" "$data/logs" || fail "the job's log does not say the certificate changed"
 echo "job 2 against another certificate: $(row_of 2)"
 
-choose_exit "$title_pattern" || fail "could not choose Exit"
+choose_exit "$main_pattern" || fail "could not choose Exit"
 wait "$program" || fail "the program ended with code $?"
 program=
 echo "screenshots in $shots"

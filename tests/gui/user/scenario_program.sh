@@ -10,6 +10,21 @@
 #   control_centre TITLE ID        "X Y" on the screen: the centre of the visible control ID in the top window TITLE,
 #                                  as window_probe (in $bin) finds it; false when there is none
 #   click_control TITLE ID         a click there, once it is there (a failure when it does not come)
+#   id_of NAME                     the number of a control id of the program's resources
+#   main_rows                      the main window's job list: a row a line, its columns separated by tabs, then
+#                                  "status", a tab and the status bar's text (window_probe in $bin)
+#   start_mail_server PORT [ARG...]  tests/peers/smtp_peer.py on 127.0.0.1:PORT (0: a free one) with ARG..., keeping
+#                                  what it gets in $work/received; its pid in $server (the script names the variable
+#                                  to scenario_processes), its port in $port
+# The main window's title and points in it (its frame and caption included) at its first size: main_title,
+# main_pattern, send_button_at, pause_button_at, exclude_button_at, first_row_at.
+
+main_title='Torvane 1.1'
+main_pattern='^Torvane 1\.1$'
+send_button_at="91 69"
+pause_button_at="149 69"
+exclude_button_at="551 69"
+first_row_at="229 136"
 
 program_display_prefix() {
   start_virtual_display
@@ -45,4 +60,19 @@ click_control() {
   [ -n "$at" ] || fail "no control $2 in \"$1\""
   xdotool mousemove $at click 1
   sleep 0.3
+}
+
+id_of() { awk -v name="$1" '$1 == "#define" && $2 == name {print $3; exit}' "$scenario_source"/torvane/resource/*.h; }
+
+main_rows() { wine "$bin/window_probe.exe" rows "$main_title" </dev/null 2>/dev/null | tr -d '\r'; }
+
+start_mail_server() {
+  local on=$1
+  shift
+  rm -f "$work/server.out"
+  /usr/bin/python3 "$scenario_source/tests/peers/smtp_peer.py" --host 127.0.0.1 --port "$on" --out "$work/received" \
+    "$@" >"$work/server.out" 2>>"$work/server.err" &
+  server=$!
+  wait_until 10 grep -q '^READY' "$work/server.out" || fail "the mail server did not start"
+  read -r _ _ port <"$work/server.out"
 }

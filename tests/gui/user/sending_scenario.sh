@@ -12,35 +12,23 @@ program_source=$1 bin=$2 prefix=$3 shots=$4 source_dir=$5
 
 recipients=5000
 workers=8
-title='Torvane 1.1'
-title_pattern='^Torvane 1\.1$'
 
 . "$source_dir/tests/gui/user/scenario_end.sh"
 . "$source_dir/tests/gui/user/scenario_steps.sh"
 . "$source_dir/tests/gui/user/scenario_program.sh"
 scenario_begin sending "$prefix" "$shots" "$source_dir"
 program_pid=
-server_pid=
-scenario_processes program_pid server_pid
+server=
+scenario_processes program_pid server
 scenario_logs "$work/server.err"
 started_at=$(date +%s)
 seconds_in() { echo "$(($(date +%s) - started_at)) s"; }
 phase() { echo "$(seconds_in): $*"; }
 scenario_failure_note() { seconds_in; }
 
-# Points in the main window (its frame and caption included) at its first size.
-send_button_at="91 69"
-pause_button_at="149 69"
-first_row_at="229 136"
-
 # The mail server, on a free port of 127.0.0.1.
 received=$work/received
-/usr/bin/python3 "$source_dir/tests/peers/smtp_peer.py" --host 127.0.0.1 --port 0 --out "$received" \
-  --slow-file "$work/slow" \
-  >"$work/server.out" 2>"$work/server.err" &
-server_pid=$!
-wait_until 10 grep -q '^READY' "$work/server.out" || true
-read -r _ _ port <"$work/server.out" || fail "the mail server did not start"
+start_mail_server 0 --slow-file "$work/slow"
 
 program_display_prefix
 program_copy "$program_source"
@@ -67,9 +55,8 @@ for name in os.listdir(out):
 print(len(rcpts), len(set(rcpts)), len(set(rcpts) - expected))
 EOF
 }
-# The job list as the program shows it: a row a line, columns separated by tabs, then the status bar's text.
-rows() { wine "$bin/window_probe.exe" rows "$title" </dev/null 2>/dev/null | tr -d '\r'; }
-job_row() { rows | grep "^Winter news 1"$'\t' || true; }
+# The job's row as the program shows it.
+job_row() { main_rows | grep "^Winter news 1"$'\t' || true; }
 column() { cut -f "$1"; }
 row_reads() { [ "$(job_row | column 2)" = "$1" ] && { [ -z "${2:-}" ] || [ "$(job_row | column 4)" = "$2" ]; }; }
 # Waits until the server has got nothing new for a second and a half.
@@ -92,12 +79,12 @@ row_counts() {
   [ "$sent" -le "$2" ] && [ "$sent" -ge $(($2 - workers)) ] || fail "$1, the row counts $sent sent, the server got $2"
   [ "$(job_row | column 7)" -eq 0 ] || fail "$1, the row counts failures: $(job_row)"
 }
-click_main_window() { click_in_window "$title_pattern" "$1"; }
+click_main_window() { click_in_window "$main_pattern" "$1"; }
 start_program() {
   torvane </dev/null >>"$work/program.log" 2>&1 &
   program_pid=$!
-  wait_for_window "$title_pattern" 60 >/dev/null || fail "the main window did not appear"
-  wait_until 30 row_reads "$1" || fail "the job list was not filled: $(rows)"
+  wait_for_window "$main_pattern" 60 >/dev/null || fail "the main window did not appear"
+  wait_until 30 row_reads "$1" || fail "the job list was not filled: $(main_rows)"
   sleep 1
 }
 
@@ -128,7 +115,7 @@ wait_until 120 sent_at_least $((recipients * 2 / 3)) || fail "the job stopped se
 # The server answers slowly from now on: on a slow machine the job must not finish while the exit is being chosen.
 echo 0.1 >"$work/slow"
 phase "exit while sending"
-choose_exit "$title_pattern" || fail "could not choose Exit"
+choose_exit "$main_pattern" || fail "could not choose Exit"
 wait_until 30 process_gone "$program_pid" || true
 kill -0 "$program_pid" 2>/dev/null && fail "the program did not end after Exit"
 wait "$program_pid" || fail "the program left while sending ended with code $?"
@@ -158,7 +145,7 @@ echo "the server got $messages messages for $addresses addresses"
 [ "$strangers" -eq 0 ] || fail "the server got $strangers addresses that are not the job's"
 [ "$addresses" -eq $recipients ] || fail "$addresses of $recipients addresses got the message"
 [ "$messages" -eq $recipients ] || fail "$((messages - recipients)) recipients got the message twice"
-choose_exit "$title_pattern" || fail "could not choose Exit"
+choose_exit "$main_pattern" || fail "could not choose Exit"
 wait "$program_pid" || fail "the program ended with code $?"
 program_pid=
 phase "done"

@@ -14,9 +14,10 @@ program=
 scenario_processes program
 scenario_logs "$work/program.log"
 
-title_pattern='^Torvane 1\.1$'
 run_key='HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Run'
 run_value() { wine reg query "$run_key" /v Velnor 2>/dev/null | tr -d '\r' | sed -n 's/^ *Velnor *REG_[A-Z_]* *//p'; }
+run_value_set() { [ -n "$(run_value)" ]; }
+run_value_gone() { [ -z "$(run_value)" ]; }
 
 program_display_prefix
 program_copy "$program_source"
@@ -29,7 +30,7 @@ wine reg delete "$run_key" /v Velnor /f >/dev/null 2>&1 || true
 # Tools > Preference Settings (the menu's last entry); Tab from the language to the check box, Space ticks or unticks
 # it, Enter is OK.
 settings() {
-  open_first_menu "$title_pattern" || fail "could not open the first menu"
+  open_first_menu "$main_pattern" || fail "could not open the first menu"
   xdotool key Right Up Return
   local dialog
   dialog=$(wait_for_window '^Preference Settings$' 30) || fail "Tools > Preference Settings opened no dialog"
@@ -44,21 +45,21 @@ settings() {
 
 torvane </dev/null >"$work/program.log" 2>&1 &
 program=$!
-wait_for_window "$title_pattern" 60 >/dev/null || fail "the main window did not appear"
+wait_for_window "$main_pattern" 60 >/dev/null || fail "the main window did not appear"
 sleep 1
 [ -z "$(run_value)" ] || fail "the program starts with Windows before it was chosen: $(run_value)"
 
 settings ticked
 expected="\"$(windows_path "$work/program/torvane.exe")\""
-wait_until 10 test -n "$(run_value)" || fail "ticking Auto Run wrote no Run value"
+wait_until 10 run_value_set || fail "ticking Auto Run wrote no Run value"
 [ "$(run_value)" = "$expected" ] || fail "the Run value is $(run_value), not $expected"
 grep -q '^AutoRun=1' <(tr -d '\r' <"$data/torvane.ini") || fail "the setting was not stored"
 
 settings unticked
-wait_until 10 test -z "$(run_value)" || fail "unticking Auto Run left the Run value $(run_value)"
+wait_until 10 run_value_gone || fail "unticking Auto Run left the Run value $(run_value)"
 grep -q '^AutoRun=0' <(tr -d '\r' <"$data/torvane.ini") || fail "the setting was not stored as off"
 
-choose_exit "$title_pattern" || fail "could not choose Exit"
+choose_exit "$main_pattern" || fail "could not choose Exit"
 wait "$program" || fail "the program ended with code $?"
 program=
 echo "screenshots in $shots"
