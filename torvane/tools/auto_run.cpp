@@ -1,10 +1,14 @@
 #include "torvane/tools/auto_run.h"
 
+#include "platform/program.h"
 #include "platform/ui/wnd.h"
+#include "torvane/core/program/paths.h"
 #include "torvane/core/program/product.h"
 #include "torvane/tools/tool_support.h"
 
 #include <windows.h>
+
+#include <vector>
 
 namespace torvane {
 namespace {
@@ -22,6 +26,13 @@ std::string QuotedArgument(std::string_view argument) {
   return quoted;
 }
 
+std::optional<std::string> EnvironmentValue(const WCHAR* name) {
+  std::vector<WCHAR> value(32768);
+  const DWORD length = ::GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+  if (length == 0 || length >= value.size()) return std::nullopt;
+  return CString(value.data()).ToUtf8();
+}
+
 }  // namespace
 
 std::string ProgramStartCommand(std::string_view program_file, std::optional<std::string_view> wine_prefix) {
@@ -30,6 +41,15 @@ std::string ProgramStartCommand(std::string_view program_file, std::optional<std
     command = "env " + QuotedArgument("WINEPREFIX=" + std::string(*wine_prefix)) + " ";
   }
   return command + "wine " + QuotedArgument(program_file);
+}
+
+std::string RunningProgramStartCommand() {
+  // A winelib program's module is named "<name>.exe"; the file Wine loads is "<name>.exe.so" beside it (the
+  // "<name>.exe" there, when there is one, is a shell script that Wine cannot start).
+  std::string program = platform::ProgramFilePath();
+  if (FileExists(program + ".so")) program += ".so";
+  const std::optional<std::string> prefix = EnvironmentValue(L"WINEPREFIX");
+  return ProgramStartCommand(program, prefix ? std::optional<std::string_view>(*prefix) : std::nullopt);
 }
 
 bool ApplyAutoRun(bool on, CWnd* owner) {

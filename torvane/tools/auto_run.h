@@ -1,5 +1,4 @@
-// Starting the program at log-in: the command that starts it, written as the session's autostart entry (under Wine a
-// desktop entry's command, on Windows the user's Run value).
+// Starting the program at log-in: the command that starts it under Wine, written as the session's autostart entry.
 #pragma once
 
 #include <optional>
@@ -14,8 +13,7 @@ namespace torvane {
 // Arguments holding blanks or quoting characters are quoted as desktop entries read them.
 std::string ProgramStartCommand(std::string_view program_file, std::optional<std::string_view> wine_prefix);
 
-// The start command of the running program: the winelib build's under Wine in the prefix it runs in, the Windows
-// build's its program file, quoted (auto_run/<seam>/start_command.cpp).
+// The start command of the running program, in the prefix it runs in.
 std::string RunningProgramStartCommand();
 
 // Writes (on) or removes (off) the autostart entry of the running program; a failure is shown to the user in a message
