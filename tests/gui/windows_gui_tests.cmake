@@ -65,8 +65,8 @@ include(window_tests.cmake)
 # scenario gives the program (home-from-env). Their helpers are PE programs beside the window tests.
 # Not here: what needs the HTML editor and viewer host (WebKitGTK, which only the winelib build has; the Windows
 # build's HTML views say that the page cannot be shown): the job preview's and the report pane's pages, the compose
-# window's HTML editing and its mailing test page (compose_scenario.sh). run_script_scenario.sh, the README's first command, stays with the
-# winelib build.
+# window's HTML editing and its mailing test page (compose_scenario.sh). run_script_scenario.sh, the README's first
+# command, stays with the winelib build.
 set(TORVANE_USER_SHOTS ${PROJECT_BINARY_DIR}/screenshots)
 set(TORVANE_USER_SCRIPTS ${PROJECT_SOURCE_DIR}/tests/gui/user)
 

@@ -27,8 +27,9 @@ scenario_logs "$work/*.out"
 wait_for_line() {
   local out=$1 kind=$2 id=$3 caption=$4 pattern=${5:-.} line
   for _ in $(seq 150); do
-    line=$(awk -v kind="$kind" -v id="$id" -v caption=" $caption" \
-               '{ sub(/\r$/, "") } $1 == kind && $2 == id && substr($0, length($0) - length(caption) + 1) == caption' "$out" | tail -n 1)
+    # A Windows console ends its lines with CR LF.
+    line=$(awk -v kind="$kind" -v id="$id" -v caption=" $caption" '{ sub(/\r$/, "") }
+               $1 == kind && $2 == id && substr($0, length($0) - length(caption) + 1) == caption' "$out" | tail -n 1)
     if [ -n "$line" ] && grep -Eq "$pattern" <<<"$line"; then
       echo "$line"
       return 0
@@ -119,7 +120,8 @@ click_reported "$out" AT 2 "Recipients List - TextFile"
 # An Access list: the database's file asked for, a table chosen, its rows previewed, the address field chosen.
 click_reported "$out" AT 1090 "Recipients List Manager"
 wait_until 30 window_gone '^Recipients List - TextFile$' || true
-wait_for_line "$out" AT 1072 "New Recipients List Wizard" >/dev/null || fail "Create did not open the new-list wizard again"
+wait_for_line "$out" AT 1072 "New Recipients List Wizard" >/dev/null ||
+  fail "Create did not open the new-list wizard again"
 click_reported "$out" AT 1113 "New Recipients List Wizard"
 xdotool key Home shift+End
 xdotool type --delay 20 "Fruit"

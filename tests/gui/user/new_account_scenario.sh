@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # As a Windows user, the program's new-account wizard as PE under Wine on a virtual display, to a local SMTP server
-# that asks for AUTH LOGIN. With a wrong password Detect shows the server's refusal (and the password field flashes); with the right one it says the
-# settings are correct; Finish stores the account. Only the keyboard is used. Screenshots go to SHOTS.
+# that asks for AUTH LOGIN. With a wrong password Detect shows the server's refusal (and the password field flashes);
+# with the right one it says the settings are correct; Finish stores the account. Only the keyboard is used. Screenshots go to SHOTS.
 #   new_account_scenario.sh TEST_BIN PREFIX SHOTS SOURCE_DIR
 set -euo pipefail
 bin=$1 prefix=$2 shots=$3 source_dir=$4

@@ -68,7 +68,7 @@ sleep 1
 screenshot "$shots/relay-sent.png"
 [ "$(row_of 1 | cut -f 4-8)" = "100%"$'\t'"$recipients"$'\t'"$recipients"$'\t0\t0' ] ||
   fail "the job's totals: $(row_of 1)"
-/usr/bin/python3 - "$work/received" $recipients <<'EOF' || fail "the relay did not get every message over TLS after AUTH LOGIN"
+/usr/bin/python3 - "$work/received" $recipients <<'EOF' || fail "not every message came over TLS after AUTH LOGIN"
 import json, os, sys
 out, count = sys.argv[1], int(sys.argv[2])
 seen = []
@@ -83,7 +83,8 @@ EOF
 # The certificate taken at first sight, pinned for the relay's host and port.
 fingerprint=$(openssl x509 -in "$work/relay.pem" -noout -fingerprint -sha256 | sed 's/^.*=//')
 pinned=$(tr -d '\r' <"$data/certificates.ini" 2>/dev/null | sed -n "s/^localhost:$port=//p")
-[ "$pinned" = "$fingerprint" ] || fail "certificates.ini pins \"$pinned\" for localhost:$port, not the relay's $fingerprint"
+[ "$pinned" = "$fingerprint" ] ||
+  fail "certificates.ini pins \"$pinned\" for localhost:$port, not the relay's $fingerprint"
 
 # Another certificate on the same relay: refused, nothing sent.
 kill "$server"
@@ -98,7 +99,8 @@ wait_until 90 row_reads 2 'Finished' || wait_until 1 row_reads 2 'Paused' ||
 sleep 1
 screenshot "$shots/relay-refused.png"
 [ "$(received)" -eq "$before" ] || fail "a message went to the relay with another certificate"
-[ "$(row_of 2 | cut -f 6)" -eq 0 ] || fail "the job counts messages sent to the relay with another certificate: $(row_of 2)"
+[ "$(row_of 2 | cut -f 6)" -eq 0 ] ||
+  fail "the job counts messages sent to the relay with another certificate: $(row_of 2)"
 grep -rq "refused: changed since first seen" "$data/logs" || fail "the job's log does not say the certificate changed"
 echo "job 2 against another certificate: $(row_of 2)"
 

@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
   const std::string folder = argv[1];
   const int port = std::atoi(argv[3]), recipients = std::atoi(argv[4]), workers = std::atoi(argv[5]);
   const int jobs = std::atoi(argv[6]), text_bytes = argc == 8 ? std::atoi(argv[7]) : 0;
-  for (std::string_view sub : {torvane::kJobsFolder, torvane::kLogsFolder, torvane::kMailFolder, torvane::kMiscFolder}) {
+  for (std::string_view sub :
+       {torvane::kJobsFolder, torvane::kLogsFolder, torvane::kMailFolder, torvane::kMiscFolder}) {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::u8path(folder + "/" + std::string(sub)), error);
   }

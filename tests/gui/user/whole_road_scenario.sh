@@ -3,8 +3,8 @@
 # the first start opens the new-job wizard, Finish opens the compose window on the new job, a subject is typed and
 # saved (the HTML body and the job preview need the web engine, which the Windows build lacks), Send delivers it
 # through a local SMTP server (which refuses two of five recipients), the report window shows the results and exports
-# them, and the exported file reads back with Python's csv module: one row per recipient with the server's answers. Then, with the server accepting everyone, Job Resend sends only to the two
-# refused addresses. Screenshots go to SHOTS.
+# them, and the exported file reads back with Python's csv module: one row per recipient with the server's answers.
+# Then, with the server accepting everyone, Job Resend sends only to the two refused addresses. Screenshots go to SHOTS.
 #   whole_road_scenario.sh PROGRAM_DIR PREFIX SHOTS SOURCE_DIR
 set -euo pipefail
 program_source=$1 prefix=$2 shots=$3 source_dir=$4
