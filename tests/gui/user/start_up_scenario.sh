@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # As a Windows user, torvane.exe under Wine on a virtual display: on a fresh data folder the main window appears with
-# its title and translated
-# menu, and the first-run data exist; a second start brings the window to the front and ends at once; Mailing > Exit
+# its title and translated menu (its first menu's name in four scripts, "Envoi é € 中文", drawn through the prefix's
+# font links: mailing-menu.png), and the first-run data exist; a second start brings the window to the front and ends at once; Mailing > Exit
 # ends the program with code 0 and leaves no process of it behind. Two starts at the same moment leave one instance.
 # A data folder that cannot be made is reported and the program ends with code 1. Screenshots go to SHOTS.
 #   start_up_scenario.sh PROGRAM_DIR PREFIX SHOTS SOURCE_DIR
@@ -18,7 +18,7 @@ scenario_processes first second one two blocked
 # The program as installed, with a language of its own chosen in a fresh data folder.
 program_display_prefix
 program_copy "$program_source"
-printf '[TorvaneMenu]\r\nMailing=Envoi\r\nTools=Outils\r\n' >"$work/program/language/Test.ini"
+printf '[TorvaneMenu]\r\nMailing=Envoi é € 中文\r\nTools=Outils\r\n' >"$work/program/language/Test.ini"
 program_data_home "$work/data"
 mkdir -p "$data"
 printf '[System]\r\nLanguage=Test\r\n' >"$data/torvane.ini"
