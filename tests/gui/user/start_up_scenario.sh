@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # As a Windows user, torvane.exe under Wine on a virtual display: on a fresh data folder the main window appears with
 # its title and translated menu (its first menu's name in four scripts, "Envoi é € 中文", drawn through the prefix's
-# font links: mailing-menu.png), and the first-run data exist; a second start brings the window to the front and ends at once; Mailing > Exit
-# ends the program with code 0 and leaves no process of it behind. Two starts at the same moment leave one instance.
-# A data folder that cannot be made is reported and the program ends with code 1. Screenshots go to SHOTS.
+# font links: mailing-menu.png), and the first-run data exist; a second start brings the window to the front and ends
+# at once; Mailing > Exit ends the program with code 0 and leaves no process of it behind. Two starts at the same
+# moment leave one instance. A data folder that cannot be made is reported and the program ends with code 1.
+# Screenshots go to SHOTS.
 #   start_up_scenario.sh PROGRAM_DIR PREFIX SHOTS SOURCE_DIR
 set -euo pipefail
 program_source=$1 prefix=$2 shots=$3 source_dir=$4
