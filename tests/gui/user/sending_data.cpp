@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
   for (std::string_view sub :
        {torvane::kJobsFolder, torvane::kLogsFolder, torvane::kMailFolder, torvane::kMiscFolder}) {
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::u8path(folder + "/" + std::string(sub)), error);
+    std::filesystem::create_directories(folder + "/" + std::string(sub), error);
   }
   torvane::SetDataFolder(folder);
   // The program's settings: set up already, so that no wizard comes between the user and the job.
