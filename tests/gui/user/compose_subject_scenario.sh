@@ -39,15 +39,10 @@ job=$(wine "$bin/sending_data.exe" "$(windows_path "$data")" 127.0.0.1 "$port" 2
 [ -n "$job" ] || fail "the data folder could not be prepared"
 job_file=$(printf '%s/jobs/%010d.job' "$data" "$job")
 
-row_reads() { [ "$(main_rows | grep "^Winter news 1"$'\t' | cut -f 2)" = "$1" ]; }
 saved_subject() { tr -d '\r' <"$job_file" | sed -n 's/^Subject=//p'; }
 subject_saved() { [ "$(saved_subject)" = "$subject" ]; }
 
-torvane </dev/null >"$work/program.log" 2>&1 &
-program=$!
-wait_for_window "$main_pattern" 60 >/dev/null || fail "the main window did not appear"
-wait_until 30 row_reads Composing || fail "the job list was not filled: $(main_rows)"
-sleep 1
+start_program_showing Composing
 main=$(wait_for_window "$main_pattern" 10)
 xdotool mousemove --window "$main" $first_row_at click --repeat 2 --delay 80 1
 compose=$(wait_for_window "$compose_pattern" 30) || fail "a double click on the job opened no compose window"
@@ -64,7 +59,7 @@ wait_until 10 window_gone "$compose_pattern" || fail "Close did not close the co
 
 click_in_window "$main_pattern" "$first_row_at"
 click_in_window "$main_pattern" "$send_button_at"
-wait_until 60 row_reads Finished || fail "the job did not finish: $(main_rows)"
+wait_until 60 job_status_is Finished || fail "the job did not finish: $(main_rows)"
 sleep 1
 screenshot "$shots/compose-subject-sent.png"
 /usr/bin/python3 - "$work/received" "$subject" <<'EOF' || fail "the messages do not have the subject typed"

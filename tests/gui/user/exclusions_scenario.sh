@@ -27,14 +27,7 @@ job=$(wine "$bin/sending_data.exe" "$(windows_path "$data")" 127.0.0.1 "$port" 3
 printf 'j1r00003@example.test,Reader 3,City 3\r\nann@shut.example,Ann,City 4\r\nbo@shut.example,Bo,City 5\r\n' \
   >>"$data/readers1.csv"
 
-job_row() { main_rows | grep "^Winter news 1"$'\t' || true; }
-row_reads() { [ "$(job_row | cut -f 2)" = "$1" ]; }
-
-torvane </dev/null >"$work/program.log" 2>&1 &
-program=$!
-wait_for_window "$main_pattern" 60 >/dev/null || fail "the main window did not appear"
-wait_until 30 row_reads Composing || fail "the job list was not filled: $(main_rows)"
-sleep 1
+start_program_showing Composing
 
 click_in_window "$main_pattern" "$exclude_button_at"
 wait_for_window '^Exclusion Manager$' 30 >/dev/null || fail "Exclude opened no exclusion manager"
@@ -56,7 +49,7 @@ wait_until 10 window_gone '^Exclusion Manager$' || fail "Close did not close the
 
 click_in_window "$main_pattern" "$first_row_at"
 click_in_window "$main_pattern" "$send_button_at"
-wait_until 60 row_reads Finished || fail "the job did not finish: $(job_row)"
+wait_until 60 job_status_is Finished || fail "the job did not finish: $(job_row)"
 sleep 1
 screenshot "$shots/exclusions-sent.png"
 [ "$(job_row | cut -f 5-8)" = $'6\t3\t0\t3' ] || fail "the job's totals (total, sent, failed, skipped): $(job_row)"

@@ -49,25 +49,19 @@ mapfile -t jobs < <(wine "$bin/sending_data.exe" --tls-login ann:s3cret "$(windo
   $recipients 2 2 </dev/null | tr -d '\r')
 [ "${#jobs[@]}" -eq 2 ] || fail "the data folder could not be prepared"
 
-row_of() { main_rows | grep "^Winter news $1"$'\t' || true; }
-row_reads() { [ "$(row_of "$1" | cut -f 2)" = "$2" ]; }
 click_main_window() { click_in_window "$main_pattern" "$1"; }
 click_row() { click_main_window "${first_row_at%% *} $((${first_row_at##* } + ($1 - 1) * row_height))"; }
 received() { find "$work/received" -name '*.json' 2>/dev/null | wc -l; }
 
-torvane </dev/null >"$work/program.log" 2>&1 &
-program=$!
-wait_for_window "$main_pattern" 60 >/dev/null || fail "the main window did not appear"
-wait_until 30 row_reads 1 Composing || fail "the job list was not filled: $(main_rows)"
-sleep 1
+start_program_showing Composing
 
 click_row 1
 click_main_window "$send_button_at"
-wait_until 60 row_reads 1 Finished || fail "the job did not finish: $(row_of 1)"
+wait_until 60 job_status_is Finished 1 || fail "the job did not finish: $(job_row 1)"
 sleep 1
 screenshot "$shots/relay-sent.png"
-[ "$(row_of 1 | cut -f 4-8)" = "100%"$'\t'"$recipients"$'\t'"$recipients"$'\t0\t0' ] ||
-  fail "the job's totals: $(row_of 1)"
+[ "$(job_row 1 | cut -f 4-8)" = "100%"$'\t'"$recipients"$'\t'"$recipients"$'\t0\t0' ] ||
+  fail "the job's totals: $(job_row 1)"
 /usr/bin/python3 - "$work/received" $recipients <<'EOF' || fail "not every message came over TLS after AUTH LOGIN"
 import json, os, sys
 out, count = sys.argv[1], int(sys.argv[2])
@@ -94,15 +88,15 @@ start_relay "$port" other
 before=$(received)
 click_row 2
 click_main_window "$send_button_at"
-wait_until 90 row_reads 2 'Finished' || wait_until 1 row_reads 2 'Paused' ||
-  fail "the job to the relay with another certificate did not end: $(row_of 2)"
+wait_until 90 job_status_is Finished 2 || wait_until 1 job_status_is Paused 2 ||
+  fail "the job to the relay with another certificate did not end: $(job_row 2)"
 sleep 1
 screenshot "$shots/relay-refused.png"
 [ "$(received)" -eq "$before" ] || fail "a message went to the relay with another certificate"
-[ "$(row_of 2 | cut -f 6)" -eq 0 ] ||
-  fail "the job counts messages sent to the relay with another certificate: $(row_of 2)"
+[ "$(job_row 2 | cut -f 6)" -eq 0 ] ||
+  fail "the job counts messages sent to the relay with another certificate: $(job_row 2)"
 grep -rq "refused: changed since first seen" "$data/logs" || fail "the job's log does not say the certificate changed"
-echo "job 2 against another certificate: $(row_of 2)"
+echo "job 2 against another certificate: $(job_row 2)"
 
 choose_exit "$main_pattern" || fail "could not choose Exit"
 wait "$program" || fail "the program ended with code $?"

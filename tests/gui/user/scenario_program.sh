@@ -13,6 +13,10 @@
 #   id_of NAME                     the number of a control id of the program's resources
 #   main_rows                      the main window's job list: a row a line, its columns separated by tabs, then
 #                                  "status", a tab and the status bar's text (window_probe in $bin)
+#   job_row [K]                    the job list's row of "Winter news K" (1 when not given), as sending_data names jobs
+#   job_status_is STATUS [K]       true when that row's status reads STATUS
+#   start_program_showing STATUS   starts torvane in the background (its output added to $work/program.log, its pid in
+#                                  $program) and waits for its main window and for the first job's row to read STATUS
 #   start_mail_server PORT [ARG...]  tests/peers/smtp_peer.py on 127.0.0.1:PORT (0: a free one) with ARG..., keeping
 #                                  what it gets in $work/received; its pid in $server (the script names the variable
 #                                  to scenario_processes), its port in $port
@@ -65,6 +69,17 @@ click_control() {
 id_of() { awk -v name="$1" '$1 == "#define" && $2 == name {print $3; exit}' "$scenario_source"/torvane/resource/*.h; }
 
 main_rows() { wine "$bin/window_probe.exe" rows "$main_title" </dev/null 2>/dev/null | tr -d '\r'; }
+
+job_row() { main_rows | grep "^Winter news ${1:-1}"$'\t' || true; }
+job_status_is() { [ "$(job_row "${2:-1}" | cut -f 2)" = "$1" ]; }
+
+start_program_showing() {
+  torvane </dev/null >>"$work/program.log" 2>&1 &
+  program=$!
+  wait_for_window "$main_pattern" 60 >/dev/null || fail "the main window did not appear"
+  wait_until 30 job_status_is "$1" || fail "the job list was not filled: $(main_rows)"
+  sleep 1
+}
 
 start_mail_server() {
   local on=$1

@@ -17,9 +17,9 @@ workers=8
 . "$source_dir/tests/gui/user/scenario_steps.sh"
 . "$source_dir/tests/gui/user/scenario_program.sh"
 scenario_begin sending "$prefix" "$shots" "$source_dir"
-program_pid=
+program=
 server=
-scenario_processes program_pid server
+scenario_processes program server
 scenario_logs "$work/server.err"
 started_at=$(date +%s)
 seconds_in() { echo "$(($(date +%s) - started_at)) s"; }
@@ -55,8 +55,6 @@ for name in os.listdir(out):
 print(len(rcpts), len(set(rcpts)), len(set(rcpts) - expected))
 EOF
 }
-# The job's row as the program shows it.
-job_row() { main_rows | grep "^Winter news 1"$'\t' || true; }
 column() { cut -f "$1"; }
 row_reads() { [ "$(job_row | column 2)" = "$1" ] && { [ -z "${2:-}" ] || [ "$(job_row | column 4)" = "$2" ]; }; }
 # Waits until the server has got nothing new for a second and a half.
@@ -80,15 +78,7 @@ row_counts() {
   [ "$(job_row | column 7)" -eq 0 ] || fail "$1, the row counts failures: $(job_row)"
 }
 click_main_window() { click_in_window "$main_pattern" "$1"; }
-start_program() {
-  torvane </dev/null >>"$work/program.log" 2>&1 &
-  program_pid=$!
-  wait_for_window "$main_pattern" 60 >/dev/null || fail "the main window did not appear"
-  wait_until 30 row_reads "$1" || fail "the job list was not filled: $(main_rows)"
-  sleep 1
-}
-
-start_program Composing
+start_program_showing Composing
 screenshot "$shots/sending-start.png"
 
 phase "send"
@@ -116,17 +106,17 @@ wait_until 120 sent_at_least $((recipients * 2 / 3)) || fail "the job stopped se
 echo 0.1 >"$work/slow"
 phase "exit while sending"
 choose_exit "$main_pattern" || fail "could not choose Exit"
-wait_until 30 process_gone "$program_pid" || true
-kill -0 "$program_pid" 2>/dev/null && fail "the program did not end after Exit"
-wait "$program_pid" || fail "the program left while sending ended with code $?"
-program_pid=
+wait_until 30 process_gone "$program" || true
+kill -0 "$program" 2>/dev/null && fail "the program did not end after Exit"
+wait "$program" || fail "the program left while sending ended with code $?"
+program=
 wait_for_quiet_server || fail "the server kept receiving after the program ended"
 exited_at=$(received_count)
 phase "the program ended after $exited_at"
 [ "$exited_at" -lt $recipients ] || fail "the job had sent everything before the exit"
 
 rm -f "$work/slow"
-start_program Paused
+start_program_showing Paused
 phase "restarted"
 screenshot "$shots/sending-restarted.png"
 [ "$(job_row | column 5)" -eq $recipients ] || fail "the job lost its total: $(job_row)"
@@ -146,7 +136,7 @@ echo "the server got $messages messages for $addresses addresses"
 [ "$addresses" -eq $recipients ] || fail "$addresses of $recipients addresses got the message"
 [ "$messages" -eq $recipients ] || fail "$((messages - recipients)) recipients got the message twice"
 choose_exit "$main_pattern" || fail "could not choose Exit"
-wait "$program_pid" || fail "the program ended with code $?"
-program_pid=
+wait "$program" || fail "the program ended with code $?"
+program=
 phase "done"
 echo "screenshots in $shots"
