@@ -57,10 +57,7 @@ wait_until 10 subject_saved || fail "the subject was saved as \"$(saved_subject)
 xdotool mousemove --window "$compose" $close_button_at click 1
 wait_until 10 window_gone "$compose_pattern" || fail "Close did not close the compose window"
 
-click_in_window "$main_pattern" "$first_row_at"
-click_in_window "$main_pattern" "$send_button_at"
-wait_until 60 job_status_is Finished || fail "the job did not finish: $(main_rows)"
-sleep 1
+send_first_job
 screenshot "$shots/compose-subject-sent.png"
 /usr/bin/python3 - "$work/received" "$subject" <<'EOF' || fail "the messages do not have the subject typed"
 import email, email.policy, os, sys

@@ -47,10 +47,7 @@ screenshot "$shots/exclusions-manager.png"
 click_control 'Exclusion Manager' 2
 wait_until 10 window_gone '^Exclusion Manager$' || fail "Close did not close the exclusion manager"
 
-click_in_window "$main_pattern" "$first_row_at"
-click_in_window "$main_pattern" "$send_button_at"
-wait_until 60 job_status_is Finished || fail "the job did not finish: $(job_row)"
-sleep 1
+send_first_job
 screenshot "$shots/exclusions-sent.png"
 [ "$(job_row | cut -f 5-8)" = $'6\t3\t0\t3' ] || fail "the job's totals (total, sent, failed, skipped): $(job_row)"
 got=$(/usr/bin/python3 -c '

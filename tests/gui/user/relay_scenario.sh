@@ -55,10 +55,7 @@ received() { find "$work/received" -name '*.json' 2>/dev/null | wc -l; }
 
 start_program_showing Composing
 
-click_row 1
-click_main_window "$send_button_at"
-wait_until 60 job_status_is Finished 1 || fail "the job did not finish: $(job_row 1)"
-sleep 1
+send_first_job
 screenshot "$shots/relay-sent.png"
 [ "$(job_row 1 | cut -f 4-8)" = "100%"$'\t'"$recipients"$'\t'"$recipients"$'\t0\t0' ] ||
   fail "the job's totals: $(job_row 1)"

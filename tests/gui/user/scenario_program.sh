@@ -17,6 +17,7 @@
 #   job_status_is STATUS [K]       true when that row's status reads STATUS
 #   start_program_showing STATUS   starts torvane in the background (its output added to $work/program.log, its pid in
 #                                  $program) and waits for its main window and for the first job's row to read STATUS
+#   send_first_job                 the first job chosen and sent with the toolbar's Send; waits until it reads Finished
 #   start_mail_server PORT [ARG...]  tests/peers/smtp_peer.py on 127.0.0.1:PORT (0: a free one) with ARG..., keeping
 #                                  what it gets in $work/received; its pid in $server (the script names the variable
 #                                  to scenario_processes), its port in $port
@@ -78,6 +79,13 @@ start_program_showing() {
   program=$!
   wait_for_window "$main_pattern" 60 >/dev/null || fail "the main window did not appear"
   wait_until 30 job_status_is "$1" || fail "the job list was not filled: $(main_rows)"
+  sleep 1
+}
+
+send_first_job() {
+  click_in_window "$main_pattern" "$first_row_at"
+  click_in_window "$main_pattern" "$send_button_at"
+  wait_until 60 job_status_is Finished || fail "the job did not finish: $(job_row)"
   sleep 1
 }
 
