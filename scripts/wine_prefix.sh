@@ -13,7 +13,7 @@ export WINEPREFIX=$2
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winedbg.exe=d" LC_ALL=C.UTF-8
 
 # The prefix's make-up; a prefix made by an earlier one is made again.
-generation=fonts-3
+generation=fonts-5
 
 # Characters that the program's fonts lack are drawn from these, as Windows links fonts for them: Chinese, Japanese
 # and Korean (fonts-wqy-microhei), then symbols and emoji in one colour (fonts-symbola).
@@ -27,6 +27,14 @@ linking_faces=(Tahoma "Tahoma Bold" "MS Sans Serif"
   "DejaVu Serif" "DejaVu Serif Bold" "DejaVu Serif Italic" "DejaVu Serif Bold Italic"
   "DejaVu Sans Mono" "DejaVu Sans Mono Bold" "DejaVu Sans Mono Oblique" "DejaVu Sans Mono Bold Oblique")
 
+# Wine writes its own links for Tahoma whenever a process starts with another ANSI code page than the last one did
+# (the Windows build's programs start with UTF-8, Wine's own tools with the system's code page), to Windows faces this
+# prefix lacks. In the prefixes that draw the Windows program on a display (x11 and home-from-env) those faces are
+# named as the installed fonts, so that Tahoma's text finds its characters whichever links it has: Chinese, Japanese
+# and Korean first, then the symbols. Not in the others: another family changes the face Wine picks for some requests
+# that name no installed one, and the window tests' golden images were drawn without it.
+replaced_faces=("MS UI Gothic=WenQuanYi Micro Hei" "Segoe UI Symbol=Symbola")
+
 # Edit controls lay their text out with Uniscribe, which ignores font links: for a script the control's font lacks, it
 # draws that run in the script's fallback face, which Wine names per script (SimSun for Chinese, not installed here).
 # These scripts fall back to the CJK font instead: Han, kana, Hangul and Bopomofo, as OpenType script tags.
@@ -39,8 +47,9 @@ script_value() {
   printf '%02x%02x%02x%02x' "'${tag:3:1}" "'${tag:2:1}" "'${tag:1:1}" "'${tag:0:1}"
 }
 
-# A registry file with the font links and the fallback faces. The links are REG_MULTI_SZ, each string ended by a NUL
-# and one more NUL at the end, in single bytes, which a REGEDIT4 file holds (the names are plain ASCII).
+# A registry file with the font links and the fallback faces, and with the replaced faces when told (a first argument
+# "replaced"). The links are REG_MULTI_SZ, each string ended by a NUL and one more NUL at the end, in single bytes,
+# which a REGEDIT4 file holds (the names are plain ASCII).
 fonts_file() {
   local list face tag
   list=$(printf '%s\0' "${linked_fonts[@]}" | od -An -v -tx1 | tr -s ' \n' ',')
@@ -49,6 +58,9 @@ fonts_file() {
   for face in "${linking_faces[@]}"; do printf '"%s"=hex(7):%s\n' "$face" "$list"; done
   printf '\n[HKEY_CURRENT_USER\\Software\\Wine\\Uniscribe\\Fallback]\n'
   for tag in "${cjk_scripts[@]}"; do printf '"%s"="%s"\n' "$(script_value "$tag")" "$cjk_face"; done
+  [ "${1:-}" = replaced ] || return 0
+  printf '\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\n'
+  for face in "${replaced_faces[@]}"; do printf '"%s"="%s"\n' "${face%%=*}" "${face#*=}"; done
 }
 
 # Wine copies each of its DLLs into the prefix's system32, some 650 MB per prefix. The copies equal the installed
@@ -75,7 +87,9 @@ case $action in
       else
         wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null
       fi
-      fonts_file >"$WINEPREFIX/fonts.reg"
+      replaced=
+      [ "$driver$home" = x11home-from-env ] && replaced=replaced
+      fonts_file $replaced >"$WINEPREFIX/fonts.reg"
       env -u DISPLAY wine regedit /S "$WINEPREFIX/fonts.reg" >/dev/null 2>&1 </dev/null
       if [ "$home" = home-from-env ]; then
         env -u DISPLAY wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders' \

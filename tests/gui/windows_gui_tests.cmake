@@ -10,7 +10,8 @@
 #   (gui_html_host_unavailable_test).
 # gui_html_controls_test: its link test records what the desktop's opener (xdg-open, the Linux side of the shell
 #   seam) is handed.
-# gui_user_* scenarios: the winelib program on a virtual display, driven by xdotool.
+# gui_user_compose: the compose window's HTML editor, its preview and mailing test page (WebKitGTK); gui_user_controls:
+#   a winelib demo of the controls. The other user scenarios are below, run against torvane.exe.
 # gui_font_link_test: Wine writes its own font links for Tahoma (to faces this prefix lacks) whenever a process starts
 #   with another ANSI code page than the last one did; this build's programs start with UTF-8, some with the system's
 #   code page, so the prefix's links to its Chinese and symbol fonts do not hold here.
@@ -87,3 +88,53 @@ function(torvane_add_window_test_beside name program)
 endfunction()
 
 include(window_tests.cmake)
+
+# ---- The user scenarios: torvane.exe as installed (build-windows/program), under Wine on a virtual display, driven by
+# xdotool as a user drives it, with screenshots in build-windows/screenshots. They take turns in one x11 prefix (made
+# once: a prefix takes a minute to make on a slow machine) whose application data folder is the data home each
+# scenario gives the program (home-from-env). Their helpers are PE programs beside the window tests.
+# Not here: what needs the HTML editor and viewer host (WebKitGTK, which only the winelib build has; the Windows
+# build's HTML views say that the page cannot be shown): the job preview's and the report pane's pages, the compose
+# window's HTML editing and its mailing test page (compose_scenario.sh). run_script_scenario.sh, the README's first
+# command, stays with the winelib build.
+set(TORVANE_USER_SHOTS ${PROJECT_BINARY_DIR}/screenshots)
+set(TORVANE_USER_SCRIPTS ${PROJECT_SOURCE_DIR}/tests/gui/user)
+
+# torvane_add_user_helper(NAME source... LIBS lib...): a console helper of the scenarios in the test programs' folder.
+function(torvane_add_user_helper name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TORVANE_TEST_BIN})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} windows_manifest)
+  target_link_options(${name} PRIVATE -mconsole)
+endfunction()
+
+# torvane_add_user_scenario(NAME SCRIPT TIMEOUT arg...): SCRIPT run with arg..., then its prefix, the screenshots'
+# folder and the source folder. One at a time: each starts a display and the prefix's server, and stops them.
+function(torvane_add_user_scenario name script timeout)
+  add_test(NAME ${name} COMMAND ${TORVANE_USER_SCRIPTS}/${script} ${ARGN}
+           ${CMAKE_CURRENT_BINARY_DIR}/wine-user ${TORVANE_USER_SHOTS} ${PROJECT_SOURCE_DIR})
+  set_tests_properties(${name} PROPERTIES RESOURCE_LOCK gui_display TIMEOUT ${timeout})
+endfunction()
+
+torvane_add_user_helper(sending_data user/sending_data.cpp LIBS torvane_windows)
+torvane_add_user_helper(window_probe user/window_probe.cpp LIBS comctl32)
+torvane_add_user_helper(lists_demo user/lists_demo.cpp LIBS torvane_list_dialogs)
+torvane_add_program_resources(lists_demo)
+add_dependencies(lists_demo gui_test_program_folder)
+torvane_add_user_helper(new_account_demo user/new_account_demo.cpp LIBS torvane_dialogs)
+torvane_add_program_resources(new_account_demo)
+add_dependencies(new_account_demo gui_test_program_folder)
+
+torvane_add_user_scenario(gui_user_start_up start_up_scenario.sh 300 ${TORVANE_PROGRAM_DIR})
+torvane_add_user_scenario(gui_user_sending sending_scenario.sh 600 ${TORVANE_PROGRAM_DIR} ${TORVANE_TEST_BIN})
+torvane_add_user_scenario(gui_user_new_account new_account_scenario.sh 300 ${TORVANE_TEST_BIN})
+torvane_add_user_scenario(gui_user_lists lists_scenario.sh 300 ${TORVANE_TEST_BIN})
+torvane_add_user_scenario(gui_user_whole_road whole_road_scenario.sh 300 ${TORVANE_PROGRAM_DIR})
+torvane_add_user_scenario(gui_user_compose_subject compose_subject_scenario.sh 300 ${TORVANE_PROGRAM_DIR}
+                          ${TORVANE_TEST_BIN})
+torvane_add_user_scenario(gui_user_start_with_windows start_with_windows_scenario.sh 300 ${TORVANE_PROGRAM_DIR})
+torvane_add_user_scenario(gui_user_exclusions exclusions_scenario.sh 300 ${TORVANE_PROGRAM_DIR} ${TORVANE_TEST_BIN})
+torvane_add_user_scenario(gui_user_pop3 pop3_scenario.sh 300 ${TORVANE_PROGRAM_DIR} ${TORVANE_TEST_BIN})
+torvane_add_user_scenario(gui_user_relay relay_scenario.sh 300 ${TORVANE_PROGRAM_DIR} ${TORVANE_TEST_BIN})

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# As a user, on a virtual display, with real clicks and keys:
+# As a Windows user, the program's list and job dialogs as PE under Wine on a virtual display, with real clicks and
+# keys:
 #  1. In the recipients list manager, Create runs the new-list wizard; a list named and described, a CSV file typed
 #     into the file dialog, its rows previewed with the address column chosen, the name column picked, Finish; the
 #     manager shows the list, and a double click opens its editor with the same rows.
+#     Create again: an Access list, its database typed into the file dialog, its table chosen and previewed, the
+#     address field chosen, Finish; the manager shows both lists, and the Access list reads back through the Access
+#     driver (the host's mdbtools under Wine).
 #  2. The new-job wizard proposes "JOB001"; an account is made on the way through "<Create New Mailing Account...>"
 #     (the real account wizard) and is chosen; the list of step 1 is chosen; Finish stores the job.
 # What was stored is read back through the core's loaders (lists_demo show). Screenshots go to SHOTS.
@@ -12,6 +16,7 @@ bin=$1 prefix=$2 shots=$3 source_dir=$4
 . "$source_dir/scripts/program_display.sh"
 . "$source_dir/tests/gui/user/scenario_end.sh"
 . "$source_dir/tests/gui/user/scenario_steps.sh"
+. "$source_dir/tests/gui/user/scenario_program.sh"
 scenario_begin lists "$prefix" "$shots" "$source_dir"
 demo=
 scenario_processes demo
@@ -22,8 +27,9 @@ scenario_logs "$work/*.out"
 wait_for_line() {
   local out=$1 kind=$2 id=$3 caption=$4 pattern=${5:-.} line
   for _ in $(seq 150); do
-    line=$(awk -v kind="$kind" -v id="$id" -v caption=" $caption" \
-               '$1 == kind && $2 == id && substr($0, length($0) - length(caption) + 1) == caption' "$out" | tail -n 1)
+    # A Windows console ends its lines with CR LF.
+    line=$(awk -v kind="$kind" -v id="$id" -v caption=" $caption" '{ sub(/\r$/, "") }
+               $1 == kind && $2 == id && substr($0, length($0) - length(caption) + 1) == caption' "$out" | tail -n 1)
     if [ -n "$line" ] && grep -Eq "$pattern" <<<"$line"; then
       echo "$line"
       return 0
@@ -48,7 +54,7 @@ click_reported() {
 # Waits for the demo to end; its exit code.
 wait_for_demo() {
   local status=0
-  wait_until 10 process_gone "$demo" || true
+  wait_until 10 process_gone "$demo" || return 1
   wait "$demo" || status=$?
   demo=
   return "$status"
@@ -56,16 +62,26 @@ wait_for_demo() {
 
 printf 'Email,Name\r\nann@example.com,Ann Lee\r\nbo@example.com,Bo Chen\r\ncy@example.com,Cy Diaz\r\n' \
   >"$work/people.csv"
-csv_for_windows="Z:${work//\//\\}\\people.csv"
 
-start_virtual_display
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winedbg.exe=d" LC_ALL=C.UTF-8
-export XDG_DATA_HOME=$work/data
-"$source_dir/scripts/wine_prefix.sh" start "$prefix" x11
+cp "$source_dir/tests/data/access/fruit.mdb" "$work/fruit.mdb"
+fruit_rows=$(mdb-export "$work/fruit.mdb" Fruit | tail -n +2 | wc -l)
+# The Access driver, as Windows has it: under Wine the host's unixODBC with mdbtools' driver under its name.
+"$source_dir/tests/core/odbc_win32_fixture.sh" "$work/odbc" /dev/null
+export ODBCSYSINI=$work/odbc ODBCINI=$work/odbc/odbc.ini
+
+program_display_prefix
+program_data_home "$work/data"
+csv_for_windows=$(windows_path "$work/people.csv")
+mdb_for_windows=$(windows_path "$work/fruit.mdb")
+# Wine hands the connection string to the host's driver as it is: mdbtools opens the Windows path the file dialog
+# gives as a name relative to the process's folder on the host, where a link of that name leads to the database
+# (Windows's Access driver opens the path itself).
+ln -s fruit.mdb "$work/$mdb_for_windows"
+cd "$work"
 
 # 1. A recipients list from the CSV file.
 out=$work/manager.out
-wine "$bin/lists_demo.exe.so" manager </dev/null >"$out" 2>"$work/manager.err" &
+wine "$bin/lists_demo.exe" manager </dev/null >"$out" 2>"$work/manager.err" &
 demo=$!
 wait_for_window '^Recipients List Manager$' 60 >/dev/null || fail "the list manager did not appear"
 click_reported "$out" AT 1090 "Recipients List Manager"
@@ -100,21 +116,60 @@ wait_for_line "$out" ROWS 1068 "Recipients List - TextFile" '^ROWS 1068 3 ann@ex
 sleep 0.3
 screenshot "$shots/lists-editor-preview.png"
 click_reported "$out" AT 2 "Recipients List - TextFile"
+
+# An Access list: the database's file asked for, a table chosen, its rows previewed, the address field chosen.
+click_reported "$out" AT 1090 "Recipients List Manager"
+wait_until 30 window_gone '^Recipients List - TextFile$' || true
+wait_for_line "$out" AT 1072 "New Recipients List Wizard" >/dev/null ||
+  fail "Create did not open the new-list wizard again"
+click_reported "$out" AT 1113 "New Recipients List Wizard"
+xdotool key Home shift+End
+xdotool type --delay 20 "Fruit"
+click_reported "$out" AT 1072 "New Recipients List Wizard"
+click_reported "$out" AT 12324 "New Recipients List Wizard"
+wait_for_window '^Select an Access' 30 >/dev/null || fail "Next did not ask for the Access database"
+sleep 0.5
+xdotool type --delay 10 "$mdb_for_windows"
+xdotool key Return
+# A click opens a choice's list and Escape closes it: the keys then choose in the closed choice, as they do on
+# Windows, and Return does not end the wizard.
+click_reported "$out" AT 1063 "New Recipients List Wizard"
+xdotool key Escape
+xdotool type --delay 30 "Fruit"
+wait_for_line "$out" ROWS 1068 "New Recipients List Wizard" '^ROWS 1068 [0-9]+ Apple ' >/dev/null ||
+  fail "the wizard did not preview the Fruit table's rows"
+click_reported "$out" AT 1078 "New Recipients List Wizard"
+xdotool key Escape Home
+sleep 0.3
+screenshot "$shots/lists-access-preview.png"
+click_reported "$out" AT 12325 "New Recipients List Wizard"
+wait_for_line "$out" ROWS 1008 "Recipients List Manager" '^ROWS 1008 2 ' >/dev/null ||
+  fail "the manager does not show the Access list"
+sleep 0.3
+screenshot "$shots/lists-manager-two-lists.png"
 click_reported "$out" AT 2 "Recipients List Manager"
 wait_for_demo || fail "the list manager did not end"
 
-wine "$bin/lists_demo.exe.so" show </dev/null >"$work/stored.out" 2>/dev/null
-list=$(grep '^LIST ' "$work/stored.out") || fail "no list was stored"
-[ "$(wc -l <<<"$list")" -eq 1 ] || fail "more than one list was stored: $list"
+wine "$bin/lists_demo.exe" show </dev/null 2>/dev/null | tr -d '\r' >"$work/stored.out"
+list=$(grep '^LIST [0-9]* 0 ' "$work/stored.out") || fail "no text list was stored"
+[ "$(grep -c '^LIST ' "$work/stored.out")" -eq 2 ] || fail "not two lists stored: $(grep '^LIST ' "$work/stored.out")"
 list_no=$(awk '{print $2}' <<<"$list")
-[ "$list" = "LIST $list_no 0 People|$work/people.csv|Email|Name|3" ] || fail "the list was stored as: $list"
+[ "$list" = "LIST $list_no 0 People|$csv_for_windows|Email|Name|3" ] || fail "the list was stored as: $list"
 rows=$(grep "^ROW $list_no " "$work/stored.out" | cut -d' ' -f3-)
 [ "$rows" = "$(printf 'ann@example.com|Ann Lee\nbo@example.com|Bo Chen\ncy@example.com|Cy Diaz')" ] ||
   fail "the stored list reads: $rows"
+# The Access list reads every row of the table through the Access driver, the fruit's name as the address.
+access=$(grep '^LIST [0-9]* 1 ' "$work/stored.out") || fail "no Access list was stored"
+access_no=$(awk '{print $2}' <<<"$access")
+[ "${access%|*}" = "LIST $access_no 1 Fruit|$mdb_for_windows|Fruit|" ] || fail "the Access list was stored as: $access"
+[ "$(grep -c "^ROW $access_no " "$work/stored.out")" -eq "$fruit_rows" ] ||
+  fail "the Access list reads $(grep -c "^ROW $access_no " "$work/stored.out") rows, not $fruit_rows"
+[ "$(grep -m 1 "^ROW $access_no " "$work/stored.out")" = "ROW $access_no Apple|" ] ||
+  fail "the Access list's first row reads: $(grep -m 1 "^ROW $access_no " "$work/stored.out")"
 
 # 2. The new-job wizard, with an account made on the way.
 out=$work/job.out
-wine "$bin/lists_demo.exe.so" job </dev/null >"$out" 2>"$work/job.err" &
+wine "$bin/lists_demo.exe" job </dev/null >"$out" 2>"$work/job.err" &
 demo=$!
 wait_for_window '^New Job Wizard$' 60 >/dev/null || fail "the new-job wizard did not appear"
 click_reported "$out" AT 12324 "New Job Wizard"
@@ -144,9 +199,9 @@ sleep 0.3
 screenshot "$shots/lists-new-job-list.png"
 click_reported "$out" AT 12325 "New Job Wizard"
 wait_for_demo || fail "the new-job wizard did not end with a stored job"
-job_no=$(awk '/^JOB / {print $2}' "$out")
+job_no=$(tr -d '\r' <"$out" | awk '/^JOB / {print $2}')
 
-wine "$bin/lists_demo.exe.so" show </dev/null >"$work/stored.out" 2>/dev/null
+wine "$bin/lists_demo.exe" show </dev/null 2>/dev/null | tr -d '\r' >"$work/stored.out"
 account=$(grep '^ACCOUNT ' "$work/stored.out") || fail "no account was stored"
 account_no=$(awk '{print $2}' <<<"$account")
 [ "$account" = "ACCOUNT $account_no ACC001|ann@example.com" ] || fail "the account was stored as: $account"

@@ -1,23 +1,26 @@
 #!/usr/bin/env bash
-# As a user, on a virtual display: the new-account wizard to a local SMTP server that asks for AUTH LOGIN. With a
-# wrong password Detect shows the server's refusal (and the password field flashes); with the right one it says the
-# settings are correct; Finish stores the account. Only the keyboard is used. Screenshots go to SHOTS.
+# As a Windows user, the program's new-account wizard as PE under Wine on a virtual display, to a local SMTP server
+# that asks for AUTH LOGIN. With a wrong password Detect shows the server's refusal (and the password field flashes);
+# with the right one it says the settings are correct; Finish stores the account. Only the keyboard is used. Screenshots go to SHOTS.
 #   new_account_scenario.sh TEST_BIN PREFIX SHOTS SOURCE_DIR
 set -euo pipefail
 bin=$1 prefix=$2 shots=$3 source_dir=$4
 . "$source_dir/scripts/program_display.sh"
 . "$source_dir/tests/gui/user/scenario_end.sh"
 . "$source_dir/tests/gui/user/scenario_steps.sh"
+. "$source_dir/tests/gui/user/scenario_program.sh"
 scenario_begin new-account "$prefix" "$shots" "$source_dir"
 peer= demo=
 scenario_processes demo peer
 scenario_logs "$work/demo.out"
 
+# What the demo printed so far, its lines as a Windows console ends them made plain.
+demo_out() { tr -d '\r' <"$work/demo.out"; }
 # Waits until the demo has printed n lines starting with BOX; prints the last.
 wait_for_box() {
   local n=$1
   for _ in $(seq 300); do
-    [ "$(grep -c '^BOX ' "$work/demo.out")" -ge "$n" ] && { grep '^BOX ' "$work/demo.out" | sed -n "${n}p"; return 0; }
+    [ "$(demo_out | grep -c '^BOX ')" -ge "$n" ] && { demo_out | grep '^BOX ' | sed -n "${n}p"; return 0; }
     sleep 0.1
   done
   return 1
@@ -29,11 +32,9 @@ wait_until 10 grep -q '^READY' "$work/peer.out" || true
 port=$(awk '/^READY/ {print $3}' "$work/peer.out")
 [ -n "$port" ] || fail "the SMTP peer did not start"
 
-start_virtual_display
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winedbg.exe=d" LC_ALL=C.UTF-8
-export XDG_DATA_HOME=$work/data
-"$source_dir/scripts/wine_prefix.sh" start "$prefix" x11
-wine "$bin/new_account_demo.exe.so" </dev/null >"$work/demo.out" 2>"$work/demo.err" &
+program_display_prefix
+program_data_home "$work/data"
+wine "$bin/new_account_demo.exe" </dev/null >"$work/demo.out" 2>"$work/demo.err" &
 demo=$!
 window=$(wait_for_window '^Create Mailing Account$' 60) || fail "the wizard did not appear"
 sleep 1
@@ -70,7 +71,7 @@ xdotool key Return
 sleep 0.2
 screenshot "$shots/new-account-password-flashing.png"
 # The refused password is pointed at: the last field given the focus after the message is the password (1013).
-pointed=$(sed -n '/^BOX /,$p' "$work/demo.out" | awk '/^FOCUS / {id = $2} END {print id}')
+pointed=$(demo_out | sed -n '/^BOX /,$p' | awk '/^FOCUS / {id = $2} END {print id}')
 [ "$pointed" = 1013 ] || fail "the password field was not pointed at (focus went to $pointed)"
 
 # The password field has the focus now: the right password, then Detect again.
@@ -94,5 +95,5 @@ status=0
 wait "$demo" || status=$?
 demo=
 [ "$status" -eq 0 ] || fail "the wizard did not end with Finish (code $status)"
-grep -q "^SAVED [0-9]* 127\.0\.0\.1:$port ann$" "$work/demo.out" || fail "the account was not stored as typed"
+demo_out | grep -q "^SAVED [0-9]* 127\.0\.0\.1:$port ann$" || fail "the account was not stored as typed"
 echo "new-account scenario passed; screenshots in $shots"

@@ -1,9 +1,10 @@
 // A data folder ready to send from: an account that sends through a relay and JOBS composed HTML and text jobs, each
 // with a list of its own of numbered recipients. The first-run wizard is marked as done.
-//   sending_data.exe.so DATA_FOLDER HOST PORT RECIPIENTS WORKERS JOBS [TEXT_BYTES]
+//   sending_data [--tls-login USER:PASSWORD] DATA_FOLDER HOST PORT RECIPIENTS WORKERS JOBS [TEXT_BYTES]
 // Prints the jobs' numbers, one a line. Job k (from 1) is "Winter news k" and sends to j<k>r00000@example.test,
 // j<k>r00001@example.test, ... so that what a server received can be told apart by job. With TEXT_BYTES the jobs are
-// plain-text mails whose body of that size holds merge fields, as the engine benchmark's job.
+// plain-text mails whose body of that size holds merge fields, as the engine benchmark's job. With --tls-login the
+// account speaks TLS from the first byte (implicit TLS) and logs in with AUTH LOGIN.
 #include "tests/support/account_builder.h"
 #include "torvane/core/program/paths.h"
 #include "torvane/core/store/account_file.h"
@@ -12,10 +13,9 @@
 #include "torvane/core/store/recipients_list_file.h"
 #include "platform/text_file.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -78,23 +78,34 @@ int MakeJob(const std::string& folder, int k, int account_no, int recipients, in
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 7 && argc != 8) {
-    std::fprintf(stderr, "usage: sending_data DATA_FOLDER HOST PORT RECIPIENTS WORKERS JOBS [TEXT_BYTES]\n");
+  std::string login;
+  if (argc > 2 && std::string_view(argv[1]) == "--tls-login") {
+    login = argv[2];
+    argc -= 2;
+    argv += 2;
+  }
+  if ((argc != 7 && argc != 8) || (!login.empty() && login.find(':') == std::string::npos)) {
+    std::fprintf(stderr,
+                 "usage: sending_data [--tls-login USER:PASSWORD] DATA_FOLDER HOST PORT RECIPIENTS WORKERS JOBS "
+                 "[TEXT_BYTES]\n");
     return 2;
   }
   const std::string folder = argv[1];
   const int port = std::atoi(argv[3]), recipients = std::atoi(argv[4]), workers = std::atoi(argv[5]);
   const int jobs = std::atoi(argv[6]), text_bytes = argc == 8 ? std::atoi(argv[7]) : 0;
-  mkdir(folder.c_str(), 0755);
-  for (std::string_view sub : {torvane::kJobsFolder, torvane::kLogsFolder, torvane::kMailFolder, torvane::kMiscFolder}) {
-    mkdir((folder + "/" + std::string(sub)).c_str(), 0755);
+  for (std::string_view sub :
+       {torvane::kJobsFolder, torvane::kLogsFolder, torvane::kMailFolder, torvane::kMiscFolder}) {
+    std::error_code error;
+    std::filesystem::create_directories(folder + "/" + std::string(sub), error);
   }
   torvane::SetDataFolder(folder);
   // The program's settings: set up already, so that no wizard comes between the user and the job.
   if (!Write(folder + "/torvane.ini", "[System]\r\nSetup=1\r\n")) return 1;
 
-  const int account_no =
-      test::AccountBuilder("Local relay").Sender("Ann Sender", "ann@example.test").Relay(argv[2], port).Save();
+  test::AccountBuilder account("Local relay");
+  account.Sender("Ann Sender", "ann@example.test").Relay(argv[2], port);
+  if (!login.empty()) account.Ssl().Login(login.substr(0, login.find(':')), login.substr(login.find(':') + 1));
+  const int account_no = account.Save();
   if (account_no == 0) return 1;
 
   for (int k = 1; k <= jobs; ++k) {

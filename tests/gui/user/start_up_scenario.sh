@@ -1,31 +1,30 @@
 #!/usr/bin/env bash
-# As a user, on a virtual display: on a fresh data folder the main window appears with its title and translated
-# menu, and the first-run data exist; a second start brings the window to the front and ends at once; Mailing > Exit
-# ends the program with code 0 and leaves no process of it behind. Two starts at the same moment leave one instance.
-# A data folder that cannot be made is reported and the program ends with code 1. Screenshots go to SHOTS.
+# As a Windows user, torvane.exe under Wine on a virtual display: on a fresh data folder the main window appears with
+# its title and translated menu (its first menu's name in four scripts, "Envoi é € 中文", drawn through the prefix's
+# font links: mailing-menu.png), and the first-run data exist; a second start brings the window to the front and ends
+# at once; Mailing > Exit ends the program with code 0 and leaves no process of it behind. Two starts at the same
+# moment leave one instance. A data folder that cannot be made is reported and the program ends with code 1.
+# Screenshots go to SHOTS.
 #   start_up_scenario.sh PROGRAM_DIR PREFIX SHOTS SOURCE_DIR
 set -euo pipefail
 program_source=$1 prefix=$2 shots=$3 source_dir=$4
 . "$source_dir/scripts/program_display.sh"
 . "$source_dir/tests/gui/user/scenario_end.sh"
 . "$source_dir/tests/gui/user/scenario_steps.sh"
+. "$source_dir/tests/gui/user/scenario_program.sh"
 scenario_begin start-up "$prefix" "$shots" "$source_dir"
 first= second= one= two= blocked=
 scenario_processes first second one two blocked
 
 # The program as installed, with a language of its own chosen in a fresh data folder.
-cp -r "$program_source" "$work/program"
-printf '[TorvaneMenu]\r\nMailing=Envoi\r\nTools=Outils\r\n' >"$work/program/language/Test.ini"
-export XDG_DATA_HOME=$work/data
-data=$XDG_DATA_HOME/Drennickcom/Torvane
+program_display_prefix
+program_copy "$program_source"
+printf '[TorvaneMenu]\r\nMailing=Envoi é € 中文\r\nTools=Outils\r\n' >"$work/program/language/Test.ini"
+program_data_home "$work/data"
 mkdir -p "$data"
 printf '[System]\r\nLanguage=Test\r\n' >"$data/torvane.ini"
 
-start_virtual_display
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winedbg.exe=d"
-"$source_dir/scripts/wine_prefix.sh" start "$prefix" x11
-
-wine "$work/program/torvane.exe.so" </dev/null >"$work/first.log" 2>&1 &
+torvane </dev/null >"$work/first.log" 2>&1 &
 first=$!
 wait_for_window '^Torvane 1\.1$' 60 >/dev/null || fail "the main window did not appear"
 # The first start opens the new-job wizard by itself; not now.
@@ -43,7 +42,7 @@ ls "$data"/jobs/*.lst >/dev/null 2>&1 || fail "no demo recipients list"
 [ -f "$data/misc/test.txt" ] || fail "no demo recipients file"
 
 # A second start finds the first window, brings it to the front and ends.
-wine "$work/program/torvane.exe.so" </dev/null >"$work/second.log" 2>&1 &
+torvane </dev/null >"$work/second.log" 2>&1 &
 second=$!
 wait_until 30 process_gone "$second" || true
 kill -0 "$second" 2>/dev/null && fail "the second start did not end"
@@ -61,9 +60,9 @@ wait "$first" || status=$?
 pgrep -f "$work/program/torvane.exe" >/dev/null && fail "a process of the program is left"
 
 # Two starts at the same moment: one main window, and the other start ends by itself.
-wine "$work/program/torvane.exe.so" </dev/null >/dev/null 2>&1 &
+torvane </dev/null >/dev/null 2>&1 &
 one=$!
-wine "$work/program/torvane.exe.so" </dev/null >/dev/null 2>&1 &
+torvane </dev/null >/dev/null 2>&1 &
 two=$!
 wait_for_window '^Torvane 1\.1$' 60 >/dev/null || fail "no main window after two starts"
 for _ in $(seq 300); do
@@ -79,7 +78,7 @@ wait "$two" || fail "a start ended with code $?"
 
 # A data folder that cannot be made: a message box, code 1, and nothing half-made.
 printf '[Software]\r\nDataFolder=made/%s\r\n' "$(printf 'x%.0s' $(seq 300))" >"$work/program/torvane.ver"
-wine "$work/program/torvane.exe.so" </dev/null >/dev/null 2>&1 &
+torvane </dev/null >/dev/null 2>&1 &
 blocked=$!
 wait_for_window '^Torvane$' 60 >/dev/null || fail "no message box about the data folder"
 sleep 0.5
@@ -88,5 +87,5 @@ answer_until_gone "$blocked" || fail "the message box did not end the program"
 status=0
 wait "$blocked" || status=$?
 [ "$status" -eq 1 ] || fail "a data folder that cannot be made ended with code $status, not 1"
-[ -e "$XDG_DATA_HOME/made" ] && fail "a half-made data folder is left"
+[ -e "$work/data/made" ] && fail "a half-made data folder is left"
 echo "screenshots in $shots"

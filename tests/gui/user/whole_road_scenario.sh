@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# As a user, on a virtual display, the whole road of a mailing job through the program: the first start opens the
-# new-job wizard, Finish opens the compose window on the new job, a subject and a text are typed and saved, the job
-# preview shows the message, Send delivers it through a local SMTP server (which refuses two of five recipients), the
-# report window shows the results and exports them, and the exported file reads back with Python's csv module: one row
-# per recipient with the server's answers. Then, with the server accepting everyone, Job Resend sends only to the two
-# refused addresses. Screenshots go to SHOTS.
+# As a Windows user, torvane.exe under Wine on a virtual display, the whole road of a mailing job through the program:
+# the first start opens the new-job wizard, Finish opens the compose window on the new job, a subject is typed and
+# saved (the HTML body and the job preview need the web engine, which the Windows build lacks), Send delivers it
+# through a local SMTP server (which refuses two of five recipients), the report window shows the results and exports
+# them, and the exported file reads back with Python's csv module: one row per recipient with the server's answers.
+# Then, with the server accepting everyone, Job Resend sends only to the two refused addresses. Screenshots go to SHOTS.
 #   whole_road_scenario.sh PROGRAM_DIR PREFIX SHOTS SOURCE_DIR
 set -euo pipefail
 program_source=$1 prefix=$2 shots=$3 source_dir=$4
 . "$source_dir/scripts/program_display.sh"
 . "$source_dir/tests/gui/user/scenario_end.sh"
 . "$source_dir/tests/gui/user/scenario_steps.sh"
+. "$source_dir/tests/gui/user/scenario_program.sh"
 scenario_begin road "$prefix" "$shots" "$source_dir"
 program= smtp=
 scenario_processes program smtp
@@ -28,7 +29,8 @@ read -r ready host port <"$work/smtp.out" || fail "the SMTP server did not start
 [ "$ready" = READY ] || fail "the SMTP server said: $ready"
 
 # The program as installed; its first run makes an account and a list of five recipients.
-cp -r "$program_source" "$work/program"
+program_display_prefix
+program_copy "$program_source"
 /usr/bin/python3 - "$work/program/torvane.ver" <<'EOF'
 import sys
 path = sys.argv[1]
@@ -38,14 +40,9 @@ for number, name in enumerate(["Alice", "Bob", "Carol", "Dave", "Erin"], 1):
     text += "RcptName%03d=%s\nRcptAddr%03d=%s@example.test\n" % (number, name, number, name.lower())
 open(path, "w", encoding="utf-8").write(text)
 EOF
-export XDG_DATA_HOME=$work/data
-data=$XDG_DATA_HOME/Drennickcom/Torvane
+program_data_home "$work/data"
 
-start_virtual_display
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winedbg.exe=d" LC_ALL=C.UTF-8
-"$source_dir/scripts/wine_prefix.sh" start "$prefix" x11
-
-wine "$work/program/torvane.exe.so" </dev/null >"$work/program.log" 2>&1 &
+torvane </dev/null >"$work/program.log" 2>&1 &
 program=$!
 main=$(wait_for_window '^Torvane 1\.1$' 60) || fail "the main window did not appear"
 
@@ -76,14 +73,10 @@ xdotool key Return
 compose=$(wait_for_window '^Compose Message \(JOB001\)$' 30) || fail "Finish did not open the compose window"
 sleep 2
 # Points in the window (frame and caption included) of the compose window's layout in MS Shell Dlg 8.
-subject_at="200 146" body_at="300 330" close_button_at="558 57"
+subject_at="200 146" close_button_at="558 57"
 xdotool mousemove --window "$compose" $subject_at click 1
 xdotool key End shift+Home
 xdotool type --delay 60 "Spring news for (%Customer Name%)"
-# The HTML page edits the message as it shows: a line typed at the end of its body.
-xdotool mousemove --window "$compose" $body_at click 1
-xdotool key ctrl+End Return
-xdotool type --delay 60 "Fresh flowers every morning."
 sleep 1.5
 screenshot "$shots/road-3-compose.png"
 xdotool key ctrl+s
@@ -92,34 +85,6 @@ xdotool mousemove --window "$compose" $close_button_at click 1
 wait_until 10 window_gone '^Compose Message' || true
 job_file=$(ls "$data"/jobs/*.job | head -n 1)
 grep -q '^Subject=Spring news for (%Customer Name%)' "$job_file" || fail "the subject was not saved: $(grep '^Subject' "$job_file")"
-# The line is text of the HTML body, not markup typed as text.
-/usr/bin/python3 - "${job_file%.job}.htm" <<'PY' || fail "the HTML body does not hold the typed line as its text"
-import html.parser, sys
-class Body(html.parser.HTMLParser):
-    inside, text = False, ""
-    def handle_starttag(self, tag, attrs):
-        self.inside = self.inside or tag == "body"
-    def handle_endtag(self, tag):
-        self.inside = self.inside and tag != "body"
-    def handle_data(self, data):
-        self.text += data if self.inside else ""
-raw = open(sys.argv[1], encoding="utf-8", errors="replace").read()
-body = Body()
-body.feed(raw)
-assert "Fresh flowers every morning." in " ".join(body.text.split()), raw
-assert "&lt;" not in raw and "&gt;" not in raw, raw
-PY
-
-# Mailing > Job Preview: the message as its first recipient gets it.
-open_first_menu '^Torvane 1\.1$' || fail "could not open the Mailing menu"
-xdotool key Down Down Down Return
-preview=$(wait_for_window '^Preview \[JOB001\]$' 30) || fail "Job Preview opened no preview"
-sleep 1.5
-screenshot "$shots/road-4-preview.png"
-xdotool windowactivate --sync "$preview" 2>/dev/null || true
-xdotool key Escape
-wait_until 10 window_gone '^Preview \[' || true
-
 # The recipients of the messages the server took, sorted, a line each; with a number N, those of the N-th message on.
 received_recipients() {
   /usr/bin/python3 - "$work/mail" "${1:-1}" <<'PY'
@@ -165,10 +130,10 @@ for _ in 1 2; do
 done
 screenshot "$shots/road-9-export-output.png"
 path_at="219 151" auto_open_at="46 179"
-windows_path="Z:$(printf '%s' "$work/report.csv" | tr / '\\')"
+report_for_windows=$(windows_path "$work/report.csv")
 xdotool mousemove --window "$export_wizard" $path_at click 1
 xdotool key End shift+Home
-xdotool type --delay 30 "$windows_path"
+xdotool type --delay 30 "$report_for_windows"
 xdotool mousemove --window "$export_wizard" $auto_open_at click 1
 sleep 0.5
 screenshot "$shots/road-10-export-path.png"

@@ -5,6 +5,8 @@
 //   window_probe.exe.so windows TITLE
 //       prints each window below the main window, a line each: depth, control id, class, visible (1 or 0) and its
 //       window rectangle on the screen (left top right bottom).
+//   window_probe.exe.so text TITLE ID
+//       prints the text of the first visible window below it whose control id is ID; exit code 1 when there is none.
 //   window_probe.exe.so answer TITLE SECONDS INTERVAL_MS [STOP_FILE]
 //       sends the window an empty message every INTERVAL_MS for SECONDS (or until the window is gone, or STOP_FILE
 //       exists) and prints "answers N max_ms X p99_ms Y": how long the window took to answer; then a line
@@ -53,8 +55,11 @@ HWND FindMainWindow(const char* title) {
 }
 
 std::string Utf8(const WCHAR* text) {
-  char bytes[kMaxText * 3] = {};
-  ::WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes, sizeof bytes, nullptr, nullptr);
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 1) return {};
+  std::string bytes(static_cast<size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes.data(), size, nullptr, nullptr);
+  bytes.pop_back();
   return bytes;
 }
 
@@ -142,6 +147,26 @@ void PrintWindows(HWND parent, int depth) {
   }
 }
 
+// The first visible window below parent (depth first) with the control id.
+HWND FindControl(HWND parent, int id) {
+  for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (::GetDlgCtrlID(child) == id && ::IsWindowVisible(child)) return child;
+    if (HWND found = FindControl(child, id)) return found;
+  }
+  return nullptr;
+}
+
+int PrintText(HWND main, int id) {
+  HWND control = FindControl(main, id);
+  if (!control) return 1;
+  // WM_GETTEXT carries its buffer across processes.
+  const LRESULT length = ::SendMessageW(control, WM_GETTEXTLENGTH, 0, 0);
+  std::vector<WCHAR> text(static_cast<size_t>(length) + 1);
+  ::SendMessageW(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+  std::printf("%s\n", Utf8(text.data()).c_str());
+  return 0;
+}
+
 // Answers this slow are listed with when they came, to tell what held the window.
 constexpr double kSlowAnswerMs = 50;
 
@@ -193,6 +218,7 @@ int main(int argc, char** argv) {
     PrintWindows(main, 1);
     return 0;
   }
+  if (command == "text" && argc == 4) return PrintText(main, std::atoi(argv[3]));
   if (command == "answer" && (argc == 5 || argc == 6)) {
     return MeasureAnswers(main, std::atof(argv[3]), std::atoi(argv[4]), argc == 6 ? argv[5] : nullptr);
   }
