@@ -35,6 +35,15 @@ const CHtmlEditCtrl2::CommandRow* CHtmlEditCtrl2::FindCommand(long command_id) {
   return nullptr;
 }
 
+// The engine's document can still be on its way (its first empty page loads while the window opens): each operation
+// asks its engine for it when it runs, and the design mode waits for it (SetEditable).
+BOOL CHtmlEditCtrl2::AttachDocument() {
+  last_result_ = E_FAIL;
+  if (!View()) return FALSE;
+  last_result_ = S_OK;
+  return TRUE;
+}
+
 BOOL CHtmlEditCtrl2::SetDesignMode(BOOL on) {
   if (!AttachDocument()) return FALSE;
   return SetEditable(on != FALSE);

@@ -62,15 +62,6 @@ void CommandArgument(long command_id, const CString& value, Variant* argument) {
 
 const char* CHtmlEditCtrl2::LoadScript() const { return nullptr; }
 
-// The control's document can still be on its way (the control's first empty page loads while the window opens):
-// each operation asks for it when it runs, and the design mode waits for it (SetEditable).
-BOOL CHtmlEditCtrl2::AttachDocument() {
-  last_result_ = E_FAIL;
-  if (!View()) return FALSE;
-  last_result_ = S_OK;
-  return TRUE;
-}
-
 long CHtmlEditCtrl2::StatusOf(const CommandRow& row) {
   auto target = CommandTarget(DocumentOfView(View()));
   OLECMD command{static_cast<ULONG>(row.id), 0};

@@ -28,13 +28,6 @@ bool CHtmlEditCtrl2::Call(const char* body, std::initializer_list<const char*> n
                     timeout_ms);
 }
 
-BOOL CHtmlEditCtrl2::AttachDocument() {
-  last_result_ = E_FAIL;
-  if (!View()) return FALSE;
-  last_result_ = S_OK;
-  return TRUE;
-}
-
 long CHtmlEditCtrl2::StatusOf(const CommandRow& row) {
   CString answer;
   if (!Call("return tv.status(name);", {"name"}, {CString::FromUtf8(row.name)}, &answer)) return 0;
