@@ -252,4 +252,4 @@ add_executable(text_file_replay ${PROJECT_SOURCE_DIR}/fuzz/text_file_fuzz.cpp ${
 target_link_libraries(text_file_replay PRIVATE torvane_core)
 add_test(NAME fuzz_text_file_replay COMMAND text_file_replay ${PROJECT_SOURCE_DIR}/fuzz/corpus/text_file)
 set_tests_properties(fuzz_text_file_replay PROPERTIES FIXTURES_REQUIRED wine)
-# Not replayed: html_drawer (the controls are not in the Windows build).
+# Not replayed here: html_drawer, window-free code compiled alike in both builds, which scripts/fuzz.sh runs.
