@@ -1,0 +1,118 @@
+// A click on an href link of the HTML static: what the Linux desktop's opener (xdg-open, the winelib build's side of
+// the shell seam) is handed. On Windows the address goes to ShellExecuteW instead.
+#include "tests/gui/support/host_window.h"
+#include "tests/gui/support/test_files.h"
+
+#include "platform/ui/message_map.h"
+#include "torvane/controls/html_text/pp_html_static.h"
+
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Receives the link texts that the control sends.
+class LinkReceiver : public CWnd {
+ public:
+  std::vector<std::u16string> links;
+  LRESULT OnLink(WPARAM wparam, LPARAM) {
+    links.emplace_back(reinterpret_cast<const char16_t*>(wparam));
+    return 0;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(LinkReceiver, CWnd)
+  ON_MESSAGE(WM_HTML_LINK, OnLink)
+END_MESSAGE_MAP()
+
+// A variable set for one scope, the old value put back after.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    had_ = std::getenv(name) != nullptr;
+    value ? ::setenv(name, value, 1) : ::unsetenv(name);
+  }
+  ~ScopedVariable() { had_ ? ::setenv(name_, old_.c_str(), 1) : ::unsetenv(name_); }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::string old_;
+  bool had_ = false;
+};
+
+class HtmlLinksTest : public HostWindowTest {
+ protected:
+  void SetUp() override {
+    HostWindowTest::SetUp();
+    host.ShowWindow(SW_SHOW);
+    HWND plain = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT, 10, 10, 300, 120, host.m_hWnd,
+                                   nullptr, nullptr, nullptr);
+    ASSERT_TRUE(html.SubclassWindow(plain));
+    ASSERT_TRUE(receiver.CreateEx(0, nullptr, L"links", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    html.Drawer().link_window = HtmlNotifySlot{reinterpret_cast<std::uintptr_t>(receiver.m_hWnd), WM_HTML_LINK, 0};
+  }
+  void TearDown() override {
+    receiver.DestroyWindow();
+    HostWindowTest::TearDown();
+  }
+  // The client point in the middle of the first hot area, once painted.
+  POINT LinkPoint() {
+    const HtmlHotArea& area = html.Drawer().hot_areas().at(0);
+    return POINT{(area.rect.left + area.rect.right) / 2, (area.rect.top + area.rect.bottom) / 2};
+  }
+  CPPHtmlStatic html;
+  LinkReceiver receiver;
+};
+
+// The desktop's opener is a recorder on a PATH of its own: a click on an href link hands it web and mail addresses
+// whole, as one argument, and never anything else.
+TEST_F(HtmlLinksTest, ClickOnAnHrefLinkOpensOnlyWebAndMailAddresses) {
+  gui_test::TempFolder folder("html-links");
+  ASSERT_TRUE(gui_test::MakeFolders(folder / "bin"));
+  const std::string record = folder / "record", touched = folder / "touched";
+  ASSERT_TRUE(gui_test::WriteFile(folder / "bin/xdg-open",
+                                  "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >'" + record + "'\n"));
+  ASSERT_EQ(::chmod((folder / "bin/xdg-open").c_str(), 0755), 0);
+  ScopedVariable path("PATH", (folder / "bin").c_str());
+  ScopedVariable browser("BROWSER", nullptr);
+
+  const std::string long_address = "http://example.com/" + std::string(10 * 1024, 'a');
+  const struct {
+    std::string href;
+    bool opened;
+  } cases[] = {
+      {"https://example.com/a?b=1&c=$(id)", true},
+      {"mailto:someone@example.com?subject=Hi", true},
+      {long_address, true},
+      {"file:///bin/sh", false},
+      {"/usr/bin/xterm", false},
+      {"xterm", false},
+      {"\"; touch " + touched + " #", false},
+      {"http://h/\"; touch " + touched + " #", false},
+      {"javascript:alert(1)", false},
+      {"/" + std::string(10 * 1024, 'a'), false},
+  };
+  for (const auto& c : cases) {
+    ::unlink(record.c_str());
+    const std::u16string markup = u"<a href='" + std::u16string(c.href.begin(), c.href.end()) + u"'>link</a>";
+    html.SetWindowText(reinterpret_cast<const WCHAR*>(markup.c_str()));
+    html.UpdateWindow();
+    ASSERT_EQ(html.Drawer().hot_areas().size(), 1u) << c.href.substr(0, 40);
+    const POINT link = LinkPoint();
+    html.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(link.x, link.y));
+    std::string received;  // stays empty when the opener never ran
+    gui_test::ReadFileBytes(record, &received);
+    EXPECT_EQ(received, c.opened ? c.href + "\n" : std::string()) << c.href.substr(0, 40);
+  }
+  EXPECT_FALSE(gui_test::Exists(touched)) << "a shell saw a link";
+  EXPECT_TRUE(receiver.links.empty()) << "href links are opened, not sent to the link window";
+}
+
+}  // namespace
