@@ -9,7 +9,8 @@
 #   package (no registry here has it); this build's host runs only where the control cannot be made
 #   (gui_html_host_unavailable_test).
 # gui_html_links_test: what a click on an href link hands the desktop's opener (xdg-open, the Linux side of the shell
-#   seam); here links go to ShellExecuteW, which Wine hands to its own browser launcher.
+#   seam); here links go to ShellExecuteW, which Wine hands to its own browser launcher, which runs the browser the
+#   prefix names without the test's environment, and under which the test program ended (status 0) at a 10 KB address.
 # gui_user_compose: the compose window's HTML editor, its preview and mailing test page (WebKitGTK); gui_user_controls:
 #   a winelib demo of the controls. The other user scenarios are below, run against torvane.exe.
 # gui_font_link_test: Wine writes its own font links for Tahoma (to faces this prefix lacks) whenever a process starts
