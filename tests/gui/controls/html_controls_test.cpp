@@ -1,5 +1,6 @@
 // The HTML drawer on GDI (golden images of representative markup), the HTML static control and the HTML tooltip,
 // under Wine. What a click on an href link hands the Linux desktop's opener is in html_links_test.cpp.
+#include "tests/gui/controls/link_receiver.h"
 #include "tests/gui/support/golden_image.h"
 #include "tests/gui/support/host_window.h"
 #include "tests/gui/support/test_files.h"
@@ -190,21 +191,6 @@ TEST(HtmlGolden, PicturesWithEffects) {
   ::DeleteObject(picture);
   EXPECT_TRUE(gui_test::MatchesGoldenImage(image, "html_picture_effects", kHtmlTolerance));
 }
-
-// Receives the link texts that the controls send.
-class LinkReceiver : public CWnd {
- public:
-  std::vector<std::u16string> links;
-  LRESULT OnLink(WPARAM wparam, LPARAM) {
-    links.emplace_back(reinterpret_cast<const char16_t*>(wparam));
-    return 0;
-  }
-  DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(LinkReceiver, CWnd)
-  ON_MESSAGE(WM_HTML_LINK, OnLink)
-END_MESSAGE_MAP()
 
 // Counts the messages of one number sent to one window of this thread.
 class SentMessageCounter {

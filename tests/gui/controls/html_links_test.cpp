@@ -1,5 +1,6 @@
 // A click on an href link of the HTML static: what the Linux desktop's opener (xdg-open, the winelib build's side of
 // the shell seam) is handed. On Windows the address goes to ShellExecuteW instead.
+#include "tests/gui/controls/link_receiver.h"
 #include "tests/gui/support/host_window.h"
 #include "tests/gui/support/test_files.h"
 
@@ -13,21 +14,6 @@
 #include <vector>
 
 namespace {
-
-// Receives the link texts that the control sends.
-class LinkReceiver : public CWnd {
- public:
-  std::vector<std::u16string> links;
-  LRESULT OnLink(WPARAM wparam, LPARAM) {
-    links.emplace_back(reinterpret_cast<const char16_t*>(wparam));
-    return 0;
-  }
-  DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(LinkReceiver, CWnd)
-  ON_MESSAGE(WM_HTML_LINK, OnLink)
-END_MESSAGE_MAP()
 
 // A variable set for one scope, the old value put back after.
 class ScopedVariable {

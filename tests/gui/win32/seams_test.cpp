@@ -1,12 +1,11 @@
 // The winelib build's seams inside the program: the core's threads are plain threads that post to real windows,
 // and the program's folder is the host's path of the running program. What both builds share is in
 // window_seams_test.cpp.
-#include "tests/gui/support/gtest_winelib.h"
 #include "tests/gui/support/test_files.h"
+#include "tests/gui/win32/edit_owner_fixture.h"
 
 #include "platform/program.h"
 #include "platform/thread.h"
-#include "platform/ui/wnd.h"
 #include "platform/window.h"
 
 #include <unistd.h>
@@ -15,18 +14,7 @@
 
 namespace {
 
-class Seams : public testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(owner.CreateEx(0, nullptr, L"owner", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), nullptr, 0));
-    ASSERT_TRUE(edit.Create(L"EDIT", L"", WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL, CRect(0, 0, 300, 200), &owner, 1));
-  }
-  void TearDown() override { owner.DestroyWindow(); }
-  platform::WindowHandle Handle(const CWnd& wnd) { return reinterpret_cast<platform::WindowHandle>(wnd.m_hWnd); }
-
-  CWnd owner;
-  CWnd edit;
-};
+using Seams = EditOwnerTest;
 
 TEST_F(Seams, ThreadsOfTheCorePostToWindows) {
   std::atomic<pid_t> thread_id{0};

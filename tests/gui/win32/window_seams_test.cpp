@@ -1,10 +1,9 @@
 // The core's window seams inside the program, as both builds have them: edit services on a real edit control, the
 // log echo and its trimming, message boxes, and the library echoing its session log through the program's window
 // host.
-#include "tests/gui/support/gtest_winelib.h"
 #include "tests/gui/support/message_box_answer.h"
+#include "tests/gui/win32/edit_owner_fixture.h"
 
-#include "platform/ui/wnd.h"
 #include "platform/win32/window_host_win32.h"
 #include "platform/window.h"
 #include "torvane/core/binding/pop3_session.h"
@@ -14,18 +13,7 @@
 
 namespace {
 
-class WindowSeams : public testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(owner.CreateEx(0, nullptr, L"owner", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), nullptr, 0));
-    ASSERT_TRUE(edit.Create(L"EDIT", L"", WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL, CRect(0, 0, 300, 200), &owner, 1));
-  }
-  void TearDown() override { owner.DestroyWindow(); }
-  platform::WindowHandle Handle(const CWnd& wnd) { return reinterpret_cast<platform::WindowHandle>(wnd.m_hWnd); }
-
-  CWnd owner;
-  CWnd edit;
-};
+using WindowSeams = EditOwnerTest;
 
 TEST_F(WindowSeams, EditServicesWorkOnARealEditControlInCharacters) {
   const platform::WindowHandle e = Handle(edit);
