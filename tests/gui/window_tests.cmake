@@ -67,7 +67,7 @@ torvane_add_window_test(gui_matrix_test controls/matrix_ctrl_test.cpp
   LIBS torvane_controls)
 
 # The HTML drawer on GDI (golden images), the HTML static control and the HTML tooltip.
-torvane_add_window_test(gui_html_controls_test controls/html_controls_test.cpp controls/link_receiver.cpp
+torvane_add_window_test(gui_html_controls_test controls/html_controls_test.cpp controls/html_static_fixture.cpp
   LIBS torvane_controls)
 
 # Helpers the windows share: one message at a time from a modal loop, the labels' font, the program's icons by key.

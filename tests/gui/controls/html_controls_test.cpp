@@ -1,8 +1,7 @@
 // The HTML drawer on GDI (golden images of representative markup), the HTML static control and the HTML tooltip,
 // under Wine. What a click on an href link hands the Linux desktop's opener is in html_links_test.cpp.
-#include "tests/gui/controls/link_receiver.h"
+#include "tests/gui/controls/html_static_fixture.h"
 #include "tests/gui/support/golden_image.h"
-#include "tests/gui/support/host_window.h"
 #include "tests/gui/support/test_files.h"
 
 #include "platform/ui/message_map.h"
@@ -14,10 +13,6 @@
 #include <vector>
 
 namespace {
-
-// The mouse is shared by every test program of the prefix: left over a spot where another program shows a window, it
-// would draw that window hot in its golden image. Tests that move it put it back in the screen's far corner.
-void ParkCursor() { ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1); }
 
 using gui_test::Image;
 
@@ -227,32 +222,6 @@ void PumpFor(DWORD milliseconds) {
     ::Sleep(10);
   }
 }
-
-class HtmlStaticTest : public HostWindowTest {
- protected:
-  void SetUp() override {
-    HostWindowTest::SetUp();
-    host.ShowWindow(SW_SHOW);
-    HWND plain = ::CreateWindowExW(0, L"STATIC", L"<b>caption</b>", WS_CHILD | WS_VISIBLE | WS_VSCROLL | SS_LEFT,
-                                   10, 10, 300, 120, host.m_hWnd, nullptr, nullptr, nullptr);
-    ASSERT_TRUE(html.SubclassWindow(plain));
-    ASSERT_TRUE(receiver.CreateEx(0, nullptr, L"links", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
-    html.Drawer().link_window = HtmlNotifySlot{reinterpret_cast<std::uintptr_t>(receiver.m_hWnd), WM_HTML_LINK, 0};
-  }
-  void TearDown() override {
-    receiver.DestroyWindow();
-    HostWindowTest::TearDown();
-    ParkCursor();
-  }
-  // The screen point of the first hot area of a link, once painted.
-  POINT LinkPoint(int index) {
-    const HtmlHotArea& area = html.Drawer().hot_areas().at(index);
-    POINT point{(area.rect.left + area.rect.right) / 2, (area.rect.top + area.rect.bottom) / 2};
-    return point;
-  }
-  CPPHtmlStatic html;
-  LinkReceiver receiver;
-};
 
 TEST_F(HtmlStaticTest, TakesItsCaptionAsHtmlAndDropsScrollBars) {
   EXPECT_EQ(html.HtmlText(), CString(L"<b>caption</b>"));

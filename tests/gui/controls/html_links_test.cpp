@@ -1,17 +1,12 @@
 // A click on an href link of the HTML static: what the Linux desktop's opener (xdg-open, the winelib build's side of
 // the shell seam) is handed. On Windows the address goes to ShellExecuteW instead.
-#include "tests/gui/controls/link_receiver.h"
-#include "tests/gui/support/host_window.h"
+#include "tests/gui/controls/html_static_fixture.h"
 #include "tests/gui/support/test_files.h"
-
-#include "platform/ui/message_map.h"
-#include "torvane/controls/html_text/pp_html_static.h"
 
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -33,33 +28,9 @@ class ScopedVariable {
   bool had_ = false;
 };
 
-class HtmlLinksTest : public HostWindowTest {
- protected:
-  void SetUp() override {
-    HostWindowTest::SetUp();
-    host.ShowWindow(SW_SHOW);
-    HWND plain = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT, 10, 10, 300, 120, host.m_hWnd,
-                                   nullptr, nullptr, nullptr);
-    ASSERT_TRUE(html.SubclassWindow(plain));
-    ASSERT_TRUE(receiver.CreateEx(0, nullptr, L"links", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
-    html.Drawer().link_window = HtmlNotifySlot{reinterpret_cast<std::uintptr_t>(receiver.m_hWnd), WM_HTML_LINK, 0};
-  }
-  void TearDown() override {
-    receiver.DestroyWindow();
-    HostWindowTest::TearDown();
-  }
-  // The client point in the middle of the first hot area, once painted.
-  POINT LinkPoint() {
-    const HtmlHotArea& area = html.Drawer().hot_areas().at(0);
-    return POINT{(area.rect.left + area.rect.right) / 2, (area.rect.top + area.rect.bottom) / 2};
-  }
-  CPPHtmlStatic html;
-  LinkReceiver receiver;
-};
-
 // The desktop's opener is a recorder on a PATH of its own: a click on an href link hands it web and mail addresses
 // whole, as one argument, and never anything else.
-TEST_F(HtmlLinksTest, ClickOnAnHrefLinkOpensOnlyWebAndMailAddresses) {
+TEST_F(HtmlStaticTest, ClickOnAnHrefLinkOpensOnlyWebAndMailAddresses) {
   gui_test::TempFolder folder("html-links");
   ASSERT_TRUE(gui_test::MakeFolders(folder / "bin"));
   const std::string record = folder / "record", touched = folder / "touched";
@@ -91,7 +62,7 @@ TEST_F(HtmlLinksTest, ClickOnAnHrefLinkOpensOnlyWebAndMailAddresses) {
     html.SetWindowText(reinterpret_cast<const WCHAR*>(markup.c_str()));
     html.UpdateWindow();
     ASSERT_EQ(html.Drawer().hot_areas().size(), 1u) << c.href.substr(0, 40);
-    const POINT link = LinkPoint();
+    const POINT link = LinkPoint(0);
     html.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(link.x, link.y));
     std::string received;  // stays empty when the opener never ran
     gui_test::ReadFileBytes(record, &received);

@@ -1,6 +1,4 @@
-#include "tests/gui/controls/link_receiver.h"
-
-#include "torvane/controls/html_text/pp_html_static.h"
+#include "tests/gui/controls/html_static_fixture.h"
 
 LRESULT LinkReceiver::OnLink(WPARAM wparam, LPARAM) {
   links.emplace_back(reinterpret_cast<const char16_t*>(wparam));
