@@ -9,15 +9,16 @@
 #   package (no registry here has it); this build's host runs only where the control cannot be made
 #   (gui_html_host_unavailable_test).
 # gui_html_links_test: what a click on an href link hands the desktop's opener (xdg-open, the Linux side of the shell
-#   seam); here links go to ShellExecuteW, which Wine hands to its own browser launcher, which runs the browser the
-#   prefix names without the test's environment, and under which the test program ended (status 0) at a 10 KB address.
+#   seam). Here links go to ShellExecuteW; checking them through the browser Wine's launcher starts was tried and left
+#   out: that browser did not get the test program's environment, and the test program ended, with status 0, at the
+#   click on a 10 KB web address.
 # gui_user_compose: the compose window's HTML editor, its preview and mailing test page (WebKitGTK); gui_user_controls:
 #   a winelib demo of the controls. The other user scenarios are below, run against torvane.exe.
 # gui_font_link_test: Wine writes its own font links for Tahoma (to faces this prefix lacks) whenever a process starts
 #   with another ANSI code page than the last one did; this build's programs start with UTF-8, some with the system's
 #   code page, so the prefix's links to its Chinese and symbol fonts do not hold here. Naming Wine's faces as the
 #   installed fonts, as the display prefixes do, was tried: the symbols of Tahoma, MS Shell Dlg and Microsoft Sans
-#   Serif were still boxes, and it would change faces the other tests' golden images were drawn in.
+#   Serif were still boxes (and, as wine_prefix.sh says, it changes faces the golden images were drawn in).
 # gui_seams_test: the winelib bridge (platform/win32/wine): the core's plain threads, which Wine does not know, and the
 #   Wine thread that makes their Win32 calls; the program's folder as the host's path of the .exe.so.
 # gui_host_paths_test: paths between the host's file system and the prefix's drives (platform/win32/wine).
