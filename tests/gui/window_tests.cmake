@@ -66,6 +66,21 @@ torvane_add_window_test(gui_navigation_test controls/outlook_pane_test.cpp contr
 torvane_add_window_test(gui_matrix_test controls/matrix_ctrl_test.cpp
   LIBS torvane_controls)
 
+# The HTML drawer on GDI (golden images), the HTML static control and the HTML tooltip.
+torvane_add_window_test(gui_html_controls_test controls/html_controls_test.cpp controls/html_static_fixture.cpp
+  LIBS torvane_controls)
+
+# Helpers the windows share: one message at a time from a modal loop, the labels' font, the program's icons by key.
+torvane_add_window_test(gui_shared_helpers_test ui/dispatch_one_message_test.cpp controls/label_font_test.cpp
+  controls/program_icons_test.cpp
+  LIBS torvane_controls torvane_core_win32)
+
+# The core's window seams: edit services, the log echo, message boxes, the library's session log in an edit control;
+# progress posts folded while one waits in the window's queue; work for a window on a thread of its own.
+torvane_add_window_test(gui_window_seams_test win32/window_seams_test.cpp win32/posted_folding_test.cpp
+  win32/window_work_test.cpp
+  LIBS platform_ui torvane_core_win32)
+
 # The main window
 # Start-up: the single-instance test, the first-run presets, the data folder, the main window on its template.
 torvane_add_window_test(gui_start_up_test main/start_up_test.cpp
@@ -203,9 +218,9 @@ torvane_add_window_test_beside(gui_full_disk gui_full_disk_test
 
 # The recipients-list dialogs: the data preview, the manual list, the list manager and editors, the new-list and
 # new-job wizards, and the connection-string dialog; their sources made at build time with sqlite3 and xlwt, read
-# through ODBC (in the Windows build on ODBC32). The cases that read workbooks run in the winelib build (gui_list_workbooks_test): the Windows build reads
-# them through the Excel ODBC driver, which Wine has not; so does the connection-string dialog's Test Connection on
-# each kind of source (connection_string_sources_test.cpp).
+# through ODBC (in the Windows build on ODBC32). The cases that read workbooks run in the winelib build
+# (gui_list_workbooks_test): the Windows build reads them through the Excel ODBC driver, which Wine has not; so does
+# the connection-string dialog's Test Connection on each kind of source (connection_string_sources_test.cpp).
 string(JOIN ":" TORVANE_GUI_WORKBOOK_CASES DataPreview.ColumnsRowsAndFieldsOfAnExcelWorkbook
        NewListWizard.AnExcelWorkbookGoesToTheDatabasePageAndStoresItsSource
        ListEditors.ConfigTakesTheNewConnectionAndItsDataSourceAsTheTargetFile)

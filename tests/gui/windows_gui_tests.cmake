@@ -8,14 +8,20 @@
 # The *_display tests: they show the HTML editor and viewer host's documents, which here would need Wine's Gecko
 #   package (no registry here has it); this build's host runs only where the control cannot be made
 #   (gui_html_host_unavailable_test).
-# gui_html_controls_test: its link test records what the desktop's opener (xdg-open, the Linux side of the shell
-#   seam) is handed.
+# gui_html_links_test: what a click on an href link hands the desktop's opener (xdg-open, the Linux side of the shell
+#   seam). Here links go to ShellExecuteW; checking them through the browser Wine's launcher starts was tried and left
+#   out: that browser did not get the test program's environment, and the test program ended, with status 0, at the
+#   click on a 10 KB web address.
 # gui_user_compose: the compose window's HTML editor, its preview and mailing test page (WebKitGTK); gui_user_controls:
 #   a winelib demo of the controls. The other user scenarios are below, run against torvane.exe.
 # gui_font_link_test: Wine writes its own font links for Tahoma (to faces this prefix lacks) whenever a process starts
 #   with another ANSI code page than the last one did; this build's programs start with UTF-8, some with the system's
-#   code page, so the prefix's links to its Chinese and symbol fonts do not hold here.
-# gui_seams_test, gui_shared_helpers_test: the winelib build's seams (platform/win32/wine, host paths).
+#   code page, so the prefix's links to its Chinese and symbol fonts do not hold here. Naming Wine's faces as the
+#   installed fonts, as the display prefixes do, was tried: the symbols of Tahoma, MS Shell Dlg and Microsoft Sans
+#   Serif were still boxes (and, as wine_prefix.sh says, it changes faces the golden images were drawn in).
+# gui_seams_test: the winelib bridge (platform/win32/wine): the core's plain threads, which Wine does not know, and the
+#   Wine thread that makes their Win32 calls; the program's folder as the host's path of the .exe.so.
+# gui_host_paths_test: paths between the host's file system and the prefix's drives (platform/win32/wine).
 # gui_list_workbooks_test: the list dialogs' cases that read Excel workbooks (TORVANE_GUI_WORKBOOK_CASES; this build
 #   reads them through the Excel ODBC driver, which Wine has not), and the connection-string dialog's Test Connection
 #   on each kind of source (a workbook among them, on driver manager files that the test names in its own environment,

@@ -1,7 +1,7 @@
 // The HTML drawer on GDI (golden images of representative markup), the HTML static control and the HTML tooltip,
-// under Wine.
+// under Wine. What a click on an href link hands the Linux desktop's opener is in html_links_test.cpp.
+#include "tests/gui/controls/html_static_fixture.h"
 #include "tests/gui/support/golden_image.h"
-#include "tests/gui/support/host_window.h"
 #include "tests/gui/support/test_files.h"
 
 #include "platform/ui/message_map.h"
@@ -10,15 +10,9 @@
 
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-// The mouse is shared by every test program of the prefix: left over a spot where another program shows a window, it
-// would draw that window hot in its golden image. Tests that move it put it back in the screen's far corner.
-void ParkCursor() { ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1); }
 
 using gui_test::Image;
 
@@ -193,21 +187,6 @@ TEST(HtmlGolden, PicturesWithEffects) {
   EXPECT_TRUE(gui_test::MatchesGoldenImage(image, "html_picture_effects", kHtmlTolerance));
 }
 
-// Receives the link texts that the controls send.
-class LinkReceiver : public CWnd {
- public:
-  std::vector<std::u16string> links;
-  LRESULT OnLink(WPARAM wparam, LPARAM) {
-    links.emplace_back(reinterpret_cast<const char16_t*>(wparam));
-    return 0;
-  }
-  DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(LinkReceiver, CWnd)
-  ON_MESSAGE(WM_HTML_LINK, OnLink)
-END_MESSAGE_MAP()
-
 // Counts the messages of one number sent to one window of this thread.
 class SentMessageCounter {
  public:
@@ -244,32 +223,6 @@ void PumpFor(DWORD milliseconds) {
   }
 }
 
-class HtmlStaticTest : public HostWindowTest {
- protected:
-  void SetUp() override {
-    HostWindowTest::SetUp();
-    host.ShowWindow(SW_SHOW);
-    HWND plain = ::CreateWindowExW(0, L"STATIC", L"<b>caption</b>", WS_CHILD | WS_VISIBLE | WS_VSCROLL | SS_LEFT,
-                                   10, 10, 300, 120, host.m_hWnd, nullptr, nullptr, nullptr);
-    ASSERT_TRUE(html.SubclassWindow(plain));
-    ASSERT_TRUE(receiver.CreateEx(0, nullptr, L"links", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
-    html.Drawer().link_window = HtmlNotifySlot{reinterpret_cast<std::uintptr_t>(receiver.m_hWnd), WM_HTML_LINK, 0};
-  }
-  void TearDown() override {
-    receiver.DestroyWindow();
-    HostWindowTest::TearDown();
-    ParkCursor();
-  }
-  // The screen point of the first hot area of a link, once painted.
-  POINT LinkPoint(int index) {
-    const HtmlHotArea& area = html.Drawer().hot_areas().at(index);
-    POINT point{(area.rect.left + area.rect.right) / 2, (area.rect.top + area.rect.bottom) / 2};
-    return point;
-  }
-  CPPHtmlStatic html;
-  LinkReceiver receiver;
-};
-
 TEST_F(HtmlStaticTest, TakesItsCaptionAsHtmlAndDropsScrollBars) {
   EXPECT_EQ(html.HtmlText(), CString(L"<b>caption</b>"));
   EXPECT_FALSE(::GetWindowLongPtrW(html.m_hWnd, GWL_STYLE) & WS_VSCROLL);
@@ -301,68 +254,6 @@ TEST_F(HtmlStaticTest, ClickOnAMsgLinkSendsItsTextToTheLinkWindow) {
   html.UpdateWindow();
   html.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(first.x, first.y));
   EXPECT_EQ(receiver.links.size(), 2u);
-}
-
-// A variable set for one scope, the old value put back after.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    had_ = std::getenv(name) != nullptr;
-    value ? ::setenv(name, value, 1) : ::unsetenv(name);
-  }
-  ~ScopedVariable() { had_ ? ::setenv(name_, old_.c_str(), 1) : ::unsetenv(name_); }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  const char* name_;
-  std::string old_;
-  bool had_ = false;
-};
-
-// The desktop's opener is a recorder on a PATH of its own: a click on an href link hands it web and mail addresses
-// whole, as one argument, and never anything else.
-TEST_F(HtmlStaticTest, ClickOnAnHrefLinkOpensOnlyWebAndMailAddresses) {
-  gui_test::TempFolder folder("html-links");
-  ASSERT_TRUE(gui_test::MakeFolders(folder / "bin"));
-  const std::string record = folder / "record", touched = folder / "touched";
-  ASSERT_TRUE(gui_test::WriteFile(folder / "bin/xdg-open",
-                                  "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >'" + record + "'\n"));
-  ASSERT_EQ(::chmod((folder / "bin/xdg-open").c_str(), 0755), 0);
-  ScopedVariable path("PATH", (folder / "bin").c_str());
-  ScopedVariable browser("BROWSER", nullptr);
-
-  const std::string long_address = "http://example.com/" + std::string(10 * 1024, 'a');
-  const struct {
-    std::string href;
-    bool opened;
-  } cases[] = {
-      {"https://example.com/a?b=1&c=$(id)", true},
-      {"mailto:someone@example.com?subject=Hi", true},
-      {long_address, true},
-      {"file:///bin/sh", false},
-      {"/usr/bin/xterm", false},
-      {"xterm", false},
-      {"\"; touch " + touched + " #", false},
-      {"http://h/\"; touch " + touched + " #", false},
-      {"javascript:alert(1)", false},
-      {"/" + std::string(10 * 1024, 'a'), false},
-  };
-  for (const auto& c : cases) {
-    ::unlink(record.c_str());
-    const std::u16string markup = u"<a href='" + std::u16string(c.href.begin(), c.href.end()) + u"'>link</a>";
-    html.SetWindowText(reinterpret_cast<const WCHAR*>(markup.c_str()));
-    html.UpdateWindow();
-    ASSERT_EQ(html.Drawer().hot_areas().size(), 1u) << c.href.substr(0, 40);
-    const POINT link = LinkPoint(0);
-    html.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(link.x, link.y));
-    std::string received;  // stays empty when the opener never ran
-    gui_test::ReadFileBytes(record, &received);
-    EXPECT_EQ(received, c.opened ? c.href + "\n" : std::string()) << c.href.substr(0, 40);
-  }
-  EXPECT_FALSE(gui_test::Exists(touched)) << "a shell saw a link";
-  EXPECT_TRUE(receiver.links.empty()) << "href links are opened, not sent to the link window";
 }
 
 TEST_F(HtmlStaticTest, EachChangeOfHoveredLinkSendsOneRedraw) {

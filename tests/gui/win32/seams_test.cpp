@@ -1,17 +1,12 @@
-// The core's seams inside the program: threads that post to real windows, the log echo and its trimming in a
-// real edit control, message boxes, the program's folder, and the library echoing its session log through the
-// program's window host.
-#include "tests/gui/support/gtest_winelib.h"
-#include "tests/gui/support/message_box_answer.h"
+// The winelib build's seams inside the program: the core's threads are plain threads that post to real windows,
+// and the program's folder is the host's path of the running program. What both builds share is in
+// window_seams_test.cpp.
 #include "tests/gui/support/test_files.h"
+#include "tests/gui/win32/edit_owner_fixture.h"
 
 #include "platform/program.h"
 #include "platform/thread.h"
-#include "platform/ui/wnd.h"
-#include "platform/win32/window_host_win32.h"
 #include "platform/window.h"
-#include "torvane/core/binding/pop3_session.h"
-#include "torvane/core/program/log_edit.h"
 
 #include <unistd.h>
 
@@ -19,18 +14,7 @@
 
 namespace {
 
-class Seams : public testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(owner.CreateEx(0, nullptr, L"owner", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), nullptr, 0));
-    ASSERT_TRUE(edit.Create(L"EDIT", L"", WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL, CRect(0, 0, 300, 200), &owner, 1));
-  }
-  void TearDown() override { owner.DestroyWindow(); }
-  platform::WindowHandle Handle(const CWnd& wnd) { return reinterpret_cast<platform::WindowHandle>(wnd.m_hWnd); }
-
-  CWnd owner;
-  CWnd edit;
-};
+using Seams = EditOwnerTest;
 
 TEST_F(Seams, ThreadsOfTheCorePostToWindows) {
   std::atomic<pid_t> thread_id{0};
@@ -53,52 +37,10 @@ TEST_F(Seams, ThreadsOfTheCorePostToWindows) {
   EXPECT_NE(thread_id.load(), gettid());
 }
 
-TEST_F(Seams, EditServicesWorkOnARealEditControlInCharacters) {
-  const platform::WindowHandle e = Handle(edit);
-  platform::EditSetText(e, "Grüße\r\n");
-  EXPECT_EQ(platform::EditTextLength(e), 7);
-  platform::EditSetSelection(e, 7, 7);
-  platform::EditReplaceSelection(e, "東京");
-  EXPECT_EQ(platform::EditText(e), "Grüße\r\n東京");
-  platform::EditSetSelection(e, 0, 2);
-  platform::EditReplaceSelection(e, "");
-  EXPECT_EQ(platform::EditText(e), "üße\r\n東京");
-  EXPECT_TRUE(platform::IsWindow(e));
-  EXPECT_FALSE(platform::IsWindow(0));
-}
-
-TEST_F(Seams, TheLogEchoTrimsTheRealEditControlAsTheCoreDoesInMemory) {
-  const platform::WindowHandle e = Handle(edit);
-  const std::string line(100, 'x');
-  for (int i = 0; i < 300; ++i) torvane::AppendToLogEdit(line + std::to_string(i) + "\r\n", torvane::kLogEditLimit, e);
-  const std::string text = platform::EditText(e);
-  EXPECT_LE(platform::EditTextLength(e), torvane::kLogEditLimit + 200);
-  EXPECT_NE(text.find(line + "299\r\n"), std::string::npos);  // the newest line stays
-  EXPECT_EQ(text.find(line + "0\r\n"), std::string::npos);    // the oldest went
-}
-
-TEST_F(Seams, MessageBoxesAreRealAndAnswered) {
-  MessageBoxAnswer answer(IDNO);
-  EXPECT_EQ(platform::ShowMessageBox(Handle(owner), "Delete it?", "Torvane", platform::kMbYesNo), platform::kIdNo);
-  ASSERT_EQ(answer.boxes().size(), 1u);
-  EXPECT_EQ(answer.boxes()[0].caption, L"Torvane");
-  EXPECT_EQ(answer.boxes()[0].text, L"Delete it?");
-}
-
 TEST_F(Seams, TheProgramFolderIsTheHostPathOfTheRunningProgram) {
   const std::string folder = platform::ProgramFolder();
   EXPECT_TRUE(gui_test::IsFile(folder + "/gui_seams_test.exe.so")) << folder;
   EXPECT_TRUE(gui_test::IsFile(folder + "/libVelnor.so")) << folder;
-}
-
-TEST_F(Seams, TheLibraryEchoesItsSessionLogIntoTheProgramsEditControl) {
-  ASSERT_TRUE(platform::win32::PublishWindowHost());
-  torvane::Pop3SessionWrapper session;
-  ASSERT_TRUE(torvane::VelnorPop3Start("seams", session, Handle(edit)));
-  // Nothing listens on port 1: the library logs its attempt into the edit and fails.
-  EXPECT_LE(torvane::VelnorPop3CONNECT(session, "127.0.0.1", 1, 0, "user", "password"), 0);
-  EXPECT_FALSE(platform::EditText(Handle(edit)).empty());
-  EXPECT_NE(platform::EditText(Handle(edit)).find("127.0.0.1"), std::string::npos) << platform::EditText(Handle(edit));
 }
 
 }  // namespace
