@@ -1,7 +1,6 @@
 # The window tests of window_tests.cmake as PE programs of the Windows build, run under Wine with the null driver in
 # a prefix of their own (the gui_wine fixture), whose application data folder each test moves to a data home of its
-# own (gui_test::UseDataHome). Their programs all start with UTF-8 as the ANSI code page, so the font links the prefix
-# is made with hold. Included by CMakeLists.txt in the Windows build, which adds this folder from
+# own (gui_test::UseDataHome). Included by CMakeLists.txt in the Windows build, which adds this folder from
 # cmake/windows_program.cmake.
 #
 # Not here, run by the winelib build only:
@@ -15,8 +14,8 @@
 # gui_user_compose: the compose window's HTML editor, its preview and mailing test page (WebKitGTK); gui_user_controls:
 #   a winelib demo of the controls. The other user scenarios are below, run against torvane.exe.
 # gui_font_link_test: Wine writes its own font links for Tahoma (to faces this prefix lacks) whenever a process starts
-#   with another ANSI code page than the last one did; this build's programs start with UTF-8, some with the system's
-#   code page, so the prefix's links to its Chinese and symbol fonts do not hold here. Naming Wine's faces as the
+#   with another ANSI code page than the last one did; this build's programs start with UTF-8, Wine's own tools (reg,
+#   wineboot) with the system's code page, so the prefix's links to its Chinese and symbol fonts do not hold here. Naming Wine's faces as the
 #   installed fonts, as the display prefixes do, was tried: the symbols of Tahoma, MS Shell Dlg and Microsoft Sans
 #   Serif were still boxes (and, as wine_prefix.sh says, it changes faces the golden images were drawn in).
 # gui_seams_test: the winelib bridge (platform/win32/wine): the core's plain threads, which Wine does not know, and the
