@@ -15,9 +15,10 @@
 #   a winelib demo of the controls. The other user scenarios are below, run against torvane.exe.
 # gui_font_link_test: Wine writes its own font links for Tahoma (to faces this prefix lacks) whenever a process starts
 #   with another ANSI code page than the last one did; this build's programs start with UTF-8, Wine's own tools (reg,
-#   wineboot) with the system's code page, so the prefix's links to its Chinese and symbol fonts do not hold here. Naming Wine's faces as the
-#   installed fonts, as the display prefixes do, was tried: the symbols of Tahoma, MS Shell Dlg and Microsoft Sans
-#   Serif were still boxes (and, as wine_prefix.sh says, it changes faces the golden images were drawn in).
+#   wineboot) with the system's code page, so the prefix's links to its Chinese and symbol fonts do not hold here.
+#   Naming Wine's faces as the installed fonts, as the display prefixes do, was tried: the symbols of Tahoma, MS Shell
+#   Dlg and Microsoft Sans Serif were still boxes (and, as wine_prefix.sh says, it changes faces the golden images were
+#   drawn in).
 # gui_seams_test: the winelib bridge (platform/win32/wine): the core's plain threads, which Wine does not know, and the
 #   Wine thread that makes their Win32 calls; the program's folder as the host's path of the .exe.so.
 # gui_host_paths_test: paths between the host's file system and the prefix's drives (platform/win32/wine).
