@@ -197,11 +197,12 @@ torvane_add_program_resources(gui_compose_test)
 add_dependencies(gui_compose_test gui_compose_html_icons)
 target_compile_definitions(gui_compose_test PRIVATE SQLITE_ODBC_DRIVER="${GUI_SQLITE_ODBC_DRIVER}")
 
-# The compose window's HTML page and dialogs, the mailing test page and the job preview, without a web engine.
+# The compose window's HTML page and dialogs, the mailing test page and the job preview, without a web engine; the
+# host programs' output that its checks read.
 torvane_add_window_test(gui_compose_html_test
   compose_html/compose_fixture.cpp compose_html/scribe_link_test.cpp compose_html/html_dialogs_test.cpp
   compose_html/compose_html_page_test.cpp compose_html/mailing_test_page_test.cpp compose_html/preview_test.cpp
-  compose_html/golden_images_test.cpp
+  compose_html/golden_images_test.cpp support/host_program_test.cpp
   LIBS torvane_compose_html gui_host_programs)
 torvane_add_program_resources(gui_compose_html_test)
 add_dependencies(gui_compose_html_test gui_compose_html_icons)

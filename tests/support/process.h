@@ -24,6 +24,8 @@ class Process {
   // Sends SIGTERM, waits up to timeout_ms, then SIGKILL. Returns the exit status as waitpid gives it.
   int Stop(int timeout_ms = 5000);
   bool Running();
+  // Whether a whole line of output is still to be read (output can outlast the program).
+  bool LineLeft() const { return pending_.find('\n') != std::string::npos; }
 
  private:
   pid_t pid_ = -1;

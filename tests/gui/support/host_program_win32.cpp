@@ -25,8 +25,8 @@ bool HostProgram::ReadLine(std::string* line) {
   line->clear();
   if (!state_->process) return false;
   *line = state_->process->ReadLine(60000);
-  // An empty answer is an empty line only while the program still runs or has more to say.
-  return !line->empty() || state_->process->Running();
+  // An empty answer is an empty line only while the program still runs or lines of its output wait to be read.
+  return !line->empty() || state_->process->Running() || state_->process->LineLeft();
 }
 
 std::string HostPath(const std::string& path) { return test::PeerPath(path); }
